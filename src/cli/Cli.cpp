@@ -1,0 +1,88 @@
+#include "cli/Cli.h"
+
+#include "cli/ArgParser.h"
+#include "cli/Commands.h"
+#include "util/RecordingPrompt.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace sw::cli {
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table {
+        { "info", "slicewright info FILE [--json]", "Show the format of a WAV or AIFF file.", runInfo },
+        { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.", runDemo },
+    };
+    return table;
+}
+
+const Command& command(const std::string& name)
+{
+    for (const Command& c : commands()) {
+        if (name == c.name)
+            return c;
+    }
+    throw UsageError("Unknown command " + name + " (try slicewright --help)");
+}
+
+bool printHelpIfAsked(const Command& c, const std::vector<std::string>& args)
+{
+    for (const std::string& a : args) {
+        if (a == "--help") {
+            std::cout << "Usage: " << c.usage << "\n" << c.summary << "\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+    void printHelp()
+    {
+        std::cout << "Usage: slicewright [FILE]            open the window (with a file)\n"
+                     "       slicewright COMMAND [OPTIONS]  run headless\n\nCommands:\n";
+        for (const Command& c : commands())
+            std::cout << "  " << c.usage << "\n      " << c.summary << "\n";
+        std::cout << "\nEvery command takes --help.\n";
+    }
+}
+
+bool isHeadlessInvocation(const std::string& first)
+{
+    if (first == "--help" || first == "-h" || first == "--version")
+        return true;
+    for (const Command& c : commands()) {
+        if (first == c.name)
+            return true;
+    }
+    return false;
+}
+
+int runCli(const std::vector<std::string>& args)
+{
+    try {
+        if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+            printHelp();
+            return args.empty() ? 2 : 0;
+        }
+        if (args[0] == "--version") {
+            std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
+            return 0;
+        }
+        const Command& c = command(args[0]);
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (printHelpIfAsked(c, rest))
+            return 0;
+        return c.run(rest);
+    } catch (const UsageError& e) {
+        std::cerr << foldLineBreaks(e.what()) << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << foldLineBreaks(e.what()) << "\n";
+        return 1;
+    }
+}
+
+} // namespace sw::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sw::cli {
+
+// One subcommand: its words after the subcommand name; returns the exit status and throws
+// UsageError or CommandError for failures.
+using CommandFunction = int (*)(const std::vector<std::string>& args);
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    CommandFunction run;
+};
+
+int runInfo(const std::vector<std::string>& args);
+int runDemo(const std::vector<std::string>& args);
+
+// Prints the command's usage when "--help" is among the arguments; returns true then.
+bool printHelpIfAsked(const Command& command, const std::vector<std::string>& args);
+
+const std::vector<Command>& commands();
+const Command& command(const std::string& name);
+
+} // namespace sw::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sw::cli {
+
+// A small writer for the commands' JSON output: objects and arrays with proper commas and
+// string escaping, one value after another.
+class JsonWriter {
+public:
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    JsonWriter& key(const std::string& name);
+    JsonWriter& value(const std::string& s);
+    JsonWriter& value(const char* s) { return value(std::string(s)); }
+    JsonWriter& value(std::int64_t n);
+    JsonWriter& value(int n) { return value(static_cast<std::int64_t>(n)); }
+    JsonWriter& value(std::uint32_t n) { return value(static_cast<std::int64_t>(n)); }
+    JsonWriter& value(double d);
+    JsonWriter& value(bool b);
+
+    const std::string& str() const { return m_out; }
+
+private:
+    void separate();
+
+    std::string m_out;
+    std::vector<bool> m_hasItems; // one entry per open container
+    bool m_afterKey = false;
+};
+
+} // namespace sw::cli

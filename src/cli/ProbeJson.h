@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/JsonWriter.h"
+#include "document/WaveProbe.h"
+
+#include <string>
+
+namespace sw::cli {
+
+// The fields of "info": file, kind, probe, rate, channels, bits, dataLength, readOnly.
+void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResult& probe);
+
+// Probes the file and throws CommandError with the open command's message when it is refused.
+ProbeResult probeOrThrow(const std::string& path);
+
+} // namespace sw::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace sw {
+
+// The PCM data of the document (interleaved signed 16-bit little-endian) followed by 64
+// zero guard bytes, so that readers running a little past the end see silence. The storage
+// is reused from document to document and only grows.
+class SampleBuffer {
+public:
+    static constexpr std::size_t kGuardBytes = 64;
+
+    std::uint8_t* data() { return m_data.get(); }
+    const std::uint8_t* data() const { return m_data.get(); }
+    std::int16_t* samples() { return reinterpret_cast<std::int16_t*>(m_data.get()); }
+    const std::int16_t* samples() const { return reinterpret_cast<const std::int16_t*>(m_data.get()); }
+
+    // Length of the sample data without the guard bytes.
+    std::uint32_t length() const { return m_length; }
+
+    // Sets the data length; the content of the data is left undefined (the caller fills
+    // it), the guard bytes after it are zeroed.
+    void resize(std::uint32_t length);
+
+    // Sets the data length and keeps the first min(old, new) bytes; new bytes are zero.
+    void resizePreserving(std::uint32_t length);
+
+    void clear() { resize(0); }
+
+private:
+    void reserve(std::uint32_t length, bool preserve);
+
+    std::unique_ptr<std::uint8_t[]> m_data;
+    std::size_t m_capacity = 0; // bytes of data, guard excluded
+    std::uint32_t m_length = 0;
+};
+
+} // namespace sw

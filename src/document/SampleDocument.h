@@ -1,0 +1,99 @@
+#pragma once
+
+#include "document/BoundaryList.h"
+#include "document/PointTable.h"
+#include "document/SampleBuffer.h"
+#include "document/WaveFormat.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sw {
+
+enum class ChannelMode { Linked, Split };
+
+// The segment chosen by a click.
+struct SelectedSegment {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    std::int32_t index = -1; // -1: no segment selected
+    bool upperHalf = false;
+    bool selected() const { return index >= 0; }
+};
+
+// The part of the sample shown.
+struct VisibleRegion {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    std::uint32_t length = 0;
+};
+
+// The one loaded sample with its points, loop region and the state every subsystem reads.
+// It is plain data owned by the main window; workers use it while the busy flag keeps
+// everything else away, so it needs no locks.
+struct SampleDocument {
+    static constexpr std::int32_t kSliderMax = 65535;
+    static constexpr std::int32_t kSliderPage = 655;
+    static constexpr std::int32_t kStartupThreshold = 65535;
+    static constexpr std::int32_t kLoadedThreshold = 65536; // no unlocked point is active
+
+    SampleBuffer buffer;
+    WaveFormat format;
+    std::uint32_t playbackRate = 0;
+    std::uint8_t playbackChannels = 0;
+    std::string fileName; // full path; empty when no document is present
+    bool readOnly = false;
+
+    PointTable points;
+    BoundaryList boundaries;
+    std::int32_t sliderPosition = 0;
+    std::int32_t threshold = kStartupThreshold;
+
+    std::uint32_t leftLocator = 0;
+    std::uint32_t rightLocator = 0;
+    SelectedSegment selection;
+    VisibleRegion view;
+    std::int32_t bars = 0;
+    std::int32_t beats = 0;
+    double tempo = 0.0;
+    ChannelMode channelMode = ChannelMode::Linked;
+    int firstChannel = 1; // selected channel range: 1 = left, 2 = right
+    int lastChannel = 2;
+
+    bool documentPresent = false;
+    bool findPending = false;
+    bool keepPoints = false;
+    bool busy = false;
+    bool modified = false;
+    bool titleWasClean = true; // recorded by beginEdit for undo
+    std::string undoCaption = "&Undo";
+
+    std::uint32_t dataLength() const { return buffer.length(); }
+    bool stereo() const { return format.channels == 2; }
+    bool splitMode() const { return stereo() && channelMode == ChannelMode::Split; }
+
+    // "Slicewright", "name - Slicewright" or "name* - Slicewright".
+    std::string title() const;
+
+    // "16 Bit / 44100 hz stereo", or "No File Loaded".
+    std::string formatText() const;
+
+    // Resets the Undo caption and records whether the title is free of the modified mark.
+    void beginEdit();
+    void markModified() { modified = true; }
+
+    // Moves the sensitivity slider: threshold 65534 - position.
+    void setSliderPosition(std::int32_t position);
+    // The slider label, "0%" .. "100%".
+    static std::string sensitivityLabel(std::int32_t position);
+
+    // Rebuilds the BoundaryList from the PointTable at the current threshold.
+    void rebuildBoundaries() { boundaries.build(points, threshold, dataLength()); }
+
+    std::uint32_t countRegionPoints() const { return boundaries.countRegionPoints(leftLocator, rightLocator); }
+};
+
+// The name part of a path.
+std::string fileNamePart(const std::string& path);
+
+} // namespace sw

@@ -1,0 +1,93 @@
+#include "document/SampleLoader.h"
+
+#include "document/LoadMessages.h"
+#include "document/RiffChunkDataExtractor.h"
+#include "document/WaveProbe.h"
+#include "util/ByteOrder.h"
+
+#include <climits>
+
+namespace sw {
+
+void readSampleData(SampleDocument& doc, const std::string& path)
+{
+    try {
+        const FileKind kind = fileKindFromName(path);
+        {
+            TWavParser parser;
+            parser.open(path);
+            doc.format = parseWaveFile(parser, kind).format;
+        }
+        TWaveDataExtractor extractor(path, kind);
+        std::uint32_t length = extractor.size();
+        if (length > static_cast<std::uint32_t>(INT32_MAX))
+            throw LoadError(kUnableToLoadMessage);
+        length &= doc.format.channels == 2 ? ~3u : ~1u;
+        doc.buffer.resize(length);
+        extractor.copyTo(doc.buffer.data(), length);
+        if (kind == FileKind::Aiff)
+            swapWords(doc.buffer.data(), length);
+    } catch (const EWavParserError&) {
+        doc.buffer.clear();
+        throw LoadError(kUnableToLoadMessage);
+    } catch (const std::bad_alloc&) {
+        doc.buffer.clear();
+        throw LoadError(kUnableToLoadMessage);
+    }
+    doc.playbackRate = doc.format.sampleRate;
+    doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
+}
+
+void closeDocument(SampleDocument& doc)
+{
+    doc.points.clearFlags();
+    doc.boundaries.setCount(0);
+    doc.undoCaption = "&Undo";
+    doc.setSliderPosition(0);
+    doc.fileName.clear();
+    doc.buffer.clear();
+    doc.documentPresent = false;
+    doc.findPending = false;
+    doc.keepPoints = false;
+    doc.modified = false;
+    doc.tempo = 0.0;
+    doc.selection = SelectedSegment {};
+    doc.view = VisibleRegion {};
+    doc.leftLocator = doc.rightLocator = 0;
+}
+
+void resetLoadedState(SampleDocument& doc, bool setOneBar)
+{
+    doc.setSliderPosition(0);
+    doc.threshold = SampleDocument::kLoadedThreshold;
+    doc.channelMode = ChannelMode::Linked;
+    doc.firstChannel = 1;
+    doc.lastChannel = 2;
+    doc.leftLocator = 0;
+    doc.rightLocator = doc.dataLength();
+    doc.view = VisibleRegion { 0, doc.dataLength(), doc.dataLength() };
+    doc.selection = SelectedSegment {};
+    doc.bars = setOneBar ? 1 : 0;
+    doc.beats = 0;
+    doc.points.setBoundaries(doc.dataLength());
+    doc.rebuildBoundaries();
+    doc.documentPresent = true;
+    doc.findPending = true;
+    doc.keepPoints = false;
+}
+
+void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, bool setOneBar)
+{
+    closeDocument(doc);
+    doc.fileName = path;
+    try {
+        readSampleData(doc, path);
+    } catch (const LoadError&) {
+        closeDocument(doc);
+        throw;
+    }
+    doc.readOnly = readOnly;
+    resetLoadedState(doc, setOneBar);
+}
+
+} // namespace sw

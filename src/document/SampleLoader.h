@@ -1,0 +1,35 @@
+#pragma once
+
+#include "document/SampleDocument.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace sw {
+
+// A load that could not read the file; what() is the message to show.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the format and the PCM data of a probed file into the document: odd mono and partial
+// stereo frames are cut off, the guard bytes appended, AIFF converted to little-endian.
+// Throws LoadError with the "Unable to load file" message; the document then holds no data.
+void readSampleData(SampleDocument& doc, const std::string& path);
+
+// The document side of Close: flags of the point table cleared, data emptied, no file.
+void closeDocument(SampleDocument& doc);
+
+// The document side of a load from a path that passed the probe: closes the old document,
+// reads the data and sets up the state of a fresh document with find pending. Throws
+// LoadError, leaving no document present.
+void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, bool setOneBar);
+
+// The state every fresh document starts in (after a load, or a sample received from a
+// sampler): sensitivity at 0 with threshold 65536, linked mode, both channels selected,
+// locators and view over the whole data, bars from "SetOneBar", no segment selected,
+// document present and find pending.
+void resetLoadedState(SampleDocument& doc, bool setOneBar);
+
+} // namespace sw

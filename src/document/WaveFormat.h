@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace sw {
+
+// The first 16 bytes of a WAV 'fmt ' chunk; AIFF files are described the same way.
+struct WaveFormat {
+    std::uint16_t formatTag = 1; // 1 = PCM
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t avgBytesPerSec = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+
+    bool isPcm16() const { return formatTag == 1 && bitsPerSample == 16; }
+    bool stereo() const { return channels == 2; }
+    std::uint32_t bytesPerSample() const { return bitsPerSample / 8u; }
+
+    static WaveFormat pcm16(std::uint16_t channels, std::uint32_t rate)
+    {
+        return WaveFormat { 1, channels, rate, rate * channels * 2u,
+            static_cast<std::uint16_t>(channels * 2), 16 };
+    }
+};
+
+} // namespace sw

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "document/WavParser.h"
+#include "document/WaveFormat.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sw {
+
+// What the accept test, run before every load, learned about a file.
+struct ProbeResult {
+    enum Code { Accepted = 0, NotPcm16 = 1, Unreadable = 2 };
+
+    Code code = Unreadable;
+    bool exists = false;
+    bool readOnly = false;
+    FileKind kind = FileKind::Wav;
+    WaveFormat format;
+    std::uint32_t dataSize = 0; // as declared by the data chunk
+
+    // The data length a load would give: odd mono and partial stereo frames cut off.
+    std::uint32_t dataLength() const;
+
+    // The message the open commands show for a refused file; empty when accepted.
+    std::string message() const;
+};
+
+// The accept test: 0 accepted, 1 not 16-bit PCM (or not one or two channels), 2 unreadable.
+// An empty data chunk, or one larger than the program's signed 32-bit data length, is
+// unreadable.
+ProbeResult probeWaveFile(const std::string& path);
+
+// The format record of a file: WAV 'fmt ' or AIFF COMM, with the data chunk located.
+// Throws EWavParserError.
+struct ParsedWave {
+    WaveFormat format;
+    ChunkInfo data;
+};
+ParsedWave parseWaveFile(TWavParser& parser, FileKind kind);
+
+} // namespace sw

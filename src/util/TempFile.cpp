@@ -1,0 +1,96 @@
+#include "util/TempFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sw {
+
+namespace {
+    std::string systemError(const std::string& what, const std::string& path)
+    {
+        return what + " " + path + ": " + std::strerror(errno);
+    }
+}
+
+std::string TempFile::tempFolder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? std::string(dir) : std::string("/tmp");
+}
+
+std::unique_ptr<TempFile> TempFile::create(const std::string& prefix)
+{
+    std::string pattern = tempFolder() + "/" + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data()); // mkstemp creates the file with mode 0600
+    if (fd < 0)
+        throw FileError(systemError("Cannot create temporary file", pattern));
+    return std::unique_ptr<TempFile>(new TempFile(fd, std::string(name.data())));
+}
+
+TempFile::TempFile(int fd, std::string path)
+    : m_fd(fd)
+    , m_path(std::move(path))
+{
+}
+
+TempFile::~TempFile()
+{
+    ::close(m_fd);
+    ::unlink(m_path.c_str());
+}
+
+void TempFile::writeAt(std::uint64_t offset, const void* data, std::size_t bytes)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, bytes, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(systemError("Cannot write", m_path));
+        }
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        bytes -= static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t TempFile::readAt(std::uint64_t offset, void* data, std::size_t bytes) const
+{
+    auto* p = static_cast<char*>(data);
+    std::size_t total = 0;
+    while (total < bytes) {
+        const ssize_t n = ::pread(m_fd, p + total, bytes - total, static_cast<off_t>(offset + total));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(systemError("Cannot read", m_path));
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    return total;
+}
+
+void TempFile::truncate(std::uint64_t size)
+{
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+        throw FileError(systemError("Cannot truncate", m_path));
+}
+
+std::uint64_t TempFile::size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        throw FileError(systemError("Cannot read the size of", m_path));
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+} // namespace sw

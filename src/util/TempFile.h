@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace sw {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A scratch file in the system temporary folder, created with owner-only permissions under
+// a fresh name that starts with the given prefix, and removed when the object goes away.
+class TempFile {
+public:
+    // Throws FileError when the file cannot be created.
+    static std::unique_ptr<TempFile> create(const std::string& prefix);
+
+    // The folder used: $TMPDIR when set, else /tmp.
+    static std::string tempFolder();
+
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+    // Positional reads and writes; both throw FileError on failure. read returns the number
+    // of bytes read, which is short only at the end of the file.
+    void writeAt(std::uint64_t offset, const void* data, std::size_t bytes);
+    std::size_t readAt(std::uint64_t offset, void* data, std::size_t bytes) const;
+    void truncate(std::uint64_t size);
+    std::uint64_t size() const;
+
+private:
+    TempFile(int fd, std::string path);
+
+    int m_fd;
+    std::string m_path;
+};
+
+} // namespace sw
