@@ -23,6 +23,8 @@ void readSampleData(SampleDocument& doc, const std::string& path)
         if (length > static_cast<std::uint32_t>(INT32_MAX))
             throw LoadError(kUnableToLoadMessage);
         length &= doc.format.channels == 2 ? ~3u : ~1u;
+        if (length == 0) // nothing to slice: refused like the probe refuses it
+            throw LoadError(kUnableToLoadMessage);
         doc.buffer.resize(length);
         extractor.copyTo(doc.buffer.data(), length);
         if (kind == FileKind::Aiff)

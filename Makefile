@@ -1,0 +1,44 @@
+# The two commands of the README, and the CI extras.
+#   make run    installs what is missing, builds, and starts the program on its demo loop
+#   make test   installs what is missing, builds, and runs every test
+.PHONY: deps build run test asan-test fuzz-smoke bench format clean
+
+JOBS ?= $(shell nproc)
+DEMO := build/demo/demo-loop.wav
+EXE := build/release/src/app/slicewright
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+$(DEMO): build
+	@mkdir -p $(dir $(DEMO))
+	$(EXE) demo $(DEMO)
+
+run: build $(DEMO)
+	$(EXE) $(DEMO)
+
+test: build
+	scripts/run-tests.sh build/release -j $(JOBS)
+
+asan-test: deps
+	cmake --preset debug-asan >/dev/null
+	cmake --build --preset debug-asan -j $(JOBS)
+	scripts/run-tests.sh build/asan -j $(JOBS) -LE interop
+
+fuzz-smoke: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz-smoke.sh build/fuzz 30
+
+bench: build
+	for b in build/release/bench/bench_*; do $$b; done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,77 @@
+// Loading a 10-minute 44.1 kHz stereo WAV from the page cache, against a plain read() of the
+// same file into a buffer of the same size.
+#include "document/SampleLoader.h"
+#include "document/WaveHeaders.h"
+#include "util/SafeFileWriter.h"
+#include "util/TempFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kFrames = 44100u * 600u;
+constexpr std::uint32_t kBytes = kFrames * 4u;
+
+const std::string& benchFile()
+{
+    static const std::string path = [] {
+        std::string p = sw::TempFile::tempFolder() + "/sw-bench-load.wav";
+        sw::SafeFileWriter out(p);
+        const auto header = sw::wavHeader(2, 44100, 16, kBytes);
+        out.write(header.data(), header.size());
+        std::vector<std::int16_t> block(1 << 16);
+        std::uint32_t x = 1;
+        for (auto& v : block)
+            v = static_cast<std::int16_t>((x = x * 1664525u + 1013904223u) >> 16);
+        for (std::uint32_t written = 0; written < kBytes;) {
+            const std::uint32_t n = std::min<std::uint32_t>(kBytes - written, block.size() * 2);
+            out.write(block.data(), n);
+            written += n;
+        }
+        out.commit();
+        return p;
+    }();
+    return path;
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    const std::string& path = benchFile();
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kBytes + 64]);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t total = 0;
+        ssize_t n;
+        while ((n = ::read(fd, buffer.get() + total, kBytes + 44 - total)) > 0)
+            total += static_cast<std::size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocument(benchmark::State& state)
+{
+    const std::string& path = benchFile();
+    for (auto _ : state) {
+        // A fresh document each time, as the first load of a run sees it.
+        auto doc = std::make_unique<sw::SampleDocument>();
+        sw::loadDocument(*doc, path, false, true);
+        benchmark::DoNotOptimize(doc->buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakRSS_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["data_MB"] = kBytes / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build for a few seconds each.
+# Usage: scripts/fuzz-smoke.sh BUILD_DIR SECONDS
+set -euo pipefail
+build="$1"
+seconds="${2:-30}"
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+for fuzzer in "$build"/fuzz/fuzz_*; do
+    [[ -x "$fuzzer" ]] || continue
+    name="$(basename "$fuzzer")"
+    mkdir -p "$corpus/$name"
+    echo "== $name ($seconds s)"
+    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=65536 "$corpus/$name" 2>&1 | tail -n 3
+done
