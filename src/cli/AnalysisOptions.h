@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/ArgParser.h"
+#include "document/SampleDocument.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sw {
+class MainThread;
+class UserPrompt;
+}
+
+namespace sw::cli {
+
+// The options that say how a loop is sliced before a command works on it: what the user
+// would set in the window before choosing the command.
+struct AnalysisOptions {
+    double sensitivity = 50.0; // percent; slider = round(pct / 100 * 65535)
+    int bars = 1;
+    int beats = 0;
+    std::optional<std::uint32_t> left; // locators, bytes
+    std::optional<std::uint32_t> right;
+    std::optional<std::string> grid; // "8ths", "16ths", "32nds"
+    bool smooth = false;
+    bool addAtCurrentLength = false;
+    std::optional<std::string> pointsFile;
+    bool split = false;
+    std::string channel = "both"; // "left", "right", "both"
+
+    // The slider position the sensitivity gives.
+    std::int32_t sliderPosition() const;
+};
+
+// Declares the analysis options on a parser.
+void addAnalysisOptions(ArgParser& parser);
+
+// Reads and checks them; throws UsageError for values out of range.
+AnalysisOptions readAnalysisOptions(const ArgParser& parser);
+
+// Probes and loads the file, then prepares the document as the window would after the user
+// set these options: the point search (or grid cut, or point file), the sensitivity, the
+// channel mode and channels, bars and beats, the locators snapped to boundaries, the
+// tempo, and the BoundaryList. Throws CommandError with the program's message on failure.
+void prepareDocument(SampleDocument& doc, const std::string& path, const AnalysisOptions& options,
+    MainThread& mainThread, UserPrompt& prompt);
+
+} // namespace sw::cli
