@@ -5,4 +5,4 @@ set -euo pipefail
 build="$1"
 shift
 export QT_QPA_PLATFORM=offscreen
-exec ctest --test-dir "$build" --output-on-failure "$@"
+exec "$(dirname "$0")/with-jack.sh" ctest --test-dir "$build" --output-on-failure "$@"
