@@ -40,22 +40,39 @@ const std::string& benchFile()
     return path;
 }
 
+void readWhole(const std::string& path, std::uint8_t* buffer)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t total = 0;
+    ssize_t n;
+    while ((n = ::read(fd, buffer + total, kBytes + 44 - total)) > 0)
+        total += static_cast<std::size_t>(n);
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer);
+}
+
+// read() into a new buffer, as a program opening the file for the first time does.
 void BM_PlainRead(benchmark::State& state)
 {
     const std::string& path = benchFile();
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kBytes + 64]);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t total = 0;
-        ssize_t n;
-        while ((n = ::read(fd, buffer.get() + total, kBytes + 44 - total)) > 0)
-            total += static_cast<std::size_t>(n);
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.get());
+        std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kBytes + 64]);
+        readWhole(path, buffer.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// read() into a buffer whose pages are already mapped: the copy out of the page cache alone.
+void BM_PlainReadWarmBuffer(benchmark::State& state)
+{
+    const std::string& path = benchFile();
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kBytes + 64]);
+    for (auto _ : state)
+        readWhole(path, buffer.get());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_PlainReadWarmBuffer)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDocument(benchmark::State& state)
 {
@@ -73,5 +90,19 @@ void BM_LoadDocument(benchmark::State& state)
     state.counters["data_MB"] = kBytes / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+
+// The program reuses its sample buffer: a second load of the same size finds it mapped.
+void BM_ReloadDocument(benchmark::State& state)
+{
+    const std::string& path = benchFile();
+    auto doc = std::make_unique<sw::SampleDocument>();
+    sw::loadDocument(*doc, path, false, true);
+    for (auto _ : state) {
+        sw::loadDocument(*doc, path, false, true);
+        benchmark::DoNotOptimize(doc->buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_ReloadDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace

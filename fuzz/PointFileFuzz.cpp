@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (table.count() > sw::PointTable::kMaxPoints)
             __builtin_trap();
-        table.sortPoints();
     }
     return 0;
 }

@@ -11,5 +11,8 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
     name="$(basename "$fuzzer")"
     mkdir -p "$corpus/$name"
     echo "== $name ($seconds s)"
-    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=65536 "$corpus/$name" 2>&1 | tail -n 3
+    dict="$(dirname "$0")/../fuzz/$name.dict"
+    extra=()
+    [[ -f "$dict" ]] && extra+=("-dict=$dict")
+    "$fuzzer" "${extra[@]}" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=10 -max_len=65536 "$corpus/$name" 2>&1 | tail -n 3
 done

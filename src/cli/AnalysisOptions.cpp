@@ -6,11 +6,19 @@
 
 namespace sw::cli {
 
-std::int32_t AnalysisOptions::sliderPosition() const { return roundHalfEven(sensitivity / 100.0 * 65535.0); }
+std::int32_t AnalysisOptions::sliderPosition() const
+{
+    return roundHalfEven(sensitivity / 100.0 * 65535.0);
+}
 
 void addAnalysisOptions(ArgParser& p)
 {
-    p.option("sensitivity").option("bars").option("beats").option("left").option("right").option("grid");
+    p.option("sensitivity")
+        .option("bars")
+        .option("beats")
+        .option("left")
+        .option("right")
+        .option("grid");
     p.option("points").option("channel");
     p.flag("smooth").flag("add-at-current-length").flag("split");
 }

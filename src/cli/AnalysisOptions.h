@@ -10,7 +10,7 @@
 namespace sw {
 class MainThread;
 class UserPrompt;
-}
+} // namespace sw
 
 namespace sw::cli {
 

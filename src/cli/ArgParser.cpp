@@ -47,7 +47,10 @@ void ArgParser::parse(const std::vector<std::string>& args)
     }
 }
 
-bool ArgParser::has(const std::string& name) const { return m_values.count(name) != 0; }
+bool ArgParser::has(const std::string& name) const
+{
+    return m_values.count(name) != 0;
+}
 
 std::optional<std::string> ArgParser::value(const std::string& name) const
 {
@@ -64,7 +67,8 @@ std::string ArgParser::valueOr(const std::string& name, const std::string& fallb
     return value(name).value_or(fallback);
 }
 
-long long ArgParser::integer(const std::string& name, long long fallback, long long lo, long long hi) const
+long long ArgParser::integer(
+    const std::string& name, long long fallback, long long lo, long long hi) const
 {
     const auto v = value(name);
     if (!v)

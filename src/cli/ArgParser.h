@@ -41,7 +41,8 @@ public:
     const std::vector<std::pair<std::string, std::string>>& ordered() const { return m_ordered; }
 
     // Numeric option within [lo, hi]; UsageError otherwise.
-    long long integer(const std::string& name, long long fallback, long long lo, long long hi) const;
+    long long integer(
+        const std::string& name, long long fallback, long long lo, long long hi) const;
     double number(const std::string& name, double fallback, double lo, double hi) const;
 
 private:

@@ -12,8 +12,10 @@ namespace sw::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table {
-        { "info", "slicewright info FILE [--json]", "Show the format of a WAV or AIFF file.", runInfo },
-        { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.", runDemo },
+        { "info", "slicewright info FILE [--json]", "Show the format of a WAV or AIFF file.",
+            runInfo },
+        { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",
+            runDemo },
     };
     return table;
 }
@@ -47,7 +49,7 @@ namespace {
             std::cout << "  " << c.usage << "\n      " << c.summary << "\n";
         std::cout << "\nEvery command takes --help.\n";
     }
-}
+} // namespace
 
 bool isHeadlessInvocation(const std::string& first)
 {

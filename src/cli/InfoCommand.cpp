@@ -48,11 +48,12 @@ int runInfo(const std::vector<std::string>& args)
     }
     const WaveFormat& f = probe.format;
     std::cout << path << "\n"
-              << "  " << (probe.kind == FileKind::Wav ? "WAV" : "AIFF") << ", " << f.bitsPerSample << " Bit / "
-              << f.sampleRate << " hz " << (f.channels == 2 ? "stereo" : "mono") << "\n"
+              << "  " << (probe.kind == FileKind::Wav ? "WAV" : "AIFF") << ", " << f.bitsPerSample
+              << " Bit / " << f.sampleRate << " hz " << (f.channels == 2 ? "stereo" : "mono")
+              << "\n"
               << "  " << probe.dataLength() << " bytes of sample data ("
-              << static_cast<double>(probe.dataLength()) / (f.channels * 2.0 * f.sampleRate) << " s)"
-              << (probe.readOnly ? ", read-only" : "") << "\n";
+              << static_cast<double>(probe.dataLength()) / (f.channels * 2.0 * f.sampleRate)
+              << " s)" << (probe.readOnly ? ", read-only" : "") << "\n";
     return 0;
 }
 

@@ -98,14 +98,16 @@ DemoLoop makeDemoLoop(std::uint16_t channels)
     demo.channels = channels == 1 ? 1 : 2;
     const double stepFrames = DemoLoop::kRate * 60.0 / DemoLoop::kTempo / 4.0; // one 16th
     const auto totalSteps = static_cast<std::size_t>(kStepsPerBar * DemoLoop::kBars);
-    const auto frames = static_cast<std::size_t>(std::lround(stepFrames * static_cast<double>(totalSteps)));
+    const auto frames
+        = static_cast<std::size_t>(std::lround(stepFrames * static_cast<double>(totalSteps)));
 
     Voice mix { std::vector<double>(frames, 0.0), std::vector<double>(frames, 0.0) };
     Noise noise;
     for (std::size_t step = 0; step < totalSteps; ++step) {
         const int s = static_cast<int>(step % kStepsPerBar);
         const bool secondBar = step >= static_cast<std::size_t>(kStepsPerBar);
-        const auto at = static_cast<std::size_t>(std::floor(stepFrames * static_cast<double>(step)));
+        const auto at
+            = static_cast<std::size_t>(std::floor(stepFrames * static_cast<double>(step)));
         const bool kick = s == 0 || s == 6 || s == 8 || (secondBar ? s == 11 : s == 10);
         const bool snare = s == 4 || s == 12;
         const bool hat = s % 2 == 0;

@@ -24,7 +24,8 @@ void savePointFile(const std::string& path, const PointTable& table)
     SafeFileWriter::writeFile(path, image.data(), image.size());
 }
 
-void readPointFileImage(const std::uint8_t* data, std::size_t size, PointTable& table, std::uint32_t dataLength)
+void readPointFileImage(
+    const std::uint8_t* data, std::size_t size, PointTable& table, std::uint32_t dataLength)
 {
     if (size < 4)
         throw PointFileError("Not a point file: it is shorter than its point count");

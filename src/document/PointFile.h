@@ -26,7 +26,8 @@ void savePointFile(const std::string& path, const PointTable& table);
 // points end before the first one that lies beyond the data, and the end boundary moves to
 // the data length. Bytes the image does not hold leave their slots as they were. Throws
 // PointFileError for an image shorter than its 4-byte count.
-void readPointFileImage(const std::uint8_t* data, std::size_t size, PointTable& table, std::uint32_t dataLength);
+void readPointFileImage(
+    const std::uint8_t* data, std::size_t size, PointTable& table, std::uint32_t dataLength);
 
 void openPointFile(const std::string& path, PointTable& table, std::uint32_t dataLength);
 

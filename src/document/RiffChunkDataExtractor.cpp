@@ -5,7 +5,8 @@
 
 namespace sw {
 
-TRiffChunkDataExtractor::TRiffChunkDataExtractor(const std::string& path, FourCC chunkId, FourCC formType)
+TRiffChunkDataExtractor::TRiffChunkDataExtractor(
+    const std::string& path, FourCC chunkId, FourCC formType)
     : m_chunkId(chunkId)
     , m_formType(formType)
 {

@@ -16,7 +16,10 @@ public:
     std::uint8_t* data() { return m_data.get(); }
     const std::uint8_t* data() const { return m_data.get(); }
     std::int16_t* samples() { return reinterpret_cast<std::int16_t*>(m_data.get()); }
-    const std::int16_t* samples() const { return reinterpret_cast<const std::int16_t*>(m_data.get()); }
+    const std::int16_t* samples() const
+    {
+        return reinterpret_cast<const std::int16_t*>(m_data.get());
+    }
 
     // Length of the sample data without the guard bytes.
     std::uint32_t length() const { return m_length; }

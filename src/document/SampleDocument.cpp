@@ -21,8 +21,8 @@ std::string SampleDocument::formatText() const
 {
     if (!documentPresent && fileName.empty())
         return "No File Loaded";
-    return std::to_string(format.bitsPerSample) + " Bit / " + std::to_string(format.sampleRate) + " hz"
-        + (stereo() ? " stereo" : " mono");
+    return std::to_string(format.bitsPerSample) + " Bit / " + std::to_string(format.sampleRate)
+        + " hz" + (stereo() ? " stereo" : " mono");
 }
 
 void SampleDocument::beginEdit()

@@ -90,7 +90,10 @@ struct SampleDocument {
     // Rebuilds the BoundaryList from the PointTable at the current threshold.
     void rebuildBoundaries() { boundaries.build(points, threshold, dataLength()); }
 
-    std::uint32_t countRegionPoints() const { return boundaries.countRegionPoints(leftLocator, rightLocator); }
+    std::uint32_t countRegionPoints() const
+    {
+        return boundaries.countRegionPoints(leftLocator, rightLocator);
+    }
 };
 
 // The name part of a path.

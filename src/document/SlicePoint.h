@@ -18,7 +18,10 @@ struct SlicePoint {
     std::uint8_t spare = 0;
 
     // Locked points are always active; enabled ones when their level beats the threshold.
-    bool isActive(std::int32_t threshold) const { return locked != 0 || (enabled == 1 && level > threshold); }
+    bool isActive(std::int32_t threshold) const
+    {
+        return locked != 0 || (enabled == 1 && level > threshold);
+    }
 };
 
 static_assert(sizeof(SlicePoint) == 12);

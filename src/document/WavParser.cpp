@@ -16,7 +16,7 @@ namespace sw {
 namespace {
     const char* const kNoFile = "No File to Process";
     const char* const kCannotSeek = "Cannot change file position";
-}
+} // namespace
 
 FileKind fileKindFromName(const std::string& path)
 {
@@ -27,7 +27,10 @@ FileKind fileKindFromName(const std::string& path)
     return at != std::string::npos && at + 4 == lower.size() ? FileKind::Wav : FileKind::Aiff;
 }
 
-TWavParser::~TWavParser() { close(); }
+TWavParser::~TWavParser()
+{
+    close();
+}
 
 void TWavParser::open(const std::string& name)
 {
@@ -37,7 +40,7 @@ void TWavParser::open(const std::string& name)
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw EWavParserError(kCannotSeek);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw EWavParserError(kCannotSeek);
@@ -78,7 +81,8 @@ std::size_t TWavParser::readAt(std::uint64_t offset, void* buffer, std::size_t b
     auto* p = static_cast<char*>(buffer);
     std::size_t total = 0;
     while (total < bytes) {
-        const ssize_t n = ::pread(m_fd, p + total, bytes - total, static_cast<off_t>(offset + total));
+        const ssize_t n
+            = ::pread(m_fd, p + total, bytes - total, static_cast<off_t>(offset + total));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -112,7 +116,7 @@ ChunkInfo TWavParser::findRiff(FourCC formType)
         FourCC form {};
         if (id == fourCC("RIFF") && readAt(at + 8, form.data(), 4) == 4 && form == formType)
             return ChunkInfo { id, size, form, at + 8, 0 };
-        at += 8 + size + (size & 1u);
+        at += 8 + std::uint64_t(size) + (size & 1u);
     }
     throw EChunkNotFound();
 }

@@ -23,7 +23,10 @@ public:
 };
 
 using FourCC = std::array<char, 4>;
-constexpr FourCC fourCC(const char (&s)[5]) { return { s[0], s[1], s[2], s[3] }; }
+constexpr FourCC fourCC(const char (&s)[5])
+{
+    return { s[0], s[1], s[2], s[3] };
+}
 
 enum class FileKind : std::uint8_t { Wav = 0, Aiff = 1 };
 

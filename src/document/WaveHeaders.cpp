@@ -7,8 +7,8 @@
 
 namespace sw {
 
-std::array<std::uint8_t, 44> wavHeader(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
-    std::uint32_t dataBytes)
+std::array<std::uint8_t, 44> wavHeader(
+    std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
 {
     std::array<std::uint8_t, 44> h {};
     std::uint8_t* p = h.data();
@@ -27,8 +27,8 @@ std::array<std::uint8_t, 44> wavHeader(std::uint16_t channels, std::uint32_t rat
     return h;
 }
 
-std::array<std::uint8_t, 54> aiffHeader(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
-    std::uint32_t dataBytes)
+std::array<std::uint8_t, 54> aiffHeader(
+    std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
 {
     std::array<std::uint8_t, 54> h {};
     std::uint8_t* p = h.data();

@@ -13,9 +13,10 @@ namespace {
     bool isReadOnly(const std::string& path, const struct stat& st)
     {
         // A file without any write permission counts as read-only even for root.
-        return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        return ::access(path.c_str(), W_OK) != 0
+            || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     }
-}
+} // namespace
 
 std::uint32_t ProbeResult::dataLength() const
 {
@@ -68,7 +69,7 @@ ProbeResult probeWaveFile(const std::string& path)
 {
     ProbeResult result;
     result.kind = fileKindFromName(path);
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return result;
     result.exists = true;
@@ -84,9 +85,11 @@ ProbeResult probeWaveFile(const std::string& path)
     }
     if (result.dataSize > static_cast<std::uint32_t>(INT32_MAX))
         return result;
-    const bool supported = result.format.isPcm16() && (result.format.channels == 1 || result.format.channels == 2);
-    result.code = supported ? (result.dataLength() == 0 ? ProbeResult::Unreadable : ProbeResult::Accepted)
-                            : ProbeResult::NotPcm16;
+    const bool supported
+        = result.format.isPcm16() && (result.format.channels == 1 || result.format.channels == 2);
+    result.code = supported
+        ? (result.dataLength() == 0 ? ProbeResult::Unreadable : ProbeResult::Accepted)
+        : ProbeResult::NotPcm16;
     return result;
 }
 

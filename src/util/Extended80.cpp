@@ -42,7 +42,8 @@ Extended80 doubleToExtended80(double value)
         mantissa = std::isnan(value) ? 0xC000000000000000ull : 0x8000000000000000ull;
     } else {
         int e2;
-        const double fraction = std::frexp(value, &e2); // value = fraction * 2^e2, fraction in [0.5, 1)
+        const double fraction
+            = std::frexp(value, &e2); // value = fraction * 2^e2, fraction in [0.5, 1)
         exponent = e2 - 1 + 16383;
         mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
     }

@@ -36,7 +36,10 @@ void QueuedMainThread::sync(const Task& task)
     done.get_future().get();
 }
 
-bool QueuedMainThread::isMainThread() const { return std::this_thread::get_id() == m_owner; }
+bool QueuedMainThread::isMainThread() const
+{
+    return std::this_thread::get_id() == m_owner;
+}
 
 int QueuedMainThread::drain()
 {
@@ -55,7 +58,8 @@ int QueuedMainThread::drain()
     }
 }
 
-bool QueuedMainThread::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+bool QueuedMainThread::runUntil(
+    const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {

@@ -2,8 +2,8 @@
 
 namespace sw {
 
-UserPrompt::Answer RecordingPrompt::ask(Icon icon, Buttons buttons, const std::string& text,
-    const std::string& caption)
+UserPrompt::Answer RecordingPrompt::ask(
+    Icon icon, Buttons buttons, const std::string& text, const std::string& caption)
 {
     m_entries.push_back({ icon, buttons, text, caption });
     if (!m_script.empty()) {

@@ -18,7 +18,8 @@ public:
         std::string caption;
     };
 
-    Answer ask(Icon icon, Buttons buttons, const std::string& text, const std::string& caption) override;
+    Answer ask(
+        Icon icon, Buttons buttons, const std::string& text, const std::string& caption) override;
 
     void script(Answer answer) { m_script.push_back(answer); }
     const std::vector<Entry>& entries() const { return m_entries; }

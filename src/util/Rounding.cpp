@@ -9,8 +9,7 @@ namespace {
 
     // nearbyint honours the current rounding mode, which the program never changes from
     // round-to-nearest-even; rint would raise "inexact" for no benefit.
-    template <typename Int>
-    Int roundOrIndefinite(double value, Int indefinite)
+    template <typename Int> Int roundOrIndefinite(double value, Int indefinite)
     {
         if (!std::isfinite(value))
             return indefinite;
@@ -22,8 +21,7 @@ namespace {
         return static_cast<Int>(r);
     }
 
-    template <typename Int>
-    Int truncOrThrow(double value)
+    template <typename Int> Int truncOrThrow(double value)
     {
         if (!std::isfinite(value))
             throw InvalidOperation();
@@ -37,15 +35,24 @@ namespace {
 
 } // namespace
 
-std::int32_t roundHalfEven(double value) { return roundOrIndefinite<std::int32_t>(value, kIntegerIndefinite); }
+std::int32_t roundHalfEven(double value)
+{
+    return roundOrIndefinite<std::int32_t>(value, kIntegerIndefinite);
+}
 
 std::int64_t roundHalfEven64(double value)
 {
     return roundOrIndefinite<std::int64_t>(value, kInteger64Indefinite);
 }
 
-std::int32_t truncChecked(double value) { return truncOrThrow<std::int32_t>(value); }
+std::int32_t truncChecked(double value)
+{
+    return truncOrThrow<std::int32_t>(value);
+}
 
-std::int64_t truncChecked64(double value) { return truncOrThrow<std::int64_t>(value); }
+std::int64_t truncChecked64(double value)
+{
+    return truncOrThrow<std::int64_t>(value);
+}
 
 } // namespace sw

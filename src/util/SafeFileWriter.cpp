@@ -30,12 +30,12 @@ namespace {
     {
         throw FileError(what + " " + path + ": " + std::strerror(errno));
     }
-}
+} // namespace
 
 SafeFileWriter::SafeFileWriter(const std::string& path)
     : m_path(path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         fail("Cannot write", path);
@@ -108,7 +108,7 @@ void SafeFileWriter::commit()
 {
     flushBuffer();
     // New files get the usual permissions; a replaced file keeps its own.
-    struct stat st {};
+    struct stat st { };
     mode_t mode;
     if (::stat(m_path.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;

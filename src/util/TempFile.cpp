@@ -14,7 +14,7 @@ namespace {
     {
         return what + " " + path + ": " + std::strerror(errno);
     }
-}
+} // namespace
 
 std::string TempFile::tempFolder()
 {
@@ -66,7 +66,8 @@ std::size_t TempFile::readAt(std::uint64_t offset, void* data, std::size_t bytes
     auto* p = static_cast<char*>(data);
     std::size_t total = 0;
     while (total < bytes) {
-        const ssize_t n = ::pread(m_fd, p + total, bytes - total, static_cast<off_t>(offset + total));
+        const ssize_t n
+            = ::pread(m_fd, p + total, bytes - total, static_cast<off_t>(offset + total));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -87,7 +88,7 @@ void TempFile::truncate(std::uint64_t size)
 
 std::uint64_t TempFile::size() const
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(m_fd, &st) != 0)
         throw FileError(systemError("Cannot read the size of", m_path));
     return static_cast<std::uint64_t>(st.st_size);

@@ -15,8 +15,8 @@ public:
 
     virtual ~UserPrompt() = default;
 
-    virtual Answer ask(Icon icon, Buttons buttons, const std::string& text,
-        const std::string& caption)
+    virtual Answer ask(
+        Icon icon, Buttons buttons, const std::string& text, const std::string& caption)
         = 0;
 
     void warning(const std::string& text) { ask(Icon::Warning, Buttons::Ok, text, {}); }

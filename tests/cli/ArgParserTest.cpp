@@ -9,7 +9,8 @@ TEST(ArgParser, OptionsFlagsPositionalAndOrder)
 {
     ArgParser p;
     p.option("sensitivity").option("normalise").flag("json").flag("invert");
-    p.parse({ "loop.wav", "--normalise", "90", "--invert", "--sensitivity=60", "--json", "--normalise", "100" });
+    p.parse({ "loop.wav", "--normalise", "90", "--invert", "--sensitivity=60", "--json",
+        "--normalise", "100" });
     EXPECT_EQ(p.positional(), std::vector<std::string> { "loop.wav" });
     EXPECT_TRUE(p.has("json"));
     EXPECT_EQ(p.value("normalise"), "100") << "the last one wins";
@@ -39,8 +40,22 @@ TEST(ArgParser, Errors)
 TEST(JsonWriter, NestingEscapesAndNumbers)
 {
     JsonWriter j;
-    j.beginObject().key("name").value("a\"b\\c\n").key("list").beginArray().value(1).value(2.5).value(true);
-    j.beginObject().key("x").value(std::int64_t(-3)).endObject().endArray().key("tempo").value(120.0).endObject();
+    j.beginObject()
+        .key("name")
+        .value("a\"b\\c\n")
+        .key("list")
+        .beginArray()
+        .value(1)
+        .value(2.5)
+        .value(true);
+    j.beginObject()
+        .key("x")
+        .value(std::int64_t(-3))
+        .endObject()
+        .endArray()
+        .key("tempo")
+        .value(120.0)
+        .endObject();
     EXPECT_EQ(j.str(), R"({"name":"a\"b\\c\n","list":[1,2.5,true,{"x":-3}],"tempo":120})");
 }
 

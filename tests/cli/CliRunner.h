@@ -18,11 +18,15 @@ inline CliResult runSlicewright(const std::string& arguments)
     ScratchDir dir;
     const std::string errFile = dir.file("stderr");
     CliResult r;
-    r.out = runCommand(std::string("'") + SLICEWRIGHT_EXE + "' " + arguments + " 2>'" + errFile + "'", &r.status);
+    r.out = runCommand(
+        std::string("'") + SLICEWRIGHT_EXE + "' " + arguments + " 2>'" + errFile + "'", &r.status);
     r.err = runCommand("cat '" + errFile + "'");
     return r;
 }
 
-inline std::string quote(const std::string& s) { return "'" + s + "'"; }
+inline std::string quote(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 } // namespace sw::test

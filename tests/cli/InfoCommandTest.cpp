@@ -30,11 +30,14 @@ TEST(Cli, InfoJsonOfAGoodFile)
 {
     test::ScratchDir dir;
     const std::string path = dir.file("loop.aif");
-    test::writeBytes(path, test::buildAiff({ .channels = 2, .rate = 22050, .samples = test::testSignal(1001, 2) }));
+    test::writeBytes(path,
+        test::buildAiff({ .channels = 2, .rate = 22050, .samples = test::testSignal(1001, 2) }));
     const auto r = runSlicewright("info " + quote(path) + " --json");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"file\":\"" + path
-            + "\",\"kind\":\"aiff\",\"probe\":0,\"rate\":22050,\"channels\":2,\"bits\":16,\"dataLength\":4004,"
+    EXPECT_EQ(r.out,
+        "{\"file\":\"" + path
+            + "\",\"kind\":\"aiff\",\"probe\":0,\"rate\":22050,\"channels\":2,\"bits\":16,"
+              "\"dataLength\":4004,"
               "\"readOnly\":false}\n");
 }
 
@@ -44,7 +47,8 @@ TEST(Cli, InfoOfBadFilesPrintsTheOneLineMessage)
     const std::string corrupt = dir.file("corrupt.wav");
     test::writeBytes(corrupt, test::Bytes(20, 'x'));
     const std::string eightBit = dir.file("8bit.wav");
-    test::writeBytes(eightBit, test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(10, 0x80) }));
+    test::writeBytes(
+        eightBit, test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(10, 0x80) }));
     const struct {
         std::string path;
         const char* message;

@@ -38,7 +38,8 @@ TEST(DemoLoop, WritesFilesThatLoad)
         loadDocument(doc, path, probe.readOnly, true);
         const DemoLoop demo = makeDemoLoop(2);
         ASSERT_EQ(doc.dataLength(), demo.samples.size() * 2);
-        EXPECT_TRUE(std::equal(demo.samples.begin(), demo.samples.end(), doc.buffer.samples())) << name;
+        EXPECT_TRUE(std::equal(demo.samples.begin(), demo.samples.end(), doc.buffer.samples()))
+            << name;
     }
 }
 

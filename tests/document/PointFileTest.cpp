@@ -15,12 +15,13 @@ namespace {
     {
         PointTable t;
         for (std::uint32_t i = 1; i <= 5; ++i)
-            t.append(SlicePoint { i * 1000, static_cast<std::int32_t>(i * 100 - 250), std::uint8_t(i % 2),
-                std::uint8_t(i == 3), std::uint8_t(1 + i % 2), std::uint8_t(i) });
+            t.append(SlicePoint { i * 1000, static_cast<std::int32_t>(i * 100 - 250),
+                std::uint8_t(i % 2), std::uint8_t(i == 3), std::uint8_t(1 + i % 2),
+                std::uint8_t(i) });
         t.setBoundaries(dataLength);
         return t;
     }
-}
+} // namespace
 
 TEST(PointFile, SaveAndOpenRestoreEveryByte)
 {

@@ -8,12 +8,13 @@
 namespace sw {
 
 namespace {
-    SlicePoint point(std::uint32_t position, std::int32_t level = 0, bool enabled = true, bool locked = false,
-        std::uint8_t spare = 0)
+    SlicePoint point(std::uint32_t position, std::int32_t level = 0, bool enabled = true,
+        bool locked = false, std::uint8_t spare = 0)
     {
-        return SlicePoint { position, level, std::uint8_t(enabled ? 1 : 0), std::uint8_t(locked ? 1 : 0), 1, spare };
+        return SlicePoint { position, level, std::uint8_t(enabled ? 1 : 0),
+            std::uint8_t(locked ? 1 : 0), 1, spare };
     }
-}
+} // namespace
 
 TEST(PointTable, SortPointsOrdersAndLeavesBoundariesAlone)
 {
@@ -75,8 +76,8 @@ TEST(Sensitivity, ThresholdAndLabel)
         std::int32_t slider;
         std::int32_t threshold;
         const char* label;
-    } cases[] = { { 0, 65534, "0%" }, { 326, 65208, "0%" }, { 327, 65207, "1%" }, { 32767, 32767, "50%" },
-        { 65535, -1, "100%" } };
+    } cases[] = { { 0, 65534, "0%" }, { 326, 65208, "0%" }, { 327, 65207, "1%" },
+        { 32767, 32767, "50%" }, { 65535, -1, "100%" } };
     for (const auto& c : cases) {
         doc.setSliderPosition(c.slider);
         EXPECT_EQ(doc.threshold, c.threshold);
@@ -115,8 +116,8 @@ TEST(BoundaryList, CountRegionPoints)
     list.build(t, 0, 1000);
     const struct {
         std::uint32_t left, right, expected;
-    } cases[] = { { 0, 0, 0 }, { 0, 1000, 4 }, { 100, 400, 2 }, { 99, 401, 4 }, { 250, 260, 0 }, { 400, 1000, 0 },
-        { 0, 100, 0 } };
+    } cases[] = { { 0, 0, 0 }, { 0, 1000, 4 }, { 100, 400, 2 }, { 99, 401, 4 }, { 250, 260, 0 },
+        { 400, 1000, 0 }, { 0, 100, 0 } };
     for (const auto& c : cases)
         EXPECT_EQ(list.countRegionPoints(c.left, c.right), c.expected) << c.left << ".." << c.right;
 }

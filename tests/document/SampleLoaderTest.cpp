@@ -10,7 +10,8 @@ TEST(SampleLoader, FreshDocumentState)
 {
     test::ScratchDir dir;
     const std::string path = dir.file("loop.wav");
-    test::writeBytes(path, test::buildWav({ .channels = 2, .rate = 48000, .samples = test::testSignal(480, 2) }));
+    test::writeBytes(path,
+        test::buildWav({ .channels = 2, .rate = 48000, .samples = test::testSignal(480, 2) }));
     SampleDocument doc;
     doc.points.append(SlicePoint { 8, 100, 1, 1, 1, 0 });
     doc.channelMode = ChannelMode::Split;

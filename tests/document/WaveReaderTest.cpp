@@ -18,17 +18,19 @@ using test::WavSpec;
 namespace {
     std::vector<std::int16_t> loadedSamples(const SampleDocument& doc)
     {
-        return std::vector<std::int16_t>(doc.buffer.samples(), doc.buffer.samples() + doc.dataLength() / 2);
+        return std::vector<std::int16_t>(
+            doc.buffer.samples(), doc.buffer.samples() + doc.dataLength() / 2);
     }
-}
+} // namespace
 
 TEST(FileKind, DecidedByTheName)
 {
     const struct {
         const char* name;
         FileKind kind;
-    } cases[] = { { "take.wav", FileKind::Wav }, { "take.WAV", FileKind::Wav }, { "/a.wav/take.Wav", FileKind::Aiff },
-        { "take.wav.aif", FileKind::Aiff }, { "take.wave", FileKind::Aiff }, { "take.aiff", FileKind::Aiff },
+    } cases[] = { { "take.wav", FileKind::Wav }, { "take.WAV", FileKind::Wav },
+        { "/a.wav/take.Wav", FileKind::Aiff }, { "take.wav.aif", FileKind::Aiff },
+        { "take.wave", FileKind::Aiff }, { "take.aiff", FileKind::Aiff },
         { "wav", FileKind::Aiff } };
     for (const auto& c : cases)
         EXPECT_EQ(fileKindFromName(c.name), c.kind) << c.name;
@@ -60,7 +62,8 @@ TEST(WaveReader, AcceptsAndLoadsTheFilesMusiciansHave)
         { "fmt40.wav", test::buildWav(fmt40), stereo, 2 },
         { "extras.wav", test::buildWav(extras), mono, 1 },
         { "stereo.aif", test::buildAiff({ .channels = 2, .samples = stereo }), stereo, 2 },
-        { "ssndfirst.aif", test::buildAiff({ .channels = 1, .samples = mono, .ssndFirst = true }), mono, 1 },
+        { "ssndfirst.aif", test::buildAiff({ .channels = 1, .samples = mono, .ssndFirst = true }),
+            mono, 1 },
         { "offset.aif", test::buildAiff(aiffOffset), stereo, 2 },
     };
     for (const Case& c : cases) {
@@ -98,7 +101,8 @@ TEST(WaveReader, LengthAdjustments)
         EXPECT_EQ(probeWaveFile(path).dataLength(), c.expected);
         SampleDocument doc;
         readSampleData(doc, path);
-        EXPECT_EQ(doc.dataLength(), c.expected) << c.channels << " channels, " << c.bytes << " bytes";
+        EXPECT_EQ(doc.dataLength(), c.expected)
+            << c.channels << " channels, " << c.bytes << " bytes";
     }
 }
 
@@ -138,7 +142,8 @@ TEST(WaveReader, RefusesBadFilesWithTheirResult)
     WavSpec threeChannels { .channels = 3, .samples = test::testSignal(10, 3) };
     Bytes riffPastEnd = good;
     riffPastEnd[4] = 0xFF; // RIFF size far beyond the file: still found to the end of the file
-    Bytes chunkPastEnd = test::buildWav({ .channels = 2, .chunksBeforeFmt = { { "JUNK", Bytes(8, 0) } } });
+    Bytes chunkPastEnd
+        = test::buildWav({ .channels = 2, .chunksBeforeFmt = { { "JUNK", Bytes(8, 0) } } });
     chunkPastEnd[12 + 4] = 0xF0; // JUNK claims more than the file holds, hiding 'fmt '
     chunkPastEnd[12 + 5] = 0xFF;
     AiffSpec offsetBeyond { .channels = 1, .samples = test::testSignal(4, 1) };
@@ -161,19 +166,31 @@ TEST(WaveReader, RefusesBadFilesWithTheirResult)
         { "empty-data.wav", test::buildWav(emptyData), ProbeResult::Unreadable },
         { "no-riff.wav", Bytes { 'R', 'I', 'F' }, ProbeResult::Unreadable },
         { "aiff-named.wav", test::buildAiff({ .samples = s }), ProbeResult::Unreadable },
-        { "8bit.wav", test::buildWav({ .channels = 1, .bits = 8, .rawData = Bytes(10, 0x80) }), ProbeResult::NotPcm16 },
-        { "24bit.wav", test::buildWav({ .channels = 1, .bits = 24, .rawData = Bytes(12, 1) }), ProbeResult::NotPcm16 },
-        { "float.wav", test::buildWav({ .channels = 1, .bits = 32, .formatTag = 3, .rawData = Bytes(16, 0) }),
+        { "8bit.wav", test::buildWav({ .channels = 1, .bits = 8, .rawData = Bytes(10, 0x80) }),
+            ProbeResult::NotPcm16 },
+        { "24bit.wav", test::buildWav({ .channels = 1, .bits = 24, .rawData = Bytes(12, 1) }),
+            ProbeResult::NotPcm16 },
+        { "float.wav",
+            test::buildWav({ .channels = 1, .bits = 32, .formatTag = 3, .rawData = Bytes(16, 0) }),
             ProbeResult::NotPcm16 },
         { "three-channels.wav", test::buildWav(threeChannels), ProbeResult::NotPcm16 },
-        { "aifc.aif", test::buildAiff({ .formType = "AIFC", .samples = s }), ProbeResult::Unreadable },
-        { "8bit.aif", test::buildAiff({ .channels = 1, .bits = 8, .samples = s }), ProbeResult::NotPcm16 },
-        { "no-comm.aif", test::buildAiff({ .samples = s, .omitComm = true }), ProbeResult::Unreadable },
-        { "no-ssnd.aif", test::buildAiff({ .samples = s, .omitSsnd = true }), ProbeResult::Unreadable },
-        { "short-comm.aif", test::buildAiff({ .samples = s, .commSize = 16 }), ProbeResult::Unreadable },
+        { "aifc.aif", test::buildAiff({ .formType = "AIFC", .samples = s }),
+            ProbeResult::Unreadable },
+        { "8bit.aif", test::buildAiff({ .channels = 1, .bits = 8, .samples = s }),
+            ProbeResult::NotPcm16 },
+        { "no-comm.aif", test::buildAiff({ .samples = s, .omitComm = true }),
+            ProbeResult::Unreadable },
+        { "no-ssnd.aif", test::buildAiff({ .samples = s, .omitSsnd = true }),
+            ProbeResult::Unreadable },
+        { "short-comm.aif", test::buildAiff({ .samples = s, .commSize = 16 }),
+            ProbeResult::Unreadable },
         { "ssnd-offset-beyond.aif", ssndOffsetBeyond, ProbeResult::Unreadable },
         { "wav-named.aif", good, ProbeResult::Unreadable },
         { "empty.wav", Bytes {}, ProbeResult::Unreadable },
+        // A chunk size that wraps a 32-bit offset back onto itself must not loop forever.
+        { "wrapping-size.wav",
+            Bytes { 'R', 'I', 'F', 'F', 0xF8, 0xFF, 0xFF, 0xFF, 'A', 'V', 'I', ' ' },
+            ProbeResult::Unreadable },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,9 +233,11 @@ TEST(WaveReader, AiffRateAndRoundTripOfTheWrittenHeader)
 {
     test::ScratchDir dir;
     const std::string path = dir.file("r.aif");
-    test::writeBytes(path, test::buildAiff({ .channels = 1, .rate = 22050.4, .samples = test::testSignal(8, 1) }));
+    test::writeBytes(path,
+        test::buildAiff({ .channels = 1, .rate = 22050.4, .samples = test::testSignal(8, 1) }));
     EXPECT_EQ(probeWaveFile(path).format.sampleRate, 22050u);
-    test::writeBytes(path, test::buildAiff({ .channels = 1, .rate = 44100.5, .samples = test::testSignal(8, 1) }));
+    test::writeBytes(path,
+        test::buildAiff({ .channels = 1, .rate = 44100.5, .samples = test::testSignal(8, 1) }));
     EXPECT_EQ(probeWaveFile(path).format.sampleRate, 44100u) << "halves round to even";
 }
 

@@ -19,16 +19,19 @@ TEST(SoxInterop, LoadedSamplesEqualSoxDecoding)
     for (const char* ext : { "wav", "aif" }) {
         for (const int channels : { 1, 2 }) {
             for (const int rate : { 22050, 44100, 48000 }) {
-                const std::string name = std::to_string(channels) + "ch" + std::to_string(rate) + "." + ext;
+                const std::string name
+                    = std::to_string(channels) + "ch" + std::to_string(rate) + "." + ext;
                 SCOPED_TRACE(name);
                 const std::string file = dir.file(name);
                 const std::string raw = dir.file(name + ".raw");
                 int status = 0;
-                test::runCommand("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels)
-                        + " -b 16 -e signed '" + file + "' synth 0.37 sine 220-880 pinknoise gain -3 2>&1",
+                test::runCommand("sox -n -r " + std::to_string(rate) + " -c "
+                        + std::to_string(channels) + " -b 16 -e signed '" + file
+                        + "' synth 0.37 sine 220-880 pinknoise gain -3 2>&1",
                     &status);
                 ASSERT_EQ(status, 0);
-                test::runCommand("sox '" + file + "' -t raw -e signed -b 16 -L '" + raw + "' 2>&1", &status);
+                test::runCommand(
+                    "sox '" + file + "' -t raw -e signed -b 16 -L '" + raw + "' 2>&1", &status);
                 ASSERT_EQ(status, 0);
                 const test::Bytes expected = test::readBytes(raw);
 

@@ -43,7 +43,7 @@ namespace {
         if (data.size() & 1)
             b.push_back(0);
     }
-}
+} // namespace
 
 Bytes buildWav(const WavSpec& s)
 {
@@ -83,7 +83,8 @@ Bytes buildAiff(const AiffSpec& s)
 {
     Bytes comm;
     putBE16(comm, s.channels);
-    const std::uint32_t frames = s.channels ? static_cast<std::uint32_t>(s.samples.size() / s.channels) : 0;
+    const std::uint32_t frames
+        = s.channels ? static_cast<std::uint32_t>(s.samples.size() / s.channels) : 0;
     putBE32(comm, frames);
     putBE16(comm, s.bits);
     for (const std::uint8_t byte : doubleToExtended80(s.rate))
@@ -149,7 +150,8 @@ std::vector<std::int16_t> testSignal(std::size_t frames, std::uint16_t channels,
 void writeBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(
+        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write fixture " + path);
 }

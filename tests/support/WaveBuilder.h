@@ -48,7 +48,8 @@ Bytes buildWav(const WavSpec& spec);
 Bytes buildAiff(const AiffSpec& spec);
 
 // A deterministic test signal: every sample different and non-zero, channels distinct.
-std::vector<std::int16_t> testSignal(std::size_t frames, std::uint16_t channels, std::uint32_t seed = 1);
+std::vector<std::int16_t> testSignal(
+    std::size_t frames, std::uint16_t channels, std::uint32_t seed = 1);
 
 void writeBytes(const std::string& path, const Bytes& bytes);
 Bytes readBytes(const std::string& path);

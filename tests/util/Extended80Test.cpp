@@ -1,5 +1,5 @@
-#include "util/ByteOrder.h"
 #include "util/Extended80.h"
+#include "util/ByteOrder.h"
 
 #include <gtest/gtest.h>
 

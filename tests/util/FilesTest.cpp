@@ -20,7 +20,7 @@ TEST(TempFile, OwnerOnlyAndRemovedAfterUse)
         auto f = TempFile::create("QZT");
         path = f->path();
         EXPECT_NE(fs::path(path).filename().string().find("QZT"), std::string::npos);
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         const char data[] = "abcdef";
@@ -67,7 +67,8 @@ TEST(SafeFileWriter, ReplacesOnlyOnCommit)
     w.seek(0);
     w.write("head", 4); // placeholders are filled by seeking back
     w.commit();
-    EXPECT_EQ(test::readBytes(target), (test::Bytes { 'h', 'e', 'a', 'd', '-', 't', 'a', 'i', 'l' }));
+    EXPECT_EQ(
+        test::readBytes(target), (test::Bytes { 'h', 'e', 'a', 'd', '-', 't', 'a', 'i', 'l' }));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
@@ -84,7 +85,7 @@ TEST(SafeFileWriter, LargeWritesAndNewFilePermissions)
     EXPECT_EQ(w.tell(), block.size());
     w.commit();
     EXPECT_EQ(test::readBytes(target), block);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IRGRP, 0u) << "a new file gets the usual permissions, not 0600";
 }

@@ -19,7 +19,8 @@ TEST(RecordingPrompt, RecordsAndAnswersFromTheScript)
 
 TEST(RecordingPrompt, FoldsLineBreaksForOneLineMessages)
 {
-    EXPECT_EQ(foldLineBreaks("Unable to load file;\r\n\r\nFile is corrupted or is in an unrecognised format."),
+    EXPECT_EQ(foldLineBreaks(
+                  "Unable to load file;\r\n\r\nFile is corrupted or is in an unrecognised format."),
         "Unable to load file; File is corrupted or is in an unrecognised format.");
     EXPECT_EQ(foldLineBreaks("File type is unrecognised;\r\nMust be 16bit uncompressed format"),
         "File type is unrecognised; Must be 16bit uncompressed format");

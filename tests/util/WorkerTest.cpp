@@ -1,5 +1,5 @@
-#include "util/QueuedMainThread.h"
 #include "util/Worker.h"
+#include "util/QueuedMainThread.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ namespace {
         bool& m_terminatedOnMain;
         bool m_fail;
     };
-}
+} // namespace
 
 TEST(Worker, ExecutesOffTheMainThreadAndTerminatesOnIt)
 {
