@@ -1,12 +1,14 @@
 #include "sampler/TSDSDriver.h"
 
 #include "document/SampleBuffer.h"
+#include "document/TWaveSmoother.h"
 #include "sampler/SendSequencer.h"
 #include "sampler/StatusPanel.h"
 #include "sampler/TMidiInput.h"
 #include "sampler/TMidiOutput.h"
 #include "sampler/TMidiReceive.h"
 #include "sampler/TMidiSend.h"
+#include "util/ByteOrder.h"
 #include "util/MainThread.h"
 #include "util/Rounding.h"
 #include "util/UserPrompt.h"
@@ -39,7 +41,7 @@ void TSDSDriver::Abort()
     m_wake.notify_all();
 }
 
-void TSDSDriver::SetFileStream(const SampleBuffer* stream)
+void TSDSDriver::SetFileStream(std::span<const std::uint8_t> stream)
 {
     m_fileStream = stream;
 }
@@ -410,22 +412,50 @@ bool TSDSDriver::acceptPacket(const SdsMessage::Bytes& event)
     return false;
 }
 
-// TEMPORARY until the segment reader is on main.
+// ---- The segment reader ----
+
 void TSDSDriver::prepareReader(const SendSampleArgs& args)
 {
-    m_tmpSource = args.chained ? m_fileStream : m_document;
-    m_tmpPos = args.start;
+    if (!m_reader)
+        throw MidiError("no segment reader");
+    TWaveSmoother::Settings& r = m_reader->settings();
+    if (m_document)
+        m_reader->setSourceA({ m_document->data(), m_document->length() });
+    m_reader->setSourceB(m_fileStream);
+    r.useSourceB = args.chained;
+    // The reader hands out little-endian words; a big-endian source is read as such.
+    r.invertSwap = args.bigEndianSource;
+    r.swapBytes = false;
+    r.start = args.start;
     const bool frames = args.linked || args.channels == 1;
-    m_stereoMix = frames && args.channels == 2;
-    m_tmpStep = frames ? 2u * args.channels : 4u;
-    m_sampleLength = frames ? args.length * args.channels : args.length;
+    if (frames) {
+        r.outputChannels = args.channels;
+        r.sourceStep = 1;
+        // Every frame of a linked stereo sample goes, as the mean of its two words: the
+        // reader reads both channels' bytes.
+        r.length = args.length * args.channels;
+        m_stereoMix = args.channels == 2;
+    } else {
+        r.outputChannels = 1;
+        r.sourceStep = 2;
+        r.length = args.length;
+        m_stereoMix = false;
+    }
+    r.blockSize = m_stereoMix ? 4 : 2;
+    m_sampleLength = m_reader->outputLength();
+    m_reader->prepare();
 }
 
 std::int16_t TSDSDriver::nextWord()
 {
-    const std::int16_t* s = reinterpret_cast<const std::int16_t*>(m_tmpSource->data() + m_tmpPos);
-    m_tmpPos += m_tmpStep;
-    return m_stereoMix ? static_cast<std::int16_t>((s[0] + s[1]) / 2) : s[0];
+    const std::span<const std::uint8_t> frame = m_reader->nextBlock();
+    if (frame.size() < 2)
+        return 0;
+    const auto left = static_cast<std::int16_t>(readLE16(frame.data()));
+    if (!m_stereoMix || frame.size() < 4)
+        return left;
+    const auto right = static_cast<std::int16_t>(readLE16(frame.data() + 2));
+    return static_cast<std::int16_t>((left + right) / 2);
 }
 
 } // namespace sw

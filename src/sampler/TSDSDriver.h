@@ -37,7 +37,7 @@ public:
 
     void SetSampleSource(TWaveSmoother* source) override;
     void Abort() override;
-    void SetFileStream(const SampleBuffer* stream) override;
+    void SetFileStream(std::span<const std::uint8_t> stream) override;
     void SetProfile(const SamplerProfile& profile) override;
     void SetDocumentStream(SampleBuffer* stream) override;
     void SetStatusPanel(StatusPanel* panel) override;
@@ -94,7 +94,7 @@ private:
     SamplerProfile m_profile;
     TWaveSmoother* m_reader = nullptr;
     SampleBuffer* m_document = nullptr;
-    const SampleBuffer* m_fileStream = nullptr;
+    std::span<const std::uint8_t> m_fileStream;
     StatusPanel* m_status = nullptr;
     TMidiInput* m_input = nullptr;
     TMidiOutput* m_output = nullptr;
@@ -124,10 +124,6 @@ private:
     bool m_stereoMix = false;
     ReceiveCompletion m_receiveCompletion;
     std::array<std::uint8_t, kSampleListBytes> m_sampleList {};
-    // TEMPORARY until the segment reader is on main.
-    const SampleBuffer* m_tmpSource = nullptr;
-    std::uint32_t m_tmpPos = 0;
-    std::uint32_t m_tmpStep = 2;
 
     std::optional<std::chrono::milliseconds> m_pause;
     std::thread m_pauseThread;

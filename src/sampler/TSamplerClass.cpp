@@ -5,7 +5,7 @@ namespace sw {
 void TSamplerClass::SetSampleSource(TWaveSmoother*) { }
 void TSamplerClass::SetNameList(const std::vector<std::string>&) { }
 void TSamplerClass::Abort() { }
-void TSamplerClass::SetFileStream(const SampleBuffer*) { }
+void TSamplerClass::SetFileStream(std::span<const std::uint8_t>) { }
 void TSamplerClass::MapKeys(const MapKeysArgs&) { }
 void TSamplerClass::SetProfile(const SamplerProfile&) { }
 void TSamplerClass::SetDocumentStream(SampleBuffer*) { }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ public:
     virtual void SetSampleSource(TWaveSmoother* source);
     virtual void SetNameList(const std::vector<std::string>& names);
     virtual void Abort();
-    virtual void SetFileStream(const SampleBuffer* stream);
+    virtual void SetFileStream(std::span<const std::uint8_t> stream);
     virtual void MapKeys(const MapKeysArgs& args);
     virtual void SetProfile(const SamplerProfile& profile);
     virtual void SetDocumentStream(SampleBuffer* stream);

@@ -2,6 +2,7 @@
 
 #include "FakeSampler.h"
 #include "document/SampleBuffer.h"
+#include "document/TWaveSmoother.h"
 #include "sampler/LoopbackMidi.h"
 #include "sampler/StatusPanel.h"
 #include "sampler/TMidiInput.h"
@@ -43,6 +44,7 @@ struct SamplerRig {
         fake = std::make_unique<FakeSampler>(
             script, [this](const FakeSampler::Bytes& m) { midi.sendToProgram(m); });
         midi.setPeer([this](FakeSampler::Bytes m) { fake->receive(std::move(m)); });
+        driver.SetSampleSource(&reader);
         driver.SetProfile(profile);
         driver.SetStatusPanel(&status);
         driver.SetDocumentStream(&document);
@@ -74,6 +76,7 @@ struct SamplerRig {
     TMidiOutput output { midi, main };
     RecordingStatus status;
     SampleBuffer document;
+    TWaveSmoother reader;
     SamplerProfile profile;
     TSDSDriver driver { main, prompt };
     std::unique_ptr<FakeSampler> fake;
