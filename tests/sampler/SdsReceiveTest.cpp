@@ -48,8 +48,8 @@ TEST(SdsDriverReceive, RequestedSampleArrivesWordForWord)
         std::uint32_t period;
         std::uint32_t rate;
     };
-    for (const Case c : { Case { 1000, 22676, 44099 }, Case { 1001, 45351, 22050 },
-             Case { 39, 20833, 48001 } }) {
+    for (const Case c :
+        { Case { 1000, 22676, 44099 }, Case { 1001, 45351, 22050 }, Case { 39, 20833, 48001 } }) {
         SamplerRig rig;
         const auto words = signal(c.words);
         rig.fake->setSample(words, c.period);
