@@ -152,7 +152,8 @@ TEST(SdsDriverReceive, RefusedHeadersEndTheReception)
         ASSERT_TRUE(receive(rig, r, 0));
         EXPECT_EQ(r.result->bytes, 0u);
         EXPECT_EQ(rig.prompt.last().text, c.message);
-        EXPECT_EQ(rig.fake->handshakesReceived(SdsMessage::kCancel), 1);
+        EXPECT_TRUE(rig.fake->waitFor(
+            [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
         EXPECT_FALSE(rig.midi.inputOpen());
     }
 }
@@ -210,7 +211,8 @@ TEST(SdsDriverReceive, AbortGivesNothingAndCancelsOnTheLine)
     EXPECT_EQ(r.result->channels, 0);
     EXPECT_EQ(r.result->rate, 0u);
     EXPECT_EQ(r.result->bytes, 0u);
-    ASSERT_TRUE(rig.fake->waitFor([&] { return !rig.fake->received().empty(); }));
+    ASSERT_TRUE(rig.fake->waitFor(
+        [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
     EXPECT_EQ(rig.fake->received().back(), SdsMessage::handshake(0, SdsMessage::kCancel, 1));
 }
 
