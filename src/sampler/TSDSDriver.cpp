@@ -233,7 +233,8 @@ void TSDSDriver::ReceiveSample(std::uint32_t number, ReceiveCompletion completio
     m_receiveMode = true;
     m_singleSample = false;
     m_abort = false;
-    m_awaitingHeader = false;
+    // Set before the input opens: a sampler that sends on its own may start at once.
+    m_awaitingHeader = true;
     m_bytesStored = 0;
     m_busy = true;
 

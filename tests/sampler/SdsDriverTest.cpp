@@ -251,8 +251,8 @@ TEST(SdsDriverSend, AbortSendsCancelWithTheNextPacketNumber)
     });
     rig.driver.SendSample(monoSend(4000));
     ASSERT_TRUE(rig.finish());
-    ASSERT_TRUE(rig.fake->waitFor(
-        [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
+    ASSERT_TRUE(
+        rig.fake->waitFor([&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
     EXPECT_EQ(rig.fake->received().back(), SdsMessage::handshake(0, SdsMessage::kCancel, 7));
 }
 

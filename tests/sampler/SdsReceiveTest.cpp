@@ -61,7 +61,9 @@ TEST(SdsDriverReceive, RequestedSampleArrivesWordForWord)
         EXPECT_EQ(r.result->bytes, 2 * c.words);
         EXPECT_EQ(rig.documentWords(), words);
         // The header's ACK, then one per packet.
-        EXPECT_EQ(rig.fake->handshakesReceived(SdsMessage::kAck), int(1 + (c.words + 39) / 40));
+        const int acks = int(1 + (c.words + 39) / 40);
+        EXPECT_TRUE(rig.fake->waitFor(
+            [&] { return rig.fake->handshakesReceived(SdsMessage::kAck) == acks; }));
         EXPECT_TRUE(rig.status.shown("Waiting..."));
         EXPECT_TRUE(rig.status.shown("Inactive"));
     }
@@ -211,8 +213,8 @@ TEST(SdsDriverReceive, AbortGivesNothingAndCancelsOnTheLine)
     EXPECT_EQ(r.result->channels, 0);
     EXPECT_EQ(r.result->rate, 0u);
     EXPECT_EQ(r.result->bytes, 0u);
-    ASSERT_TRUE(rig.fake->waitFor(
-        [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
+    ASSERT_TRUE(
+        rig.fake->waitFor([&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
     EXPECT_EQ(rig.fake->received().back(), SdsMessage::handshake(0, SdsMessage::kCancel, 1));
 }
 
