@@ -75,6 +75,12 @@ void TSDSDriver::SetSequencer(SendSequencer* sequencer)
 void TSDSDriver::ClearAbort()
 {
     m_abort = false;
+    m_cancelledBySampler = false;
+}
+
+bool TSDSDriver::IsAborted()
+{
+    return m_cancelledBySampler;
 }
 
 void TSDSDriver::GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination)
@@ -297,6 +303,8 @@ void TSDSDriver::inputHandler()
         const SdsMessage::Kind kind = SdsMessage::classify(event.data(), event.size(), cc());
         if (kind == SdsMessage::Kind::Cancel) {
             m_abort = true;
+            if (!m_receiveMode)
+                m_cancelledBySampler = true;
             setProceed(true);
             continue;
         }

@@ -145,7 +145,9 @@ TEST(SdsDriverSend, HandshakesOfTheSampler)
         ASSERT_TRUE(rig.fake->waitFor(
             [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
         EXPECT_EQ(rig.fake->received().back()[4], 4); // the number the next packet had
-        EXPECT_FALSE(rig.driver.IsAborted()); // callers keep their own abort flag
+        EXPECT_TRUE(rig.driver.IsAborted()); // the send sequence stops and reports the abort
+        rig.driver.ClearAbort();
+        EXPECT_FALSE(rig.driver.IsAborted());
     }
 }
 
@@ -254,6 +256,7 @@ TEST(SdsDriverSend, AbortSendsCancelWithTheNextPacketNumber)
     ASSERT_TRUE(
         rig.fake->waitFor([&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
     EXPECT_EQ(rig.fake->received().back(), SdsMessage::handshake(0, SdsMessage::kCancel, 7));
+    EXPECT_FALSE(rig.driver.IsAborted()); // callers keep their own abort flag
 }
 
 } // namespace sw
