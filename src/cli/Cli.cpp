@@ -25,6 +25,14 @@ const std::vector<Command>& commands()
             "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--save-points OUT.voz]",
             "Save the sample, the loop region or its segments as files, as the File menu does.",
             runExport },
+        { "sds",
+            "slicewright sds ports | send FILE [analysis options] [keymap options] (--region | "
+            "--segments) [--side L|R] | receive OUT.wav (--request | --wait) [--round-rate]; "
+            "MIDI: [--midi-api jack|alsa] --midi-in NAME --midi-out NAME [--midi-channel N] "
+            "[--open-loop] [--position N] [--offset N] [--pause-ms N] [--midi-rate BYTES_PER_S]",
+            "Send the loop region or its segments to a sampler, or receive a sample from it, "
+            "with the MIDI Sample Dump Standard.",
+            runSds },
     };
     return table;
 }
