@@ -14,39 +14,68 @@ namespace {
         return api == RtMidiBackend::Api::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
     }
 
-    template <typename Port> std::vector<std::string> portNames(Port& port)
+    std::vector<std::string> portNames(RtMidi* client)
     {
         std::vector<std::string> names;
-        const unsigned count = port.getPortCount();
-        for (unsigned i = 0; i < count; ++i)
-            names.push_back(port.getPortName(i));
+        if (!client)
+            return names;
+        try {
+            const unsigned count = client->getPortCount();
+            for (unsigned i = 0; i < count; ++i)
+                names.push_back(client->getPortName(i));
+        } catch (const RtMidiError&) {
+        }
         return names;
     }
 
     // Ports come and go (our own among them), so a device is found by its name when opened.
-    template <typename Port> std::optional<unsigned> indexOf(Port& port, const std::string& name)
+    std::optional<unsigned> indexOf(RtMidi* client, const std::string& name)
     {
-        const std::vector<std::string> names = portNames(port);
+        const std::vector<std::string> names = portNames(client);
         const auto it = std::find(names.begin(), names.end(), name);
         if (it == names.end())
             return std::nullopt;
         return static_cast<unsigned>(it - names.begin());
     }
+    // RtMidi opens a port by its index in a list that other clients change at any time:
+    // check that the port still has the name after opening, and try again when it does not.
+    bool openByName(RtMidi* client, const std::string& name, const char* ownPort)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const auto index = indexOf(client, name);
+            if (!index)
+                return false;
+            try {
+                client->openPort(*index, ownPort);
+            } catch (const RtMidiError&) {
+                return false;
+            }
+            if (!client->isPortOpen())
+                return false;
+            const auto still = indexOf(client, name);
+            if (still && *still == *index)
+                return true;
+            client->closePort();
+        }
+        return false;
+    }
 } // namespace
 
 class RtMidiBackend::Input final : public MidiInputPort {
 public:
-    Input(std::unique_ptr<RtMidiIn> in, Receiver receiver)
-        : m_in(std::move(in))
+    Input(RtMidiBackend& owner, Receiver receiver)
+        : m_owner(owner)
         , m_receiver(std::move(receiver))
     {
     }
     ~Input() override
     {
         try {
-            m_in->closePort();
+            m_owner.m_in->closePort();
+            m_owner.m_in->cancelCallback();
         } catch (const RtMidiError&) {
         }
+        m_owner.m_inputOpen = false;
     }
 
     static void deliver(double, std::vector<unsigned char>* message, void* self)
@@ -55,43 +84,44 @@ public:
             static_cast<Input*>(self)->m_receiver(Bytes(message->begin(), message->end()));
     }
 
-    RtMidiIn& in() { return *m_in; }
-
 private:
-    std::unique_ptr<RtMidiIn> m_in;
+    RtMidiBackend& m_owner;
     Receiver m_receiver;
 };
 
 class RtMidiBackend::Output final : public MidiOutputPort {
 public:
-    explicit Output(std::unique_ptr<RtMidiOut> out)
-        : m_out(std::move(out))
+    explicit Output(RtMidiBackend& owner)
+        : m_owner(owner)
     {
     }
     ~Output() override
     {
         try {
-            m_out->closePort();
+            m_owner.m_out->closePort();
         } catch (const RtMidiError&) {
         }
+        m_owner.m_outputOpen = false;
     }
     void send(const std::uint8_t* data, std::size_t size) override
     {
         try {
-            m_out->sendMessage(data, size);
+            m_owner.m_out->sendMessage(data, size);
         } catch (const RtMidiError& e) {
             throw MidiError(e.getMessage());
         }
     }
 
 private:
-    std::unique_ptr<RtMidiOut> m_out;
+    RtMidiBackend& m_owner;
 };
 
 RtMidiBackend::RtMidiBackend(Api api)
     : m_api(api)
 {
 }
+
+RtMidiBackend::~RtMidiBackend() = default;
 
 std::vector<RtMidiBackend::Api> RtMidiBackend::availableApis()
 {
@@ -131,59 +161,64 @@ std::string RtMidiBackend::apiName(Api api)
     return api == Api::Jack ? "jack" : "alsa";
 }
 
+RtMidiIn* RtMidiBackend::inputClient()
+{
+    if (!m_in) {
+        try {
+            m_in = std::make_unique<RtMidiIn>(toRtMidi(m_api), kClientName);
+            m_in->ignoreTypes(false, true, true); // system exclusive wanted; clock and sensing not
+        } catch (const RtMidiError&) {
+            m_in.reset();
+        }
+    }
+    return m_in.get();
+}
+
+RtMidiOut* RtMidiBackend::outputClient()
+{
+    if (!m_out) {
+        try {
+            m_out = std::make_unique<RtMidiOut>(toRtMidi(m_api), kClientName);
+        } catch (const RtMidiError&) {
+            m_out.reset();
+        }
+    }
+    return m_out.get();
+}
+
 std::vector<std::string> RtMidiBackend::inputNames()
 {
-    try {
-        RtMidiIn in(toRtMidi(m_api), kClientName);
-        return portNames(in);
-    } catch (const RtMidiError&) {
-        return {};
-    }
+    return portNames(inputClient());
 }
 
 std::vector<std::string> RtMidiBackend::outputNames()
 {
-    try {
-        RtMidiOut out(toRtMidi(m_api), kClientName);
-        return portNames(out);
-    } catch (const RtMidiError&) {
-        return {};
-    }
+    return portNames(outputClient());
 }
 
 std::unique_ptr<MidiInputPort> RtMidiBackend::openInput(const std::string& name, Receiver receiver)
 {
+    RtMidiIn* in = inputClient();
+    if (!in || m_inputOpen)
+        return nullptr;
+    auto port = std::make_unique<Input>(*this, std::move(receiver));
+    m_inputOpen = true;
     try {
-        auto in = std::make_unique<RtMidiIn>(toRtMidi(m_api), kClientName);
-        const auto index = indexOf(*in, name);
-        if (!index)
-            return nullptr;
-        in->ignoreTypes(false, true, true); // system exclusive wanted; clock and sensing not
-        auto port = std::make_unique<Input>(std::move(in), std::move(receiver));
-        port->in().setCallback(&Input::deliver, port.get());
-        port->in().openPort(*index, "in");
-        if (!port->in().isPortOpen())
-            return nullptr;
-        return port;
+        in->setCallback(&Input::deliver, port.get());
     } catch (const RtMidiError&) {
         return nullptr;
     }
+    return openByName(in, name, "in") ? std::move(port) : nullptr;
 }
 
 std::unique_ptr<MidiOutputPort> RtMidiBackend::openOutput(const std::string& name)
 {
-    try {
-        auto out = std::make_unique<RtMidiOut>(toRtMidi(m_api), kClientName);
-        const auto index = indexOf(*out, name);
-        if (!index)
-            return nullptr;
-        out->openPort(*index, "out");
-        if (!out->isPortOpen())
-            return nullptr;
-        return std::make_unique<Output>(std::move(out));
-    } catch (const RtMidiError&) {
+    RtMidiOut* out = outputClient();
+    if (!out || m_outputOpen)
         return nullptr;
-    }
+    auto port = std::make_unique<Output>(*this);
+    m_outputOpen = true;
+    return openByName(out, name, "out") ? std::move(port) : nullptr;
 }
 
 } // namespace sw

@@ -2,16 +2,24 @@
 
 #include "sampler/MidiBackend.h"
 
+#include <memory>
 #include <optional>
+
+class RtMidiIn;
+class RtMidiOut;
 
 namespace sw {
 
-// MIDI devices through RtMidi: the ALSA sequencer or JACK MIDI.
+// MIDI devices through RtMidi: the ALSA sequencer or JACK MIDI. The backend keeps one client
+// of the MIDI system for its inputs and one for its outputs for as long as it lives, so that
+// listing and opening ports does not make the system add and drop clients; one input and one
+// output can be open at a time.
 class RtMidiBackend final : public MidiBackend {
 public:
     enum class Api { Alsa, Jack };
 
     explicit RtMidiBackend(Api api);
+    ~RtMidiBackend() override;
 
     // The APIs this build of RtMidi offers, in its order of preference.
     static std::vector<Api> availableApis();
@@ -30,7 +38,14 @@ private:
     class Input;
     class Output;
 
+    RtMidiIn* inputClient();
+    RtMidiOut* outputClient();
+
     Api m_api;
+    std::unique_ptr<RtMidiIn> m_in;
+    std::unique_ptr<RtMidiOut> m_out;
+    bool m_inputOpen = false;
+    bool m_outputOpen = false;
 };
 
 } // namespace sw
