@@ -16,6 +16,11 @@ const std::vector<Command>& commands()
             runInfo },
         { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",
             runDemo },
+        { "export",
+            "slicewright export FILE [analysis options] [keymap options] [--sample OUT.wav|.aif] "
+            "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--save-points OUT.voz]",
+            "Save the sample, the loop region or its segments as files, as the File menu does.",
+            runExport },
     };
     return table;
 }

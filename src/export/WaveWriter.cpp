@@ -21,6 +21,7 @@ void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)
         = command == SaveCommand::SaveSegmentsInLoop ? m_keyMapping.effectiveSmoothingLevel() : 0;
     m_saveError = false;
     m_lastError.clear();
+    m_written.clear();
     m_doc.busy = true;
 }
 
@@ -64,6 +65,7 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
             out.write(block.data(), block.size());
         }
         out.commit();
+        m_written.push_back(path);
     } catch (const std::exception& e) {
         m_saveError = true;
         m_lastError = e.what();

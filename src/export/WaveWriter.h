@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -56,6 +57,9 @@ public:
     void clearSaveError() { m_saveError = false; }
     const std::string& lastError() const { return m_lastError; }
 
+    // The files the current command has written so far, in order.
+    const std::vector<std::string>& writtenFiles() const { return m_written; }
+
     SegmentLengthTable& segmentLengths() { return m_segmentLengths; }
     const SegmentLengthTable& segmentLengths() const { return m_segmentLengths; }
 
@@ -71,6 +75,7 @@ private:
     std::uint8_t m_smoothingLevel = 0;
     bool m_saveError = false;
     std::string m_lastError;
+    std::vector<std::string> m_written;
     SegmentLengthTable m_segmentLengths;
     ChannelMode m_savedChannelMode = ChannelMode::Linked;
 };
