@@ -67,9 +67,9 @@ std::vector<MidiTemplate::NoteEvent> MidiTemplate::noteEvents() const
     const std::size_t segments = points.size() + 1;
     if (notes.size() != segments)
         throw std::invalid_argument("one note per segment is needed");
-    for (const std::uint8_t n : notes) {
-        if (n > 127)
-            throw std::invalid_argument("note number above 127");
+    for (const int n : notes) {
+        if (n < 0 || n > 127)
+            throw std::invalid_argument("note number outside 0..127");
     }
     // Durations come from the rounded absolute times, so rounding never accumulates.
     std::vector<std::uint32_t> bounds;
@@ -84,9 +84,10 @@ std::vector<MidiTemplate::NoteEvent> MidiTemplate::noteEvents() const
     std::uint32_t now = 0;
     for (std::size_t i = 0; i < segments; ++i) {
         const std::size_t k = reverse ? segments - 1 - i : i;
-        events.push_back({ now, true, notes[k] });
+        const auto note = static_cast<std::uint8_t>(notes[k]);
+        events.push_back({ now, true, note });
         now += bounds[k + 1] - bounds[k];
-        events.push_back({ now, false, notes[k] });
+        events.push_back({ now, false, note });
     }
     return events;
 }

@@ -29,7 +29,7 @@ struct MidiTemplate {
     int bars = 1;
     int beats = 0;
     std::vector<std::uint32_t> points; // strictly inside the region, ascending
-    std::vector<std::uint8_t> notes; // note of each segment: points.size() + 1 entries
+    std::vector<int> notes; // note of each segment: points.size() + 1 entries
     bool reverse = false; // play the segments from the last to the first
 
     // Length of the region in ticks.
