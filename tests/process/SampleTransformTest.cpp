@@ -177,8 +177,9 @@ TEST(ProcessingFramework, AFullDiskChangesNothing)
         setUpDocument(f.doc, before, 2);
         {
             test::ScopedFileSizeLimit limit(8192);
-            if (startInvert(f.context))
+            if (startInvert(f.context)) {
                 EXPECT_TRUE(f.main.runUntil([&] { return f.done; }));
+            }
         }
         ASSERT_EQ(f.prompt.entries().size(), 1u);
         EXPECT_EQ(f.prompt.last().text, kProcessingErrorMessage);
