@@ -130,7 +130,8 @@ std::span<const std::uint8_t> TWaveSmoother::nextBlock()
     const std::uint64_t samples = (static_cast<std::uint64_t>(m_delivered) + count + 1) / 2 - first;
     std::uint8_t* out = m_out.data();
 
-    // The unsmoothed stretch of a plain little-endian span is a straight copy.
+    // The unsmoothed stretch of a plain little-endian span is the source itself: a block
+    // wholly inside it is handed out where it lies, the start of a mixed block copied.
     const std::uint64_t forwardSamples = m_smoothed
         ? static_cast<std::uint64_t>(m_forwardFrames) * m_active.outputChannels
         : UINT64_MAX;
@@ -140,6 +141,10 @@ std::span<const std::uint8_t> TWaveSmoother::nextBlock()
         const std::uint64_t sourceByte = m_active.start + 2 * first;
         const std::uint64_t copy = std::min(samples, forwardSamples - first);
         if (sourceByte + 2 * copy <= m_source.size()) {
+            if (copy == samples) {
+                m_delivered += count;
+                return { m_source.data() + sourceByte, count };
+            }
             std::memcpy(out, m_source.data() + sourceByte, 2 * copy);
             i = copy;
         }

@@ -76,7 +76,7 @@ public:
     void prepare();
 
     // The next min(block size, remaining) bytes of the output; empty once everything has
-    // been delivered. The bytes stay valid until the next call.
+    // been delivered. The bytes stay valid until the next call and may lie in the source.
     std::span<const std::uint8_t> nextBlock();
 
     // Output bytes not yet delivered since prepare().

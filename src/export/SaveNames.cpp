@@ -50,6 +50,22 @@ std::string segmentFileName(const std::string& base, std::uint32_t number, int d
     return name + extension;
 }
 
+std::string withFilterExtension(const std::string& text, const std::string& extension)
+{
+    if (text.empty())
+        return text;
+    const auto dot = text.find_last_of('.');
+    return (dot == std::string::npos ? text : text.substr(0, dot)) + extension;
+}
+
+std::string saveAsDialogName(const std::string& fileName)
+{
+    const auto dot = fileName.find('.');
+    if (dot != std::string::npos && dot + 4 == fileName.size())
+        return fileName.substr(0, dot);
+    return fileName;
+}
+
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');

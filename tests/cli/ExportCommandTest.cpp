@@ -24,6 +24,20 @@ namespace {
         return test::Bytes(doc.buffer.data(), doc.buffer.data() + doc.dataLength());
     }
 
+    // The active points that `slice` reports for a file at the default sensitivity: locators
+    // placed on them stay where they are when they are snapped.
+    std::vector<std::uint32_t> activePoints(const std::string& path)
+    {
+        const auto r = runSlicewright("slice " + quote(path) + " --json");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::uint32_t> out;
+        const auto from = r.out.find("\"active\":[");
+        std::istringstream in(r.out.substr(from + 10, r.out.find(']', from) - from - 10));
+        for (std::string n; std::getline(in, n, ',');)
+            out.push_back(static_cast<std::uint32_t>(std::stoul(n)));
+        return out;
+    }
+
     std::vector<std::string> lines(const std::string& text)
     {
         std::vector<std::string> out;
@@ -57,9 +71,13 @@ TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
     const std::string sample = demo.dir.file("out.aif");
     const std::string region = demo.dir.file("region.wav");
     const std::string segments = demo.dir.file("seg.wav");
-    const auto r = runSlicewright("export " + quote(demo.path) + " --left 4000 --right 300002"
-        + " --no-smooth --sample " + quote(sample) + " --region " + quote(region) + " --segments "
-        + quote(segments));
+    const auto active = activePoints(demo.path);
+    ASSERT_GE(active.size(), 6u);
+    const std::uint32_t left = active[1];
+    const std::uint32_t right = active[5];
+    const auto r = runSlicewright("export " + quote(demo.path) + " --left " + std::to_string(left)
+        + " --right " + std::to_string(right) + " --no-smooth --sample " + quote(sample)
+        + " --region " + quote(region) + " --segments " + quote(segments));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto written = lines(r.out);
     ASSERT_GE(written.size(), 3u);
@@ -68,7 +86,7 @@ TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
 
     EXPECT_EQ(probeWaveFile(sample).kind, FileKind::Aiff);
     EXPECT_EQ(pcmOf(sample), demo.pcm);
-    EXPECT_EQ(pcmOf(region), demo.range(4000, 300000));
+    EXPECT_EQ(pcmOf(region), demo.range(left, right));
     // The segments together: the region without its last frame.
     test::Bytes joined;
     for (std::size_t i = 2; i < written.size(); ++i) {
@@ -76,7 +94,7 @@ TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
         const test::Bytes d = pcmOf(written[i]);
         joined.insert(joined.end(), d.begin(), d.end());
     }
-    EXPECT_EQ(joined, demo.range(4000, 300000 - 4));
+    EXPECT_EQ(joined, demo.range(left, right - 4));
 }
 
 TEST(ExportCommand, SmoothingAndPointFile)
