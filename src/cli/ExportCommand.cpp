@@ -5,6 +5,7 @@
 #include "document/PointFile.h"
 #include "document/TWaveSmoother.h"
 #include "document/Tempo.h"
+#include "export/BankKind.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
 #include "export/SoundFontBank.h"
@@ -65,9 +66,9 @@ namespace {
     // Any extension but those of the other bank formats writes a SoundFont.
     void checkBankName(const std::string& path)
     {
-        const std::string ext = lowerExtension(path);
-        if (ext == ".dls" || ext == ".gig" || ext == ".pbf")
-            throw UsageError("--bank: " + ext + " banks cannot be written yet; use .sf2");
+        if (bankKindOf(path) != BankKind::SoundFont2)
+            throw UsageError(
+                "--bank: " + lowerExtension(path) + " banks cannot be written yet; use .sf2");
     }
 
     // The template and bank workers report a failure through the error box; here its text
