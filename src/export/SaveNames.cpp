@@ -66,12 +66,4 @@ std::string saveAsDialogName(const std::string& fileName)
     return fileName;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace sw

@@ -31,7 +31,4 @@ std::string withFilterExtension(const std::string& text, const std::string& exte
 // first "." is the fourth character from the end, else the whole name.
 std::string saveAsDialogName(const std::string& fileName);
 
-// The folder part of a path ("." for a bare name).
-std::string folderOf(const std::string& path);
-
 } // namespace sw

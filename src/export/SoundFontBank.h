@@ -8,6 +8,7 @@ namespace sw {
 // right sample, panned apart and linked to each other.
 class SoundFontBank final : public BankFileFormat {
 public:
+    static constexpr const char* kStatusText = "Saving SoundFont...";
     static constexpr const char* kErrorMessage
         = "Error saving SoundFont file;\r\nMay be insufficent disk space or file may be open";
     static constexpr std::int16_t kStereoPan = 500;

@@ -17,6 +17,7 @@ namespace sw {
 class tmidisave : public Worker {
 public:
     using Completion = std::function<void()>;
+    static constexpr const char* kStatusText = "Saving template...";
     static constexpr const char* kErrorMessage
         = "Error saving midi file;\r\nMay be insufficent disk space\r\nor file of same name may "
           "be open";

@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 #include "RiffTree.h"
+#include "export/BankKind.h"
 #include "export/SoundFontBank.h"
 #include "export/tfontsave.h"
 #include "export/tmidisave.h"
@@ -70,6 +71,26 @@ namespace {
         }
     };
 } // namespace
+
+TEST(BankKind, FormatFollowsTheLowerCasedExtension)
+{
+    const struct {
+        const char* name;
+        BankKind kind;
+    } cases[] = {
+        { "a.sf2", BankKind::SoundFont2 },
+        { "a.SF2", BankKind::SoundFont2 },
+        { "a.xyz", BankKind::SoundFont2 },
+        { "bank", BankKind::SoundFont2 },
+        { "dir.dls/bank", BankKind::SoundFont2 },
+        { "a.dls", BankKind::Dls },
+        { "a.DLS", BankKind::Dls },
+        { "a.gig", BankKind::GigaSampler },
+        { "a.Pbf", BankKind::Pinnacle },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bankKindOf(c.name), c.kind) << c.name;
+}
 
 TEST(tfontsave, MonoSegmentsBecomeMappedSamples)
 {
