@@ -159,7 +159,9 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         { "", 2,
             "Nothing to export: give --sample, --region, --segments, --midi, --bank or "
             "--save-points\n" },
-        { "--bank x.DLS", 2, "--bank: .dls banks cannot be written yet; use .sf2\n" },
+        { "--bank " + quote(demo.dir.file("x.DLS")), 1,
+            "DLS does not support stereo samples at this time! Conver sample to mono or select "
+            "individual channels.\n" },
         { "--midi-format 2 --midi x.mid", 2, "--midi-format must be a whole number from 0 to 1\n" },
         { "--base-note 127 --bank " + quote(demo.dir.file("hi.sf2")), 1,
             "WARNING! -  Samples exceed available notes\n" },
@@ -190,6 +192,7 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     }
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi1.wav")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.sf2")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
     EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
 }
