@@ -14,6 +14,29 @@ namespace sw {
 namespace {
     // Below this many frames a second thread costs more than the pass it would take over.
     constexpr std::int64_t kParallelFrames = 1 << 16;
+
+    // Rounds halves to even like nearbyint, for |x| below 2^51, without a library call:
+    // adding 1.5 x 2^52 leaves no fraction bits, so the addition itself rounds.
+    inline std::int32_t roundSmall(double x)
+    {
+        constexpr double kShift = 6755399441055744.0;
+        const double shifted = x + kShift;
+        return static_cast<std::int32_t>(shifted - kShift);
+    }
+    // Largest and smallest of n samples a fixed stride apart; the fixed stride lets the
+    // compiler vectorise the loop.
+    template <int Stride>
+    void extremes(const std::int16_t* s, std::int64_t n, std::int32_t& hi, std::int32_t& lo)
+    {
+        std::int16_t h = INT16_MIN;
+        std::int16_t l = INT16_MAX;
+        for (std::int64_t i = 0; i < n; ++i) {
+            h = std::max(h, s[i * Stride]);
+            l = std::min(l, s[i * Stride]);
+        }
+        hi = std::max<std::int32_t>(hi, h);
+        lo = std::min<std::int32_t>(lo, l);
+    }
 } // namespace
 
 PointFinder::PointFinder(const SampleDocument& doc)
@@ -60,10 +83,11 @@ std::int32_t PointFinder::swing(std::int64_t byte, std::int64_t frames) const
     const std::int64_t inData = lastByte < 0 ? 0 : std::min(frames, lastByte / m_frameBytes + 1);
     if (f < inData) {
         const std::int16_t* s = m_samples + ((byte + f * m_frameBytes) >> 1);
-        for (; f < inData; ++f, s += m_channels) {
-            hi = std::max<std::int32_t>(hi, *s);
-            lo = std::min<std::int32_t>(lo, *s);
-        }
+        if (m_channels == 2)
+            extremes<2>(s, inData - f, hi, lo);
+        else
+            extremes<1>(s, inData - f, hi, lo);
+        f = inData;
     }
     if (f < frames) {
         hi = std::max(hi, 0);
@@ -106,13 +130,12 @@ std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit
         for (std::int32_t i = 0; i < FindSize; ++i, s += m_channels) {
             const std::int32_t v = *s;
             // The filtered value is kept in 16 bits: outside the range it wraps.
-            const auto x = static_cast<std::int16_t>(
-                static_cast<std::int32_t>(std::nearbyint(v - kPreEmphasis * previous)));
+            const auto x = static_cast<std::int16_t>(roundSmall(v - kPreEmphasis * previous));
             previous = v;
-            if (x > hi)
-                hi = oprec * x + nprec * hi;
-            if (x < lo)
-                lo = oprec * x + nprec * lo;
+            const double up = oprec * x + nprec * hi;
+            const double down = oprec * x + nprec * lo;
+            hi = x > hi ? up : hi;
+            lo = x < lo ? down : lo;
         }
         const double range = hi - lo;
         double nextSmoothed = sndl * range + sndp * combined + sndp2 * smoothed;
