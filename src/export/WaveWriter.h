@@ -49,7 +49,6 @@ public:
     const KeyMapping& keyMapping() const { return m_keyMapping; }
 
     const std::string& extension() const { return m_extension; }
-    void setExtension(const std::string& extension) { m_extension = extension; }
     std::uint8_t smoothingLevel() const { return m_smoothingLevel; }
     void setSmoothingLevel(std::uint8_t level) { m_smoothingLevel = level; }
 

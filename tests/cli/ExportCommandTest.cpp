@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sstream>
 
@@ -95,6 +96,32 @@ TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
         joined.insert(joined.end(), d.begin(), d.end());
     }
     EXPECT_EQ(joined, demo.range(left, right - 4));
+}
+
+// Split mode writes each channel's segments as mono L and R files: joined, the left channel
+// of the region up to 4 bytes before its end, the right channel up to 2 bytes before it.
+TEST(ExportCommand, SplitModeWritesEachChannel)
+{
+    const Demo demo;
+    const auto r = runSlicewright("export " + quote(demo.path) + " --split --no-smooth --segments "
+        + quote(demo.dir.file("sp.aif")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::array<test::Bytes, 2> joined;
+    for (const std::string& file : lines(r.out)) {
+        const char letter = file[file.size() - 5];
+        ASSERT_TRUE(letter == 'L' || letter == 'R') << file;
+        EXPECT_EQ(probeWaveFile(file).format.channels, 1);
+        const test::Bytes d = pcmOf(file);
+        joined[letter == 'R'].insert(joined[letter == 'R'].end(), d.begin(), d.end());
+    }
+    const std::size_t end = demo.pcm.size();
+    for (const int channel : { 0, 1 }) {
+        test::Bytes expected;
+        for (std::size_t at = 2 * channel; at + 4 <= end - 2 + 2 * channel; at += 4)
+            expected.insert(expected.end(), demo.pcm.begin() + static_cast<long>(at),
+                demo.pcm.begin() + static_cast<long>(at + 2));
+        EXPECT_EQ(joined[channel], expected) << channel;
+    }
 }
 
 TEST(ExportCommand, SmoothingAndPointFile)
