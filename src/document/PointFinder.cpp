@@ -292,7 +292,10 @@ std::uint32_t PointFinder::snapToLowSample(std::uint32_t position) const
     const int d = s(h - 2) < a ? -1 : 1;
     bool taken = false;
     std::int64_t offset = 0;
-    for (std::int64_t c = h + d; c > 0 && c < 2 * BlockSize; c += d) {
+    // The silence past the end of the data is measured but never chosen: a point stays on a
+    // frame of the data.
+    const auto inData = [&](std::int64_t f) { return start + f * m_frameBytes + 2 <= m_length; };
+    for (std::int64_t c = h + d; c > 0 && c < 2 * BlockSize && inData(c - 1); c += d) {
         const std::int32_t v = s(c - 1);
         if (v > a)
             break;
