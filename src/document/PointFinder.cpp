@@ -43,7 +43,7 @@ PointFinder::PointFinder(const SampleDocument& doc)
     : m_samples(doc.buffer.samples())
     , m_length(doc.dataLength())
     , m_channels(doc.format.channels == 2 ? 2 : 1)
-    , m_frameBytes(2 * m_channels)
+    , m_frameBytes(2 * std::int64_t(m_channels))
     , m_rate(doc.format.sampleRate)
 {
 }
@@ -141,8 +141,8 @@ std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit
         double nextSmoothed = sndl * range + sndp * combined + sndp2 * smoothed;
         double nextCombined = lfac * range + pfac * nextSmoothed;
         if (nextCombined > nextSmoothed && found.size() < limit) {
-            std::uint32_t position
-                = static_cast<std::uint32_t>((FindSize * k * 2 + 10) * m_channels + 2 * (pass - 1));
+            std::uint32_t position = static_cast<std::uint32_t>(
+                (FindSize * k * 2 + 10) * m_channels + 2 * std::int64_t(pass - 1));
             if (m_channels == 2)
                 position = (position & ~3u) + (pass == 1 ? 2u : 0u);
             found.push_back(position);
@@ -292,7 +292,10 @@ std::uint32_t PointFinder::snapToLowSample(std::uint32_t position) const
     const int d = s(h - 2) < a ? -1 : 1;
     bool taken = false;
     std::int64_t offset = 0;
-    for (std::int64_t c = h + d; c > 0 && c < 2 * BlockSize; c += d) {
+    // The silence past the end of the data is measured but never chosen: a point stays on a
+    // frame of the data.
+    const auto inData = [&](std::int64_t f) { return start + f * m_frameBytes + 2 <= m_length; };
+    for (std::int64_t c = h + d; c > 0 && c < 2 * BlockSize && inData(c - 1); c += d) {
         const std::int32_t v = s(c - 1);
         if (v > a)
             break;
@@ -316,7 +319,7 @@ void PointFinder::measureLevels(PointTable& table) const
         const std::int64_t position = p.position;
         const std::int64_t following = table[next[p.channel]].position;
         const std::int64_t frames
-            = std::max<std::int64_t>(1, (following - position) / (2 * m_channels));
+            = std::max<std::int64_t>(1, (following - position) / m_frameBytes);
         next[p.channel] = j;
 
         std::int32_t level = swing(position - kSwingLead * m_frameBytes, frames);

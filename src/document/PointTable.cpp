@@ -26,7 +26,7 @@ void PointTable::sortPoints()
     if (ordered)
         return;
 
-    std::uint32_t leaves = 1;
+    std::size_t leaves = 1;
     while (leaves < n)
         leaves *= 2;
     // Node values are slots; 0 stands for "none" and loses to every slot.
@@ -37,8 +37,8 @@ void PointTable::sortPoints()
         return m_slots[a].position > m_slots[b].position
             || (m_slots[a].position == m_slots[b].position && a > b);
     };
-    const auto update = [&](std::uint32_t leaf) {
-        for (std::uint32_t node = (leaves + leaf) / 2; node >= 1; node /= 2) {
+    const auto update = [&](std::size_t leaf) {
+        for (std::size_t node = (leaves + leaf) / 2; node >= 1; node /= 2) {
             const std::uint32_t a = tree[2 * node];
             const std::uint32_t b = tree[2 * node + 1];
             tree[node] = wins(a, b) ? a : b;
@@ -46,7 +46,7 @@ void PointTable::sortPoints()
     };
     for (std::uint32_t i = 1; i <= n; ++i)
         tree[leaves + i - 1] = i;
-    for (std::uint32_t node = leaves - 1; node >= 1; --node) {
+    for (std::size_t node = leaves - 1; node >= 1; --node) {
         const std::uint32_t a = tree[2 * node];
         const std::uint32_t b = tree[2 * node + 1];
         tree[node] = wins(a, b) ? a : b;
