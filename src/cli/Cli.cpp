@@ -27,6 +27,14 @@ const std::vector<Command>& commands()
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
             "or a sound bank, as the File menu does.",
             runExport },
+        { "process",
+            "slicewright process FILE -o OUT.wav|.aif [analysis options] OPERATION... "
+            "(--normalise PCT [--no-dc], --invert, --quantise LEVEL, --to-mono left|right|merge, "
+            "--to-stereo, --rate HZ, --strip-silence [--threshold T] [--gap G] [--point-mode "
+            "set|keep|recut], --randomise [--keep-points] [--seed N], --crop, --silence-segment K, "
+            "--reverse-segment K) [--save-points OUT.voz]",
+            "Run processing and editing commands in the order given and write the result.",
+            runProcess },
     };
     return table;
 }

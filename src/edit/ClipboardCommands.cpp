@@ -47,7 +47,7 @@ std::vector<std::uint8_t> copySegment(const SampleDocument& doc, const Segment& 
 }
 
 bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt& prompt,
-    const std::uint8_t* block, std::size_t size, PasteMode mode, bool setOneBar)
+    const std::uint8_t* block, std::size_t size, PasteMode mode, bool setOneBar, int waveformWidth)
 {
     host.stopPlayback();
     const PastedWave wave = parseClipboardImage(block, size);
@@ -95,6 +95,8 @@ bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt&
         }
     }
     fitPointsToLength(doc.points, length);
+    if (existed && oldChannels == 1 && doc.stereo())
+        mergeToLinkedPoints(doc, waveformWidth);
     doc.busy = false;
     doc.markModified();
     doc.rebuildBoundaries();

@@ -21,37 +21,36 @@ std::vector<BankSample> bankSamples(
         = pass.outputChannels() == 2 && layout == BankSample::StereoLayout::ChannelPairs;
     const int digits = digitCount(pass.pointCount() + 1);
     std::vector<BankSample> out;
+    auto add = [&](BankSample sample) {
+        sample.name
+            = segmentFileName("QZ", static_cast<std::uint32_t>(out.size() + 1), digits, 0, "");
+        out.push_back(std::move(sample));
+    };
     std::uint32_t k = 0;
     for (const RegionPass::Segment& s : pass.segments()) {
         const KeyMapping::KeyRange range = keys.keyRange(k);
         BankSample sample;
-        sample.segment = k;
+        sample.segment = k++;
         sample.keyLow = keyByte(range.low);
         sample.keyHigh = keyByte(range.high);
         sample.rootKey = keyByte(range.root);
-        sample.sourceOffset = s.offset;
         if (pairs) {
             sample.byteLength = s.byteLength / 4 * 2;
-            for (const BankSample::Side side :
-                { BankSample::Side::Left, BankSample::Side::Right }) {
-                sample.side = side;
-                sample.sourceOffset = side == BankSample::Side::Left ? s.offset : s.offset + 2;
-                sample.name = segmentFileName(
-                    "QZ", static_cast<std::uint32_t>(out.size() + 1), digits, 0, "");
-                out.push_back(sample);
-            }
+            sample.side = BankSample::Side::Left;
+            sample.sourceOffset = s.offset;
+            add(sample);
+            sample.side = BankSample::Side::Right;
+            sample.sourceOffset = s.offset + 2;
+            add(sample);
         } else {
-            sample.side
-                = pass.outputChannels() == 2 ? BankSample::Side::Stereo : BankSample::Side::Mono;
+            const int channels = pass.outputChannels();
+            sample.side = channels == 2 ? BankSample::Side::Stereo : BankSample::Side::Mono;
+            sample.sourceOffset = s.offset;
             // Whole sample points (or frames), also for points off the sample grid.
-            sample.byteLength
-                = s.byteLength / (2 * pass.outputChannels()) * (2 * pass.outputChannels());
-            sample.outputChannels = pass.outputChannels();
-            sample.name
-                = segmentFileName("QZ", static_cast<std::uint32_t>(out.size() + 1), digits, 0, "");
-            out.push_back(sample);
+            sample.byteLength = s.byteLength / (2 * channels) * (2 * channels);
+            sample.outputChannels = channels;
+            add(sample);
         }
-        ++k;
     }
     return out;
 }

@@ -6,13 +6,6 @@
 
 namespace sw {
 
-void RiffWriter::writeU16(std::uint16_t v)
-{
-    std::uint8_t b[2];
-    writeLE16(b, v);
-    m_out.write(b, 2);
-}
-
 void RiffWriter::writeU32(std::uint32_t v)
 {
     std::uint8_t b[4];
@@ -54,7 +47,7 @@ void RiffWriter::chunk(const char* id, const std::vector<std::uint8_t>& data)
         throw FileError("Chunk too large for a RIFF file");
     writeId(id);
     writeU32(static_cast<std::uint32_t>(data.size()));
-    write(data);
+    m_out.write(data.data(), data.size());
 }
 
 } // namespace sw

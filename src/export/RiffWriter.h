@@ -10,7 +10,8 @@ namespace sw {
 
 // Writes RIFF chunks (4-character id, 32-bit little-endian size, data) into a file. Sizes
 // that depend on data still to come are written as placeholders and filled in by seeking
-// back when the chunk is closed, so the data can be streamed.
+// back when the chunk is closed, so the data of an open chunk can be streamed straight to
+// the file.
 class RiffWriter {
 public:
     explicit RiffWriter(SafeFileWriter& out)
@@ -28,15 +29,10 @@ public:
     // A whole chunk whose data is at hand.
     void chunk(const char* id, const std::vector<std::uint8_t>& data);
 
-    void write(const void* data, std::size_t bytes) { m_out.write(data, bytes); }
-    void write(const std::vector<std::uint8_t>& data) { m_out.write(data.data(), data.size()); }
+private:
     void writeId(const char* id) { m_out.write(id, 4); }
-    void writeU16(std::uint16_t v);
     void writeU32(std::uint32_t v);
 
-    std::uint64_t tell() const { return m_out.tell(); }
-
-private:
     SafeFileWriter& m_out;
     std::vector<std::uint64_t> m_open; // offsets of the open chunks' size fields
 };

@@ -178,7 +178,7 @@ TEST(Clipboard, PasteAllKeepReplacesTheSampleAndUndoRestoresIt)
 {
     SampleDocument doc;
     setUpDocument(doc, test::testSignal(1000, 1), 1, 44100);
-    test::addPoints(doc, { 400, 1000, 1900 });
+    test::addPoints(doc, { 402, 1000, 1900 });
     const auto before = samplesOf(doc);
     UndoRecord undo;
     RecordingHost host;
@@ -195,7 +195,7 @@ TEST(Clipboard, PasteAllKeepReplacesTheSampleAndUndoRestoresIt)
     EXPECT_EQ(doc.lastChannel, 2);
     EXPECT_EQ(doc.rightLocator, 1200u);
     EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 400, 1000 }))
-        << "points past the new end are dropped";
+        << "points past the new end are dropped, the others put on frames";
     EXPECT_FALSE(doc.findPending);
     EXPECT_EQ(doc.title(), "loop.wav* - Slicewright");
 
@@ -203,7 +203,7 @@ TEST(Clipboard, PasteAllKeepReplacesTheSampleAndUndoRestoresIt)
     EXPECT_EQ(samplesOf(doc), before);
     EXPECT_EQ(doc.format.channels, 1);
     EXPECT_EQ(doc.format.sampleRate, 44100u);
-    EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 400, 1000, 1900 }));
+    EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 402, 1000, 1900 }));
     undo.undo(doc, host);
     EXPECT_EQ(samplesOf(doc), stereo);
     EXPECT_TRUE(prompt.empty());

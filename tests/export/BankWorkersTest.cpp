@@ -1,6 +1,8 @@
 #include "ExportFixture.h"
 #include "RiffTree.h"
 #include "export/BankKind.h"
+#include "export/BankSample.h"
+#include "export/RegionPass.h"
 #include "export/SoundFontBank.h"
 #include "export/tfontsave.h"
 #include "export/tmidisave.h"
@@ -90,6 +92,42 @@ TEST(BankKind, FormatFollowsTheLowerCasedExtension)
     };
     for (const auto& c : cases)
         EXPECT_EQ(bankKindOf(c.name), c.kind) << c.name;
+}
+
+// Linked stereo segments become left/right pairs for a SoundFont and one interleaved wave
+// for a GigaSampler instrument.
+TEST(bankSamples, StereoLayouts)
+{
+    test::ExportBench b;
+    test::makeDocument(b.doc, 2, 2000, { 4000 });
+    const RegionPass pass(b.doc, 0);
+    using Side = BankSample::Side;
+    const struct {
+        BankSample::StereoLayout layout;
+        std::vector<Side> sides;
+        std::vector<std::uint32_t> segments, offsets, lengths;
+        int channels;
+    } cases[] = {
+        { BankSample::StereoLayout::ChannelPairs,
+            { Side::Left, Side::Right, Side::Left, Side::Right }, { 0, 0, 1, 1 },
+            { 0, 2, 4000, 4002 }, { 2000, 2000, 1998, 1998 }, 1 },
+        { BankSample::StereoLayout::Interleaved, { Side::Stereo, Side::Stereo }, { 0, 1 },
+            { 0, 4000 }, { 4000, 3996 }, 2 },
+    };
+    for (const auto& c : cases) {
+        const std::vector<BankSample> s = bankSamples(pass, b.keys, c.layout);
+        ASSERT_EQ(s.size(), c.sides.size());
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(s[i].name, "QZ" + std::to_string(i + 1));
+            EXPECT_EQ(s[i].side, c.sides[i]);
+            EXPECT_EQ(s[i].segment, c.segments[i]);
+            EXPECT_EQ(s[i].sourceOffset, c.offsets[i]);
+            EXPECT_EQ(s[i].byteLength, c.lengths[i]);
+            EXPECT_EQ(s[i].outputChannels, c.channels);
+            EXPECT_EQ(s[i].rootKey, 48 + c.segments[i]);
+        }
+    }
 }
 
 TEST(tfontsave, MonoSegmentsBecomeMappedSamples)

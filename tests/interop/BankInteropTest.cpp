@@ -110,6 +110,26 @@ namespace {
         return ab / std::sqrt(aa * bb);
     }
 
+    // Renders the template through the bank as raw 16-bit stereo at 44100 Hz; FluidSynth must
+    // have nothing to complain about.
+    void renderWithFluidSynth(
+        const std::string& bank, const std::string& midi, const std::string& raw)
+    {
+        int status = 0;
+        const std::string log
+            = test::runCommand("fluidsynth -ni -R 0 -C 0 -g 1 -r 44100 -T raw -O s16 -F "
+                    + quote(raw) + " " + quote(bank) + " " + quote(midi) + " 2>&1",
+                &status);
+        ASSERT_EQ(status, 0) << log;
+        // FluidSynth always looks for a drum kit (bank 128) for MIDI channel 10; a bank of
+        // one preset has none, which says nothing about the bank itself.
+        const std::string problems = std::regex_replace(log,
+            std::regex("fluidsynth: warning: No preset found on channel 9 \\[bank=128 prog=0\\]"),
+            "");
+        EXPECT_FALSE(std::regex_search(problems, std::regex("warning|error", std::regex::icase)))
+            << log;
+    }
+
     std::vector<double> channelOf(const test::Bytes& pcm, int channels, int channel)
     {
         std::vector<double> out;
@@ -140,19 +160,7 @@ TEST(BankInterop, FluidSynthRendersTheTemplateThroughTheBankAsTheLoop)
         EXPECT_EQ(r.out, bank + "\n" + midi + "\n");
 
         const std::string raw = dir.file("render.raw");
-        int status = 0;
-        const std::string log
-            = test::runCommand("fluidsynth -ni -R 0 -C 0 -g 1 -r 44100 -T raw -O s16 -F "
-                    + quote(raw) + " " + quote(bank) + " " + quote(midi) + " 2>&1",
-                &status);
-        ASSERT_EQ(status, 0) << log;
-        // FluidSynth always looks for a drum kit (bank 128) for MIDI channel 10; a bank of
-        // one preset has none, which says nothing about the bank itself.
-        const std::string problems = std::regex_replace(log,
-            std::regex("fluidsynth: warning: No preset found on channel 9 \\[bank=128 prog=0\\]"),
-            "");
-        EXPECT_FALSE(std::regex_search(problems, std::regex("warning|error", std::regex::icase)))
-            << log;
+        renderWithFluidSynth(bank, midi, raw);
 
         const test::Bytes pcm = test::readBack(loop).data;
         const test::Bytes render = test::readBytes(raw);
@@ -210,7 +218,8 @@ namespace {
     }
 } // namespace
 
-// libgig reads the samples, their rates and links, and the keys of every zone.
+// libgig reads the samples, their rates and links, and the keys of every zone; FluidSynth
+// plays banks with smoothed samples, other rates and white keys without complaint.
 TEST(BankInterop, Sf2dumpListsSamplesRatesKeysAndRootKeys)
 {
     if (!haveTools())
@@ -222,6 +231,10 @@ TEST(BankInterop, Sf2dumpListsSamplesRatesKeysAndRootKeys)
         b.doc.format = WaveFormat::pcm16(1, 22050);
         b.keys.setInterval(4);
         writeBank(b, dir.file("mono.sf2"));
+        b.doc.bars = 1;
+        b.doc.tempo = 120.0;
+        writeTemplate(b, dir.file("mono.mid"), {});
+        renderWithFluidSynth(dir.file("mono.sf2"), dir.file("mono.mid"), dir.file("mono.raw"));
         const auto s = sf2dump(dir.file("mono.sf2"));
         ASSERT_EQ(s.size(), 3u);
         for (int k = 0; k < 3; ++k) {
@@ -239,6 +252,11 @@ TEST(BankInterop, Sf2dumpListsSamplesRatesKeysAndRootKeys)
         test::makeDocument(b.doc, 2, 3000, { 4000 });
         b.keys.setWhiteKeysOnly(true);
         writeBank(b, dir.file("stereo.sf2"));
+        b.doc.bars = 1;
+        b.doc.tempo = 120.0;
+        writeTemplate(b, dir.file("stereo.mid"), {});
+        renderWithFluidSynth(
+            dir.file("stereo.sf2"), dir.file("stereo.mid"), dir.file("stereo.raw"));
         const auto s = sf2dump(dir.file("stereo.sf2"));
         ASSERT_EQ(s.size(), 4u);
         const char* types[] = { "Left", "Right", "Left", "Right" };
