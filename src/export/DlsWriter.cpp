@@ -1,5 +1,6 @@
 #include "export/DlsWriter.h"
 
+#include "export/ByteRecord.h"
 #include "export/RiffWriter.h"
 #include "export/SoundFontWriter.h"
 #include "util/Rounding.h"
@@ -44,30 +45,39 @@ namespace {
         0xDC2B5F61, 0x03E80000, 0x04B00000, 0x80000000, 0x80000000, 0, 0x7FFFFFFF, 0, 0x7FFFFFFF, 0,
         0, 10, 0, 0, 0, 0, 0, 0, 3, 0x0014017F, 0x00033C80 };
 
+    const std::uint16_t kDlsVersion[4] = { 0, 1, 1, 0 };
+    const std::uint16_t kGigaVersion[4] = { 0, 1, 57684, 304 };
+
     constexpr std::uint32_t kNoWave = 0xFFFFFFFF;
     constexpr std::uint32_t kWaveSampleSize = 20;
     constexpr std::uint8_t kFileUnityNote = 60;
 
-    // The text, a terminator, and a pad byte that keeps the next chunk on an even offset.
+    void u32Chunk(RiffWriter& riff, const char* id, std::initializer_list<std::uint32_t> values)
+    {
+        ByteRecord r;
+        for (const std::uint32_t v : values)
+            r.u32(v);
+        riff.chunk(id, r.bytes());
+    }
+
+    // The text and a terminator.
     void dlsText(RiffWriter& riff, const char* id, const std::string& text)
     {
-        const auto size = static_cast<std::uint32_t>(text.size() + 1);
-        riff.writeId(id);
-        riff.writeU32(size);
-        riff.write(text.data(), text.size());
-        const std::uint8_t zeros[2] = {};
-        riff.write(zeros, size % 2 == 1 ? 2 : 1);
+        ByteRecord r;
+        r.text(text);
+        r.u8(0);
+        riff.chunk(id, r.bytes());
     }
 
     // The text cut or filled to a fixed size, without a terminator.
     void fixedText(
-        RiffWriter& riff, const char* id, const std::string& text, std::uint32_t size, char fill)
+        RiffWriter& riff, const char* id, const std::string& text, std::size_t size, char fill)
     {
         std::string field = text.substr(0, size);
         field.resize(size, fill);
-        riff.writeId(id);
-        riff.writeU32(size);
-        riff.write(field.data(), field.size());
+        ByteRecord r;
+        r.text(field);
+        riff.chunk(id, r.bytes());
     }
 
     void writeCollectionInfo(RiffWriter& riff, Variant variant)
@@ -84,77 +94,60 @@ namespace {
 
     void writeGuid(RiffWriter& riff, const DlsWriter::Guid& id)
     {
-        riff.writeId("dlid");
-        riff.writeU32(16);
-        riff.write(id.data(), id.size());
-    }
-
-    void writeU32s(RiffWriter& riff, std::initializer_list<std::uint32_t> values)
-    {
-        for (const std::uint32_t v : values)
-            riff.writeU32(v);
+        riff.chunk("dlid", std::vector<std::uint8_t>(id.begin(), id.end()));
     }
 
     // Unity note and no loops; GigaSampler adds room for one loop record.
     void writeWaveSample(
         RiffWriter& riff, Variant variant, std::uint8_t unityNote, std::uint32_t options)
     {
-        riff.beginChunk("wsmp");
-        riff.writeU32(kWaveSampleSize);
-        riff.writeU16(unityNote);
-        riff.writeU16(0); // fine tune
-        writeU32s(riff, { 0, options, 0 }); // attenuation, options, loop count
+        ByteRecord r;
+        r.u32(kWaveSampleSize);
+        r.u16(unityNote);
+        r.u16(0); // fine tune
+        r.u32(0); // attenuation
+        r.u32(options);
+        r.u32(0); // loop count
         if (variant == Variant::GigaSampler)
-            writeU32s(riff, { 0, 0, 0, 0 });
-        riff.endChunk();
+            r.zeros(16);
+        riff.chunk("wsmp", r.bytes());
     }
 
     void writeGigaDimensions(RiffWriter& riff, std::uint32_t k, std::uint8_t unityNote, bool stereo)
     {
         const std::uint32_t regions = stereo ? 2 : 1;
-        riff.beginChunk("3lnk");
-        riff.writeU32(regions);
+        ByteRecord link;
+        link.u32(regions);
         // Five dimension definitions; a stereo region splits on the sample channel.
-        const std::uint8_t channelDimension[8] = { 0x80, 0x01, 0x00, 0x01 };
-        const std::uint8_t none[8] = {};
-        riff.write(stereo ? channelDimension : none, 8);
-        for (int d = 1; d < 5; ++d)
-            riff.write(none, 8);
-        riff.writeU32(k);
         if (stereo)
-            riff.writeU32(k);
+            link.raw({ 0x80, 0x01, 0x00, 0x01, 0, 0, 0, 0 });
+        link.zeros(stereo ? 32 : 40);
+        link.u32(k);
+        if (stereo)
+            link.u32(k);
         for (int i = 0; i < 30; ++i)
-            riff.writeU32(kNoWave);
+            link.u32(kNoWave);
         if (!stereo)
-            riff.writeU32(k);
-        riff.endChunk();
+            link.u32(k);
+        riff.chunk("3lnk", link.bytes());
 
         riff.beginList("LIST", "3prg");
         for (std::uint32_t r = 0; r < regions; ++r) {
             riff.beginList("LIST", "3ewl");
             writeWaveSample(riff, Variant::GigaSampler, unityNote, 0);
-            riff.beginChunk("3ewa");
+            ByteRecord parameters;
             for (const std::uint32_t v : kGigaRegionParameters)
-                riff.writeU32(v);
-            riff.endChunk();
+                parameters.u32(v);
+            riff.chunk("3ewa", parameters.bytes());
             riff.endChunk();
         }
         riff.endChunk();
 
         riff.beginList("LIST", "3dnl");
-        if (stereo) {
-            // A name of three bytes, stored with its pad byte.
-            riff.writeId("nam0");
-            riff.writeU32(3);
-            riff.writeU32(0);
-        }
+        if (stereo)
+            riff.chunk("nam0", { 0, 0, 0 });
         riff.endChunk();
-
-        riff.writeId("3ddp");
-        riff.writeU32(10);
-        const std::uint8_t unused[10]
-            = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
-        riff.write(unused, sizeof unused);
+        riff.chunk("3ddp", std::vector<std::uint8_t>(10, 0xFF));
     }
 
     void writeRegion(RiffWriter& riff, const DlsWriter::Collection& c, std::uint32_t k)
@@ -162,17 +155,17 @@ namespace {
         const DlsWriter::Wave& w = c.waves[k];
         const bool giga = c.variant == Variant::GigaSampler;
         riff.beginList("LIST", "rgn ");
-        riff.beginChunk("rgnh");
-        for (const std::uint16_t v : { std::uint16_t(w.keyLow), std::uint16_t(w.keyHigh),
-                 std::uint16_t(0), std::uint16_t(127), std::uint16_t(1), std::uint16_t(0) })
-            riff.writeU16(v);
-        riff.endChunk();
+        ByteRecord header;
+        for (const int v : { int(w.keyLow), int(w.keyHigh), 0, 127, 1, 0 })
+            header.u16(static_cast<std::uint16_t>(v)); // keys, velocities, options, key group
+        riff.chunk("rgnh", header.bytes());
         writeWaveSample(riff, c.variant, w.rootKey, 0);
-        riff.beginChunk("wlnk");
-        riff.writeU16(0); // options
-        riff.writeU16(0); // phase group
-        writeU32s(riff, { giga ? 0u : 1u, k }); // channel, wave index
-        riff.endChunk();
+        ByteRecord link;
+        link.u16(0); // options
+        link.u16(0); // phase group
+        link.u32(giga ? 0 : 1); // channel
+        link.u32(k);
+        riff.chunk("wlnk", link.bytes());
         if (giga)
             writeGigaDimensions(riff, k, w.rootKey, c.channels == 2);
         riff.endChunk();
@@ -190,23 +183,21 @@ namespace {
             riff.endChunk();
             writeGuid(riff, c.instrumentId);
         }
-        riff.beginChunk("insh");
-        writeU32s(riff, { static_cast<std::uint32_t>(c.waves.size()), 0, 0 });
-        riff.endChunk();
+        u32Chunk(riff, "insh", { static_cast<std::uint32_t>(c.waves.size()), 0, 0 });
         riff.beginList("LIST", "lrgn");
         for (std::uint32_t k = 0; k < c.waves.size(); ++k)
             writeRegion(riff, c, k);
         riff.endChunk();
         riff.beginList("LIST", "lart");
         if (giga) {
-            riff.beginChunk("3ewg");
-            writeU32s(riff, { 0x0000FFFA, 0x0000FFFF });
-            riff.writeId("8#LI");
+            ByteRecord group;
+            group.u32(0x0000FFFA);
+            group.u32(0x0000FFFF);
+            group.text("8#LI");
+            riff.chunk("3ewg", group.bytes());
         } else {
-            riff.beginChunk("art1");
-            writeU32s(riff, { 8, 0 }); // structure size, no connection blocks
+            u32Chunk(riff, "art1", { 8, 0 }); // structure size, no connection blocks
         }
-        riff.endChunk();
         riff.endChunk();
         if (!giga) {
             riff.beginList("LIST", "INFO");
@@ -231,15 +222,16 @@ namespace {
         const bool giga = c.variant == Variant::GigaSampler;
         const auto blockAlign = static_cast<std::uint16_t>(2 * c.channels);
         riff.beginList("LIST", "wave");
-        riff.beginChunk("fmt ");
-        riff.writeU16(1);
-        riff.writeU16(static_cast<std::uint16_t>(c.channels));
-        writeU32s(riff, { c.sampleRate, c.sampleRate * blockAlign });
-        riff.writeU16(blockAlign);
-        riff.writeU16(16);
+        ByteRecord format;
+        format.u16(1);
+        format.u16(static_cast<std::uint16_t>(c.channels));
+        format.u32(c.sampleRate);
+        format.u32(c.sampleRate * blockAlign);
+        format.u16(blockAlign);
+        format.u16(16);
         if (!giga)
-            riff.writeU16(0);
-        riff.endChunk();
+            format.u16(0);
+        riff.chunk("fmt ", format.bytes());
         if (giga) {
             riff.beginList("LIST", "INFO");
             fixedText(riff, "INAM", c.waves[k].name, 64, 0);
@@ -254,16 +246,16 @@ namespace {
             throw FileError("Wave data of a partial frame");
         riff.endChunk();
         if (giga) {
-            riff.beginChunk("smpl");
             const auto period = static_cast<std::uint32_t>(
                 roundHalfEven(1000000000.0 / static_cast<double>(c.sampleRate)));
-            writeU32s(riff, { 0, 0, period, kFileUnityNote });
-            for (int i = 0; i < 11; ++i)
-                riff.writeU32(0);
-            riff.endChunk();
-            riff.beginChunk("3gix");
-            riff.writeU32(0);
-            riff.endChunk();
+            ByteRecord sampler;
+            sampler.u32(0); // manufacturer
+            sampler.u32(0); // product
+            sampler.u32(period);
+            sampler.u32(kFileUnityNote);
+            sampler.zeros(44);
+            riff.chunk("smpl", sampler.bytes());
+            u32Chunk(riff, "3gix", { 0 });
         } else {
             riff.beginList("LIST", "INFO");
             dlsText(riff, "INAM", c.waves[k].name);
@@ -283,49 +275,41 @@ void DlsWriter::write(SafeFileWriter& out, const Collection& c, const DataWriter
     RiffWriter riff(out);
     riff.beginList("RIFF", "DLS ");
     writeCollectionInfo(riff, c.variant);
-    static const std::uint16_t kDlsVersion[4] = { 0, 1, 1, 0 };
-    static const std::uint16_t kGigaVersion[4] = { 0, 1, 57684, 304 };
-    riff.beginChunk("vers");
+    ByteRecord version;
     for (const std::uint16_t v : giga ? kGigaVersion : kDlsVersion)
-        riff.writeU16(v);
-    riff.endChunk();
-    riff.beginChunk("colh");
-    riff.writeU32(1);
-    riff.endChunk();
-    if (giga) {
+        version.u16(v);
+    riff.chunk("vers", version.bytes());
+    u32Chunk(riff, "colh", { 1 });
+    if (giga)
         writeGuid(riff, c.collectionId);
-    } else {
-        riff.beginChunk("msyn");
-        riff.writeU32(1);
-        riff.endChunk();
-    }
+    else
+        u32Chunk(riff, "msyn", { 1 });
     writeInstrument(riff, c);
     if (giga)
         writeSampleGroups(riff);
 
     // The cue offsets are known once the waves are written.
     const auto waves = static_cast<std::uint32_t>(c.waves.size());
-    riff.beginChunk("ptbl");
-    writeU32s(riff, { 8, waves });
-    const std::uint64_t cues = out.tell();
-    for (std::uint32_t k = 0; k < waves; ++k)
-        riff.writeU32(0);
-    riff.endChunk();
+    ByteRecord cues;
+    cues.u32(8);
+    cues.u32(waves);
+    const std::uint64_t cueOffsets = out.tell() + 8 + cues.size();
+    cues.zeros(4 * c.waves.size());
+    riff.chunk("ptbl", cues.bytes());
 
     riff.beginList("LIST", "wvpl");
     const std::uint64_t pool = out.tell();
-    std::vector<std::uint32_t> offsets;
+    ByteRecord offsets;
     for (std::size_t k = 0; k < c.waves.size(); ++k) {
-        offsets.push_back(static_cast<std::uint32_t>(out.tell() - pool));
+        offsets.u32(static_cast<std::uint32_t>(out.tell() - pool));
         writeWave(out, riff, c, k, data);
     }
     riff.endChunk();
     riff.endChunk();
 
     const std::uint64_t end = out.tell();
-    out.seek(cues);
-    for (const std::uint32_t o : offsets)
-        riff.writeU32(o);
+    out.seek(cueOffsets);
+    out.write(offsets.bytes().data(), offsets.size());
     out.seek(end);
 }
 
