@@ -38,6 +38,12 @@ void ProcessWorker::complete()
     m_context.host.showStatus(m_doc.formatText());
 }
 
+void ProcessWorker::readCopy(std::uint64_t offset, void* to, std::uint32_t n)
+{
+    if (m_copy->file().readAt(offset, to, n) != n)
+        throw FileError("The copy file " + m_copy->file().path() + " ended early");
+}
+
 void ProcessWorker::copyData(std::uint32_t offset, std::uint32_t length)
 {
     if (m_copy->holdsData())
