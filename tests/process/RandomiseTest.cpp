@@ -133,6 +133,25 @@ TEST(Randomise, SplitModeWithTheLeftChannelLeavesTheRightAlone)
     EXPECT_GT(orders.size(), 5u);
 }
 
+TEST(Randomise, MoreBoundariesThanTheListHoldsStillUseEverySampleOnce)
+{
+    ProcessFixture f;
+    std::vector<std::int16_t> before(9000);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<std::int16_t>(i);
+    setUpDocument(f.doc, before, 1);
+    std::vector<std::uint32_t> every;
+    for (std::uint32_t p = 2; p < 2 * 8500; p += 2)
+        every.push_back(p);
+    test::addPoints(f.doc, every);
+    ASSERT_EQ(f.doc.boundaries.count(), 8192u);
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startRandomise(ctx, { true, 11 }); }));
+    auto after = samplesOf(f.doc);
+    EXPECT_NE(after, before);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
 TEST(Randomise, WithoutACopyFileItSaysSo)
 {
     ProcessFixture f(false);

@@ -148,6 +148,11 @@ TEST(ProcessingFramework, WithUndoOffTheCopyFileIsAlwaysRemoved)
     ProcessFixture f(false);
     setUpDocument(f.doc, test::testSignal(40000, 1), 1);
     ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startInvert(ctx); }));
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startStripSilence(ctx, {}); }));
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startRandomise(ctx, {}); }));
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) {
+        return startConvertChannels(ctx, ChannelConversion::MonoToStereo);
+    }));
     setUpDocument(f.doc, std::vector<std::int16_t>(100, 0), 1);
     ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startNormalise(ctx, {}); })); // fails
     EXPECT_EQ(f.prompt.entries().size(), 1u);
@@ -177,8 +182,9 @@ TEST(ProcessingFramework, AFullDiskChangesNothing)
         setUpDocument(f.doc, before, 2);
         {
             test::ScopedFileSizeLimit limit(8192);
-            if (startInvert(f.context))
+            if (startInvert(f.context)) {
                 EXPECT_TRUE(f.main.runUntil([&] { return f.done; }));
+            }
         }
         ASSERT_EQ(f.prompt.entries().size(), 1u);
         EXPECT_EQ(f.prompt.last().text, kProcessingErrorMessage);
