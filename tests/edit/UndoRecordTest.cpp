@@ -186,10 +186,16 @@ TEST(UndoRecord, FindNewPointsRunsTheFinderAgainAfterUndo)
     setUpDocument(doc, test::testSignal(1000, 1), 1);
     UndoRecord undo;
     RecordingHost host;
+    const auto before = samplesOf(doc);
     undo.recordSampleReplaced(doc, UndoKind::SampleReplacedFindNew);
     doc.buffer.resize(400);
+    std::memset(doc.buffer.data(), 7, 400);
     undo.undo(doc, host);
-    EXPECT_EQ(doc.dataLength(), 2000u);
+    EXPECT_EQ(samplesOf(doc), before);
+    EXPECT_TRUE(doc.findPending);
+    doc.findPending = false; // the search ran
+    undo.undo(doc, host);
+    EXPECT_EQ(samplesOf(doc), std::vector<std::int16_t>(200, 0x0707));
     EXPECT_TRUE(doc.findPending);
 }
 

@@ -55,6 +55,12 @@ TEST(Randomise, EveryOrderOfThreeSegmentsComesOutAndEachIsUsedOnce)
         EXPECT_EQ(test::pointPositions(f.doc), (std::vector<std::uint32_t> { 20, 40, 60, 80 }));
         EXPECT_FALSE(f.doc.findPending) << "keep points";
         EXPECT_EQ(f.undo.kind(), UndoKind::Randomised);
+        if (seed == 1) {
+            f.undo.undo(f.doc, f.host);
+            EXPECT_EQ(samplesOf(f.doc), before);
+            f.undo.undo(f.doc, f.host);
+            EXPECT_EQ(samplesOf(f.doc), after);
+        }
     }
     EXPECT_EQ(orders.size(), 6u);
 }
