@@ -49,6 +49,7 @@ std::vector<std::uint8_t> copySegment(const SampleDocument& doc, const Segment& 
 bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt& prompt,
     const std::uint8_t* block, std::size_t size, PasteMode mode, bool setOneBar, int waveformWidth)
 {
+    host.closeOutput();
     host.stopPlayback();
     const PastedWave wave = parseClipboardImage(block, size);
     if (wave.status != PastedWave::Ok) {

@@ -236,6 +236,7 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
 
     if (k == UndoKind::SampleRateChanged) {
         host.stopPlayback();
+        host.closeOutput();
         std::swap(doc.format.sampleRate, m_savedRate);
         doc.playbackRate = doc.format.sampleRate;
         host.formatChanged();
@@ -310,7 +311,7 @@ void UndoRecord::swapData(SampleDocument& doc)
 
 void UndoRecord::swapFormat(SampleDocument& doc, EditHost& host)
 {
-    host.stopPlayback();
+    host.closeOutput();
     const std::uint16_t channels = m_savedChannels;
     const std::uint32_t rate = m_savedRate;
     m_savedChannels = channelCount(doc);
