@@ -2,6 +2,7 @@
 
 #include "edit/EditHost.h"
 #include "process/ProcessMessages.h"
+#include "util/TempFile.h"
 #include "util/UserPrompt.h"
 
 namespace sw {
@@ -33,7 +34,7 @@ void ProcessWorker::complete()
     m_doc.rebuildBoundaries();
     m_context.host.redraw();
     m_context.host.refreshBuffers();
-    releaseCopyFile();
+    m_copy.reset();
     m_doc.markModified();
     m_context.host.showStatus(m_doc.formatText());
 }

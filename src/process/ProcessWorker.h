@@ -1,20 +1,15 @@
 #pragma once
 
+#include "document/SampleDocument.h"
 #include "process/ChannelScope.h"
 #include "process/CopyFile.h"
 #include "process/ProcessContext.h"
-#include "util/TempFile.h"
 #include "util/Worker.h"
 
-#include "document/SampleDocument.h"
-
 #include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <vector>
 
 namespace sw {
 
@@ -52,7 +47,6 @@ protected:
 
     // Reads n bytes of the copy; a short read is an error.
     void readCopy(std::uint64_t offset, void* to, std::uint32_t n);
-    void releaseCopyFile() { m_copy.reset(); }
 
     ProcessContext& m_context;
     SampleDocument& m_doc;

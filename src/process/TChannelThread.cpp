@@ -2,6 +2,7 @@
 
 #include "edit/EditHost.h"
 
+#include <cstring>
 #include <new>
 
 namespace sw {
