@@ -5,6 +5,7 @@
 #include "edit/ClipboardImage.h"
 #include "edit/EditHost.h"
 #include "edit/UndoRecord.h"
+#include "util/TempFile.h"
 #include "util/UserPrompt.h"
 
 #include <algorithm>
@@ -62,9 +63,14 @@ bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt&
     const std::uint16_t oldChannels = doc.format.channels;
     if (existed) {
         doc.beginEdit();
-        undo.recordSampleReplaced(doc,
-            mode == PasteMode::KeepPoints ? UndoKind::SampleReplacedKeep
-                                          : UndoKind::SampleReplacedFindNew);
+        try {
+            undo.recordSampleReplaced(doc,
+                mode == PasteMode::KeepPoints ? UndoKind::SampleReplacedKeep
+                                              : UndoKind::SampleReplacedFindNew);
+        } catch (const FileError&) {
+            host.formatChanged();
+            throw;
+        }
     }
     doc.busy = true;
     doc.buffer.resize(wave.dataLength);

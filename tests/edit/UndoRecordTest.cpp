@@ -256,6 +256,23 @@ TEST(UndoRecord, AFullDiskForgetsTheRecordAndLeavesTheDocument)
     EXPECT_EQ(samplesOf(doc), before);
 }
 
+TEST(UndoRecord, AnUnreadableUndoFileLeavesTheDocumentAndTheRecord)
+{
+    SampleDocument doc;
+    setUpDocument(doc, test::testSignal(1000, 1), 1);
+    UndoRecord undo;
+    RecordingHost host;
+    undo.doUndo(doc);
+    convertToStereo(doc);
+    const auto edited = samplesOf(doc);
+    undo.file()->truncate(100); // the saved sample is no longer all there
+    EXPECT_THROW(undo.undo(doc, host), FileError);
+    EXPECT_EQ(samplesOf(doc), edited);
+    EXPECT_EQ(doc.format.channels, 2);
+    EXPECT_EQ(undo.kind(), UndoKind::WholeSample);
+    EXPECT_FALSE(doc.busy);
+}
+
 TEST(UndoRecord, ResetOnCloseDisablesUndo)
 {
     SampleDocument doc;
