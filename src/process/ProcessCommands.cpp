@@ -46,6 +46,8 @@ namespace {
     template <typename W, typename... Args>
     bool startWholeSample(ProcessContext& c, const char* status, bool closeOutput, Args... args)
     {
+        if (!c.doc.documentPresent)
+            return false;
         c.host.stopPlayback();
         if (closeOutput)
             c.host.closeOutput();
@@ -75,7 +77,7 @@ bool startQuantise(ProcessContext& context, int level)
 bool startConvertChannels(ProcessContext& context, ChannelConversion conversion)
 {
     const bool toStereo = conversion == ChannelConversion::MonoToStereo;
-    if (!context.doc.documentPresent || toStereo == context.doc.stereo())
+    if (toStereo == context.doc.stereo())
         return false;
     return startWholeSample<TChannelThread>(context, kConvertingStatus, true, conversion);
 }
