@@ -23,7 +23,7 @@ const std::vector<Command>& commands()
         { "export",
             "slicewright export FILE [analysis options] [keymap options] [--sample OUT.wav|.aif] "
             "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid [--midi-format 0|1] "
-            "[--filter-enable]] [--bank OUT.sf2] [--save-points OUT.voz]",
+            "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf] [--save-points OUT.voz]",
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
             "or a sound bank, as the File menu does.",
             runExport },

@@ -6,6 +6,9 @@
 #include "document/TWaveSmoother.h"
 #include "document/Tempo.h"
 #include "export/BankKind.h"
+#include "export/DlsBank.h"
+#include "export/FileIoNotifier.h"
+#include "export/PinnacleSave.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
 #include "export/SoundFontBank.h"
@@ -63,14 +66,6 @@ namespace {
             std::cout << path << "\n";
     }
 
-    // Any extension but those of the other bank formats writes a SoundFont.
-    void checkBankName(const std::string& path)
-    {
-        if (bankKindOf(path) != BankKind::SoundFont2)
-            throw UsageError(
-                "--bank: " + lowerExtension(path) + " banks cannot be written yet; use .sf2");
-    }
-
     // The template and bank workers report a failure through the error box; here its text
     // ends the command.
     template <typename W>
@@ -102,18 +97,60 @@ namespace {
         finishWorker(worker, main, done, doc, prompt);
     }
 
+    // Save To Sound Bank File for a Pinnacle bank: the segment files, then the bank.
+    void savePinnacle(WaveWriter& writer, const std::string& path, QueuedMainThread& main)
+    {
+        PinnacleSave command(writer, path);
+        const std::string waveName = command.begin();
+        bool done = false;
+        TCutWave worker(main, writer, waveName, [&done] { done = true; });
+        worker.start();
+        main.runUntil([&] { return done; }, std::chrono::hours(24));
+        std::vector<std::string> banks;
+        try {
+            banks = command.finish();
+        } catch (const std::exception& e) {
+            throw CommandError(e.what());
+        }
+        if (worker.error())
+            std::rethrow_exception(worker.error());
+        for (const std::string& file : writer.writtenFiles())
+            std::cout << file << "\n";
+        if (writer.saveError())
+            throw CommandError(writer.lastError());
+        for (const std::string& bank : banks)
+            std::cout << bank << "\n";
+    }
+
     // Save To Sound Bank File; the format follows the extension.
     void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
         QueuedMainThread& main, RecordingPrompt& prompt)
     {
         SampleDocument& doc = writer.document();
+        const BankKind kind = bankKindOf(path);
+        FileIoNotifier notifier;
+        const SoundFontBank soundFont;
+        const DlsBank dls(DlsBank::Variant::Dls);
+        const DlsBank giga(DlsBank::Variant::GigaSampler, &notifier);
+        const BankFileFormat* format = &soundFont;
+        if (kind == BankKind::Dls)
+            format = &dls;
+        else if (kind == BankKind::GigaSampler)
+            format = &giga;
         confirmKeymap(keys, doc.countRegionPoints(), false);
+        if (const char* refusal = format->refusal(doc))
+            throw CommandError(refusal);
+        if (kind == BankKind::Pinnacle)
+            return savePinnacle(writer, path, main);
         writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
         doc.busy = true;
-        const SoundFontBank format;
+        const std::size_t before = prompt.entries().size();
         bool done = false;
-        tfontsave worker(main, writer, format, prompt, path, [&done] { done = true; });
+        tfontsave worker(main, writer, *format, prompt, path, [&done] { done = true; });
         finishWorker(worker, main, done, doc, prompt);
+        // The GigaSampler notification cannot fail the complete file; its box is a note.
+        for (std::size_t i = before; i < prompt.entries().size(); ++i)
+            std::cerr << foldLineBreaks(prompt.entries()[i].text) << "\n";
     }
 } // namespace
 
@@ -142,8 +179,6 @@ int runExport(const std::vector<std::string>& args)
             != std::end(kWaveOutputs);
         if (wave)
             checkWaveName(name, value);
-        if (name == "bank")
-            checkBankName(value);
         if (wave || name == "save-points" || name == "midi" || name == "bank")
             outputs.emplace_back(name, value);
     }

@@ -3,6 +3,7 @@
 #include "export/BankSample.h"
 #include "export/WaveWriter.h"
 #include "util/SafeFileWriter.h"
+#include "util/UserPrompt.h"
 
 #include <string>
 #include <vector>
@@ -25,11 +26,17 @@ public:
 
     virtual BankSample::StereoLayout stereoLayout() const = 0;
 
+    // The error box that refuses the document before anything is written, or null.
+    virtual const char* refusal(const SampleDocument&) const { return nullptr; }
+
     // The file of a split-mode pass ('L' or 'R') for the chosen name.
     virtual std::string passFileName(const std::string& chosenName, char letter) const = 0;
 
     // Writes the whole file; throws on failure.
     virtual void write(SafeFileWriter& out, const BankPass& pass) const = 0;
+
+    // Runs on the main thread once a file is complete under its name.
+    virtual void fileWritten(const std::string&, UserPrompt&) const { }
 
     // The error box shown when a file cannot be written.
     virtual const char* errorMessage() const = 0;

@@ -48,6 +48,9 @@ void RiffWriter::chunk(const char* id, const std::vector<std::uint8_t>& data)
     writeId(id);
     writeU32(static_cast<std::uint32_t>(data.size()));
     m_out.write(data.data(), data.size());
+    // The size leaves out the pad byte that keeps the next chunk on an even offset.
+    if (data.size() % 2 == 1)
+        m_out.writeU8(0);
 }
 
 } // namespace sw

@@ -26,7 +26,7 @@ public:
     // Closes the innermost open chunk.
     void endChunk();
 
-    // A whole chunk whose data is at hand.
+    // A whole chunk whose data is at hand; an odd length is followed by a pad byte.
     void chunk(const char* id, const std::vector<std::uint8_t>& data);
 
 private:

@@ -1,5 +1,6 @@
 #include "export/SoundFontWriter.h"
 
+#include "export/ByteRecord.h"
 #include "export/RiffWriter.h"
 
 #include <iomanip>
@@ -16,30 +17,9 @@ namespace {
     constexpr std::uint16_t kGenOverridingRootKey = 58;
     constexpr std::size_t kModulatorBytes = 10;
 
-    class Record {
+    class Record : public ByteRecord {
     public:
-        void u8(std::uint8_t v) { m_bytes.push_back(v); }
-        void u16(std::uint16_t v)
-        {
-            m_bytes.push_back(static_cast<std::uint8_t>(v));
-            m_bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-        }
-        void u32(std::uint32_t v)
-        {
-            u16(static_cast<std::uint16_t>(v));
-            u16(static_cast<std::uint16_t>(v >> 16));
-        }
-        // The first 20 characters, zero filled; a name of 20 has no terminator.
-        void name(const std::string& text)
-        {
-            for (std::size_t i = 0; i < SoundFontWriter::kNameLength; ++i)
-                u8(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
-        }
-        void zeros(std::size_t n) { m_bytes.insert(m_bytes.end(), n, 0); }
-        const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
-
-    private:
-        std::vector<std::uint8_t> m_bytes;
+        void name(const std::string& text) { fixedText(text, SoundFontWriter::kNameLength); }
     };
 
     // Text, then one zero after an odd length and two after an even one: always even, always

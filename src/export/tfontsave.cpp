@@ -1,39 +1,11 @@
 #include "export/tfontsave.h"
 
+#include "export/DocumentRestore.h"
 #include "export/RegionPass.h"
 
 namespace sw {
 
 namespace {
-    // Puts back what the worker changes in the document, also when a pass throws.
-    class DocumentRestore {
-    public:
-        explicit DocumentRestore(SampleDocument& doc)
-            : m_doc(doc)
-            , m_boundaries(doc.boundaries)
-            , m_left(doc.leftLocator)
-            , m_right(doc.rightLocator)
-            , m_mode(doc.channelMode)
-        {
-        }
-        ~DocumentRestore()
-        {
-            m_doc.boundaries = m_boundaries;
-            m_doc.leftLocator = m_left;
-            m_doc.rightLocator = m_right;
-            m_doc.channelMode = m_mode;
-        }
-        DocumentRestore(const DocumentRestore&) = delete;
-        DocumentRestore& operator=(const DocumentRestore&) = delete;
-
-    private:
-        SampleDocument& m_doc;
-        BoundaryList m_boundaries;
-        std::uint32_t m_left;
-        std::uint32_t m_right;
-        ChannelMode m_mode;
-    };
-
     // A linked stereo document with one channel selected is saved as that channel alone:
     // every point becomes a point of it.
     void splitToSelectedChannel(SampleDocument& doc)
@@ -86,6 +58,7 @@ void tfontsave::writePasses()
         m_format.write(out, BankPass { doc, m_writer, m_writer.keyMapping(), samples });
         out.commit();
         m_written.push_back(path);
+        Synchronize([this, &path] { m_format.fileWritten(path, m_prompt); });
     }
 }
 

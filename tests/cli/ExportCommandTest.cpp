@@ -159,7 +159,9 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         { "", 2,
             "Nothing to export: give --sample, --region, --segments, --midi, --bank or "
             "--save-points\n" },
-        { "--bank x.DLS", 2, "--bank: .dls banks cannot be written yet; use .sf2\n" },
+        { "--bank " + quote(demo.dir.file("x.DLS")), 1,
+            "DLS does not support stereo samples at this time! Conver sample to mono or select "
+            "individual channels.\n" },
         { "--midi-format 2 --midi x.mid", 2, "--midi-format must be a whole number from 0 to 1\n" },
         { "--base-note 127 --bank " + quote(demo.dir.file("hi.sf2")), 1,
             "WARNING! -  Samples exceed available notes\n" },
@@ -190,6 +192,7 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     }
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi1.wav")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.sf2")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
     EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
 }
@@ -220,6 +223,52 @@ TEST(ExportCommand, WritesTemplatesAndBanksPerChannel)
         const test::Bytes b = test::readBytes(demo.dir.file(name));
         ASSERT_GT(b.size(), 12u) << name;
         EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "sfbk") << name;
+    }
+}
+
+} // namespace sw
+
+namespace sw {
+
+// The other bank formats by extension: GigaSampler notes the missing vendor library on
+// standard error and succeeds, DLS writes a file per channel in split mode, and a Pinnacle
+// bank follows the segment files it refers to by full path.
+TEST(ExportCommand, WritesDlsGigaSamplerAndPinnacleBanks)
+{
+    const Demo demo;
+    auto r
+        = runSlicewright("export " + quote(demo.path) + " --bank " + quote(demo.dir.file("k.gig")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, demo.dir.file("k.gig") + "\n");
+    EXPECT_EQ(r.err, "Dll not found - please reinstall Slicewright!\n");
+
+    r = runSlicewright(
+        "export " + quote(demo.path) + " --split --bank " + quote(demo.dir.file("k.dls")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out),
+        (std::vector<std::string> { demo.dir.file("kL.dls"), demo.dir.file("kR.dls") }));
+    EXPECT_EQ(r.err, "");
+
+    r = runSlicewright("export " + quote(demo.path) + " --bank " + quote(demo.dir.file("k.pbf")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out.back(), demo.dir.file("k.pbf"));
+    const test::Bytes bank = test::readBytes(demo.dir.file("k.pbf"));
+    ASSERT_GT(bank.size(), 264u);
+    EXPECT_EQ(std::string(bank.begin(), bank.begin() + 8), "Pinnacle");
+    // Every segment file of both channels, left and right of each segment in turn.
+    const std::size_t files = bank[168] | bank[169] << 8;
+    EXPECT_EQ(files, out.size() - 1);
+    std::size_t at = bank[170] | bank[171] << 8 | bank[172] << 16;
+    for (std::size_t f = 0; f < files && at + 16 < bank.size(); ++f) {
+        const std::size_t size = bank[at] | bank[at + 1] << 8;
+        const std::string path(bank.begin() + static_cast<long>(at + 16),
+            bank.begin() + static_cast<long>(at + size - 1));
+        const std::size_t segment = f / 2;
+        const std::size_t printed = f % 2 == 0 ? segment : (out.size() - 1) / 2 + segment;
+        EXPECT_EQ(path, std::filesystem::absolute(out[printed]).string());
+        at += size;
     }
 }
 
