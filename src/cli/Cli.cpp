@@ -35,6 +35,14 @@ const std::vector<Command>& commands()
             "--reverse-segment K) [--save-points OUT.voz]",
             "Run processing and editing commands in the order given and write the result.",
             runProcess },
+        { "sds",
+            "slicewright sds ports | send FILE [analysis options] [keymap options] (--region | "
+            "--segments) [--side L|R] | receive OUT.wav (--request | --wait) [--round-rate]; "
+            "MIDI: [--midi-api jack|alsa] --midi-in NAME --midi-out NAME [--midi-channel N] "
+            "[--open-loop] [--position N] [--offset N] [--pause-ms N] [--midi-rate BYTES_PER_S]",
+            "Send the loop region or its segments to a sampler, or receive a sample from it, "
+            "with the MIDI Sample Dump Standard.",
+            runSds },
     };
     return table;
 }
