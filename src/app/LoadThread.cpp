@@ -1,0 +1,32 @@
+#include "app/LoadThread.h"
+
+#include "app/MainForm.h"
+#include "document/SampleLoader.h"
+
+namespace sw {
+
+LoadThread::LoadThread(MainForm& form, MainThread& mainThread, QString path)
+    : Worker(mainThread)
+    , m_form(form)
+    , m_path(std::move(path))
+{
+}
+
+void LoadThread::Execute()
+{
+    Synchronize([this] { m_form.loadPrepare(m_path); });
+    bool ok = true;
+    try {
+        readSampleData(m_form.document(), m_path.toStdString());
+    } catch (const LoadError&) {
+        ok = false;
+    }
+    Synchronize([this, ok] { m_form.loadFinish(m_path, ok); });
+}
+
+void LoadThread::OnTerminate()
+{
+    m_form.loadEnded();
+}
+
+} // namespace sw
