@@ -9,6 +9,7 @@
 #include "document/PointFile.h"
 #include "document/SampleLoader.h"
 #include "document/WaveProbe.h"
+#include "document/tpseek.h"
 #include "view/widgets/TWaveBox.h"
 
 #include <QActionGroup>
@@ -1045,14 +1046,13 @@ void MainForm::startPointFinder()
 {
     enterBusy();
     m_finderRunning = true;
-    const QString saved = statusText(1);
-    setStatus(1, "Cutting...");
-    QTimer::singleShot(0, this, [this, saved] {
-        m_doc.findPending = false;
-        m_doc.keepPoints = false;
-        setStatus(1, saved);
-        finderEnded();
-    });
+    FinderHooks hooks;
+    hooks.statusText = [this] { return statusText(1).toStdString(); };
+    hooks.setStatusText
+        = [this](const std::string& text) { setStatus(1, QString::fromStdString(text)); };
+    hooks.finished = [this] { finderEnded(); };
+    hooks.waveformWidth = m_paintbox1->width();
+    tpseek::start(m_services.mainThread, m_doc, std::move(hooks));
 }
 
 void MainForm::finderEnded()
@@ -1131,6 +1131,13 @@ void MainForm::OpenPointClick()
         return;
     }
     TrackBar1Change();
+}
+
+void MainForm::Recut1Click()
+{
+    m_doc.findPending = true;
+    m_doc.keepPoints = false;
+    m_paintbox1->update();
 }
 
 void MainForm::HelpAboutItemClick()

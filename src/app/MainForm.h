@@ -58,6 +58,7 @@ public:
     void SavePointClick();
     void OpenPointClick();
     void HelpAboutItemClick();
+    void Recut1Click();
 
     // Opens a path as File > Open does after its dialog: accept test, messages, load.
     void openPath(const QString& path);

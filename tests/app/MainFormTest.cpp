@@ -1,0 +1,404 @@
+#include "app/MainForm.h"
+#include "app/ColourText.h"
+#include "app/FileChooser.h"
+#include "app/QtMainThread.h"
+#include "document/DemoLoop.h"
+#include "support/ScratchDir.h"
+#include "support/WaveBuilder.h"
+#include "util/RecordingPrompt.h"
+#include "view/widgets/TWaveBox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace sw {
+
+namespace {
+    // Answers the file dialogs from a queue; an empty queue cancels.
+    class ScriptedFiles final : public FileChooser {
+    public:
+        std::deque<QString> answers;
+        std::vector<QString> titles;
+
+        QString openFile(QWidget*, const QString& title, const QString&, const QString&) override
+        {
+            return next(title);
+        }
+        QString saveFile(
+            QWidget*, const QString& title, const QString&, const QString&, const QString&) override
+        {
+            return next(title);
+        }
+
+    private:
+        QString next(const QString& title)
+        {
+            titles.push_back(title);
+            if (answers.empty())
+                return {};
+            QString a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+    };
+
+    class MainFormTest : public ::testing::Test {
+    protected:
+        void SetUp() override { store.writeString(kConfigGroup, "showopendialog", "false"); }
+
+        MainForm& window()
+        {
+            if (!form) {
+                form = std::make_unique<MainForm>(MainForm::Services {
+                    store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+                form->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+                settle();
+            }
+            return *form;
+        }
+
+        // Waits until no load or search is running.
+        void settle()
+        {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] {
+                    return !form->loadInProgress() && !form->finderRunning()
+                        && !form->document().busy && !form->document().findPending;
+                },
+                30000));
+            QTest::qWait(20);
+        }
+
+        void open(const std::string& path)
+        {
+            files.answers.push_back(QString::fromStdString(path));
+            trigger("FileOpenItem");
+            settle();
+        }
+
+        QAction* act(const char* name) { return window().findChild<QAction*>(name); }
+        void trigger(const char* name) { act(name)->trigger(); }
+        template <typename T> T* child(const char* name) { return window().findChild<T*>(name); }
+
+        std::string writeWav(const char* name, std::uint16_t channels, std::uint32_t frames)
+        {
+            const std::string path = dir.file(name);
+            test::writeBytes(path,
+                test::buildWav(
+                    { .channels = channels, .samples = test::testSignal(frames, channels) }));
+            return path;
+        }
+
+        std::string demo(const char* name, std::uint16_t channels)
+        {
+            const std::string path = dir.file(name);
+            writeDemoLoop(path, channels);
+            return path;
+        }
+
+        test::ScratchDir dir;
+        MemoryConfigStore store;
+        RecordingPrompt prompt;
+        QtMainThread mainThread;
+        ScriptedFiles files;
+        std::unique_ptr<MainForm> form;
+    };
+} // namespace
+
+TEST_F(MainFormTest, StartsWithNoDocument)
+{
+    MainForm& w = window();
+    EXPECT_EQ(w.windowTitle(), "Slicewright");
+    EXPECT_EQ(w.statusText(1), "No File Loaded");
+    EXPECT_EQ(w.statusText(3), "x1.0");
+    for (const char* name :
+        { "FileCloseItem", "RevertItem", "SavePoint", "OpenPoint", "Recut1", "N8ths1" })
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+    EXPECT_TRUE(act("FileOpenItem")->isEnabled());
+    EXPECT_FALSE(child<QSlider>("TrackBar1")->isEnabled());
+    EXPECT_EQ(w.document().threshold, SampleDocument::kStartupThreshold);
+    EXPECT_TRUE(prompt.empty());
+    for (const char* name :
+        { "FileOpenItem", "Saveitem", "mnuUndo", "Recut1", "ShowTempo1", "ShowSensitivity1",
+            "LeftChannel", "mnuLockAll", "SMIDITransfer1", "Transmit1", "HelpAboutItem" })
+        EXPECT_NE(act(name), nullptr) << name;
+    EXPECT_EQ(act("ShowTempo1")->shortcut(), QKeySequence("Ctrl+T"));
+    EXPECT_EQ(act("ShowSensitivity1")->shortcut(), QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(act("Recut1")->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(act("Silence1")->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "saving is not wired in yet";
+}
+
+TEST_F(MainFormTest, OpeningAFileSetsTitleStatusAndCommands)
+{
+    const struct {
+        std::uint16_t channels;
+        const char* status;
+    } cases[] = { { 2, "16 Bit / 44100 hz stereo" }, { 1, "16 Bit / 44100 hz mono" } };
+    for (const auto& c : cases) {
+        const std::string path
+            = writeWav(c.channels == 2 ? "stereo.wav" : "mono.wav", c.channels, 22050);
+        open(path);
+        MainForm& w = window();
+        EXPECT_EQ(w.windowTitle().toStdString(), fileNamePart(path) + " - Slicewright");
+        EXPECT_EQ(w.statusText(1).toStdString(), c.status);
+        for (const char* name :
+            { "FileCloseItem", "RevertItem", "SavePoint", "OpenPoint", "Recut1" })
+            EXPECT_TRUE(act(name)->isEnabled()) << name;
+        EXPECT_EQ(act("LeftChannel")->isEnabled(), c.channels == 2);
+        EXPECT_TRUE(act("LeftChannel")->isChecked());
+        EXPECT_EQ(act("CButtonAction")->isVisible(), c.channels == 2) << "channel chooser";
+        EXPECT_EQ(child<TWaveBox>("Paintbox3")->isVisible(), c.channels == 2);
+        EXPECT_TRUE(child<QSlider>("TrackBar1")->isEnabled());
+        EXPECT_EQ(child<QSlider>("TrackBar1")->value(), 0);
+        EXPECT_EQ(child<QLabel>("Label2")->text(), "0%");
+        EXPECT_EQ(w.document().threshold, SampleDocument::kLoadedThreshold);
+        EXPECT_TRUE(w.document().documentPresent);
+        EXPECT_FALSE(w.document().findPending) << "the first paint ran the finder";
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_TRUE(child<QWidget>("epImagePanel1")->isEnabled()) << "busy state left";
+    }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(MainFormTest, RefusedFilesShowTheirMessages)
+{
+    const std::string eightBit = dir.file("eight.wav");
+    test::writeBytes(
+        eightBit, test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(100, 128) }));
+    const std::string junk = dir.file("junk.wav");
+    test::writeBytes(junk, test::Bytes(300, 7));
+    const struct {
+        std::string path;
+        UserPrompt::Icon icon;
+        const char* text;
+    } cases[] = {
+        { eightBit, UserPrompt::Icon::Warning,
+            "File type is unrecognised;\r\nMust be 16bit uncompressed format" },
+        { junk, UserPrompt::Icon::Error,
+            "Unable to load file;\r\n\r\nFile is corrupted or is in an unrecognised format." },
+        { dir.file("gone.wav"), UserPrompt::Icon::Warning,
+            "File not found - file may have been moved or deleted" },
+    };
+    for (const auto& c : cases) {
+        prompt.clear();
+        open(c.path);
+        ASSERT_EQ(prompt.entries().size(), 1u) << c.path;
+        EXPECT_EQ(prompt.last().text, c.text);
+        EXPECT_EQ(prompt.last().icon, c.icon);
+        EXPECT_EQ(window().windowTitle(), "Slicewright");
+    }
+}
+
+TEST_F(MainFormTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
+{
+    open(demo("demo.wav", 1));
+    MainForm& w = window();
+    SampleDocument& doc = w.document();
+    ASSERT_GT(doc.points.count(), 4u) << "the finder found the hits of the demo";
+    EXPECT_EQ(doc.boundaries.count(), 0u) << "no point is active before the slider moves";
+    QSlider* slider = child<QSlider>("TrackBar1");
+    const QRgb divider = toQColor(w.configuration().colours.divider).rgb();
+    for (const int position : { 30000, 50000, 65535 }) {
+        slider->setValue(position);
+        EXPECT_EQ(doc.threshold, 65534 - position);
+        EXPECT_EQ(child<QLabel>("Label2")->text().toStdString(),
+            SampleDocument::sensitivityLabel(position));
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
+            if (doc.points[i].isActive(doc.threshold))
+                expected.push_back(doc.points[i].position);
+        }
+        ASSERT_EQ(doc.boundaries.count(), expected.size());
+        const QImage& image = w.renderer().composedImage();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(doc.boundaries[i + 1].position, expected[i]);
+            const int x = WaveRenderer::columnOf(expected[i], doc.view, image.width());
+            if (x > 0 && x < image.width()) {
+                EXPECT_EQ(image.pixel(x, image.height() / 3), divider) << "line at " << x;
+            }
+        }
+    }
+    EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
+}
+
+TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
+{
+    const std::string path = writeWav("take.wav", 1, 8000);
+    open(path);
+    MainForm& w = window();
+    w.document().modified = true;
+    prompt.script(UserPrompt::Answer::Cancel);
+    trigger("FileCloseItem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Save changes to " + path + "?");
+    EXPECT_EQ(prompt.last().caption, "Current File Not Saved");
+    EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesNoCancel);
+    EXPECT_TRUE(w.document().documentPresent) << "Cancel keeps the document";
+
+    prompt.script(UserPrompt::Answer::Cancel);
+    w.close();
+    EXPECT_TRUE(w.isVisible()) << "Cancel keeps the program running";
+
+    prompt.script(UserPrompt::Answer::Yes);
+    trigger("FileCloseItem");
+    EXPECT_TRUE(w.document().documentPresent) << "Yes without a way to save keeps everything";
+
+    prompt.script(UserPrompt::Answer::No);
+    trigger("FileCloseItem");
+    EXPECT_FALSE(w.document().documentPresent);
+    EXPECT_EQ(w.windowTitle(), "Slicewright");
+    EXPECT_EQ(w.statusText(1), "No File Loaded");
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "0.0 BPM");
+    EXPECT_FALSE(act("RevertItem")->isEnabled());
+    EXPECT_FALSE(act("LeftChannel")->isEnabled());
+    EXPECT_TRUE(act("LeftChannel")->isChecked());
+}
+
+TEST_F(MainFormTest, RevertAsksAndReloads)
+{
+    const std::string path = writeWav("take.wav", 2, 8000);
+    open(path);
+    MainForm& w = window();
+    w.document().modified = true;
+    prompt.script(UserPrompt::Answer::No);
+    trigger("RevertItem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Are you sure you wish to revert to the original sample?");
+    EXPECT_TRUE(w.document().modified);
+
+    trigger("RevertItem"); // Yes
+    settle();
+    EXPECT_EQ(prompt.entries().size(), 2u) << "no save prompt on revert";
+    EXPECT_FALSE(w.document().modified);
+    EXPECT_EQ(w.windowTitle(), "take.wav - Slicewright");
+}
+
+TEST_F(MainFormTest, PointFilesRoundTripThroughTheMenus)
+{
+    open(demo("demo.wav", 2));
+    MainForm& w = window();
+    SampleDocument& doc = w.document();
+    ASSERT_GT(doc.points.count(), 0u);
+    const PointTable saved = doc.points;
+    const std::string voz = dir.file("demo.voz");
+    files.answers.push_back(QString::fromStdString(voz));
+    trigger("SavePoint");
+    EXPECT_EQ(files.titles.back(), "Save point file");
+    EXPECT_EQ(test::readBytes(voz).size(), 98320u);
+
+    doc.points.setCount(0);
+    doc.points.setBoundaries(doc.dataLength());
+    child<QSlider>("TrackBar1")->setValue(65535);
+    EXPECT_EQ(doc.boundaries.count(), 0u);
+    files.answers.push_back(QString::fromStdString(voz));
+    trigger("OpenPoint");
+    EXPECT_EQ(files.titles.back(), "Load point file");
+    ASSERT_EQ(doc.points.count(), saved.count());
+    for (std::uint32_t i = 1; i <= saved.count(); ++i)
+        EXPECT_EQ(doc.points[i].position, saved[i].position);
+    EXPECT_EQ(doc.boundaries.count(), doc.points.activeCount(doc.threshold))
+        << "the slider was re-applied";
+    EXPECT_FALSE(doc.modified);
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(MainFormTest, BarSwitchesLayOutTheStrip)
+{
+    open(writeWav("take.wav", 1, 8000));
+    QWidget* bars = child<QWidget>("PaintBox2");
+    QWidget* wave = child<QWidget>("Paintbox1");
+    EXPECT_EQ(bars->height(), 17);
+    const int fullHeight = wave->height();
+    trigger("SelectionBar1");
+    EXPECT_EQ(bars->height(), 9);
+    trigger("Regionbar1");
+    EXPECT_EQ(bars->height(), 0);
+    EXPECT_EQ(wave->height(), fullHeight + 17) << "the waveform gains the space";
+    trigger("SelectionBar1");
+    EXPECT_EQ(bars->height(), 9);
+    window().close();
+    EXPECT_EQ(store.readString(kConfigGroup, "ShowSegmentBar"), "true");
+    EXPECT_EQ(store.readString(kConfigGroup, "ShowRegionBar"), "false");
+}
+
+TEST_F(MainFormTest, FirstRunWritesDefaultsAndExitWritesBack)
+{
+    MainForm& w = window();
+    EXPECT_EQ(store.readString(kConfigGroup, "BGColour"), "$00804000");
+    EXPECT_EQ(store.readString(kConfigGroup, "OpenDir"), dir.path());
+    EXPECT_EQ(w.configuration().colours, WaveColours {});
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(store.readBytes("Toolbars", "Layout")) << "toolbar positions saved";
+    EXPECT_EQ(store.readString(kConfigGroup, "MinID"), "0");
+    EXPECT_EQ(store.readString(kConfigGroup, "Max"), "false");
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(MainFormTest, ABadColourResetsAllColours)
+{
+    store.writeString(kConfigGroup, "BGColour", "clWhite");
+    store.writeString(kConfigGroup, "BarColour", "chartreuse-ish");
+    MainForm& w = window();
+    EXPECT_EQ(w.configuration().colours, WaveColours {});
+    open(writeWav("take.wav", 1, 8000));
+    EXPECT_EQ(w.renderer().composedImage().pixel(5, 5), toQColor(WaveColours {}.background).rgb());
+}
+
+TEST_F(MainFormTest, FailingStoreReportsAtStartAndAtExit)
+{
+    store.setFailing(true);
+    MainForm& w = window();
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(prompt.entries()[0].text, "An error occured when accessing the registry!");
+    EXPECT_FALSE(act("Transmit1")->isEnabled());
+    prompt.clear();
+    w.close();
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Registry Update Failed!");
+}
+
+TEST_F(MainFormTest, CommandLineFileThatDoesNotExist)
+{
+    store.writeString(kConfigGroup, "showopendialog", "true");
+    form = std::make_unique<MainForm>(MainForm::Services {
+        store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+    form->setStartupFile(QString::fromStdString(dir.file("missing.wav")));
+    form->show();
+    QTest::qWait(50);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Error opening file - check path!");
+    EXPECT_TRUE(files.titles.empty()) << "no open dialog with a file on the command line";
+}
+
+TEST_F(MainFormTest, CommandLineFileOpensAndNoFileShowsTheOpenDialog)
+{
+    store.writeString(kConfigGroup, "showopendialog", "true");
+    const std::string path = writeWav("start.wav", 2, 4000);
+    form = std::make_unique<MainForm>(MainForm::Services {
+        store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+    form->setStartupFile(QString::fromStdString(path));
+    form->show();
+    QTest::qWait(20);
+    settle();
+    EXPECT_EQ(form->windowTitle(), "start.wav - Slicewright");
+    form.reset();
+
+    form = std::make_unique<MainForm>(MainForm::Services {
+        store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+    form->show();
+    QTest::qWait(50);
+    ASSERT_EQ(files.titles.size(), 1u);
+    EXPECT_EQ(files.titles[0], "Open Waveform");
+}
+
+} // namespace sw
