@@ -254,6 +254,7 @@ void MainForm::createActions()
         "Randomise and keep the current point settings", QKeySequence("Ctrl+N"));
     QAction* recut
         = action("Recut1", "&Re-cut", "Find the slice points again", QKeySequence("Ctrl+R"));
+    command(recut, &MainForm::Recut1Click);
     m_documentActions.push_back(recut);
     for (const auto& [name, caption] : { std::pair { "N8ths1", "8ths" },
              std::pair { "N16ths1", "16ths" }, std::pair { "N32nds1", "32nds" } })

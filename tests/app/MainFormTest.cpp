@@ -230,6 +230,24 @@ TEST_F(MainFormTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
     EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
 }
 
+TEST_F(MainFormTest, RecutFindsThePointsAgainInSplitMode)
+{
+    open(demo("demo.wav", 2));
+    SampleDocument& doc = window().document();
+    for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
+        EXPECT_EQ(doc.points[i].channel, 1) << "linked mode";
+    doc.channelMode = ChannelMode::Split;
+    trigger("Recut1");
+    settle();
+    int left = 0;
+    for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
+        left += doc.points[i].channel == 2 ? 1 : 0;
+    EXPECT_GT(left, 0) << "split mode finds points per channel";
+    EXPECT_FALSE(doc.modified) << "Re-cut does not mark the document";
+    EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo")
+        << "status restored after Cutting...";
+}
+
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
 {
     const std::string path = writeWav("take.wav", 1, 8000);

@@ -10,14 +10,15 @@ namespace sw {
 TEST(WaveSummary, EverySpanGivesTheExactExtremesOfItsFrames)
 {
     for (const int channels : { 1, 2 }) {
-        const std::uint32_t frames = 5 * WaveSummary::kBlockFrames + 77;
+        const std::uint32_t frames = 5 * WaveSummary::kCoarseFrames + 77;
         const std::vector<std::int16_t> samples = test::testSignal(frames, channels, 7);
         WaveSummary summary;
         summary.build(samples.data(), frames, channels);
-        const std::uint32_t b = WaveSummary::kBlockFrames;
+        const std::uint32_t b = WaveSummary::kCoarseFrames;
         const std::pair<std::uint32_t, std::uint32_t> spans[]
             = { { 0, 1 }, { 3, 9 }, { 0, b }, { b, 2 * b }, { b - 1, b + 1 }, { 10, 4 * b + 3 },
-                  { 0, frames }, { frames - 5, frames + 900 }, { 2 * b + 5, 2 * b + 5 } };
+                  { 0, frames }, { frames - 5, frames + 900 }, { 2 * b + 5, 2 * b + 5 }, { 16, 48 },
+                  { 15, 17 }, { 17, 300 }, { 250, 530 }, { b + 16, 3 * b - 16 } };
         for (const auto& [first, last] : spans) {
             for (int c = 0; c < channels; ++c) {
                 const WaveSummary::Extremes e = summary.range(first, last, c);

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace sw {
@@ -39,6 +40,47 @@ namespace {
     int iconMark(std::uint8_t channel)
     {
         return channel == 2 ? 2 : 1;
+    }
+
+    // Draws the polyline as GDI's LineTo does: each segment leaves out its end point.
+    void drawPolyline(QImage& image, const std::vector<QPoint>& path, QRgb colour)
+    {
+        const int w = image.width();
+        const int h = image.height();
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        const auto plot = [&](int x, int y) {
+            if (x >= 0 && x < w && y >= 0 && y < h)
+                reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+        };
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            int x = path[i - 1].x();
+            int y = path[i - 1].y();
+            const int x1 = path[i].x();
+            const int y1 = path[i].y();
+            const int dx = std::abs(x1 - x);
+            const int dy = -std::abs(y1 - y);
+            const int sx = x < x1 ? 1 : -1;
+            const int sy = y < y1 ? 1 : -1;
+            if (dx == 0) {
+                for (; y != y1; y += sy)
+                    plot(x, y);
+                continue;
+            }
+            int err = dx + dy;
+            while (x != x1 || y != y1) {
+                plot(x, y);
+                const int e2 = 2 * err;
+                if (e2 >= dy) {
+                    err += dy;
+                    x += sx;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    y += sy;
+                }
+            }
+        }
     }
 } // namespace
 
@@ -156,9 +198,7 @@ void WaveRenderer::drawTrace(const SampleDocument& doc, int channel, QColor colo
             path.emplace_back(j + 1, y0 - roundHalfEven(hi * kmax));
         }
     }
-    QPainter p(&m_composed);
-    p.setPen(QPen(colour, 0));
-    p.drawPolyline(path.data(), int(path.size()));
+    drawPolyline(m_composed, path, colour.rgb());
 }
 
 bool WaveRenderer::composePoints(SampleDocument& doc, const Options& options)
