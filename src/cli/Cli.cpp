@@ -16,6 +16,10 @@ const std::vector<Command>& commands()
             runInfo },
         { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",
             runDemo },
+        { "slice", "slicewright slice FILE [analysis options] [--json] [--save-points OUT.voz]",
+            "Find the slice points (or cut to a grid, or read a point file) and list the active "
+            "ones.",
+            runSlice },
     };
     return table;
 }
