@@ -4,12 +4,20 @@
 #include "app/FileChooser.h"
 #include "app/LoadThread.h"
 #include "app/TForm2.h"
+#include "app/TSForm.h"
+#include "app/TTpoForm.h"
 #include "app/UpDown.h"
+#include "document/BarsBeatsInput.h"
+#include "document/GridCut.h"
 #include "document/LoadMessages.h"
 #include "document/PointFile.h"
+#include "document/Recut.h"
 #include "document/SampleLoader.h"
+#include "document/SensitivityInput.h"
+#include "document/Tempo.h"
 #include "document/WaveProbe.h"
 #include "document/tpseek.h"
+#include "view/LocatorSnap.h"
 #include "view/widgets/TWaveBox.h"
 
 #include <QActionGroup>
@@ -256,9 +264,19 @@ void MainForm::createActions()
         = action("Recut1", "&Re-cut", "Find the slice points again", QKeySequence("Ctrl+R"));
     command(recut, &MainForm::Recut1Click);
     m_documentActions.push_back(recut);
-    for (const auto& [name, caption] : { std::pair { "N8ths1", "8ths" },
-             std::pair { "N16ths1", "16ths" }, std::pair { "N32nds1", "32nds" } })
-        m_documentActions.push_back(action(name, caption, "Cut the loop region to an even grid"));
+    const std::tuple<const char*, const char*, GridDivision> grids[] = {
+        { "N8ths1", "8ths", GridDivision::Eighths },
+        { "N16ths1", "16ths", GridDivision::Sixteenths },
+        { "N32nds1", "32nds", GridDivision::ThirtySeconds },
+    };
+    for (const auto& [name, caption, division] : grids) {
+        QAction* cut = action(name, caption, "Cut the loop region to an even grid");
+        connect(cut, &QAction::triggered, this, [this, d = division] {
+            if (!m_doc.busy && !m_loading && !m_finderRunning)
+                N8ths1Click(d);
+        });
+        m_documentActions.push_back(cut);
+    }
     QAction* smooth = action("Smooth1", "Smooth", "Move grid points to quiet spots");
     smooth->setCheckable(true);
     smooth->setChecked(true);
@@ -279,9 +297,12 @@ void MainForm::createActions()
     // Hidden shortcuts
     pending("Silence1", "Silence", {}, QKeySequence(Qt::Key_Delete));
     pending("Reverse1", "Reverse", {}, QKeySequence(Qt::Key_Insert));
-    m_documentActions.push_back(
-        action("ShowSensitivity1", "Show Sensitivity", {}, QKeySequence("Ctrl+Y")));
-    m_documentActions.push_back(action("ShowTempo1", "ShowTempo", {}, QKeySequence("Ctrl+T")));
+    QAction* showSensitivity
+        = action("ShowSensitivity1", "Show Sensitivity", {}, QKeySequence("Ctrl+Y"));
+    command(showSensitivity, &MainForm::ShowSensitivity1Click);
+    QAction* showTempo = action("ShowTempo1", "ShowTempo", {}, QKeySequence("Ctrl+T"));
+    command(showTempo, &MainForm::ShowTempo1Click);
+    m_documentActions.insert(m_documentActions.end(), { showSensitivity, showTempo });
 
     // Context menu of the waveform
     pending("PopupZin", "Zoom In");
@@ -825,9 +846,16 @@ bool MainForm::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_epImagePanel1 && e->type() == QEvent::Resize)
         LayoutWaveArea();
     if (e->type() == QEvent::MouseButtonDblClick && m_doc.documentPresent && !m_doc.busy) {
-        if (watched == m_panel8 || watched == m_edit1 || watched == m_panel5 || watched == m_edit2
-            || watched == m_label3 || watched == m_label2) {
-            // the tempo and sensitivity dialogs open here
+        if (watched == m_panel8 || watched == m_edit1 || watched == m_label3) {
+            showTempoDialog(TTpoForm::Field::Bars);
+            return true;
+        }
+        if (watched == m_panel5 || watched == m_edit2) {
+            showTempoDialog(TTpoForm::Field::Beats);
+            return true;
+        }
+        if (watched == m_label2) {
+            showSensitivityDialog();
             return true;
         }
     }
@@ -1022,7 +1050,7 @@ void MainForm::loadFinish(const QString& path, bool ok)
     setDocumentCommandsEnabled(true);
     m_waveOutOpen = true;
     updateTempoLabels();
-    m_label3->setText("0.00 BPM");
+    updateTempo();
     m_doc.busy = false; // the finder takes over the locked window
     m_renderer.setRebuild();
     m_pointLimitShown = false;
@@ -1136,9 +1164,86 @@ void MainForm::OpenPointClick()
 
 void MainForm::Recut1Click()
 {
-    m_doc.findPending = true;
-    m_doc.keepPoints = false;
-    m_paintbox1->update();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sw::Recut1Click(m_doc, pointChangeHooks());
+    QApplication::restoreOverrideCursor();
+}
+
+void MainForm::N8ths1Click(GridDivision division)
+{
+    const GridCutOptions options { findChild<QAction*>("Smooth1")->isChecked(),
+        findChild<QAction*>("popupaddcur")->isChecked() };
+    if (!sw::N8ths1Click(m_doc, division, options, m_services.prompt, pointChangeHooks()))
+        return;
+    updateTempoLabels();
+    if (!m_finderRunning)
+        RedrawWaveform();
+}
+
+PointChangeHooks MainForm::pointChangeHooks()
+{
+    PointChangeHooks hooks;
+    hooks.snapLocators = [this](SampleDocument&) { snapLocators(); };
+    hooks.startFinder = [this](SampleDocument&) { startPointFinder(); };
+    return hooks;
+}
+
+void MainForm::snapLocators()
+{
+    const LocatorSnap::Geometry g { m_paintbox1->x(), std::max(1, m_paintbox1->width()),
+        m_doc.view.start, m_doc.view.length };
+    LocatorSnap::snapBoth(m_doc, LocatorSnap::positionAt(g, m_button19->x()),
+        LocatorSnap::positionAt(g, m_button21->x() + m_button21->width()));
+    m_label3->setText(QString::fromStdString(tempoLabel(m_doc.tempo)));
+    LayoutWaveArea();
+}
+
+void MainForm::ShowTempo1Click()
+{
+    showTempoDialog(TTpoForm::Field::Bars);
+}
+
+void MainForm::ShowSensitivity1Click()
+{
+    showSensitivityDialog();
+}
+
+void MainForm::showTempoDialog(TTpoForm::Field focus)
+{
+    if (!m_doc.documentPresent || m_doc.busy)
+        return;
+    TTpoForm dialog(m_edit1->text(), m_edit2->text(), focus, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (auto label = BarsBeatsInput::accept(
+            m_doc, dialog.barsText().toStdString(), dialog.beatsText().toStdString())) {
+        updateTempoLabels();
+        m_label3->setText(QString::fromStdString(*label));
+    }
+}
+
+void MainForm::showSensitivityDialog()
+{
+    if (!m_doc.documentPresent || m_doc.busy)
+        return;
+    TSForm dialog(QString::fromStdString(SensitivityInput::initialText(m_doc.threshold)), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto percent = SensitivityInput::parse(dialog.text().toStdString());
+    if (!percent)
+        return;
+    {
+        const QSignalBlocker block(m_trackBar1);
+        m_trackBar1->setValue(SensitivityInput::sliderPosition(*percent));
+    }
+    TrackBar1Change();
+}
+
+void MainForm::updateTempo()
+{
+    if (auto label
+        = UpdateTempo(m_doc, m_edit1->text().toStdString(), m_edit2->text().toStdString()))
+        m_label3->setText(QString::fromStdString(*label));
 }
 
 void MainForm::HelpAboutItemClick()
@@ -1160,16 +1265,16 @@ void MainForm::UpDown1Click(int position)
 {
     if (!m_doc.documentPresent)
         return;
-    m_doc.bars = position;
     m_edit1->setText(QString::number(position));
+    updateTempo();
 }
 
 void MainForm::UpDown2Click(int position)
 {
     if (!m_doc.documentPresent)
         return;
-    m_doc.beats = position;
     m_edit2->setText(QString::number(position));
+    updateTempo();
 }
 
 void MainForm::toggleIcons(bool WaveRenderer::Options::*flag)

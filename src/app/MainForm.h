@@ -2,6 +2,9 @@
 
 #include "app/Configuration.h"
 #include "app/DataModule1.h"
+#include "app/TTpoForm.h"
+#include "document/GridCut.h"
+#include "document/PointChangeHooks.h"
 #include "document/SampleDocument.h"
 #include "util/MainThread.h"
 #include "util/TempFile.h"
@@ -59,6 +62,9 @@ public:
     void OpenPointClick();
     void HelpAboutItemClick();
     void Recut1Click();
+    void N8ths1Click(GridDivision division);
+    void ShowTempo1Click();
+    void ShowSensitivity1Click();
 
     // Opens a path as File > Open does after its dialog: accept test, messages, load.
     void openPath(const QString& path);
@@ -129,6 +135,11 @@ private:
     void setStatus(int panel, const QString& text);
     void updateTitle();
     void updateTempoLabels();
+    void updateTempo();
+    void snapLocators();
+    PointChangeHooks pointChangeHooks();
+    void showTempoDialog(TTpoForm::Field focus);
+    void showSensitivityDialog();
     void loadFile(const QString& path);
     bool probeAndReport(const QString& path);
     void startPointFinder();

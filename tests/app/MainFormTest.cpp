@@ -2,6 +2,9 @@
 #include "app/ColourText.h"
 #include "app/FileChooser.h"
 #include "app/QtMainThread.h"
+#include "app/TSForm.h"
+#include "app/TTpoForm.h"
+#include "app/UpDown.h"
 #include "document/DemoLoop.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
@@ -9,9 +12,12 @@
 #include "view/widgets/TWaveBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -246,6 +252,120 @@ TEST_F(MainFormTest, RecutFindsThePointsAgainInSplitMode)
     EXPECT_FALSE(doc.modified) << "Re-cut does not mark the document";
     EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo")
         << "status restored after Cutting...";
+}
+
+TEST_F(MainFormTest, GridCutFromTheMenuAsksForATempoAndLocksTheGrid)
+{
+    open(demo("demo.wav", 1)); // two bars, 4 seconds
+    MainForm& w = window();
+    SampleDocument& doc = w.document();
+    act("Smooth1")->setChecked(false);
+    prompt.script(UserPrompt::Answer::Cancel);
+    trigger("N16ths1");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "No tempo information has been set!\r\nSet to one bar?");
+    EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesCancel);
+    EXPECT_FALSE(doc.points[1].locked) << "Cancel leaves the found points";
+
+    trigger("N16ths1"); // Yes: one bar
+    settle();
+    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "60.00 BPM");
+    ASSERT_EQ(doc.points.count(), 15u) << "16 divisions, the line at either end dropped";
+    for (std::uint32_t i = 1; i <= 15; ++i) {
+        EXPECT_TRUE(doc.points[i].locked);
+        EXPECT_EQ(doc.points[i].position, (doc.dataLength() / 16 * i) / 2 * 2 + 50);
+    }
+    EXPECT_EQ(doc.boundaries.count(), 15u) << "locked points are active at 0 %";
+    EXPECT_FALSE(doc.modified);
+
+    act("Smooth1")->setChecked(true);
+    trigger("N8ths1");
+    settle();
+    EXPECT_EQ(doc.points.count(), 7u) << "smoothing keeps the number of grid points";
+    EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz mono");
+}
+
+TEST_F(MainFormTest, BarAndBeatArrowsUpdateTheTempo)
+{
+    open(demo("demo.wav", 2));
+    UpDown* bars = child<UpDown>("UpDown1");
+    UpDown* beats = child<UpDown>("UpDown2");
+    QTest::mouseClick(bars->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "60.00 BPM");
+    QTest::mouseClick(bars->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    QTest::mouseClick(beats->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "135.00 BPM") << "9 beats in 4 seconds";
+    EXPECT_EQ(window().document().bars, 2);
+    EXPECT_EQ(window().document().beats, 1);
+}
+
+TEST(TTpoForm, EnterTakesValidInputEscKeepsTheOld)
+{
+    TTpoForm dialog("1", "0", TTpoForm::Field::Beats);
+    QLineEdit* bars = dialog.findChild<QLineEdit*>("Edit1");
+    QLineEdit* beats = dialog.findChild<QLineEdit*>("Edit2");
+    bars->setText("40000");
+    beats->setText("x");
+    EXPECT_FALSE(dialog.inputValid());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "Enter with invalid input does nothing";
+    beats->setText("3");
+    EXPECT_TRUE(dialog.inputValid());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    TTpoForm other("1", "0", TTpoForm::Field::Bars);
+    other.findChild<QLineEdit*>("Edit1")->setText("7");
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    TTpoForm closed("1", "0", TTpoForm::Field::Bars);
+    closed.show();
+    closed.close();
+    EXPECT_EQ(closed.result(), QDialog::Accepted) << "closing with valid input takes it";
+}
+
+TEST(TSForm, OnlyWholePercentagesUpTo100)
+{
+    TSForm dialog("50");
+    QLineEdit* edit = dialog.findChild<QLineEdit*>("Edit1");
+    EXPECT_EQ(edit->maxLength(), 3);
+    for (const char* bad : { "101", "-1", "", "5x" }) {
+        edit->setText(bad);
+        EXPECT_FALSE(dialog.inputValid()) << bad;
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << bad;
+    }
+    edit->setText("100");
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(MainFormTest, TempoAndSensitivityDialogsFromTheirShortcuts)
+{
+    open(demo("demo.wav", 1));
+    MainForm& w = window();
+    const auto answer = [](const char* name, const char* text) {
+        QTimer::singleShot(50, [name, text] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->objectName(), name);
+            QLineEdit* edit = dialog->findChild<QLineEdit*>("Edit1");
+            edit->setText(text);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+    };
+    answer("TTpoForm", "40000");
+    trigger("ShowTempo1");
+    EXPECT_EQ(child<QLabel>("edit1")->text(), "32767");
+    EXPECT_EQ(w.document().bars, 32767);
+
+    answer("TSForm", "100");
+    trigger("ShowSensitivity1");
+    EXPECT_EQ(child<QSlider>("TrackBar1")->value(), 65535);
+    EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
+    EXPECT_EQ(w.document().threshold, -1);
 }
 
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
