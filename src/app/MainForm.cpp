@@ -633,6 +633,21 @@ void MainForm::createToolbars()
         bar->setIconSize(QSize(22, 22));
 }
 
+QMenu* MainForm::createPopupMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName("PopupMenu2");
+    for (const auto& [bar, name, caption] : { std::tuple { m_fileBar, "FilePop", "File" },
+             std::tuple { m_editBar, "EditPop", "Edit" } }) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(name);
+        item->setCheckable(true);
+        item->setChecked(bar->isVisible());
+        connect(item, &QAction::triggered, this, [this, b = bar] { toggleToolbar(b); });
+    }
+    return menu;
+}
+
 void MainForm::toggleToolbar(QToolBar* bar)
 {
     bar->setVisible(!bar->isVisible());
@@ -1060,19 +1075,15 @@ void MainForm::loadFinish(const QString& path, bool ok)
 void MainForm::loadEnded()
 {
     m_loading = false;
-    LayoutWaveArea();
-    if (m_doc.documentPresent && m_doc.findPending) {
-        if (isVisible())
-            m_paintbox1->update();
-        else
-            startPointFinder();
-    } else if (!m_finderRunning) {
+    LayoutWaveArea(); // its redraw starts the search of a loaded document
+    if (!m_finderRunning)
         leaveBusy();
-    }
 }
 
 void MainForm::startPointFinder()
 {
+    if (m_finderRunning || tpseek::running())
+        return; // one search at a time
     enterBusy();
     m_finderRunning = true;
     FinderHooks hooks;
@@ -1378,8 +1389,13 @@ void MainForm::sampleDataChanged()
 
 void MainForm::RedrawWaveform()
 {
-    if (m_doc.busy) {
+    if (m_doc.busy || m_loading || m_finderRunning) {
         m_paintbox1->update();
+        return;
+    }
+    if (m_doc.findPending && m_doc.documentPresent) {
+        // the search replaces the points first; its end redraws
+        startPointFinder();
         return;
     }
     m_redrawInProgress = true;

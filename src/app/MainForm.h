@@ -109,6 +109,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    QMenu* createPopupMenu() override;
 
 private:
     void FormCreate();

@@ -368,6 +368,36 @@ TEST_F(MainFormTest, TempoAndSensitivityDialogsFromTheirShortcuts)
     EXPECT_EQ(w.document().threshold, -1);
 }
 
+TEST_F(MainFormTest, AFullPointTableWarnsOnce)
+{
+    open(writeWav("long.wav", 1, 40000));
+    SampleDocument& doc = window().document();
+    doc.points.setCount(0);
+    for (std::uint32_t i = 0; i < PointTable::kMaxPoints; ++i)
+        doc.points.append(SlicePoint { 4 + 8 * i, 100, 1, 0, 1, 0 });
+    doc.points.setBoundaries(doc.dataLength());
+    child<QSlider>("TrackBar1")->setValue(65535);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!");
+    EXPECT_EQ(doc.boundaries.count(), 8192u);
+    child<QSlider>("TrackBar1")->setValue(65000);
+    EXPECT_EQ(prompt.entries().size(), 1u) << "not again for every redraw";
+}
+
+TEST_F(MainFormTest, ToolbarsFollowTheViewMenu)
+{
+    MainForm& w = window();
+    QWidget* fileBar = w.findChild<QWidget*>("Panel3");
+    ASSERT_TRUE(fileBar->isVisible());
+    trigger("ViewFTItem");
+    EXPECT_FALSE(fileBar->isVisible());
+    EXPECT_FALSE(act("ViewFTItem")->isChecked());
+    trigger("ViewFTItem");
+    EXPECT_TRUE(fileBar->isVisible());
+    EXPECT_TRUE(act("ViewFTItem")->isChecked());
+}
+
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
 {
     const std::string path = writeWav("take.wav", 1, 8000);
