@@ -19,7 +19,7 @@ TForm2::TForm2(QWidget* parent)
     setObjectName("TForm2");
     setWindowTitle("About Slicewright");
     setFixedSize(420, 250);
-    setStyleSheet("TForm2 { background: #0e2246; border: 1px solid #000; }");
+    setStyleSheet("QDialog#TForm2 { background: #0e2246; border: 1px solid #000; }");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     auto* picture = new QLabel(this);

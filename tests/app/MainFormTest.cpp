@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -396,6 +398,44 @@ TEST_F(MainFormTest, ToolbarsFollowTheViewMenu)
     trigger("ViewFTItem");
     EXPECT_TRUE(fileBar->isVisible());
     EXPECT_TRUE(act("ViewFTItem")->isChecked());
+}
+
+TEST_F(MainFormTest, AFileChangedInTheBackgroundAsksToReload)
+{
+    const std::string path = writeWav("take.wav", 1, 8000);
+    open(path);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(prompt.empty()) << "unchanged file";
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    file.close();
+    prompt.script(UserPrompt::Answer::No);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "File has changed! Reload?");
+    EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesNo);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(prompt.entries().size(), 1u) << "not again until the date changes again";
+}
+
+TEST_F(MainFormTest, ClosingMaximisedKeepsTheNormalGeometry)
+{
+    MainForm& w = window();
+    w.resize(900, 600);
+    QTest::qWait(20);
+    w.showMaximized();
+    QTest::qWait(50);
+    w.close();
+    EXPECT_EQ(store.readString(kConfigGroup, "Max"), "true");
+    EXPECT_EQ(store.readString(kConfigGroup, "MWS"), "2");
+    EXPECT_EQ(store.readString(kConfigGroup, "Width"), "900");
+    EXPECT_EQ(store.readString(kConfigGroup, "Height"), "600");
 }
 
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)

@@ -3,6 +3,7 @@
 #include "app/FileChooser.h"
 #include "app/MainForm.h"
 #include "app/QtMainThread.h"
+#include "app/TForm2.h"
 #include "document/DemoLoop.h"
 #include "util/RecordingPrompt.h"
 
@@ -105,6 +106,11 @@ int main(int argc, char** argv)
     form.findChild<QAction*>("SelectionBar1")->trigger();
     form.findChild<QAction*>("Regionbar1")->trigger();
     shoot(form, folder, "04-mono-bars-off");
+    sw::TForm2 about;
+    about.show();
+    waitIdle(form);
+    about.grab().save(folder + "/05-about.png");
+    std::cout << (folder + "/05-about.png").toStdString() << "\n";
     for (const auto& entry : prompt.entries())
         std::cout << "prompt: " << entry.text << "\n";
     form.document().modified = false;
