@@ -2,6 +2,7 @@
 #include "app/ColourText.h"
 #include "app/FileChooser.h"
 #include "app/QtMainThread.h"
+#include "app/TForm2.h"
 #include "app/TSForm.h"
 #include "app/TTpoForm.h"
 #include "app/UpDown.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -436,6 +438,86 @@ TEST_F(MainFormTest, ClosingMaximisedKeepsTheNormalGeometry)
     EXPECT_EQ(store.readString(kConfigGroup, "MWS"), "2");
     EXPECT_EQ(store.readString(kConfigGroup, "Width"), "900");
     EXPECT_EQ(store.readString(kConfigGroup, "Height"), "600");
+}
+
+TEST_F(MainFormTest, MenuCommandsCarryTheirCaptionsAndKeys)
+{
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* keys;
+    } table[] = {
+        { "FileOpenItem", "&Open...", "Ctrl+O" },
+        { "Saveitem", "&Save", "Ctrl+S" },
+        { "SplitMenuItem", "Save Segments In Loop", "Ctrl+W" },
+        { "SaveMidMenuItem", "Save &Midi Timing Template", "Ctrl+M" },
+        { "SaveSFItem", "Save To Sound Bank &File", "Ctrl+F" },
+        { "SaveSFM", "Save Midi Template &And Sound Bank ...", "Ctrl+B" },
+        { "FileExitItem", "E&xit", "Alt+F4" },
+        { "mnuUndo", "&Undo", "Ctrl+Z" },
+        { "mnuCopyAll", "&Copy All", "Ctrl+C" },
+        { "mnuPasteAllKeep", "Paste All And &Keep", "Ctrl+K" },
+        { "mnuPasteNew", "Paste All And Find &New", "Ctrl+V" },
+        { "CropRegion1", "C&rop / Trim Region", "Ctrl+E" },
+        { "mnuLockAll", "&Lock All", "Ctrl+L" },
+        { "mnuUnlockAll", "&Unlock All", "Ctrl+U" },
+        { "LeftChannel", "&Left Channel", "Ctrl+1" },
+        { "RightChannel", "&Right Channel", "Ctrl+2" },
+        { "ControlPanel1", "Soun&dcard Control Panel...", "Ctrl+P" },
+        { "Randomise1", "R&andomise", "Ctrl+A" },
+        { "Randomise2", "Ra&ndomise and keep points", "Ctrl+N" },
+        { "Recut1", "&Re-cut", "Ctrl+R" },
+        { "SMIDITransfer1", "Sample &Transfer", "Ctrl+I" },
+        { "Transmit1", "&Profile Manager", "Ctrl+D" },
+        { "Silence1", "Silence", "Del" },
+        { "Reverse1", "Reverse", "Ins" },
+        { "ShowSensitivity1", "Show Sensitivity", "Ctrl+Y" },
+        { "ShowTempo1", "ShowTempo", "Ctrl+T" },
+        { "FileCloseItem", "C&lose", "" },
+        { "RevertItem", "&Revert", "" },
+        { "SavePoint", "Save &Point File", "" },
+        { "OpenPoint", "Open Point File", "" },
+        { "HelpAboutItem", "&About Slicewright...", "" },
+        { "SelectionBar1", "Selection Bar", "" },
+        { "Regionbar1", "Region bar", "" },
+        { "popupaddcur", "Add At Current Length", "" },
+        { "Smooth1", "Smooth", "" },
+    };
+    for (const auto& t : table) {
+        QAction* a = act(t.name);
+        ASSERT_NE(a, nullptr) << t.name;
+        EXPECT_EQ(a->text(), t.caption) << t.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(t.keys)) << t.name;
+    }
+    EXPECT_TRUE(act("Smooth1")->isChecked());
+    EXPECT_FALSE(act("popupaddcur")->isChecked());
+    for (const char* hidden : { "mnuPpanel" })
+        EXPECT_FALSE(act(hidden)->isVisible()) << hidden;
+}
+
+TEST_F(MainFormTest, BusyWhileLoading)
+{
+    MainForm& w = window();
+    files.answers.push_back(QString::fromStdString(demo("demo.wav", 2)));
+    trigger("FileOpenItem");
+    EXPECT_EQ(w.statusText(1), "Loading...");
+    EXPECT_TRUE(w.document().busy);
+    EXPECT_FALSE(child<QWidget>("epImagePanel1")->isEnabled());
+    EXPECT_FALSE(w.menuBar()->isEnabled());
+    act("FileOpenItem")->trigger(); // no command runs while busy
+    EXPECT_EQ(files.titles.size(), 1u);
+    settle();
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+    EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz stereo");
+}
+
+TEST(TForm2, NameFadesInToWhite)
+{
+    TForm2 about;
+    EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version 2.7");
+    about.startFade();
+    EXPECT_EQ(about.fadeColour(), TForm2::kFadeStart);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return about.fadeColour() == 0xFFFFFF; }, 5000));
 }
 
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
