@@ -16,7 +16,6 @@ public:
     // Gives the box cursor n (1..9; 0 is the arrow) and remembers the number.
     void start(QWidget* box, int n);
     int current() const { return m_current; }
-    const QCursor& cursor(int n) const { return m_cursors.at(n); }
 
 private:
     std::array<QCursor, 10> m_cursors;

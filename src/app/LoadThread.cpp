@@ -21,7 +21,7 @@ void LoadThread::Execute()
     } catch (const LoadError&) {
         ok = false;
     }
-    Synchronize([this, ok] { m_form.loadFinish(m_path, ok); });
+    Synchronize([this, ok] { m_form.loadFinish(ok); });
 }
 
 void LoadThread::OnTerminate()

@@ -1033,7 +1033,7 @@ void MainForm::loadPrepare(const QString& path)
     m_doc.fileName = path.toStdString();
 }
 
-void MainForm::loadFinish(const QString& path, bool ok)
+void MainForm::loadFinish(bool ok)
 {
     if (!ok) {
         closeDocument(m_doc);
@@ -1069,7 +1069,6 @@ void MainForm::loadFinish(const QString& path, bool ok)
     m_doc.busy = false; // the finder takes over the locked window
     m_renderer.setRebuild();
     m_pointLimitShown = false;
-    (void)path;
 }
 
 void MainForm::loadEnded()
@@ -1320,26 +1319,26 @@ void MainForm::applyBarLayout()
 
 void MainForm::LeftChannelClick()
 {
-    applyChannelChoice();
+    applyChannelChoice(findChild<QAction*>("LeftChannel"));
 }
 
 void MainForm::RightChannelClick()
 {
-    applyChannelChoice();
+    applyChannelChoice(findChild<QAction*>("RightChannel"));
 }
 
-void MainForm::applyChannelChoice()
+void MainForm::applyChannelChoice(QAction* clicked)
 {
-    QAction* left = findChild<QAction*>("LeftChannel");
-    QAction* right = findChild<QAction*>("RightChannel");
-    if (!left->isChecked() && !right->isChecked()) {
-        // one channel always stays chosen
-        QAction* clicked = qobject_cast<QAction*>(sender());
-        (clicked ? clicked : left)->setChecked(true);
+    const bool left = findChild<QAction*>("LeftChannel")->isChecked();
+    const bool right = findChild<QAction*>("RightChannel")->isChecked();
+    if (!left && !right) {
+        clicked->setChecked(true); // one channel always stays chosen
         return;
     }
-    m_doc.firstChannel = left->isChecked() ? 1 : 2;
-    m_doc.lastChannel = right->isChecked() ? 2 : 1;
+    m_doc.firstChannel = left ? 1 : 2;
+    m_doc.lastChannel = right ? 2 : 1;
+    if (m_doc.channelMode == ChannelMode::Linked)
+        snapLocators();
     m_renderer.setRebuild();
     RedrawWaveform();
 }

@@ -100,7 +100,7 @@ public:
 
     // Called by the load worker, on the main thread.
     void loadPrepare(const QString& path);
-    void loadFinish(const QString& path, bool ok);
+    void loadFinish(bool ok);
     void loadEnded();
 
 protected:
@@ -153,7 +153,7 @@ private:
     void toggleIcons(bool WaveRenderer::Options::*flag);
     void LeftChannelClick();
     void RightChannelClick();
-    void applyChannelChoice();
+    void applyChannelChoice(QAction* clicked);
     void UpDown1Click(int position);
     void UpDown2Click(int position);
     void applicationActivated();

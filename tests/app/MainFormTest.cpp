@@ -520,6 +520,29 @@ TEST(TForm2, NameFadesInToWhite)
     EXPECT_TRUE(QTest::qWaitFor([&] { return about.fadeColour() == 0xFFFFFF; }, 5000));
 }
 
+TEST_F(MainFormTest, ChannelChoiceKeepsOneChannel)
+{
+    open(demo("demo.wav", 2));
+    SampleDocument& doc = window().document();
+    trigger("RightChannel");
+    EXPECT_FALSE(act("RightChannel")->isChecked());
+    EXPECT_EQ(doc.firstChannel, 1);
+    EXPECT_EQ(doc.lastChannel, 1);
+    const QImage& image = window().renderer().composedImage();
+    const QRgb grey = toQColor(WaveColours {}.disabled).rgb();
+    int greyPixels = 0;
+    for (int x = 0; x < image.width(); ++x)
+        greyPixels += image.pixel(x, 3 * (image.height() / 4) + 1) == grey ? 1 : 0;
+    EXPECT_GT(greyPixels, 0) << "the right trace is drawn in the disabled colour";
+    trigger("LeftChannel");
+    EXPECT_TRUE(act("LeftChannel")->isChecked()) << "the last checked channel stays checked";
+    EXPECT_EQ(doc.firstChannel, 1);
+    trigger("RightChannel");
+    trigger("LeftChannel");
+    EXPECT_EQ(doc.firstChannel, 2);
+    EXPECT_EQ(doc.lastChannel, 2);
+}
+
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
 {
     const std::string path = writeWav("take.wav", 1, 8000);
