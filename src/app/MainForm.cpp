@@ -1376,7 +1376,8 @@ void MainForm::applicationActivated()
 WaveRenderer::Options MainForm::renderOptions() const
 {
     WaveRenderer::Options o = m_view;
-    o.traceEnabled = m_doc.documentPresent && m_trackBar1->isEnabled();
+    // the slider is enabled exactly while a document is ready
+    o.traceEnabled = m_doc.documentPresent;
     return o;
 }
 
