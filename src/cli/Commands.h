@@ -19,6 +19,8 @@ struct Command {
 int runInfo(const std::vector<std::string>& args);
 int runDemo(const std::vector<std::string>& args);
 int runSlice(const std::vector<std::string>& args);
+int runExport(const std::vector<std::string>& args);
+int runProcess(const std::vector<std::string>& args);
 
 // Prints the command's usage when "--help" is among the arguments; returns true then.
 bool printHelpIfAsked(const Command& command, const std::vector<std::string>& args);
