@@ -103,7 +103,6 @@ void MainForm::FormCreate()
         m_services.prompt.warning(kRegistryAccessMessage);
 
     try {
-        qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
@@ -813,7 +812,6 @@ void MainForm::FormClose()
 
 void MainForm::FormDestroy()
 {
-    qApp->removeEventFilter(this);
     m_doc.buffer.clear();
 }
 

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 
 namespace sw {
@@ -541,6 +542,23 @@ TEST_F(MainFormTest, ChannelChoiceKeepsOneChannel)
     trigger("LeftChannel");
     EXPECT_EQ(doc.firstChannel, 2);
     EXPECT_EQ(doc.lastChannel, 2);
+}
+
+TEST_F(MainFormTest, AFileThatGoesAwayDuringTheLoadLeavesNoDocument)
+{
+    open(writeWav("first.wav", 2, 4000));
+    const std::string path = writeWav("brief.wav", 1, 4000);
+    window().openPath(QString::fromStdString(path)); // accepted; the read waits for the loop
+    std::remove(path.c_str());
+    settle();
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "Unable to load file;\r\n\r\nFile is corrupted or is in an unrecognised format.");
+    EXPECT_FALSE(window().document().documentPresent);
+    EXPECT_EQ(window().windowTitle(), "Slicewright");
+    EXPECT_EQ(window().statusText(1), "No File Loaded");
+    EXPECT_TRUE(window().menuBar()->isEnabled()) << "busy state left";
+    EXPECT_FALSE(act("RevertItem")->isEnabled());
 }
 
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
