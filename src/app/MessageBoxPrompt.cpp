@@ -8,6 +8,9 @@ UserPrompt::Answer MessageBoxPrompt::ask(
     Icon icon, Buttons buttons, const std::string& text, const std::string& caption)
 {
     QMessageBox box(m_parent);
+    if (!m_parent) // at start-up the splash screen stays on top; the question must not hide under
+                   // it
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(
         caption.empty() ? QStringLiteral("Slicewright") : QString::fromStdString(caption));
     box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
