@@ -749,6 +749,11 @@ void MainForm::FormShow()
     }
     for (QAction* t : m_oldRmbTools)
         t->setVisible(!m_config.oldRmb);
+    if (m_config.oldRmb) {
+        m_paintbox1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_paintbox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popupMenu1->popup(m_paintbox1->mapToGlobal(at)); });
+    }
     findChild<QAction*>("ViewFTItem")->setChecked(m_fileBar->isVisible());
     findChild<QAction*>("ViewETItem")->setChecked(m_editBar->isVisible());
     LayoutWaveArea();

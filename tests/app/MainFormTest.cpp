@@ -561,6 +561,16 @@ TEST_F(MainFormTest, AFileThatGoesAwayDuringTheLoadLeavesNoDocument)
     EXPECT_FALSE(act("RevertItem")->isEnabled());
 }
 
+TEST_F(MainFormTest, OldRightButtonHidesTheEditToolsAndOpensTheMenu)
+{
+    store.writeString(kConfigGroup, "OldRMB", "true");
+    MainForm& w = window();
+    for (const char* tool : { "bzoom", "breverse", "bcopy", "bsseg" })
+        EXPECT_FALSE(act(tool)->isVisible()) << tool;
+    EXPECT_TRUE(act("SpeedButton2")->isVisible());
+    EXPECT_EQ(w.waveBox()->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
 TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
 {
     const std::string path = writeWav("take.wav", 1, 8000);
