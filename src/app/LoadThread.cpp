@@ -3,6 +3,8 @@
 #include "app/MainForm.h"
 #include "document/SampleLoader.h"
 
+#include <new>
+
 namespace sw {
 
 LoadThread::LoadThread(MainForm& form, MainThread& mainThread, QString path)
@@ -20,6 +22,13 @@ void LoadThread::Execute()
         readSampleData(m_form.document(), m_path.toStdString());
     } catch (const LoadError&) {
         ok = false;
+    }
+    if (ok) {
+        try {
+            m_form.summariseForDisplay();
+        } catch (const std::bad_alloc&) {
+            // the first picture makes the summary itself
+        }
     }
     Synchronize([this, ok] { m_form.loadFinish(ok); });
 }

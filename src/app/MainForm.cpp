@@ -1050,7 +1050,6 @@ void MainForm::loadFinish(bool ok)
         return;
     }
     updateTitle();
-    m_renderer.dataChanged();
     resetLoadedState(m_doc, m_config.setOneBar);
     QString format
         = QString("%1 Bit / %2 hz").arg(m_doc.format.bitsPerSample).arg(m_doc.format.sampleRate);

@@ -101,6 +101,8 @@ public:
     // Called by the load worker, on the main thread.
     void loadPrepare(const QString& path);
     void loadFinish(bool ok);
+    // On the load worker while busy: prepares what the first picture of the data needs.
+    void summariseForDisplay() { m_renderer.summarise(m_doc); }
     void loadEnded();
 
 protected:

@@ -137,10 +137,7 @@ void WaveRenderer::rebuildWave(const SampleDocument& doc, const Options& options
     }
     if (options.traceEnabled && doc.dataLength() > 0 && doc.view.length > 0) {
         const int channels = doc.stereo() ? 2 : 1;
-        const std::int16_t* samples = doc.buffer.samples();
-        const std::uint32_t frames = doc.dataLength() / (2u * channels);
-        if (!m_summary.covers(samples, frames, channels))
-            m_summary.build(samples, frames, channels);
+        summarise(doc);
         const bool both = doc.firstChannel != doc.lastChannel;
         for (int c = 1; c <= channels; ++c) {
             const bool active = channels == 1 || both || doc.firstChannel == c;
@@ -149,6 +146,14 @@ void WaveRenderer::rebuildWave(const SampleDocument& doc, const Options& options
     }
     m_rebuild = false;
     m_wave = m_composed.copy();
+}
+
+void WaveRenderer::summarise(const SampleDocument& doc)
+{
+    const int channels = doc.stereo() ? 2 : 1;
+    const std::uint32_t frames = doc.dataLength() / (2u * channels);
+    if (!m_summary.covers(doc.buffer.samples(), frames, channels))
+        m_summary.build(doc.buffer.samples(), frames, channels);
 }
 
 void WaveRenderer::drawTrace(const SampleDocument& doc, int channel, QColor colour)

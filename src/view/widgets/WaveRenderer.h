@@ -34,6 +34,10 @@ public:
     // The sample data changed in place: the block summary is made again at the next rebuild.
     void dataChanged() { m_summary.clear(); }
 
+    // Makes the block summary of the document's data now, so the first rebuild is quick. May
+    // run on a worker while the document is busy: drawing does not touch the summary then.
+    void summarise(const SampleDocument& doc);
+
     // Rebuilds the wave image when the rebuild flag is set, else starts from it, then
     // composes the points. Returns true when the point table is full (the caller warns).
     // While the document is busy nothing is redrawn.
