@@ -79,10 +79,9 @@ void BM_SaveSegmentsInLoop(benchmark::State& state)
         main.runUntil([&] { return done; });
         if (s.writer.saveError())
             state.SkipWithError(s.writer.lastError().c_str());
-        bytes = 0;
-        for (const std::string& f : s.writer.writtenFiles())
-            bytes += std::filesystem::file_size(f);
     }
+    for (const std::string& f : s.writer.writtenFiles())
+        bytes += std::filesystem::file_size(f);
     state.counters["files"] = static_cast<double>(s.writer.writtenFiles().size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }

@@ -22,9 +22,19 @@ const std::vector<Command>& commands()
             runSlice },
         { "export",
             "slicewright export FILE [analysis options] [keymap options] [--sample OUT.wav|.aif] "
-            "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--save-points OUT.voz]",
-            "Save the sample, the loop region or its segments as files, as the File menu does.",
+            "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid [--midi-format 0|1] "
+            "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf] [--save-points OUT.voz]",
+            "Save the sample, the loop region or its segments as files, a MIDI timing template "
+            "or a sound bank, as the File menu does.",
             runExport },
+        { "process",
+            "slicewright process FILE -o OUT.wav|.aif [analysis options] OPERATION... "
+            "(--normalise PCT [--no-dc], --invert, --quantise LEVEL, --to-mono left|right|merge, "
+            "--to-stereo, --rate HZ, --strip-silence [--threshold T] [--gap G] [--point-mode "
+            "set|keep|recut], --randomise [--keep-points] [--seed N], --crop, --silence-segment K, "
+            "--reverse-segment K) [--save-points OUT.voz]",
+            "Run processing and editing commands in the order given and write the result.",
+            runProcess },
         { "sds",
             "slicewright sds ports | send FILE [analysis options] [keymap options] (--region | "
             "--segments) [--side L|R] | receive OUT.wav (--request | --wait) [--round-rate]; "

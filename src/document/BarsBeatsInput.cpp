@@ -1,24 +1,16 @@
 #include "document/BarsBeatsInput.h"
 
+#include "document/IntegerText.h"
 #include "document/SampleDocument.h"
 #include "document/Tempo.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace sw {
 
 std::optional<std::int64_t> BarsBeatsInput::parse(const std::string& text)
 {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last)
-        return std::nullopt;
-    return value;
+    return parseIntegerText<std::int64_t>(text);
 }
 
 bool BarsBeatsInput::valid(const std::string& barsText, const std::string& beatsText)

@@ -26,7 +26,7 @@ void fillGrid(SampleDocument& doc, std::int64_t divisions)
     table.setCount(0);
     const int passes = split ? 2 : 1;
     for (std::int64_t i = 0; i <= divisions && !table.full(); ++i) {
-        for (int m = 1; m <= passes; ++m) {
+        for (std::int64_t m = 1; m <= passes; ++m) {
             std::int64_t c = doc.leftLocator;
             std::int64_t d = doc.rightLocator;
             if (doc.stereo()) {

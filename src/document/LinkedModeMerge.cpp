@@ -13,8 +13,10 @@ void mergeToLinkedPoints(SampleDocument& doc, int waveformWidth)
     const double gap
         = static_cast<double>(length) / std::max(waveformWidth, 1) * doc.format.channels;
 
-    // Each slot is compared with the slot before it in the table, whether that one stays
-    // or not; the end boundary takes part like a point.
+    // Each slot is compared with the last slot that stayed. (Compared with the slot just
+    // before it, whether that one stayed or not, any run of points closer together than the
+    // gap would vanish but for its first point, and on a long sample, where the gap is wide,
+    // every point.) The end boundary takes part like a point.
     std::int64_t previous = 0;
     std::uint32_t kept = 0;
     const std::uint32_t last = table.count() + 1;
@@ -25,8 +27,8 @@ void mergeToLinkedPoints(SampleDocument& doc, int waveformWidth)
             slot.channel = 1;
             slot.position &= ~3u;
             table[++kept] = slot;
+            previous = position;
         }
-        previous = position;
     }
     // The last slot that stays serves as the end boundary; when none stays the table is
     // empty rather than holding a point count of -1.

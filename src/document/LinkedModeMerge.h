@@ -10,9 +10,10 @@ struct SampleDocument;
 // the box of the main window at its default size.
 inline constexpr int kDefaultWaveformWidth = 632;
 
-// The point merge of a change to linked mode: of points closer together than one column of
-// a waveform box showing the whole sample, only the first stays; the rest become
-// frame-aligned with channel mark 1, and the locators and both boundaries are set to match.
+// The point merge of a change to linked mode: a point stays when it lies more than one
+// column of a waveform box showing the whole sample after the last point that stayed; those
+// that stay become frame-aligned with channel mark 1, and the locators and both boundaries
+// are set to match.
 void mergeToLinkedPoints(SampleDocument& doc, int waveformWidth);
 
 } // namespace sw

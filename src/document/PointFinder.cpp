@@ -14,13 +14,36 @@ namespace sw {
 namespace {
     // Below this many frames a second thread costs more than the pass it would take over.
     constexpr std::int64_t kParallelFrames = 1 << 16;
+
+    // Rounds halves to even like nearbyint, for |x| below 2^51, without a library call:
+    // adding 1.5 x 2^52 leaves no fraction bits, so the addition itself rounds.
+    inline std::int32_t roundSmall(double x)
+    {
+        constexpr double kShift = 6755399441055744.0;
+        const double shifted = x + kShift;
+        return static_cast<std::int32_t>(shifted - kShift);
+    }
+    // Largest and smallest of n samples a fixed stride apart; the fixed stride lets the
+    // compiler vectorise the loop.
+    template <int Stride>
+    void extremes(const std::int16_t* s, std::int64_t n, std::int32_t& hi, std::int32_t& lo)
+    {
+        std::int16_t h = INT16_MIN;
+        std::int16_t l = INT16_MAX;
+        for (std::int64_t i = 0; i < n; ++i) {
+            h = std::max(h, s[i * Stride]);
+            l = std::min(l, s[i * Stride]);
+        }
+        hi = std::max<std::int32_t>(hi, h);
+        lo = std::min<std::int32_t>(lo, l);
+    }
 } // namespace
 
 PointFinder::PointFinder(const SampleDocument& doc)
     : m_samples(doc.buffer.samples())
     , m_length(doc.dataLength())
     , m_channels(doc.format.channels == 2 ? 2 : 1)
-    , m_frameBytes(2 * m_channels)
+    , m_frameBytes(2 * std::int64_t(m_channels))
     , m_rate(doc.format.sampleRate)
 {
 }
@@ -60,10 +83,11 @@ std::int32_t PointFinder::swing(std::int64_t byte, std::int64_t frames) const
     const std::int64_t inData = lastByte < 0 ? 0 : std::min(frames, lastByte / m_frameBytes + 1);
     if (f < inData) {
         const std::int16_t* s = m_samples + ((byte + f * m_frameBytes) >> 1);
-        for (; f < inData; ++f, s += m_channels) {
-            hi = std::max<std::int32_t>(hi, *s);
-            lo = std::min<std::int32_t>(lo, *s);
-        }
+        if (m_channels == 2)
+            extremes<2>(s, inData - f, hi, lo);
+        else
+            extremes<1>(s, inData - f, hi, lo);
+        f = inData;
     }
     if (f < frames) {
         hi = std::max(hi, 0);
@@ -106,20 +130,19 @@ std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit
         for (std::int32_t i = 0; i < FindSize; ++i, s += m_channels) {
             const std::int32_t v = *s;
             // The filtered value is kept in 16 bits: outside the range it wraps.
-            const auto x = static_cast<std::int16_t>(
-                static_cast<std::int32_t>(std::nearbyint(v - kPreEmphasis * previous)));
+            const auto x = static_cast<std::int16_t>(roundSmall(v - kPreEmphasis * previous));
             previous = v;
-            if (x > hi)
-                hi = oprec * x + nprec * hi;
-            if (x < lo)
-                lo = oprec * x + nprec * lo;
+            const double up = oprec * x + nprec * hi;
+            const double down = oprec * x + nprec * lo;
+            hi = x > hi ? up : hi;
+            lo = x < lo ? down : lo;
         }
         const double range = hi - lo;
         double nextSmoothed = sndl * range + sndp * combined + sndp2 * smoothed;
         double nextCombined = lfac * range + pfac * nextSmoothed;
         if (nextCombined > nextSmoothed && found.size() < limit) {
-            std::uint32_t position
-                = static_cast<std::uint32_t>((FindSize * k * 2 + 10) * m_channels + 2 * (pass - 1));
+            std::uint32_t position = static_cast<std::uint32_t>(
+                (FindSize * k * 2 + 10) * m_channels + 2 * std::int64_t(pass - 1));
             if (m_channels == 2)
                 position = (position & ~3u) + (pass == 1 ? 2u : 0u);
             found.push_back(position);
@@ -269,7 +292,10 @@ std::uint32_t PointFinder::snapToLowSample(std::uint32_t position) const
     const int d = s(h - 2) < a ? -1 : 1;
     bool taken = false;
     std::int64_t offset = 0;
-    for (std::int64_t c = h + d; c > 0 && c < 2 * BlockSize; c += d) {
+    // The silence past the end of the data is measured but never chosen: a point stays on a
+    // frame of the data.
+    const auto inData = [&](std::int64_t f) { return start + f * m_frameBytes + 2 <= m_length; };
+    for (std::int64_t c = h + d; c > 0 && c < 2 * BlockSize && inData(c - 1); c += d) {
         const std::int32_t v = s(c - 1);
         if (v > a)
             break;
@@ -293,7 +319,7 @@ void PointFinder::measureLevels(PointTable& table) const
         const std::int64_t position = p.position;
         const std::int64_t following = table[next[p.channel]].position;
         const std::int64_t frames
-            = std::max<std::int64_t>(1, (following - position) / (2 * m_channels));
+            = std::max<std::int64_t>(1, (following - position) / m_frameBytes);
         next[p.channel] = j;
 
         std::int32_t level = swing(position - kSwingLead * m_frameBytes, frames);

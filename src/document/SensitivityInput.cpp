@@ -1,9 +1,8 @@
 #include "document/SensitivityInput.h"
 
+#include "document/IntegerText.h"
 #include "document/SampleDocument.h"
 #include "util/Rounding.h"
-
-#include <charconv>
 
 namespace sw {
 
@@ -16,9 +15,8 @@ std::optional<std::int32_t> SensitivityInput::parse(const std::string& text)
 {
     if (text.empty() || text.size() > kMaxLength)
         return std::nullopt;
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 100)
+    const auto value = parseIntegerText<std::int32_t>(text);
+    if (!value || *value < 0 || *value > 100)
         return std::nullopt;
     return value;
 }

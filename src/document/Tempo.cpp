@@ -1,9 +1,9 @@
 #include "document/Tempo.h"
 
+#include "document/IntegerText.h"
 #include "document/SampleDocument.h"
 #include "util/UserPrompt.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace sw {
@@ -24,24 +24,11 @@ std::string tempoLabel(double tempo)
     return text;
 }
 
-std::optional<std::int32_t> parseLabelInteger(const std::string& text)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<std::string> UpdateTempo(
     SampleDocument& doc, const std::string& barsText, const std::string& beatsText)
 {
-    const auto bars = parseLabelInteger(barsText);
-    const auto beats = parseLabelInteger(beatsText);
+    const auto bars = parseIntegerText<std::int32_t>(barsText);
+    const auto beats = parseIntegerText<std::int32_t>(beatsText);
     if (!bars || !beats || *bars < 0 || *beats < 0)
         return std::nullopt;
     doc.bars = *bars;

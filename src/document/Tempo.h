@@ -20,9 +20,6 @@ double tempoOf(std::int64_t regionBytes, std::uint32_t bytesPerFrame, std::uint3
 // The tempo label: two decimals, at least 4 characters, then " BPM" ("120.00 BPM").
 std::string tempoLabel(double tempo);
 
-// A label text as UpdateTempo reads it: a 32-bit integer, optionally signed.
-std::optional<std::int32_t> parseLabelInteger(const std::string& text);
-
 // UpdateTempo: reads the bars and beats label texts; when both are valid and not negative
 // they are stored in the document and the tempo of the loop region is computed. Returns the
 // new tempo label, or nothing when the texts leave everything as it was.

@@ -64,6 +64,9 @@ void tpseek::Execute()
 
 void tpseek::OnTerminate()
 {
+    // A search that failed half-way has not restored the status text itself.
+    if (error() && m_hooks.setStatusText)
+        m_hooks.setStatusText(m_savedStatus);
     m_doc.busy = false;
     g_running = false;
     m_doc.findPending = false;

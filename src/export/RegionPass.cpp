@@ -39,9 +39,10 @@ RegionPass::RegionPass(SampleDocument& doc, int channel)
         list.setCount(kept);
         const std::uint32_t length = doc.dataLength();
         list.startSentinel() = SlicePoint { m_channel == 1 ? 0u : 2u, 0, 0, 0, mark, 0 };
-        list.endSentinel() = SlicePoint { m_channel == 1 ? length - 2 : length, 0, 0, 0, mark, 0 };
+        const std::uint32_t leftEnd = length >= 2 ? length - 2 : 0;
+        list.endSentinel() = SlicePoint { m_channel == 1 ? leftEnd : length, 0, 0, 0, mark, 0 };
         m_start = m_channel == 1 ? left : left + 2;
-        m_end = m_channel == 1 ? right - 2 : right;
+        m_end = m_channel == 1 ? (right >= 2 ? right - 2 : 0) : right;
     }
     doc.leftLocator = m_start;
     doc.rightLocator = m_end;

@@ -2,6 +2,11 @@
 
 namespace sw {
 
+const char* saveStatusText(SaveCommand command)
+{
+    return command == SaveCommand::SaveRegion ? "Saving region..." : "Saving...";
+}
+
 const char* saveErrorQuestion(SaveCommand command)
 {
     return command == SaveCommand::SaveSegmentsInLoop ? kSaveFilesError : kSaveFileError;

@@ -12,6 +12,9 @@ inline constexpr const char* kSaveFilesError
     = "Error saving files!\r\n\r\nFiles of may be open in another program, or their read only "
       "file attributes set.\r\n\r\nSave under a different name?";
 
+// The status text while the command's worker runs: "Saving..." or "Saving region...".
+const char* saveStatusText(SaveCommand command);
+
 // The error question of a command.
 const char* saveErrorQuestion(SaveCommand command);
 

@@ -50,12 +50,20 @@ std::string segmentFileName(const std::string& base, std::uint32_t number, int d
     return name + extension;
 }
 
-std::string folderOf(const std::string& path)
+std::string withFilterExtension(const std::string& text, const std::string& extension)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    if (text.empty())
+        return text;
+    const auto dot = text.find_last_of('.');
+    return (dot == std::string::npos ? text : text.substr(0, dot)) + extension;
+}
+
+std::string saveAsDialogName(const std::string& fileName)
+{
+    const auto dot = fileName.find('.');
+    if (dot != std::string::npos && dot + 4 == fileName.size())
+        return fileName.substr(0, dot);
+    return fileName;
 }
 
 } // namespace sw

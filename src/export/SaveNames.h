@@ -23,7 +23,12 @@ int digitCount(std::uint32_t n);
 std::string segmentFileName(const std::string& base, std::uint32_t number, int digits,
     char channelLetter, const std::string& extension);
 
-// The folder part of a path ("." for a bare name).
-std::string folderOf(const std::string& path);
+// The save dialogs' file-name box after a change of selection or file type: everything from
+// the last "." replaced by the filter's extension; an empty box stays empty.
+std::string withFilterExtension(const std::string& text, const std::string& extension);
+
+// The name Save As offers: the document's file name without its last 4 characters when its
+// first "." is the fourth character from the end, else the whole name.
+std::string saveAsDialogName(const std::string& fileName);
 
 } // namespace sw

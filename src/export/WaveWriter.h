@@ -6,6 +6,8 @@
 #include "export/SegmentLengthTable.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,11 @@ public:
     void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
         std::uint32_t byteLength, int outputChannels);
 
+    // Step 3 of WriteSampleFile, which the bank writers share: streams the SmoothedLength of
+    // byteLength bytes read at sourceOffset through the segment reader, block by block.
+    void streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
+        bool swapBytes, const std::function<void(std::span<const std::uint8_t>)>& sink);
+
     // The data length written for n output bytes at the current smoothing level.
     std::uint32_t SmoothedLength(std::uint32_t n) const;
 
@@ -49,7 +56,6 @@ public:
     const KeyMapping& keyMapping() const { return m_keyMapping; }
 
     const std::string& extension() const { return m_extension; }
-    void setExtension(const std::string& extension) { m_extension = extension; }
     std::uint8_t smoothingLevel() const { return m_smoothingLevel; }
     void setSmoothingLevel(std::uint8_t level) { m_smoothingLevel = level; }
 

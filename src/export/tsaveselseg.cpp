@@ -23,7 +23,8 @@ tsaveselseg::Span tsaveselseg::segmentAt(const SampleDocument& doc, int mouseX, 
             return list[i].position;
         // The sentinels of the channel: 0 and the data length for the left, 2 and the data
         // length - 2 for the right.
-        return i == 0 ? 4u - 2u * mark : doc.dataLength() + 2u * mark - 4u;
+        const std::uint32_t end = doc.dataLength() + 2u * mark;
+        return i == 0 ? 4u - 2u * mark : end >= 4 ? end - 4 : 0;
     };
     const auto markOf
         = [&](std::uint32_t i) { return i == 0 || i == last ? mark : list[i].channel; };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sstream>
 
@@ -22,6 +23,20 @@ namespace {
         SampleDocument doc;
         loadDocument(doc, path, false, true);
         return test::Bytes(doc.buffer.data(), doc.buffer.data() + doc.dataLength());
+    }
+
+    // The active points that `slice` reports for a file at the default sensitivity: locators
+    // placed on them stay where they are when they are snapped.
+    std::vector<std::uint32_t> activePoints(const std::string& path)
+    {
+        const auto r = runSlicewright("slice " + quote(path) + " --json");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::uint32_t> out;
+        const auto from = r.out.find("\"active\":[");
+        std::istringstream in(r.out.substr(from + 10, r.out.find(']', from) - from - 10));
+        for (std::string n; std::getline(in, n, ',');)
+            out.push_back(static_cast<std::uint32_t>(std::stoul(n)));
+        return out;
     }
 
     std::vector<std::string> lines(const std::string& text)
@@ -57,9 +72,13 @@ TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
     const std::string sample = demo.dir.file("out.aif");
     const std::string region = demo.dir.file("region.wav");
     const std::string segments = demo.dir.file("seg.wav");
-    const auto r = runSlicewright("export " + quote(demo.path) + " --left 4000 --right 300002"
-        + " --no-smooth --sample " + quote(sample) + " --region " + quote(region) + " --segments "
-        + quote(segments));
+    const auto active = activePoints(demo.path);
+    ASSERT_GE(active.size(), 6u);
+    const std::uint32_t left = active[1];
+    const std::uint32_t right = active[5];
+    const auto r = runSlicewright("export " + quote(demo.path) + " --left " + std::to_string(left)
+        + " --right " + std::to_string(right) + " --no-smooth --sample " + quote(sample)
+        + " --region " + quote(region) + " --segments " + quote(segments));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto written = lines(r.out);
     ASSERT_GE(written.size(), 3u);
@@ -68,7 +87,7 @@ TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
 
     EXPECT_EQ(probeWaveFile(sample).kind, FileKind::Aiff);
     EXPECT_EQ(pcmOf(sample), demo.pcm);
-    EXPECT_EQ(pcmOf(region), demo.range(4000, 300000));
+    EXPECT_EQ(pcmOf(region), demo.range(left, right));
     // The segments together: the region without its last frame.
     test::Bytes joined;
     for (std::size_t i = 2; i < written.size(); ++i) {
@@ -76,7 +95,33 @@ TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
         const test::Bytes d = pcmOf(written[i]);
         joined.insert(joined.end(), d.begin(), d.end());
     }
-    EXPECT_EQ(joined, demo.range(4000, 300000 - 4));
+    EXPECT_EQ(joined, demo.range(left, right - 4));
+}
+
+// Split mode writes each channel's segments as mono L and R files: joined, the left channel
+// of the region up to 4 bytes before its end, the right channel up to 2 bytes before it.
+TEST(ExportCommand, SplitModeWritesEachChannel)
+{
+    const Demo demo;
+    const auto r = runSlicewright("export " + quote(demo.path) + " --split --no-smooth --segments "
+        + quote(demo.dir.file("sp.aif")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::array<test::Bytes, 2> joined;
+    for (const std::string& file : lines(r.out)) {
+        const char letter = file[file.size() - 5];
+        ASSERT_TRUE(letter == 'L' || letter == 'R') << file;
+        EXPECT_EQ(probeWaveFile(file).format.channels, 1);
+        const test::Bytes d = pcmOf(file);
+        joined[letter == 'R'].insert(joined[letter == 'R'].end(), d.begin(), d.end());
+    }
+    const std::size_t end = demo.pcm.size();
+    for (const int channel : { 0, 1 }) {
+        test::Bytes expected;
+        for (std::size_t at = 2 * channel; at + 4 <= end - 2 + 2 * channel; at += 4)
+            expected.insert(expected.end(), demo.pcm.begin() + static_cast<long>(at),
+                demo.pcm.begin() + static_cast<long>(at + 2));
+        EXPECT_EQ(joined[channel], expected) << channel;
+    }
 }
 
 TEST(ExportCommand, SmoothingAndPointFile)
@@ -111,7 +156,22 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     } cases[] = {
         { "--segments x.mp3", 2, "--segments needs a file name ending in .wav or .aif\n" },
         { "--interval 3 --segments x.wav", 2, "--interval must be even\n" },
-        { "", 2, "Nothing to export: give --sample, --region, --segments or --save-points\n" },
+        { "", 2,
+            "Nothing to export: give --sample, --region, --segments, --midi, --bank or "
+            "--save-points\n" },
+        { "--bank " + quote(demo.dir.file("x.DLS")), 1,
+            "DLS does not support stereo samples at this time! Conver sample to mono or select "
+            "individual channels.\n" },
+        { "--midi-format 2 --midi x.mid", 2, "--midi-format must be a whole number from 0 to 1\n" },
+        { "--base-note 127 --bank " + quote(demo.dir.file("hi.sf2")), 1,
+            "WARNING! -  Samples exceed available notes\n" },
+        { "--base-note 127 --midi " + quote(demo.dir.file("hi.mid")), 1,
+            "WARNING! -  Samples exceed available notes\n" },
+        { "--bank " + quote(demo.dir.file("none/x.sf2")), 1,
+            "Error saving SoundFont file; May be insufficent disk space or file may be open\n" },
+        { "--midi " + quote(demo.dir.file("none/x.mid")), 1,
+            "Error saving midi file; May be insufficent disk space or file of same name may be "
+            "open\n" },
         { "--base-note 127 --segments " + quote(demo.dir.file("hi.wav")), 1,
             "WARNING! -  Samples exceed available notes\n" },
         { "--sample " + quote(demo.dir.file("none/x.wav")), 1,
@@ -131,7 +191,85 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi1.wav")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.sf2")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
     EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
+}
+
+// A template and a bank per channel in split mode; without bars and beats the template
+// takes one bar, as the answer Yes to the tempo question gives: the 4-second demo is then
+// one bar at 60 BPM.
+TEST(ExportCommand, WritesTemplatesAndBanksPerChannel)
+{
+    const Demo demo;
+    const std::string midi = demo.dir.file("t.mid");
+    const std::string bank = demo.dir.file("b.sf2");
+    const auto r = runSlicewright("export " + quote(demo.path) + " --split --bars 0 --beats 0 "
+        + "--midi " + quote(midi) + " --midi-format 1 --bank " + quote(bank));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out),
+        (std::vector<std::string> { demo.dir.file("tL.mid"), demo.dir.file("tR.mid"),
+            demo.dir.file("bL.sf2"), demo.dir.file("bR.sf2") }));
+    for (const char* name : { "tL.mid", "tR.mid" }) {
+        const test::Bytes t = test::readBytes(demo.dir.file(name));
+        ASSERT_GT(t.size(), 52u) << name;
+        EXPECT_EQ(test::Bytes(t.begin() + 8, t.begin() + 10), (test::Bytes { 0, 1 })) << name;
+        EXPECT_EQ(test::Bytes(t.begin() + 45, t.begin() + 52),
+            (test::Bytes { 0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40 }))
+            << name;
+    }
+    for (const char* name : { "bL.sf2", "bR.sf2" }) {
+        const test::Bytes b = test::readBytes(demo.dir.file(name));
+        ASSERT_GT(b.size(), 12u) << name;
+        EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "sfbk") << name;
+    }
+}
+
+} // namespace sw
+
+namespace sw {
+
+// The other bank formats by extension: GigaSampler notes the missing vendor library on
+// standard error and succeeds, DLS writes a file per channel in split mode, and a Pinnacle
+// bank follows the segment files it refers to by full path.
+TEST(ExportCommand, WritesDlsGigaSamplerAndPinnacleBanks)
+{
+    const Demo demo;
+    auto r
+        = runSlicewright("export " + quote(demo.path) + " --bank " + quote(demo.dir.file("k.gig")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, demo.dir.file("k.gig") + "\n");
+    EXPECT_EQ(r.err, "Dll not found - please reinstall Slicewright!\n");
+
+    r = runSlicewright(
+        "export " + quote(demo.path) + " --split --bank " + quote(demo.dir.file("k.dls")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out),
+        (std::vector<std::string> { demo.dir.file("kL.dls"), demo.dir.file("kR.dls") }));
+    EXPECT_EQ(r.err, "");
+
+    r = runSlicewright("export " + quote(demo.path) + " --bank " + quote(demo.dir.file("k.pbf")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out.back(), demo.dir.file("k.pbf"));
+    const test::Bytes bank = test::readBytes(demo.dir.file("k.pbf"));
+    ASSERT_GT(bank.size(), 264u);
+    EXPECT_EQ(std::string(bank.begin(), bank.begin() + 8), "Pinnacle");
+    // Every segment file of both channels, left and right of each segment in turn.
+    const std::size_t files = bank[168] | bank[169] << 8;
+    EXPECT_EQ(files, out.size() - 1);
+    std::size_t at = bank[170] | bank[171] << 8 | bank[172] << 16;
+    for (std::size_t f = 0; f < files && at + 16 < bank.size(); ++f) {
+        const std::size_t size = bank[at] | bank[at + 1] << 8;
+        const std::string path(bank.begin() + static_cast<long>(at + 16),
+            bank.begin() + static_cast<long>(at + size - 1));
+        const std::size_t segment = f / 2;
+        const std::size_t printed = f % 2 == 0 ? segment : (out.size() - 1) / 2 + segment;
+        EXPECT_EQ(path, std::filesystem::absolute(out[printed]).string());
+        at += size;
+    }
 }
 
 } // namespace sw

@@ -102,6 +102,21 @@ TEST(SliceCommand, GridListsTheGrid)
     EXPECT_NE(r.out.find("\"level\":32640,\"enabled\":true,\"locked\":true"), std::string::npos);
 }
 
+TEST(SliceCommand, SmoothAndAddAtCurrentLength)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    auto r = runSlicewright("slice " + quote(path) + " --grid 8ths --smooth --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string points = field(r.out, "points");
+    EXPECT_EQ(std::count(points.begin(), points.end(), '{'), 7) << "the grid's 7 points";
+    EXPECT_EQ(points.find("\"level\":32640"), std::string::npos) << "levels measured again";
+    // Sensitivity 50: slider 32768, threshold 32766; the grid points get 32776.
+    r = runSlicewright("slice " + quote(path) + " --grid 8ths --add-at-current-length --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(field(r.out, "points").find("\"level\":32776,"), std::string::npos);
+}
+
 TEST(SliceCommand, PointFileRoundTrip)
 {
     test::ScratchDir dir;

@@ -225,20 +225,34 @@ TEST(LinkedModeMerge, PairsOfASplitTableBecomeOneFrameAlignedPoint)
     EXPECT_EQ(doc.rightLocator, 200000u);
 }
 
-TEST(LinkedModeMerge, EachSlotIsComparedWithTheOneBeforeIt)
+TEST(LinkedModeMerge, EachSlotIsComparedWithTheLastOneThatStayed)
 {
-    // Width 100 of 352800 bytes in stereo: slots closer than 7056 bytes to the previous
-    // slot go. 8000, 12000, 17000 and 22000 form a chain: only the first stays. The end
-    // boundary lies within the gap of 350000 and goes too: the last point that stays takes
-    // its place.
+    // Width 100 of 352800 bytes in stereo: a slot within 7056 bytes of the last one that
+    // stayed goes. Of the run 8000, 12000, 17000, 22000 (each within the gap of the one
+    // before) 8000 and 17000 stay, so the run is thinned, not lost. The end boundary lies
+    // within the gap of 350000 and goes too: the last point that stays takes its place.
     SampleDocument doc = loop(2, 88200, ChannelMode::Linked);
     for (const std::uint32_t p : { 8000u, 12000u, 17000u, 22000u, 40002u, 350000u })
         doc.points.append(SlicePoint { p, 1, 1, 0, 1, 0 });
     doc.points.setBoundaries(doc.dataLength());
     mergeToLinkedPoints(doc, 100);
-    EXPECT_EQ(positions(doc.points), (std::vector<std::uint32_t> { 8000, 40000 }));
-    EXPECT_EQ(doc.points[3].position, doc.dataLength());
-    EXPECT_EQ(doc.points[3].enabled, 0);
+    EXPECT_EQ(positions(doc.points), (std::vector<std::uint32_t> { 8000, 17000, 40000 }));
+    EXPECT_EQ(doc.points[4].position, doc.dataLength());
+    EXPECT_EQ(doc.points[4].enabled, 0);
+}
+
+TEST(LinkedModeMerge, ALongSampleKeepsPointsAColumnApart)
+{
+    // 10 minutes of stereo: the gap is 1.9 s at the default width; a point every 0.25 s
+    // keeps one about every 2 s.
+    SampleDocument doc = loop(2, 44100 * 600, ChannelMode::Linked);
+    for (std::uint32_t p = 44100; p + 44100 < doc.dataLength(); p += 44100)
+        doc.points.append(SlicePoint { p, 1, 1, 0, 1, 0 });
+    doc.points.setBoundaries(doc.dataLength());
+    mergeToLinkedPoints(doc, kDefaultWaveformWidth);
+    EXPECT_EQ(doc.points.count(), 299u);
+    for (std::uint32_t i = 2; i <= doc.points.count(); ++i)
+        EXPECT_EQ(doc.points[i].position - doc.points[i - 1].position, 8u * 44100);
 }
 
 } // namespace sw

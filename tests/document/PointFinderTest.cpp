@@ -221,6 +221,27 @@ TEST(PointFinder, KeepPointsRefinesWithoutDetecting)
     EXPECT_FALSE(doc.keepPoints);
 }
 
+TEST(PointFinder, NoPointLeavesTheData)
+{
+    // Quiet frames up to the end: the snap walks forward over them but not into the
+    // silence past the end, in mono and on either channel of stereo.
+    for (const std::uint16_t channels : { 1, 2 }) {
+        Signal s(channels, 5000);
+        for (auto& v : s.samples)
+            v = 100;
+        s.hit(0, 9000, 4000);
+        SampleDocument doc;
+        loadSignal(doc, s);
+        const PointFinder finder(doc);
+        const std::uint32_t frame = 2 * channels;
+        for (std::uint32_t offset = 0; offset < frame; offset += 2) {
+            const std::uint32_t last = doc.dataLength() - frame + offset;
+            EXPECT_EQ(finder.snapToLowSample(last - 50 * frame), last);
+            EXPECT_EQ(finder.walk(last - 3 * frame, 1), last - 3 * frame);
+        }
+    }
+}
+
 TEST(PointFinder, DetectionStopsAt8192Points)
 {
     // A loud block every fourth block detects each time: 8300 bursts.

@@ -255,6 +255,25 @@ TEST(SaveWorkers, SegmentsInLoopOfStereoInBothModes)
     EXPECT_FALSE(std::filesystem::exists(dir.file("ro1L.wav")));
 }
 
+// A region without length gives one empty file per pass, never a run past the data.
+TEST(SaveWorkers, EmptyRegionsGiveEmptySegments)
+{
+    test::ExportBench b;
+    test::ScratchDir dir;
+    test::makeDocument(b.doc, 2, 1000, { 400, 802 }, { 2, 1 });
+    for (const auto mode : { ChannelMode::Linked, ChannelMode::Split }) {
+        b.doc.channelMode = mode;
+        b.doc.leftLocator = 0;
+        b.doc.rightLocator = 0;
+        const std::string chosen = dir.file(mode == ChannelMode::Split ? "sp.wav" : "ln.wav");
+        b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, chosen);
+        b.run<TCutWave>(chosen);
+        EXPECT_EQ(b.writer.writtenFiles().size(), mode == ChannelMode::Split ? 2u : 1u);
+        for (const std::string& f : b.writer.writtenFiles())
+            EXPECT_EQ(std::filesystem::file_size(f), 44u) << f;
+    }
+}
+
 // A failed save asks the command's question; Yes runs the command again.
 TEST(SaveWorkers, FailedSavesAskTheirQuestion)
 {

@@ -49,6 +49,14 @@ TEST(SaveNames, FormatExtensionAndSegmentNames)
     EXPECT_EQ(digitCount(8193), 4);
     EXPECT_EQ(segmentFileName("/x/loop", 7, 3, 'R', ".aif"), "/x/loop007R.aif");
     EXPECT_EQ(segmentFileName("/x/loop", 123, 2, 0, ".wav"), "/x/loop123.wav");
+
+    EXPECT_EQ(withFilterExtension("loop.wav", ".aif"), "loop.aif");
+    EXPECT_EQ(withFilterExtension("my.loop.wav", ".aif"), "my.loop.aif");
+    EXPECT_EQ(withFilterExtension("loop", ".wav"), "loop.wav");
+    EXPECT_EQ(withFilterExtension("", ".wav"), "");
+    EXPECT_EQ(saveAsDialogName("/x/take.wav"), "/x/take");
+    EXPECT_EQ(saveAsDialogName("/x.y/take.wav"), "/x.y/take.wav");
+    EXPECT_EQ(saveAsDialogName("/x/take.aiff"), "/x/take.aiff");
 }
 
 // The file is the 44- or 54-byte header and the samples, nothing else.

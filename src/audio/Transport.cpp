@@ -1,0 +1,287 @@
+#include "audio/Transport.h"
+
+#include "audio/TransportView.h"
+#include "audio/twabeAudio.h"
+#include "document/SampleDocument.h"
+#include "util/Rounding.h"
+
+namespace sw {
+
+namespace {
+    constexpr int kRestartInterval = 5;
+    constexpr int kStopInterval = 1;
+
+    std::uint32_t frameStart(std::uint32_t position, bool stereo)
+    {
+        return stereo ? position & ~3u : position;
+    }
+} // namespace
+
+Transport::Transport(SampleDocument& doc, twabeAudio& engine, TransportView& view)
+    : m_doc(doc)
+    , m_engine(engine)
+    , m_view(view)
+{
+    m_engine.OnWaveoutput = [this](twabeAudio&) { waveAudio1Waveoutput(); };
+}
+
+bool Transport::deviceOpen() const
+{
+    return m_engine.isOpen();
+}
+
+bool Transport::playing() const
+{
+    return m_buttons[Play].down || m_buttons[Loop].down || m_buttons[Selected].down;
+}
+
+void Transport::changed()
+{
+    m_view.transportChanged();
+}
+
+void Transport::click(ButtonId id)
+{
+    if (!m_buttons[id].enabled)
+        return;
+    const bool press = !m_buttons[id].down;
+    for (Button& b : m_buttons)
+        b.down = false;
+    m_buttons[id].down = press;
+    switch (id) {
+    case Play:
+        Button3Click();
+        break;
+    case Loop:
+        Button20Click();
+        break;
+    case Selected:
+        Button4Click();
+        break;
+    case Stop:
+        Button24Click();
+        break;
+    }
+}
+
+int Transport::channelMode(const SampleDocument& doc)
+{
+    if (!doc.stereo() || doc.firstChannel != doc.lastChannel)
+        return 3;
+    return doc.firstChannel == 1 ? 2 : 1;
+}
+
+int Transport::selectionChannelMode(const SampleDocument& doc)
+{
+    if (!doc.splitMode())
+        return 3;
+    return doc.selection.upperHalf ? 2 : 1;
+}
+
+int Transport::cursorStepFor(double rate, double viewLength, double d)
+{
+    const double x = rate / (viewLength / d);
+    if (x <= 0.1)
+        return 1;
+    if (x <= 0.4)
+        return 2;
+    if (x <= 0.8)
+        return 4;
+    if (x <= 1.4)
+        return 8;
+    if (x <= 2)
+        return 16;
+    return 32;
+}
+
+int Transport::timerIntervalFor(double viewLength, double rate, int width, int step)
+{
+    return roundHalfEven(viewLength / rate / width * 1000.0 * step);
+}
+
+std::uint32_t Transport::columnOf(double position) const
+{
+    const double view = m_doc.view.length;
+    return static_cast<std::uint32_t>(
+        roundHalfEven64((position - m_doc.view.start) / view * m_view.paintBoxWidth()));
+}
+
+void Transport::stopTimerForRestart()
+{
+    if (!m_timerRunning)
+        return;
+    m_timerRunning = false;
+    m_looping = false;
+    m_cursorRunning = false;
+    m_timerInterval = kRestartInterval;
+}
+
+void Transport::Button3Click()
+{
+    m_engine.setKeepQueue(false);
+    m_engine.SetChannels(channelMode(m_doc));
+    if (!deviceOpen())
+        m_buttons[Play].down = false;
+    if (!deviceOpen() || !m_buttons[Play].down || m_looping) {
+        Button24Click();
+        return;
+    }
+    stopTimerForRestart();
+
+    const WaveFormat& f = m_doc.format;
+    m_loopLength = static_cast<std::int32_t>(m_doc.view.length);
+    m_cursorStep = cursorStepFor(f.sampleRate, m_doc.view.length, f.bitsPerSample / 8.0);
+
+    m_view.restoreCursorColumn(m_cursorX, TransportView::Rows::Full);
+    m_timerInterval
+        = timerIntervalFor(m_doc.view.length, f.sampleRate, m_view.paintBoxWidth(), m_cursorStep);
+    m_view.saveCursorColumn(m_cursorX);
+
+    m_timerRunning = true;
+    m_cursorRunning = true;
+    m_cursorX = 0;
+    m_playOrigin = m_doc.view.start;
+    if (deviceOpen())
+        m_engine.Play(m_doc.view.start, m_doc.view.length, false);
+    changed();
+}
+
+void Transport::Button20Click()
+{
+    m_engine.setKeepQueue(false);
+    const bool stereo = m_doc.stereo();
+    m_loopRangeStart = static_cast<std::int32_t>(frameStart(m_doc.leftLocator, stereo));
+    m_loopRangeEnd = static_cast<std::int32_t>(frameStart(m_doc.rightLocator, stereo));
+    m_engine.SetChannels(channelMode(m_doc));
+    if (!deviceOpen())
+        m_buttons[Loop].down = false;
+    // Coinciding locators leave nothing to repeat.
+    if (!m_buttons[Loop].down || !deviceOpen() || m_loopRangeEnd <= m_loopRangeStart) {
+        Button24Click();
+        return;
+    }
+    stopTimerForRestart();
+
+    const WaveFormat& f = m_doc.format;
+    m_loopLength = m_loopRangeEnd - m_loopRangeStart;
+    m_cursorStep = cursorStepFor(
+        f.sampleRate, m_doc.view.length, f.bitsPerSample / double(f.channels) / 8.0);
+
+    m_view.restoreCursorColumn(m_cursorX, TransportView::Rows::Inner);
+    m_timerInterval
+        = timerIntervalFor(m_doc.view.length, f.sampleRate, m_view.paintBoxWidth(), m_cursorStep);
+
+    m_playOrigin = m_doc.leftLocator;
+    m_cursorX = columnOf(m_doc.leftLocator);
+    m_view.saveCursorColumn(m_cursorX);
+
+    m_looping = true;
+    m_timerRunning = true;
+    m_cursorRunning = true;
+    if (deviceOpen())
+        m_engine.Play(static_cast<std::uint32_t>(m_loopRangeStart),
+            static_cast<std::uint32_t>(m_loopLength), true);
+    changed();
+}
+
+void Transport::Button4Click()
+{
+    playSelectedSegment();
+}
+
+void Transport::playSelectedSegment()
+{
+    if (!deviceOpen())
+        m_buttons[Selected].down = false;
+    else
+        m_engine.Stop();
+
+    m_timerRunning = false;
+    m_buttons[Play].enabled = true;
+    m_buttons[Selected].enabled = true;
+    m_buttons[Loop].enabled = true;
+    m_buttons[Play].down = false;
+    m_buttons[Loop].down = false;
+    m_looping = false;
+    m_timerInterval = kRestartInterval;
+
+    m_engine.SetChannels(selectionChannelMode(m_doc));
+    const bool stereo = m_doc.stereo();
+    const std::uint32_t start = frameStart(m_doc.selection.start, stereo);
+    const std::uint32_t end = frameStart(m_doc.selection.end, stereo);
+
+    m_buttons[Selected].down = true;
+    m_engine.setKeepQueue(true);
+    m_engine.Play(start, end - start, false);
+    changed();
+}
+
+void Transport::Button24Click()
+{
+    m_engine.setKeepQueue(false);
+    m_engine.setSkipOnStop(false);
+    m_timerInterval = kStopInterval;
+    if (deviceOpen())
+        m_engine.Stop();
+    m_timerRunning = false;
+
+    if (m_doc.documentPresent) {
+        m_buttons[Play].enabled = true;
+        m_buttons[Loop].enabled = true;
+    }
+    m_buttons[Play].down = false;
+    m_buttons[Selected].down = false;
+    m_buttons[Loop].down = false;
+    m_looping = false;
+
+    m_view.eraseCursor(m_cursorX, TransportView::Rows::Full);
+    m_cursorX = 0;
+    changed();
+}
+
+void Transport::SuperTimer1Timer()
+{
+    m_view.processPendingEvents();
+    // A view without length has no cursor position.
+    if (m_loopLength <= 0 || m_doc.view.length == 0)
+        return;
+    m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
+    const std::uint32_t played = m_engine.GetPosition();
+    const double p
+        = double(m_playOrigin) + double(played % static_cast<std::uint32_t>(m_loopLength));
+    m_cursorX = columnOf(p);
+    if (m_cursorX != 0 && played != 0) {
+        m_lastCursorX = m_cursorX;
+        m_view.drawCursor(m_cursorX);
+    }
+}
+
+void Transport::waveAudio1Waveoutput()
+{
+    if (m_view.endPreview())
+        return;
+    Button24Click();
+}
+
+void Transport::documentLoaded()
+{
+    m_buttons[Play].enabled = true;
+    m_buttons[Loop].enabled = true;
+    m_buttons[Stop].enabled = true;
+    changed();
+}
+
+void Transport::segmentSelected()
+{
+    m_buttons[Selected].enabled = true;
+    changed();
+}
+
+void Transport::documentClosed()
+{
+    for (Button& b : m_buttons)
+        b = Button {};
+    changed();
+}
+
+} // namespace sw

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sw {
+
+class TransportView;
+class twabeAudio;
+struct SampleDocument;
+
+// The logic of the Play toolbar: play the visible region once, loop the region between the
+// locators, play the selected segment, stop; the position cursor timer; which channel is
+// heard. The window mirrors the button states and runs the timer at the interval given here.
+class Transport {
+public:
+    enum ButtonId { Play, Loop, Selected, Stop };
+    struct Button {
+        bool enabled = false;
+        bool down = false;
+    };
+
+    // Becomes the engine's OnWaveoutput handler.
+    Transport(SampleDocument& doc, twabeAudio& engine, TransportView& view);
+
+    // A click on a toolbar button: the exclusive group (in which all may be up) toggles, then
+    // the button's handler runs.
+    void click(ButtonId id);
+
+    void Button3Click();
+    void Button20Click();
+    void Button4Click();
+    void Button24Click();
+    void SuperTimer1Timer();
+    void waveAudio1Waveoutput();
+
+    // Behind Button4Click; the + and = keys use it too.
+    void playSelectedSegment();
+
+    // A document was loaded, a segment selected, the document closed.
+    void documentLoaded();
+    void segmentSelected();
+    void documentClosed();
+
+    const Button& button(ButtonId id) const { return m_buttons[id]; }
+    bool timerRunning() const { return m_timerRunning; }
+    int timerInterval() const { return m_timerInterval; }
+    bool looping() const { return m_looping; }
+    bool cursorRunning() const { return m_cursorRunning; }
+    int cursorStep() const { return m_cursorStep; }
+    std::uint32_t cursorX() const { return m_cursorX; }
+    std::uint32_t lastCursorX() const { return m_lastCursorX; }
+    std::uint32_t playOrigin() const { return m_playOrigin; }
+    std::int32_t loopLength() const { return m_loopLength; }
+    std::int32_t loopRangeStart() const { return m_loopRangeStart; }
+    std::int32_t loopRangeEnd() const { return m_loopRangeEnd; }
+    // One of Play, Loop or Selected is under way.
+    bool playing() const;
+
+    // The engine channel mode for Play and Loop, and for a selected segment.
+    static int channelMode(const SampleDocument& doc);
+    static int selectionChannelMode(const SampleDocument& doc);
+    // Pixels the cursor moves per tick; d is the bytes-per-sample divisor of the command.
+    static int cursorStepFor(double rate, double viewLength, double d);
+    static int timerIntervalFor(double viewLength, double rate, int width, int step);
+
+private:
+    bool deviceOpen() const;
+    void stopTimerForRestart();
+    std::uint32_t columnOf(double position) const;
+    void changed();
+
+    SampleDocument& m_doc;
+    twabeAudio& m_engine;
+    TransportView& m_view;
+
+    std::array<Button, 4> m_buttons {};
+    bool m_timerRunning = false;
+    int m_timerInterval = 5;
+    std::uint32_t m_playOrigin = 0;
+    std::int32_t m_loopLength = 0;
+    std::int32_t m_loopRangeStart = 0;
+    std::int32_t m_loopRangeEnd = 0;
+    bool m_looping = false;
+    bool m_cursorRunning = false;
+    int m_cursorStep = 1;
+    std::uint32_t m_cursorX = 0;
+    std::uint32_t m_lastCursorX = 0;
+};
+
+} // namespace sw

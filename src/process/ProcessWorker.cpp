@@ -1,0 +1,57 @@
+#include "process/ProcessWorker.h"
+
+#include "edit/EditHost.h"
+#include "process/ProcessMessages.h"
+#include "util/TempFile.h"
+#include "util/UserPrompt.h"
+
+namespace sw {
+
+ProcessWorker::ProcessWorker(
+    ProcessContext& context, std::unique_ptr<CopyFile> copy, const char* errorMessage)
+    : Worker(context.mainThread)
+    , m_context(context)
+    , m_doc(context.doc)
+    , m_scope(ChannelScope::of(context.doc))
+    , m_copy(std::move(copy))
+    , m_errorMessage(errorMessage ? errorMessage : kProcessingErrorMessage)
+{
+}
+
+void ProcessWorker::OnTerminate()
+{
+    if (error())
+        m_context.prompt.error(m_errorMessage);
+    complete();
+    if (m_context.finished)
+        m_context.finished();
+}
+
+void ProcessWorker::complete()
+{
+    m_doc.busy = false;
+    m_context.host.busyChanged(false);
+    m_doc.rebuildBoundaries();
+    m_context.host.redraw();
+    m_context.host.refreshBuffers();
+    m_copy.reset();
+    m_doc.markModified();
+    m_context.host.showStatus(m_doc.formatText());
+}
+
+void ProcessWorker::readCopy(std::uint64_t offset, void* to, std::uint32_t n)
+{
+    if (m_copy->file().readAt(offset, to, n) != n)
+        throw FileError("The copy file " + m_copy->file().path() + " ended early");
+}
+
+void ProcessWorker::copyData(std::uint32_t offset, std::uint32_t length)
+{
+    if (m_copy->holdsData())
+        return;
+    TempFile& file = m_copy->file();
+    file.truncate(0);
+    file.writeAt(0, m_doc.buffer.data() + offset, length);
+}
+
+} // namespace sw

@@ -1,0 +1,110 @@
+#include "JackCapture.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <unistd.h>
+
+namespace sw::test {
+
+std::string uniqueClientName(const std::string& stem)
+{
+    static std::atomic<int> counter { 0 };
+    return stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+JackCapture::JackCapture(double seconds)
+{
+    jack_status_t status {};
+    m_client = jack_client_open(uniqueClientName("sw-capture").c_str(), JackNoStartServer, &status);
+    if (!m_client)
+        return;
+    const std::size_t capacity = static_cast<std::size_t>(seconds * jack_get_sample_rate(m_client));
+    for (int c = 0; c < 2; ++c) {
+        m_data[c].assign(capacity, 0.0f);
+        m_ports[c] = jack_port_register(
+            m_client, c == 0 ? "in_1" : "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    }
+    jack_set_process_callback(m_client, &JackCapture::process, this);
+    if (!m_ports[0] || !m_ports[1] || jack_activate(m_client) != 0) {
+        jack_client_close(m_client);
+        m_client = nullptr;
+    }
+}
+
+JackCapture::~JackCapture()
+{
+    if (m_client) {
+        jack_deactivate(m_client);
+        jack_client_close(m_client);
+    }
+}
+
+std::uint32_t JackCapture::sampleRate() const
+{
+    return m_client ? jack_get_sample_rate(m_client) : 0;
+}
+
+int JackCapture::process(std::uint32_t frames, void* self)
+{
+    auto& capture = *static_cast<JackCapture*>(self);
+    const std::size_t at = capture.m_frames.load(std::memory_order_relaxed);
+    const std::size_t n = std::min<std::size_t>(frames, capture.m_data[0].size() - at);
+    for (int c = 0; c < 2; ++c) {
+        const auto* in
+            = static_cast<const float*>(jack_port_get_buffer(capture.m_ports[c], frames));
+        std::copy(in, in + n, capture.m_data[c].begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    capture.m_frames.store(at + n, std::memory_order_release);
+    return 0;
+}
+
+bool JackCapture::listenTo(const std::string& clientName)
+{
+    const std::string pattern = "^" + clientName + ":";
+    const char** ports
+        = jack_get_ports(m_client, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    if (!ports)
+        return false;
+    int connected = 0;
+    for (int i = 0; ports[i] && i < 2; ++i) {
+        if (jack_connect(m_client, ports[i], jack_port_name(m_ports[i])) == 0)
+            ++connected;
+    }
+    jack_free(ports);
+    return connected > 0;
+}
+
+bool JackCapture::waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (frames() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<std::int32_t> JackCapture::channel(int index) const
+{
+    const std::size_t n = frames();
+    std::vector<std::int32_t> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::int32_t>(std::lround(m_data[index][i] * 32768.0f));
+    return out;
+}
+
+std::size_t JackCapture::firstSound() const
+{
+    const std::size_t n = frames();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_data[0][i] != 0.0f || m_data[1][i] != 0.0f)
+            return i;
+    }
+    return n;
+}
+
+} // namespace sw::test
