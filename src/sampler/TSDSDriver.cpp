@@ -384,6 +384,7 @@ void TSDSDriver::acceptHeader(const SdsMessage::Bytes& event)
     m_document->resize(2 * header.words);
     m_document->resizePreserving(0);
     m_bytesStored = 0;
+    m_lastStoredPacket = -1;
     m_awaitingHeader = false;
     if (!openLoop())
         reply(SdsMessage::kAck, 0);
@@ -395,6 +396,13 @@ bool TSDSDriver::acceptPacket(const SdsMessage::Bytes& event)
     if (kk < 0)
         return false;
     m_lastPacket = static_cast<std::uint32_t>(kk);
+    // Consecutive packets never share a number: this is the last one again, sent because our
+    // ACK was lost. Storing it twice would shift the rest of the sample.
+    if (kk == m_lastStoredPacket) {
+        if (!openLoop())
+            reply(SdsMessage::kAck, static_cast<std::uint8_t>(kk));
+        return !openLoop();
+    }
     const std::uint32_t total = 2 * m_sampleLength;
     const std::uint32_t stored = m_bytesStored;
     if (stored >= total)
@@ -408,6 +416,7 @@ bool TSDSDriver::acceptPacket(const SdsMessage::Bytes& event)
         m_document->resizePreserving(stored + std::uint32_t(2 * words));
         std::memcpy(m_document->data() + stored, decoded, 2 * words);
         m_bytesStored = stored + std::uint32_t(2 * words);
+        m_lastStoredPacket = kk;
         setProceed(true);
         if (!openLoop()) {
             reply(SdsMessage::kAck, static_cast<std::uint8_t>(kk));

@@ -119,6 +119,8 @@ private:
     std::atomic<std::uint32_t> m_sampleLength { 0 }; // sending: bytes; receiving: words
     std::atomic<std::uint32_t> m_packetsSent { 0 };
     std::atomic<std::uint32_t> m_lastPacket { 0 };
+    int m_lastStoredPacket = -1; // since the header
+
     std::atomic<std::uint32_t> m_bytesStored { 0 };
     std::mutex m_messageMutex;
     SdsMessage::Bytes m_message;

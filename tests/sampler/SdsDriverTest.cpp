@@ -1,4 +1,5 @@
 #include "SamplerRig.h"
+#include "util/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,26 @@ TEST(SdsDriverSend, OneChannelOfAStereoDocument)
     for (int i = 10; i < 60; ++i)
         expected.push_back(static_cast<std::int16_t>(-i));
     EXPECT_EQ(d.data, expected);
+}
+
+TEST(SdsDriverSend, AChainedSendReadsTheBigEndianFileStream)
+{
+    SamplerRig rig;
+    const auto words = ramp(90);
+    std::vector<std::uint8_t> file(2 * words.size());
+    for (std::size_t i = 0; i < words.size(); ++i)
+        writeBE16(&file[2 * i], static_cast<std::uint16_t>(words[i]));
+    rig.setDocument(ramp(90, 99)); // the document is not what goes
+    rig.driver.SetFileStream(file);
+    bool afterSend = false;
+    SendSampleArgs a = monoSend(90);
+    a.chained = true;
+    a.bigEndianSource = true;
+    a.afterSend = [&] { afterSend = true; };
+    rig.driver.SendSample(a);
+    ASSERT_TRUE(rig.finish());
+    EXPECT_TRUE(afterSend);
+    EXPECT_EQ(rig.fake->dumps().at(0).data, words);
 }
 
 TEST(SdsDriverSend, AnOutputThatStaysClosedEndsTheSend)

@@ -201,6 +201,30 @@ TEST(SdsDriverReceive, StrayTruncatedAndSurplusMessagesWriteNothingPastTheLength
     EXPECT_EQ(rig.documentWords(), words);
 }
 
+TEST(SdsDriverReceive, APacketSentAgainIsAcknowledgedAndStoredOnce)
+{
+    SamplerRig rig;
+    const auto words = signal(120);
+    int acks = 0;
+    rig.midi.setPeer([&](FakeSampler::Bytes m) {
+        if (m.size() == SdsMessage::kRequestBytes) {
+            rig.midi.sendToProgram(SdsMessage::header(0, 0, 22676, 120));
+            return;
+        }
+        if (m.size() != SdsMessage::kHandshakeBytes || m[3] != SdsMessage::kAck)
+            return;
+        ++acks;
+        // Packet 1 goes twice, as after a lost ACK.
+        const int k = acks == 1 ? 0 : acks == 2 ? 1 : acks - 2;
+        if (k <= 2)
+            rig.midi.sendToProgram(SdsMessage::packet(0, std::uint8_t(k), &words[40 * k], 40));
+    });
+    Receiver r;
+    ASSERT_TRUE(receive(rig, r, 0));
+    EXPECT_EQ(acks, 5); // header, packet 0, packet 1 twice, packet 2
+    EXPECT_EQ(rig.documentWords(), words);
+}
+
 TEST(SdsDriverReceive, AbortGivesNothingAndCancelsOnTheLine)
 {
     SamplerRig rig;
