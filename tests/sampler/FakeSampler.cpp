@@ -92,7 +92,21 @@ void FakeSampler::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || !m_inbox.empty(); });
+        // A MIDI system under load may lose a message now and then. After a long silence a
+        // closed-loop receiver asks again for what it waits for; the program resends its
+        // last message.
+        if (!m_changed.wait_for(
+                lock, std::chrono::seconds(2), [this] { return m_stop || !m_inbox.empty(); })) {
+            const bool waiting
+                = m_dumps.empty() || (!m_dumps.back().cancelled && !m_dumps.back().complete());
+            if (!m_sending && !m_script.openLoop && waiting) {
+                const auto kk = static_cast<std::uint8_t>(m_packetIndex & 0x7F);
+                lock.unlock();
+                m_toProgram(SdsMessage::handshake(m_script.cc, SdsMessage::kNak, kk));
+                lock.lock();
+            }
+            continue;
+        }
         if (m_stop)
             return;
         const Bytes message = std::move(m_inbox.front());
@@ -122,6 +136,12 @@ void FakeSampler::handle(const Bytes& m)
     }
     switch (kind) {
     case SdsMessage::Kind::Header: {
+        if (!m_dumps.empty() && m_dumps.back().packetNumbers.empty()
+            && m_dumps.back().number == SdsMessage::get7(&m[4], 2)) {
+            lock.unlock();
+            answer(SdsMessage::kAck, 0); // the header again: our ACK was lost
+            return;
+        }
         Dump d;
         d.number = SdsMessage::get7(&m[4], 2);
         d.format = m[6];
@@ -143,6 +163,11 @@ void FakeSampler::handle(const Bytes& m)
         Dump& d = m_dumps.back();
         const int index = m_packetIndex;
         const std::uint8_t kk = m[4];
+        if (index > 0 && kk == ((index - 1) & 0x7F)) {
+            lock.unlock();
+            answer(SdsMessage::kAck, kk); // the last packet again: our ACK was lost
+            return;
+        }
         d.packetNumbers.push_back(kk);
         d.packetSizes.push_back(m.size());
         const std::size_t count = std::min<std::size_t>(40, d.words - d.data.size());
@@ -193,7 +218,7 @@ std::uint8_t FakeSampler::awaitAnswer()
 {
     std::unique_lock lock(m_mutex);
     if (!m_changed.wait_for(
-            lock, std::chrono::seconds(30), [this] { return m_stop || !m_answers.empty(); })
+            lock, std::chrono::seconds(2), [this] { return m_stop || !m_answers.empty(); })
         || m_stop)
         return 0;
     const std::uint8_t a = m_answers.front();
@@ -226,6 +251,8 @@ void FakeSampler::sendSample(std::uint32_t number)
             const std::uint8_t a = awaitAnswer();
             if (a == SdsMessage::kAck)
                 return true;
+            if (a == 0)
+                continue; // nothing came back: the message or its answer was lost
             if (a != SdsMessage::kNak && a != SdsMessage::kWait)
                 return false;
             if (a == SdsMessage::kWait && awaitAnswer() == SdsMessage::kAck)

@@ -15,7 +15,9 @@
 namespace sw::test {
 
 // A sampler of the test suite, written from the MIDI Sample Dump Standard: it takes dumps
-// with a scripted handshake and sends its own sample when asked (or when told to).
+// with a scripted handshake and sends its own sample when asked (or when told to). Like a
+// real one it recovers from a lost message: after two seconds of silence it asks again (NAK)
+// or sends again, and it answers a message it already took once more.
 class FakeSampler {
 public:
     using Bytes = SdsMessage::Bytes;

@@ -52,6 +52,20 @@ namespace {
         }
     };
 
+    // The program with a time limit: a lost message would leave it waiting for ever, as a
+    // transfer without time-outs does; Ctrl+C (SIGINT) aborts it.
+    test::CliResult sds(const std::string& arguments)
+    {
+        test::ScratchDir dir;
+        const std::string errFile = dir.file("stderr");
+        test::CliResult r;
+        r.out = test::runCommand(std::string("timeout -k 10 -s INT 120 '") + SLICEWRIGHT_EXE + "' "
+                + arguments + " 2>'" + errFile + "'",
+            &r.status);
+        r.err = test::runCommand("cat '" + errFile + "'");
+        return r;
+    }
+
     std::string midiOptions(const JackPeer& peer)
     {
         return " --midi-api jack --midi-in " + test::quote(peer.outputPort()) + " --midi-out "
@@ -61,8 +75,7 @@ namespace {
     // Runs the program on a thread of its own while the peer answers on its threads.
     std::future<test::CliResult> start(const std::string& arguments)
     {
-        return std::async(
-            std::launch::async, [arguments] { return test::runSlicewright(arguments); });
+        return std::async(std::launch::async, [arguments] { return sds(arguments); });
     }
 } // namespace
 
@@ -89,9 +102,9 @@ TEST_F(SdsJack, SegmentsInClosedLoopArriveExactlyWithConsecutiveNumbers)
     auto p = peer();
     ASSERT_TRUE(p);
     const auto start = std::chrono::steady_clock::now();
-    const auto r = test::runSlicewright("sds send " + test::quote(loop.wav) + " --points "
-        + test::quote(loop.points) + " --segments --no-smooth --position 20 --offset -2"
-        + " --pause-ms 20 --midi-rate 0" + midiOptions(*p));
+    const auto r = sds("sds send " + test::quote(loop.wav) + " --points " + test::quote(loop.points)
+        + " --segments --no-smooth --position 20 --offset -2" + " --pause-ms 20 --midi-rate 0"
+        + midiOptions(*p));
     const double seconds
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.status, 0) << r.err;
@@ -121,7 +134,7 @@ TEST_F(SdsJack, HandshakesNakWaitAndOpenLoop)
         s.waitBefore = { 3, 50 };
         auto p = peer(s);
         ASSERT_TRUE(p);
-        const auto r = test::runSlicewright(send + midiOptions(*p));
+        const auto r = sds(send + midiOptions(*p));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("Resending packet 6"), std::string::npos);
         const auto d = p->sampler().dumps().at(0);
@@ -134,7 +147,7 @@ TEST_F(SdsJack, HandshakesNakWaitAndOpenLoop)
         auto p = peer(s);
         ASSERT_TRUE(p);
         const auto start = std::chrono::steady_clock::now();
-        const auto r = test::runSlicewright("sds send " + test::quote(loop.wav) + " --points "
+        const auto r = sds("sds send " + test::quote(loop.wav) + " --points "
             + test::quote(loop.points) + " --region --pause-ms 20 --open-loop" + midiOptions(*p));
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -156,9 +169,8 @@ TEST_F(SdsJack, ACancelFromTheSamplerAbortsTheSend)
     s.cancelAt = 5;
     auto p = peer(s);
     ASSERT_TRUE(p);
-    const auto r = test::runSlicewright("sds send " + test::quote(loop.wav) + " --points "
-        + test::quote(loop.points) + " --segments --no-smooth --pause-ms 20 --midi-rate 0"
-        + midiOptions(*p));
+    const auto r = sds("sds send " + test::quote(loop.wav) + " --points " + test::quote(loop.points)
+        + " --segments --no-smooth --pause-ms 20 --midi-rate 0" + midiOptions(*p));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Transfer aborted!"), std::string::npos) << r.err;
     EXPECT_EQ(p->sampler().dumps().size(), 1u); // no further segment
@@ -173,7 +185,7 @@ TEST_F(SdsJack, RequestedReceiveWritesTheSentWords)
         ASSERT_TRUE(p);
         const auto words = test::testSignal(3001, 1, 5);
         p->sampler().setSample(words, 22676);
-        const auto r = test::runSlicewright("sds receive " + test::quote(out)
+        const auto r = sds("sds receive " + test::quote(out)
             + " --request --position 12 --offset 3 --midi-rate 0" + (round ? " --round-rate" : "")
             + midiOptions(*p));
         ASSERT_EQ(r.status, 0) << r.err;
