@@ -1,8 +1,11 @@
 #include "audio/RtAudioWaveOut.h"
 
 #include <RtAudio.h>
+#include <alsa/error.h>
+#include <jack/jack.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <mutex>
 
 namespace sw {
@@ -63,6 +66,21 @@ namespace {
     }
 
     constexpr unsigned kPeriodFrames = 512;
+
+    void ignoreJackMessage(const char*) { }
+    void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) { }
+
+    // The sound libraries print every failed probe (no server, no card); the program reports
+    // the failure that matters itself.
+    void quietSoundLibraries()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            jack_set_error_function(&ignoreJackMessage);
+            jack_set_info_function(&ignoreJackMessage);
+            snd_lib_error_set_handler(&ignoreAlsaMessage);
+        });
+    }
 } // namespace
 
 RtAudioWaveOut::RtAudioWaveOut(
@@ -70,6 +88,7 @@ RtAudioWaveOut::RtAudioWaveOut(
     : WaveOutStream(mainThread)
     , m_clientName(std::move(clientName))
 {
+    quietSoundLibraries();
     try {
         RtAudio::Api which = RtAudio::UNSPECIFIED;
         if (!api.empty()) {

@@ -16,6 +16,11 @@ const std::vector<Command>& commands()
             runInfo },
         { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",
             runDemo },
+        { "play",
+            "slicewright play FILE [analysis options] [--loop | --segment K] [--seconds S] "
+            "[--device N] [--audio-api jack|pulse|alsa|null] | play --list-devices",
+            "Play the sample once, the loop region looped, or one segment; stop with Enter.",
+            runPlay },
     };
     return table;
 }

@@ -18,6 +18,7 @@ struct Command {
 
 int runInfo(const std::vector<std::string>& args);
 int runDemo(const std::vector<std::string>& args);
+int runPlay(const std::vector<std::string>& args);
 
 // Prints the command's usage when "--help" is among the arguments; returns true then.
 bool printHelpIfAsked(const Command& command, const std::vector<std::string>& args);
