@@ -1,8 +1,16 @@
 #include "cli/AnalysisOptions.h"
 
 #include "cli/ProbeJson.h"
+#include "document/GridCut.h"
+#include "document/PointFile.h"
 #include "document/SampleLoader.h"
+#include "document/Tempo.h"
+#include "document/tpseek.h"
+#include "util/QueuedMainThread.h"
 #include "util/Rounding.h"
+#include "view/LocatorSnap.h"
+
+#include <stdexcept>
 
 namespace sw::cli {
 
@@ -53,8 +61,13 @@ AnalysisOptions readAnalysisOptions(const ArgParser& p)
 }
 
 void prepareDocument(SampleDocument& doc, const std::string& path, const AnalysisOptions& options,
-    MainThread& /*mainThread*/, UserPrompt& /*prompt*/)
+    MainThread& mainThread, UserPrompt& prompt)
 {
+    // The finder hands its steps to the main thread, which here is this one draining a queue.
+    auto* queue = dynamic_cast<QueuedMainThread*>(&mainThread);
+    if (!queue)
+        throw std::logic_error("prepareDocument needs the command line's queued main thread");
+
     const ProbeResult probe = probeOrThrow(path);
     try {
         loadDocument(doc, path, probe.readOnly, true);
@@ -62,17 +75,41 @@ void prepareDocument(SampleDocument& doc, const std::string& path, const Analysi
         throw CommandError(e.what());
     }
     if (doc.stereo()) {
+        // Split mode before the search is what "L / R" followed by Re-cut gives in the window:
+        // points of each channel, not the doubled linked points.
+        doc.channelMode = options.split ? ChannelMode::Split : ChannelMode::Linked;
         doc.firstChannel = options.channel == "right" ? 2 : 1;
         doc.lastChannel = options.channel == "left" ? 1 : 2;
     }
     doc.bars = options.bars;
     doc.beats = options.beats;
+
+    if (options.pointsFile) {
+        // The file replaces whatever the search after the load would find, so none is run.
+        doc.findPending = false;
+        try {
+            openPointFile(*options.pointsFile, doc.points, doc.dataLength());
+        } catch (const std::exception& e) {
+            throw CommandError(e.what());
+        }
+    } else {
+        runPointSearch(doc, *queue);
+    }
     doc.setSliderPosition(options.sliderPosition());
-    if (options.left)
-        doc.leftLocator = *options.left;
-    if (options.right)
-        doc.rightLocator = *options.right;
     doc.rebuildBoundaries();
+    LocatorSnap::snapBoth(doc, options.left.value_or(0), options.right.value_or(doc.dataLength()));
+
+    if (options.grid) {
+        const GridDivision division = *options.grid == "8ths" ? GridDivision::Eighths
+            : *options.grid == "16ths"                        ? GridDivision::Sixteenths
+                                                              : GridDivision::ThirtySeconds;
+        PointChangeHooks hooks;
+        hooks.snapLocators = [](SampleDocument& d) { LocatorSnap::snapBoth(d); };
+        hooks.startFinder = [queue](SampleDocument& d) { runPointSearch(d, *queue); };
+        N8ths1Click(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
+    }
+    doc.rebuildBoundaries();
+    UpdateTempo(doc);
 }
 
 } // namespace sw::cli

@@ -42,7 +42,8 @@ AnalysisOptions readAnalysisOptions(const ArgParser& parser);
 // Probes and loads the file, then prepares the document as the window would after the user
 // set these options: the point search (or grid cut, or point file), the sensitivity, the
 // channel mode and channels, bars and beats, the locators snapped to boundaries, the
-// tempo, and the BoundaryList. Throws CommandError with the program's message on failure.
+// tempo, and the BoundaryList. mainThread must be the command line's QueuedMainThread, which
+// the search drains. Throws CommandError with the program's message on failure.
 void prepareDocument(SampleDocument& doc, const std::string& path, const AnalysisOptions& options,
     MainThread& mainThread, UserPrompt& prompt);
 

@@ -16,6 +16,23 @@ const std::vector<Command>& commands()
             runInfo },
         { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",
             runDemo },
+        { "slice", "slicewright slice FILE [analysis options] [--json] [--save-points OUT.voz]",
+            "Find the slice points (or cut to a grid, or read a point file) and list the active "
+            "ones.",
+            runSlice },
+        { "export",
+            "slicewright export FILE [analysis options] [keymap options] [--sample OUT.wav|.aif] "
+            "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--save-points OUT.voz]",
+            "Save the sample, the loop region or its segments as files, as the File menu does.",
+            runExport },
+        { "process",
+            "slicewright process FILE -o OUT.wav|.aif [analysis options] OPERATION... "
+            "(--normalise PCT [--no-dc], --invert, --quantise LEVEL, --to-mono left|right|merge, "
+            "--to-stereo, --rate HZ, --strip-silence [--threshold T] [--gap G] [--point-mode "
+            "set|keep|recut], --randomise [--keep-points] [--seed N], --crop, --silence-segment K, "
+            "--reverse-segment K) [--save-points OUT.voz]",
+            "Run processing and editing commands in the order given and write the result.",
+            runProcess },
         { "play",
             "slicewright play FILE [analysis options] [--loop | --segment K] [--seconds S] "
             "[--device N] [--audio-api jack|pulse|alsa|null] | play --list-devices",

@@ -1,6 +1,7 @@
 #include "document/PointTable.h"
 
 #include <utility>
+#include <vector>
 
 namespace sw {
 
@@ -14,13 +15,49 @@ bool PointTable::append(const SlicePoint& point)
 
 void PointTable::sortPoints()
 {
-    for (std::uint32_t n = m_count; n >= 1; --n) {
-        std::uint32_t largest = n;
-        for (std::uint32_t i = n; i >= 1; --i) {
-            if (m_slots[i].position > m_slots[largest].position)
-                largest = i;
+    // The result is that of the selection sort described in the header: for n = count
+    // down to 1 the largest position of slots 1..n, the highest slot among equals, is
+    // exchanged with slot n. A tournament tree finds each of those slots in log time, and
+    // a table already in order (the selection sort leaves it alone) is seen in one pass.
+    const std::uint32_t n = m_count;
+    bool ordered = true;
+    for (std::uint32_t i = 2; i <= n && ordered; ++i)
+        ordered = m_slots[i - 1].position <= m_slots[i].position;
+    if (ordered)
+        return;
+
+    std::size_t leaves = 1;
+    while (leaves < n)
+        leaves *= 2;
+    // Node values are slots; 0 stands for "none" and loses to every slot.
+    std::vector<std::uint32_t> tree(2 * leaves, 0);
+    const auto wins = [this](std::uint32_t a, std::uint32_t b) {
+        if (a == 0 || b == 0)
+            return b == 0;
+        return m_slots[a].position > m_slots[b].position
+            || (m_slots[a].position == m_slots[b].position && a > b);
+    };
+    const auto update = [&](std::size_t leaf) {
+        for (std::size_t node = (leaves + leaf) / 2; node >= 1; node /= 2) {
+            const std::uint32_t a = tree[2 * node];
+            const std::uint32_t b = tree[2 * node + 1];
+            tree[node] = wins(a, b) ? a : b;
         }
-        std::swap(m_slots[largest], m_slots[n]);
+    };
+    for (std::uint32_t i = 1; i <= n; ++i)
+        tree[leaves + i - 1] = i;
+    for (std::size_t node = leaves - 1; node >= 1; --node) {
+        const std::uint32_t a = tree[2 * node];
+        const std::uint32_t b = tree[2 * node + 1];
+        tree[node] = wins(a, b) ? a : b;
+    }
+    for (std::uint32_t last = n; last >= 1; --last) {
+        const std::uint32_t largest = tree[1];
+        std::swap(m_slots[largest], m_slots[last]);
+        tree[leaves + last - 1] = 0;
+        update(last - 1);
+        if (largest != last)
+            update(largest - 1);
     }
 }
 

@@ -11,7 +11,10 @@ UserPrompt::Answer RecordingPrompt::ask(
         m_script.pop_front();
         return a;
     }
-    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel
+            || buttons == Buttons::YesCancel
+        ? Answer::Yes
+        : Answer::Ok;
 }
 
 std::string foldLineBreaks(const std::string& text)

@@ -10,7 +10,7 @@ namespace sw {
 class UserPrompt {
 public:
     enum class Icon { Warning, Error, Information, Question };
-    enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
+    enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel, YesCancel };
     enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~UserPrompt() = default;

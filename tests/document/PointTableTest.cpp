@@ -57,6 +57,34 @@ TEST(PointTable, SortPointsWithEqualPositionsFollowsTheSelectionRule)
     EXPECT_EQ(std::string({ char(u[1].spare), char(u[2].spare), char(u[3].spare) }), "qpx");
 }
 
+TEST(PointTable, SortPointsGivesTheSelectionSortsOrderOfEqualPositions)
+{
+    // The selection sort as described, against the table's faster way to the same result,
+    // on tables with many equal positions told apart by level.
+    std::mt19937 rng(11);
+    for (const std::uint32_t count : { 1u, 2u, 3u, 17u, 1000u, 8192u }) {
+        PointTable t;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t position = i % 5 == 0 ? 2 * i : rng() % 64 * 2;
+            t.append(point(position, static_cast<std::int32_t>(i)));
+        }
+        std::vector<SlicePoint> slots(t.data(), t.data() + count + 1);
+        for (std::uint32_t n = count; n >= 1; --n) {
+            std::uint32_t largest = n;
+            for (std::uint32_t i = n; i >= 1; --i) {
+                if (slots[i].position > slots[largest].position)
+                    largest = i;
+            }
+            std::swap(slots[largest], slots[n]);
+        }
+        t.sortPoints();
+        for (std::uint32_t i = 1; i <= count; ++i) {
+            ASSERT_EQ(t[i].position, slots[i].position) << count << " slot " << i;
+            ASSERT_EQ(t[i].level, slots[i].level) << count << " slot " << i;
+        }
+    }
+}
+
 TEST(PointTable, AppendStopsAt8192)
 {
     PointTable t;

@@ -1,0 +1,108 @@
+// The whole point search against a bare onset-detection pass over the same data: a
+// 10-minute 44.1 kHz stereo drum loop (thousands of points) and a 5-second loop, both made
+// of the demo pattern with its level varied from bar to bar.
+#include "document/DemoLoop.h"
+#include "document/LinkedModeMerge.h"
+#include "document/PointFinder.h"
+#include "document/SampleDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+// Repeats the demo loop to the length, each repetition at its own level, so that the levels
+// and the quiet-spot searches differ from bar to bar.
+std::unique_ptr<sw::SampleDocument> drumLoop(double seconds)
+{
+    const sw::DemoLoop demo = sw::makeDemoLoop(2);
+    const auto frames = static_cast<std::size_t>(seconds * sw::DemoLoop::kRate);
+    std::vector<std::int16_t> samples(frames * 2);
+    const std::size_t demoFrames = demo.samples.size() / 2;
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::size_t round = f / demoFrames;
+        const double gain = 0.35 + 0.65 * ((round * 7919) % 13) / 12.0;
+        for (int c = 0; c < 2; ++c)
+            samples[f * 2 + c]
+                = static_cast<std::int16_t>(gain * demo.samples[f % demoFrames * 2 + c]);
+    }
+    auto doc = std::make_unique<sw::SampleDocument>();
+    doc->format = sw::WaveFormat::pcm16(2, sw::DemoLoop::kRate);
+    doc->buffer.resize(static_cast<std::uint32_t>(samples.size() * 2));
+    std::memcpy(doc->buffer.data(), samples.data(), samples.size() * 2);
+    return doc;
+}
+
+sw::SampleDocument& loop(int which)
+{
+    static const auto tenMinutes = drumLoop(600.0);
+    static const auto fiveSeconds = drumLoop(5.0);
+    return which == 0 ? *tenMinutes : *fiveSeconds;
+}
+
+void setLabel(benchmark::State& state, const sw::PointTable& table)
+{
+    state.SetLabel(
+        (state.range(0) == 0 ? "10 min, " : "5 s, ") + std::to_string(table.count()) + " points");
+}
+
+// Phase 1 alone, both channel passes on one thread.
+void BM_OnsetDetectionOneThread(benchmark::State& state)
+{
+    const sw::PointFinder finder(loop(static_cast<int>(state.range(0))));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = finder.detectPass(1, sw::PointTable::kMaxPoints).size();
+        found += finder.detectPass(2, sw::PointTable::kMaxPoints).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(std::to_string(found) + " onsets");
+}
+
+// Phase 1 as the finder runs it: the two passes side by side.
+void BM_OnsetDetection(benchmark::State& state)
+{
+    const sw::PointFinder finder(loop(static_cast<int>(state.range(0))));
+    sw::PointTable table;
+    for (auto _ : state) {
+        finder.detectOnsets(table);
+        benchmark::DoNotOptimize(table.data());
+    }
+    setLabel(state, table);
+}
+
+// The whole search of the worker: phases 1 to 6, sort, boundaries, linked-mode merge.
+void BM_WholeSearch(benchmark::State& state)
+{
+    sw::SampleDocument& doc = loop(static_cast<int>(state.range(0)));
+    const sw::PointFinder finder(doc);
+    for (auto _ : state) {
+        finder.search(doc.points, false);
+        sw::mergeToLinkedPoints(doc, sw::kDefaultWaveformWidth);
+        benchmark::DoNotOptimize(doc.points.data());
+    }
+    setLabel(state, doc.points);
+}
+
+// Phases 2 to 6 alone on the detected points, as a keep-points search runs them.
+void BM_RefineAndLevels(benchmark::State& state)
+{
+    sw::SampleDocument& doc = loop(static_cast<int>(state.range(0)));
+    const sw::PointFinder finder(doc);
+    sw::PointTable detected;
+    finder.detectOnsets(detected);
+    for (auto _ : state) {
+        doc.points = detected;
+        finder.search(doc.points, true);
+        benchmark::DoNotOptimize(doc.points.data());
+    }
+    setLabel(state, doc.points);
+}
+
+} // namespace
+
+BENCHMARK(BM_OnsetDetectionOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnsetDetection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefineAndLevels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,40 @@
+#include "cli/KeymapOptions.h"
+
+namespace sw::cli {
+
+void addKeymapOptions(ArgParser& p)
+{
+    p.option("base-note").option("interval").option("name").option("smooth-level");
+    p.flag("white-keys").flag("base-note-only").flag("reverse-notes").flag("no-smooth");
+}
+
+void readKeymapOptions(const ArgParser& p, KeyMapping& m)
+{
+    const auto base = static_cast<int>(p.integer("base-note", 48, 0, 127));
+    const auto interval = static_cast<int>(p.integer("interval", 0, 0, KeyMapping::kMaxInterval));
+    if (interval % 2 != 0)
+        throw UsageError("--interval must be even");
+    const auto level = static_cast<int>(p.integer("smooth-level", 30, 0, 60));
+    m.setBaseNote(base);
+    m.setInterval(interval);
+    m.setWhiteKeysOnly(p.has("white-keys"));
+    m.setBaseNoteOnly(p.has("base-note-only"));
+    m.setReverseNotes(p.has("reverse-notes"));
+    m.setBankName(p.valueOr("name", "Slicewright"));
+    m.setSmoothingLevel(level);
+    m.setSmoothEndPoints(!p.has("no-smooth"));
+}
+
+void confirmKeymap(KeyMapping& m, std::uint32_t regionPoints, bool forTemplate)
+{
+    const bool smooth = m.smoothEndPoints();
+    m.show(regionPoints, forTemplate);
+    // The options stand for what the user ticked in the dialog.
+    m.setSmoothEndPoints(smooth);
+    const bool ok = m.okEnabled();
+    m.close();
+    if (!ok)
+        throw CommandError(KeyMapping::kWarning);
+}
+
+} // namespace sw::cli

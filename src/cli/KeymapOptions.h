@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli/ArgParser.h"
+#include "export/KeyMapping.h"
+
+namespace sw::cli {
+
+// The Keymap settings as options: --base-note, --interval, --white-keys, --base-note-only,
+// --reverse-notes, --name, --smooth-level, --no-smooth.
+void addKeymapOptions(ArgParser& parser);
+
+// Sets the mapping from them; throws UsageError for values out of range.
+void readKeymapOptions(const ArgParser& parser, KeyMapping& mapping);
+
+// Shows the settings for the region's points as the dialog would and confirms them; throws
+// CommandError with the dialog's warning when OK is refused.
+void confirmKeymap(KeyMapping& mapping, std::uint32_t regionPoints, bool forTemplate);
+
+} // namespace sw::cli

@@ -1,0 +1,247 @@
+#include "cli/AnalysisOptions.h"
+#include "cli/ArgParser.h"
+#include "cli/Commands.h"
+#include "document/PointFile.h"
+#include "document/Tempo.h"
+#include "document/WaveHeaders.h"
+#include "document/tpseek.h"
+#include "edit/Crop.h"
+#include "edit/EditHost.h"
+#include "edit/SegmentEdits.h"
+#include "edit/UndoRecord.h"
+#include "process/ProcessCommands.h"
+#include "process/ProcessContext.h"
+#include "process/ProcessSettings.h"
+#include "process/TQuantThread.h"
+#include "util/ByteOrder.h"
+#include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
+#include "util/SafeFileWriter.h"
+#include "util/TempFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <vector>
+
+namespace sw::cli {
+
+namespace {
+    bool endsWith(std::string s, const std::string& suffix)
+    {
+        std::transform(
+            s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s.size() >= suffix.size()
+            && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
+
+    bool isAiffName(const std::string& path)
+    {
+        return endsWith(path, ".aif") || endsWith(path, ".aiff");
+    }
+
+    // The whole sample as Save As writes it: a WAV file, or an AIFF file with big-endian data.
+    void writeSample(const SampleDocument& doc, const std::string& path)
+    {
+        SafeFileWriter out(path);
+        const std::uint32_t length = doc.dataLength();
+        if (isAiffName(path)) {
+            const auto header = aiffHeader(doc.format.channels, doc.format.sampleRate, 16, length);
+            out.write(header.data(), header.size());
+            std::vector<std::uint8_t> block(65536);
+            for (std::uint32_t done = 0; done < length;) {
+                const std::uint32_t n = std::min<std::uint32_t>(block.size(), length - done);
+                std::memcpy(block.data(), doc.buffer.data() + done, n);
+                swapWords(block.data(), n);
+                out.write(block.data(), n);
+                done += n;
+            }
+        } else {
+            const auto header = wavHeader(doc.format.channels, doc.format.sampleRate, 16, length);
+            out.write(header.data(), header.size());
+            out.write(doc.buffer.data(), length);
+        }
+        out.commit();
+    }
+
+    std::int32_t wholeNumber(const std::string& option, const std::string& text)
+    {
+        const auto v = ProcessSettings::parseWholeNumber(text);
+        if (!v)
+            throw UsageError("--" + option + " must be a whole number");
+        return *v;
+    }
+
+    // One operation of the command line, run as its menu command.
+    using Operation = std::function<void()>;
+
+    struct Session {
+        QueuedMainThread mainThread;
+        RecordingPrompt prompt;
+        SampleDocument doc;
+        UndoRecord undo;
+        EditHost host;
+        bool done = false;
+        ProcessContext context { doc, undo, host, prompt, mainThread, [this] { done = true; } };
+
+        // Runs a worker command to its end; the worker's error box fails the command.
+        void runWorker(const std::function<bool(ProcessContext&)>& start)
+        {
+            done = false;
+            if (start(context) && !mainThread.runUntil([this] { return done; }))
+                throw CommandError("Processing did not finish");
+            failOnError();
+            settle();
+        }
+
+        void failOnError()
+        {
+            for (const auto& e : prompt.entries()) {
+                if (e.icon == UserPrompt::Icon::Error || e.icon == UserPrompt::Icon::Warning)
+                    throw CommandError(e.text);
+            }
+        }
+
+        // What the next paint does in the window: a pending point search, then the redraw
+        // that rebuilds the BoundaryList.
+        void settle()
+        {
+            if (doc.findPending)
+                runPointSearch(doc, mainThread);
+            doc.rebuildBoundaries();
+            UpdateTempo(doc);
+        }
+
+        Segment segment(const std::string& option, std::uint32_t index) const
+        {
+            const bool left = doc.firstChannel == 1;
+            const auto s = boundarySegment(doc, index, clickChannelFor(doc, left));
+            if (!s)
+                throw CommandError(
+                    "--" + option + ": there is no segment " + std::to_string(index));
+            return *s;
+        }
+    };
+} // namespace
+
+int runProcess(const std::vector<std::string>& rawArgs)
+{
+    std::vector<std::string> args = rawArgs;
+    for (std::string& a : args) {
+        if (a == "-o")
+            a = "--output";
+    }
+    ArgParser p;
+    addAnalysisOptions(p);
+    p.option("output").option("normalise").option("quantise").option("to-mono").option("rate");
+    p.option("threshold").option("gap").option("point-mode").option("seed");
+    p.option("silence-segment").option("reverse-segment").option("save-points");
+    p.flag("no-dc").flag("invert").flag("to-stereo").flag("strip-silence").flag("randomise");
+    p.flag("keep-points").flag("crop");
+    p.parse(args);
+    if (p.positional().size() != 1 || !p.has("output"))
+        throw UsageError("Usage: " + std::string(command("process").usage));
+    const AnalysisOptions analysis = readAnalysisOptions(p);
+    const std::string output = *p.value("output");
+    if (!isAiffName(output) && !endsWith(output, ".wav"))
+        throw UsageError("-o must name a .wav or .aif file");
+
+    StripSilenceOptions strip;
+    strip.threshold = static_cast<int>(p.integer("threshold", strip.threshold,
+        ProcessSettings::kThresholdMin, ProcessSettings::kThresholdMax));
+    strip.gap = static_cast<int>(
+        p.integer("gap", strip.gap, ProcessSettings::kGapMin, ProcessSettings::kGapMax));
+    const std::string pointMode = p.valueOr("point-mode", "set");
+    if (pointMode != "set" && pointMode != "keep" && pointMode != "recut")
+        throw UsageError("--point-mode must be set, keep or recut");
+    strip.pointMode = pointMode == "set" ? StripPointMode::SetBetween
+        : pointMode == "keep"            ? StripPointMode::KeepOld
+                                         : StripPointMode::Recut;
+    strip.addAtCurrentLength = analysis.addAtCurrentLength;
+    strip.smooth = analysis.smooth;
+    RandomiseOptions randomise;
+    randomise.keepPoints = p.has("keep-points");
+    if (p.has("seed"))
+        randomise.seed = static_cast<std::uint64_t>(p.integer("seed", 0, 0, INT64_MAX));
+
+    Session s;
+    std::vector<Operation> operations;
+    for (const auto& [name, value] : p.ordered()) {
+        if (name == "normalise") {
+            const NormaliseOptions o { wholeNumber(name, value), !p.has("no-dc") };
+            operations.push_back(
+                [&s, o] { s.runWorker([o](ProcessContext& c) { return startNormalise(c, o); }); });
+        } else if (name == "invert") {
+            operations.push_back([&s] { s.runWorker(startInvert); });
+        } else if (name == "quantise") {
+            const int level = static_cast<int>(p.integer(name, 4, 0, TQuantThread::kMaxLevel));
+            operations.push_back([&s, level] {
+                s.runWorker([level](ProcessContext& c) { return startQuantise(c, level); });
+            });
+        } else if (name == "to-mono" || name == "to-stereo") {
+            ChannelConversion conversion = ChannelConversion::MonoToStereo;
+            if (name == "to-mono") {
+                if (value != "left" && value != "right" && value != "merge")
+                    throw UsageError("--to-mono must be left, right or merge");
+                conversion = value == "left" ? ChannelConversion::UseLeft
+                    : value == "right"       ? ChannelConversion::UseRight
+                                             : ChannelConversion::Merge;
+            }
+            operations.push_back([&s, conversion, name] {
+                if ((conversion == ChannelConversion::MonoToStereo) == s.doc.stereo())
+                    throw CommandError("--" + name + ": the sample is "
+                        + (s.doc.stereo() ? "stereo" : "mono") + " already");
+                s.runWorker([conversion](
+                                ProcessContext& c) { return startConvertChannels(c, conversion); });
+            });
+        } else if (name == "rate") {
+            const auto rate = ProcessSettings::parseRate(value);
+            if (!rate)
+                throw UsageError("--rate must be a whole number above 0");
+            operations.push_back([&s, r = *rate] {
+                adjustSampleRate(s.context, r);
+                s.settle();
+            });
+        } else if (name == "strip-silence") {
+            operations.push_back([&s, strip] {
+                s.runWorker([strip](ProcessContext& c) { return startStripSilence(c, strip); });
+            });
+        } else if (name == "randomise") {
+            operations.push_back([&s, randomise] {
+                s.runWorker(
+                    [randomise](ProcessContext& c) { return startRandomise(c, randomise); });
+            });
+        } else if (name == "crop") {
+            operations.push_back([&s] {
+                cropToRegion(s.doc, s.undo, s.host);
+                s.settle();
+            });
+        } else if (name == "silence-segment" || name == "reverse-segment") {
+            const auto index = static_cast<std::uint32_t>(p.integer(name, 0, 0, INT32_MAX));
+            const bool silence = name == "silence-segment";
+            operations.push_back([&s, index, silence, name] {
+                const Segment segment = s.segment(name, index);
+                if (silence)
+                    silenceSegment(s.doc, s.undo, s.host, segment);
+                else
+                    reverseSegment(s.doc, s.undo, s.host, segment);
+                s.settle();
+            });
+        }
+    }
+
+    prepareDocument(s.doc, p.positional()[0], analysis, s.mainThread, s.prompt);
+    s.prompt.clear();
+    try {
+        for (const Operation& operation : operations)
+            operation();
+        writeSample(s.doc, output);
+        if (const auto points = p.value("save-points"))
+            savePointFile(*points, s.doc.points);
+    } catch (const FileError& e) {
+        throw CommandError(e.what());
+    }
+    return 0;
+}
+
+} // namespace sw::cli

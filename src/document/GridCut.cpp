@@ -1,0 +1,84 @@
+#include "document/GridCut.h"
+
+#include "document/SampleDocument.h"
+#include "document/Tempo.h"
+#include "util/Rounding.h"
+
+namespace sw {
+
+std::int32_t divisionsPerBar(GridDivision division)
+{
+    return 8 << static_cast<int>(division);
+}
+
+std::int32_t divisionsPerBeat(GridDivision division)
+{
+    return 2 << static_cast<int>(division);
+}
+
+void fillGrid(SampleDocument& doc, std::int64_t divisions)
+{
+    PointTable& table = doc.points;
+    const std::int64_t channels = doc.format.channels;
+    const std::int64_t length = doc.dataLength();
+    const bool split = doc.splitMode();
+    table[0] = SlicePoint { 0, 0, 0, 0, 1, 0 };
+    table.setCount(0);
+    const int passes = split ? 2 : 1;
+    for (std::int64_t i = 0; i <= divisions && !table.full(); ++i) {
+        for (std::int64_t m = 1; m <= passes; ++m) {
+            std::int64_t c = doc.leftLocator;
+            std::int64_t d = doc.rightLocator;
+            if (doc.stereo()) {
+                // m = 1 lands on frame starts, m = 2 on right samples, once the fixed 50
+                // bytes are added.
+                c = (c & ~std::int64_t(3)) - (4 - 2 * m);
+                d = (d & ~std::int64_t(3)) + 2 * (m - 1);
+            }
+            const std::int64_t r = roundHalfEven64(static_cast<double>(i)
+                / static_cast<double>(divisions) * static_cast<double>(d - c));
+            const std::int64_t f = r / (2 * channels);
+            const std::int64_t test = c + 50 * channels + f * 2 * channels;
+            if (test <= 100 || test >= length - 2)
+                continue;
+            const auto position = static_cast<std::uint32_t>(f * 2 * channels + c + 50);
+            const auto mark = static_cast<std::uint8_t>(split ? 3 - m : m);
+            if (!table.append(SlicePoint { position, 0, 1, 1, mark, 0 }))
+                break;
+        }
+    }
+    table.setBoundaries(static_cast<std::uint32_t>(length));
+}
+
+bool N8ths1Click(SampleDocument& doc, GridDivision division, const GridCutOptions& options,
+    UserPrompt& prompt, const PointChangeHooks& hooks)
+{
+    if (!checkTempoBeforeCut(doc, prompt))
+        return false;
+    if (hooks.recordPointUndo)
+        hooks.recordPointUndo(doc);
+    const std::int64_t g = static_cast<std::int64_t>(doc.bars) * divisionsPerBar(division)
+        + static_cast<std::int64_t>(doc.beats) * divisionsPerBeat(division);
+    fillGrid(doc, g);
+
+    // The levels are set before the search starts: with Smooth its last phase measures
+    // them again, and no worker may share the table with this thread.
+    const std::int32_t level = options.addAtCurrentLength ? doc.threshold + 10 : kGridLevel;
+    for (std::uint32_t j = 1; j <= doc.points.count(); ++j)
+        doc.points[j].level = level;
+
+    // The locators snap to the grid just cut, which is what the waveform shows until the
+    // smoothing has run.
+    doc.rebuildBoundaries();
+    if (hooks.snapLocators)
+        hooks.snapLocators(doc);
+    if (options.smooth) {
+        doc.findPending = true;
+        doc.keepPoints = true;
+        if (hooks.startFinder)
+            hooks.startFinder(doc);
+    }
+    return true;
+}
+
+} // namespace sw

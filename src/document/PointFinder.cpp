@@ -1,0 +1,335 @@
+#include "document/PointFinder.h"
+
+#include "document/SampleDocument.h"
+#include "util/Rounding.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace sw {
+
+namespace {
+    // Below this many frames a second thread costs more than the pass it would take over.
+    constexpr std::int64_t kParallelFrames = 1 << 16;
+
+    // Rounds halves to even like nearbyint, for |x| below 2^51, without a library call:
+    // adding 1.5 x 2^52 leaves no fraction bits, so the addition itself rounds.
+    inline std::int32_t roundSmall(double x)
+    {
+        constexpr double kShift = 6755399441055744.0;
+        const double shifted = x + kShift;
+        return static_cast<std::int32_t>(shifted - kShift);
+    }
+    // Largest and smallest of n samples a fixed stride apart; the fixed stride lets the
+    // compiler vectorise the loop.
+    template <int Stride>
+    void extremes(const std::int16_t* s, std::int64_t n, std::int32_t& hi, std::int32_t& lo)
+    {
+        std::int16_t h = INT16_MIN;
+        std::int16_t l = INT16_MAX;
+        for (std::int64_t i = 0; i < n; ++i) {
+            h = std::max(h, s[i * Stride]);
+            l = std::min(l, s[i * Stride]);
+        }
+        hi = std::max<std::int32_t>(hi, h);
+        lo = std::min<std::int32_t>(lo, l);
+    }
+} // namespace
+
+PointFinder::PointFinder(const SampleDocument& doc)
+    : m_samples(doc.buffer.samples())
+    , m_length(doc.dataLength())
+    , m_channels(doc.format.channels == 2 ? 2 : 1)
+    , m_frameBytes(2 * std::int64_t(m_channels))
+    , m_rate(doc.format.sampleRate)
+{
+}
+
+std::int64_t PointFinder::scaled(std::int32_t frames) const
+{
+    const std::int32_t n = roundHalfEven(frames / (44100.0 / m_rate));
+    return n < 0 ? 0 : n; // a rate of 0 gives no window at all
+}
+
+std::int32_t PointFinder::sampleAt(std::int64_t byte) const
+{
+    if (byte < 0 || byte + 2 > m_length)
+        return 0;
+    return m_samples[byte >> 1];
+}
+
+std::int32_t PointFinder::peak(std::int64_t byte, std::int64_t frames) const
+{
+    std::int32_t best = 0;
+    for (std::int64_t f = 0; f < frames; ++f)
+        best = std::max(best, std::abs(sampleAt(byte + f * m_frameBytes)));
+    return best;
+}
+
+std::int32_t PointFinder::swing(std::int64_t byte, std::int64_t frames) const
+{
+    std::int32_t hi = INT32_MIN;
+    std::int32_t lo = INT32_MAX;
+    std::int64_t f = 0;
+    // Frames before the data are silence.
+    for (; f < frames && byte + f * m_frameBytes < 0; ++f) {
+        hi = std::max(hi, 0);
+        lo = std::min(lo, 0);
+    }
+    const std::int64_t lastByte = m_length - 2 - byte;
+    const std::int64_t inData = lastByte < 0 ? 0 : std::min(frames, lastByte / m_frameBytes + 1);
+    if (f < inData) {
+        const std::int16_t* s = m_samples + ((byte + f * m_frameBytes) >> 1);
+        if (m_channels == 2)
+            extremes<2>(s, inData - f, hi, lo);
+        else
+            extremes<1>(s, inData - f, hi, lo);
+        f = inData;
+    }
+    if (f < frames) {
+        hi = std::max(hi, 0);
+        lo = std::min(lo, 0);
+    }
+    return hi - lo;
+}
+
+void PointFinder::search(PointTable& table, bool keepPoints) const
+{
+    if (!keepPoints)
+        detectOnsets(table);
+    const std::uint32_t count = table.count();
+    for (std::uint32_t j = 1; j <= count; ++j)
+        table[j].position = quietSpot(table[j].position);
+    refineAndWalk(table);
+    for (std::uint32_t j = 1; j <= count; ++j)
+        table[j].position = snapToLowSample(table[j].position);
+    table.sortPoints();
+    table.setBoundaries(static_cast<std::uint32_t>(m_length));
+    measureLevels(table);
+}
+
+std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit) const
+{
+    std::vector<std::uint32_t> found;
+    std::int64_t blocksU = m_length / m_channels / FindSize;
+    if (m_length / FindSize >= 1)
+        blocksU -= 1;
+    const std::int64_t blocks = blocksU / 2;
+    // Pass 1 of a stereo file reads the right samples, pass 2 the left ones.
+    const std::int16_t* s = m_samples + (m_channels == 2 && pass == 1 ? 1 : 0);
+
+    std::int32_t previous = 0;
+    double combined = kStartCombined;
+    double smoothed = kStartSmoothed;
+    for (std::int64_t k = 1; k <= blocks; ++k) {
+        double hi = 0.0;
+        double lo = 0.0;
+        for (std::int32_t i = 0; i < FindSize; ++i, s += m_channels) {
+            const std::int32_t v = *s;
+            // The filtered value is kept in 16 bits: outside the range it wraps.
+            const auto x = static_cast<std::int16_t>(roundSmall(v - kPreEmphasis * previous));
+            previous = v;
+            const double up = oprec * x + nprec * hi;
+            const double down = oprec * x + nprec * lo;
+            hi = x > hi ? up : hi;
+            lo = x < lo ? down : lo;
+        }
+        const double range = hi - lo;
+        double nextSmoothed = sndl * range + sndp * combined + sndp2 * smoothed;
+        double nextCombined = lfac * range + pfac * nextSmoothed;
+        if (nextCombined > nextSmoothed && found.size() < limit) {
+            std::uint32_t position = static_cast<std::uint32_t>(
+                (FindSize * k * 2 + 10) * m_channels + 2 * std::int64_t(pass - 1));
+            if (m_channels == 2)
+                position = (position & ~3u) + (pass == 1 ? 2u : 0u);
+            found.push_back(position);
+            nextCombined = nextSmoothed = kResetValue;
+        }
+        combined = nextCombined;
+        smoothed = nextSmoothed;
+    }
+    return found;
+}
+
+void PointFinder::detectOnsets(PointTable& table) const
+{
+    // The passes are independent: each may find up to the whole table, and the table then
+    // takes pass 1's points first, exactly as one pass after the other fills it.
+    std::vector<std::uint32_t> passes[2];
+    if (m_channels == 2 && m_length / m_frameBytes >= kParallelFrames) {
+        std::thread right([&] { passes[0] = detectPass(1, PointTable::kMaxPoints); });
+        passes[1] = detectPass(2, PointTable::kMaxPoints);
+        right.join();
+    } else {
+        for (int pass = 1; pass <= m_channels; ++pass)
+            passes[pass - 1] = detectPass(pass, PointTable::kMaxPoints);
+    }
+    table.setCount(0);
+    for (int pass = 1; pass <= m_channels; ++pass) {
+        for (const std::uint32_t position : passes[pass - 1]) {
+            const auto mark = static_cast<std::uint8_t>(pass);
+            if (!table.append(SlicePoint { position, 0, 1, 0, mark, 0 }))
+                return;
+        }
+    }
+}
+
+std::uint32_t PointFinder::quietSpot(std::uint32_t position) const
+{
+    const std::int64_t BlockSize = scaled(kQuietBlock);
+    const std::int64_t n = scaled(kQuietWindow);
+    const std::int64_t m = n > 0 ? BlockSize / n : 0;
+    const std::int64_t start = position - BlockSize * m_frameBytes;
+    std::int32_t best = 32767;
+    std::int64_t offset = BlockSize;
+    // The windows are strided: window w looks at frames w-1, 2w-1, ..., nw-1.
+    for (std::int64_t w = m; w >= 1 && best > kQuietLimit; --w) {
+        std::int32_t windowPeak = 0;
+        for (std::int64_t i = 1; i <= n; ++i)
+            windowPeak
+                = std::max(windowPeak, std::abs(sampleAt(start + (w * i - 1) * m_frameBytes)));
+        if (windowPeak < best) {
+            best = windowPeak;
+            offset = n * (w - 1);
+        }
+    }
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(0, start + offset * m_frameBytes));
+}
+
+std::uint32_t PointFinder::fineSearch(std::uint32_t position) const
+{
+    const std::int64_t BlockSize = scaled(kFineBlock);
+    const std::int64_t q = BlockSize / 2;
+    const std::int64_t start = position - BlockSize * m_frameBytes;
+    std::int32_t best = 256;
+    std::int64_t offset = BlockSize;
+    for (std::int64_t w = q; w >= 1 && best > kFineLimit; --w) {
+        // The high bytes, as signed values: the search works on 8-bit amplitudes.
+        const std::int32_t e1 = sampleAt(start + (w - 1) * m_frameBytes) / 256;
+        const std::int32_t e2 = sampleAt(start + (2 * w - 1) * m_frameBytes) / 256;
+        const std::int32_t e = std::abs(std::min(e1, e2)) + std::abs(std::max(e1, e2));
+        if (e < best) {
+            best = e;
+            offset = 2 * (w - 1);
+        }
+    }
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(0, start + offset * m_frameBytes));
+}
+
+std::uint32_t PointFinder::walk(std::uint32_t position, int direction) const
+{
+    std::int64_t at = position;
+    std::int32_t lowest = 65535;
+    for (std::int64_t t = 0;; ++t) {
+        const std::int64_t window = at + direction * t * m_frameBytes;
+        if (window < 0)
+            break;
+        const std::int32_t windowPeak = peak(window, 4);
+        if (windowPeak >= lowest)
+            break;
+        at = window;
+        lowest = windowPeak;
+        // The forward walk stops once its window took in the last frame of the data.
+        if (direction > 0 && window - window % m_frameBytes + 4 * m_frameBytes >= m_length)
+            break;
+    }
+    return static_cast<std::uint32_t>(at);
+}
+
+std::uint32_t PointFinder::walkPairs(std::uint32_t position, std::uint32_t pairs) const
+{
+    // A pair that moves the point lowers the peak of its window, so this ends after at
+    // most 32769 moves whatever `pairs` is.
+    for (std::uint32_t i = 0; i < pairs; ++i) {
+        const std::uint32_t next = walkPair(position);
+        if (next == position)
+            break;
+        position = next;
+    }
+    return position;
+}
+
+std::uint32_t PointFinder::refinementRounds(std::uint32_t count)
+{
+    // The refinements run for points 1 to count - 1, but for point 1 when it is the only one.
+    return count >= 2 ? count - 1 : count;
+}
+
+void PointFinder::refineAndWalk(PointTable& table) const
+{
+    // As written, refinement k is followed by walk pairs of every point. A point's walks and
+    // its refinement depend only on its own position, so each point gets its pairs before
+    // its refinement, the refinement, and the pairs after it, on its own.
+    const std::uint32_t count = table.count();
+    const std::uint32_t rounds = refinementRounds(count);
+    for (std::uint32_t j = 1; j <= count; ++j) {
+        std::uint32_t position = table[j].position;
+        if (j <= rounds) {
+            position = walkPairs(position, j - 1);
+            position = fineSearch(position);
+            position = walkPairs(position, rounds - j + 1);
+        } else {
+            position = walkPairs(position, rounds);
+        }
+        table[j].position = position;
+    }
+}
+
+std::uint32_t PointFinder::snapToLowSample(std::uint32_t position) const
+{
+    const std::int64_t BlockSize = scaled(kSnapBlock);
+    const std::int64_t h = BlockSize / 2;
+    if (h < 2) // no two frames before the point to choose from
+        return position;
+    const std::int64_t start = position - h * m_frameBytes;
+    const auto s = [&](std::int64_t f) { return std::abs(sampleAt(start + f * m_frameBytes)); };
+    // The reference is the magnitude of the frame just before the point; the walk goes
+    // backward when the frame before that is quieter still, else forward from the point.
+    std::int32_t a = s(h - 1);
+    const int d = s(h - 2) < a ? -1 : 1;
+    bool taken = false;
+    std::int64_t offset = 0;
+    // The silence past the end of the data is measured but never chosen: a point stays on a
+    // frame of the data.
+    const auto inData = [&](std::int64_t f) { return start + f * m_frameBytes + 2 <= m_length; };
+    for (std::int64_t c = h + d; c > 0 && c < 2 * BlockSize && inData(c - 1); c += d) {
+        const std::int32_t v = s(c - 1);
+        if (v > a)
+            break;
+        a = v;
+        offset = c - 1;
+        taken = true;
+    }
+    if (!taken || a >= kSnapLimit)
+        return position;
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(0, start + offset * m_frameBytes));
+}
+
+void PointFinder::measureLevels(PointTable& table) const
+{
+    const std::uint32_t count = table.count();
+    // next[mark]: the first slot after the current one with that channel mark.
+    std::array<std::uint32_t, 256> next;
+    next.fill(count + 1);
+    for (std::uint32_t j = count; j >= 1; --j) {
+        SlicePoint& p = table[j];
+        const std::int64_t position = p.position;
+        const std::int64_t following = table[next[p.channel]].position;
+        const std::int64_t frames
+            = std::max<std::int64_t>(1, (following - position) / m_frameBytes);
+        next[p.channel] = j;
+
+        std::int32_t level = swing(position - kSwingLead * m_frameBytes, frames);
+        const std::int32_t before
+            = swing(position - (kBeforeGap + kBeforeFrames - 1) * m_frameBytes, kBeforeFrames);
+        if (level == 0)
+            level = 1;
+        p.level = roundHalfEven(
+            static_cast<double>(level - before) / static_cast<double>(level + 1) * kLevelScale);
+    }
+}
+
+} // namespace sw

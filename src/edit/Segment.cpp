@@ -1,0 +1,50 @@
+#include "edit/Segment.h"
+
+#include "document/SampleDocument.h"
+
+namespace sw {
+
+int clickChannelFor(const SampleDocument& doc, bool upperHalf)
+{
+    return doc.splitMode() && upperHalf ? 2 : 1;
+}
+
+std::optional<Segment> boundarySegment(
+    const SampleDocument& doc, std::uint32_t index, int clickChannel)
+{
+    const bool split = doc.splitMode();
+    const int c = split ? clickChannel : 1;
+    const std::uint32_t first = split ? static_cast<std::uint32_t>(4 - 2 * c) : 0;
+    const std::uint32_t last = split ? doc.dataLength() + 2 * c - 4 : doc.dataLength();
+    std::uint32_t previous = first;
+    std::uint32_t seen = 0;
+    const BoundaryList& list = doc.boundaries;
+    for (std::uint32_t i = 1; i <= list.count() + 1; ++i) {
+        const bool end = i == list.count() + 1;
+        if (!end && list[i].channel != c)
+            continue;
+        const std::uint32_t position = end ? last : list[i].position;
+        if (seen == index)
+            return Segment { previous, position, c };
+        ++seen;
+        previous = position;
+    }
+    return std::nullopt;
+}
+
+} // namespace sw
+
+namespace sw {
+
+bool segmentFits(const SampleDocument& doc, const Segment& segment)
+{
+    if (segment.end <= segment.start || segment.end > doc.dataLength())
+        return false;
+    const std::uint32_t span = segment.end - segment.start;
+    if (!doc.stereo())
+        return segment.start % 2 == 0 && span % 2 == 0;
+    const std::uint32_t lane = doc.splitMode() && segment.channel == 1 ? 2 : 0;
+    return segment.start % 4 == lane && span % 4 == 0;
+}
+
+} // namespace sw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace sw {
+
+struct SampleDocument;
+
+// One segment for the segment commands. In split mode its samples are those of the click
+// channel: start, start + 4, ... below end.
+struct Segment {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    int channel = 1; // click channel: 2 = upper half (left) of a split-mode sample, else 1
+};
+
+// Segment index (from 0) of the BoundaryList among the boundaries of the click channel,
+// with the channel's sentinels; nullopt when there is no such segment.
+std::optional<Segment> boundarySegment(
+    const SampleDocument& doc, std::uint32_t index, int clickChannel);
+
+// The click channel of a stereo sample in split mode picking the left (upper) channel.
+int clickChannelFor(const SampleDocument& doc, bool upperHalf);
+
+} // namespace sw
+
+namespace sw {
+
+// The segment lies inside the data with its start and length on the unit its edits work
+// in: samples in mono, frames in linked stereo, the click channel's samples in split mode.
+bool segmentFits(const SampleDocument& doc, const Segment& segment);
+
+} // namespace sw

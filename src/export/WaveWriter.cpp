@@ -1,0 +1,75 @@
+#include "export/WaveWriter.h"
+
+#include "document/WaveHeaders.h"
+#include "export/SaveNames.h"
+#include "util/SafeFileWriter.h"
+
+namespace sw {
+
+WaveWriter::WaveWriter(
+    SampleDocument& document, TWaveSmoother& smoother, const KeyMapping& keyMapping)
+    : m_doc(document)
+    , m_smoother(smoother)
+    , m_keyMapping(keyMapping)
+{
+}
+
+void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)
+{
+    m_extension = command == SaveCommand::Save ? ".wav" : chosenExtension(chosenName);
+    m_smoothingLevel
+        = command == SaveCommand::SaveSegmentsInLoop ? m_keyMapping.effectiveSmoothingLevel() : 0;
+    m_saveError = false;
+    m_lastError.clear();
+    m_written.clear();
+    m_doc.busy = true;
+}
+
+std::uint32_t WaveWriter::SmoothedLength(std::uint32_t n) const
+{
+    return TWaveSmoother::outputLengthFor(n, m_keyMapping.smoothEndPoints(), m_smoothingLevel);
+}
+
+void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
+    std::uint32_t byteLength, int outputChannels)
+{
+    const bool aiff = isAiffName(path);
+    const std::uint16_t channels = outputChannels == 2 ? 2 : 1;
+    TWaveSmoother::Settings& s = m_smoother.settings();
+    s = TWaveSmoother::Settings {};
+    s.start = sourceOffset;
+    s.length = byteLength;
+    s.outputChannels = channels;
+    s.sourceStep = m_doc.stereo() && channels == 1 ? 2 : 1;
+    s.swapBytes = aiff;
+    s.smoothingOn = m_keyMapping.smoothEndPoints();
+    s.smoothingLevel = m_smoothingLevel;
+    s.blockSize = TWaveSmoother::kMaxBlockSize;
+    m_smoother.setSourceA({ m_doc.buffer.data(), m_doc.dataLength() });
+
+    const std::uint32_t length = SmoothedLength(byteLength);
+    const std::uint16_t bits = m_doc.format.bitsPerSample;
+    const std::uint32_t rate = m_doc.format.sampleRate;
+    try {
+        SafeFileWriter out(path);
+        if (aiff) {
+            const auto header = aiffHeader(channels, rate, bits, length);
+            out.write(header.data(), header.size());
+        } else {
+            const auto header = wavHeader(channels, rate, bits, length);
+            out.write(header.data(), header.size());
+        }
+        m_smoother.prepare();
+        while (m_smoother.remaining() > 0) {
+            const auto block = m_smoother.nextBlock();
+            out.write(block.data(), block.size());
+        }
+        out.commit();
+        m_written.push_back(path);
+    } catch (const std::exception& e) {
+        m_saveError = true;
+        m_lastError = e.what();
+    }
+}
+
+} // namespace sw

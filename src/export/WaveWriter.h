@@ -1,0 +1,82 @@
+#pragma once
+
+#include "document/SampleDocument.h"
+#include "document/TWaveSmoother.h"
+#include "export/KeyMapping.h"
+#include "export/SegmentLengthTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sw {
+
+// The six commands that write PCM from the document to WAV or AIFF files.
+enum class SaveCommand {
+    Save,
+    SaveAs,
+    SaveSelectedSegment,
+    SaveSegment,
+    SaveRegion,
+    SaveSegmentsInLoop,
+};
+
+// The writer of WAV and AIFF files and the state of the save machinery, owned by the main
+// window beside the document, its segment reader and the Keymap settings. Every file goes
+// to a temporary file in the destination folder that replaces the target only when it is
+// complete, so a failed save leaves an existing file as it was and no partial file under
+// the chosen name.
+class WaveWriter {
+public:
+    WaveWriter(SampleDocument& document, TWaveSmoother& smoother, const KeyMapping& keyMapping);
+
+    // Steps of starting a command that belong to the document: the chosen extension from
+    // the chosen name, the smoothing level (the Keymap settings' for Save Segments In Loop,
+    // else 0), a clear error flag, and the busy state.
+    void beginSave(SaveCommand command, const std::string& chosenName);
+
+    // Writes the header and byteLength output bytes (before smoothing) read from the
+    // document's data at sourceOffset, with 1 or 2 output channels; one channel of a stereo
+    // document takes every second sample. AIFF for a name ending in ".aif". A failure sets
+    // the save error flag and keeps the system's reason in lastError().
+    void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
+        std::uint32_t byteLength, int outputChannels);
+
+    // The data length written for n output bytes at the current smoothing level.
+    std::uint32_t SmoothedLength(std::uint32_t n) const;
+
+    SampleDocument& document() { return m_doc; }
+    const KeyMapping& keyMapping() const { return m_keyMapping; }
+
+    const std::string& extension() const { return m_extension; }
+    std::uint8_t smoothingLevel() const { return m_smoothingLevel; }
+    void setSmoothingLevel(std::uint8_t level) { m_smoothingLevel = level; }
+
+    bool saveError() const { return m_saveError; }
+    void clearSaveError() { m_saveError = false; }
+    const std::string& lastError() const { return m_lastError; }
+
+    // The files the current command has written so far, in order.
+    const std::vector<std::string>& writtenFiles() const { return m_written; }
+
+    SegmentLengthTable& segmentLengths() { return m_segmentLengths; }
+    const SegmentLengthTable& segmentLengths() const { return m_segmentLengths; }
+
+    // The channel mode Save and Save As remember before forcing linked mode.
+    void rememberChannelMode() { m_savedChannelMode = m_doc.channelMode; }
+    ChannelMode savedChannelMode() const { return m_savedChannelMode; }
+
+private:
+    SampleDocument& m_doc;
+    TWaveSmoother& m_smoother;
+    const KeyMapping& m_keyMapping;
+    std::string m_extension = ".wav";
+    std::uint8_t m_smoothingLevel = 0;
+    bool m_saveError = false;
+    std::string m_lastError;
+    std::vector<std::string> m_written;
+    SegmentLengthTable m_segmentLengths;
+    ChannelMode m_savedChannelMode = ChannelMode::Linked;
+};
+
+} // namespace sw

@@ -1,0 +1,24 @@
+#include "export/tmainsave.h"
+
+namespace sw {
+
+tmainsave::tmainsave(MainThread& mainThread, WaveWriter& writer, Completion completion)
+    : SaveWorker(mainThread, writer, writer.document().fileName, std::move(completion))
+{
+}
+
+void tmainsave::saveWhole(WaveWriter& writer, const std::string& path)
+{
+    SampleDocument& doc = writer.document();
+    writer.rememberChannelMode();
+    if (doc.stereo())
+        doc.channelMode = ChannelMode::Linked;
+    writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
+}
+
+void tmainsave::Execute()
+{
+    saveWhole(writer(), document().fileName);
+}
+
+} // namespace sw

@@ -1,0 +1,33 @@
+#include "process/ChannelModeSwitch.h"
+
+#include "document/SampleDocument.h"
+#include "edit/EditHost.h"
+
+namespace sw {
+
+void toSplitMode(SampleDocument& doc, EditHost& host)
+{
+    if (!doc.stereo())
+        return;
+    doc.firstChannel = 1;
+    doc.lastChannel = 2;
+    if (doc.channelMode == ChannelMode::Linked) {
+        PointTable& table = doc.points;
+        const std::uint32_t count = table.count();
+        for (std::uint32_t i = 1; i <= count; ++i) {
+            table[i].channel = 2;
+            SlicePoint right = table[i];
+            right.position += 2;
+            right.channel = 1;
+            if (!table.append(right))
+                break;
+        }
+        table.sortPoints();
+        table.setBoundaries(doc.dataLength());
+    }
+    doc.channelMode = ChannelMode::Split;
+    doc.rebuildBoundaries();
+    host.redraw();
+}
+
+} // namespace sw

@@ -1,0 +1,50 @@
+#include "process/ProcessWorker.h"
+
+#include "edit/EditHost.h"
+#include "process/ProcessMessages.h"
+#include "util/UserPrompt.h"
+
+namespace sw {
+
+ProcessWorker::ProcessWorker(
+    ProcessContext& context, std::unique_ptr<CopyFile> copy, const char* errorMessage)
+    : Worker(context.mainThread)
+    , m_context(context)
+    , m_doc(context.doc)
+    , m_scope(ChannelScope::of(context.doc))
+    , m_copy(std::move(copy))
+    , m_errorMessage(errorMessage ? errorMessage : kProcessingErrorMessage)
+{
+}
+
+void ProcessWorker::OnTerminate()
+{
+    if (error())
+        m_context.prompt.error(m_errorMessage);
+    complete();
+    if (m_context.finished)
+        m_context.finished();
+}
+
+void ProcessWorker::complete()
+{
+    m_doc.busy = false;
+    m_context.host.busyChanged(false);
+    m_doc.rebuildBoundaries();
+    m_context.host.redraw();
+    m_context.host.refreshBuffers();
+    releaseCopyFile();
+    m_doc.markModified();
+    m_context.host.showStatus(m_doc.formatText());
+}
+
+void ProcessWorker::copyData(std::uint32_t offset, std::uint32_t length)
+{
+    if (m_copy->holdsData())
+        return;
+    TempFile& file = m_copy->file();
+    file.truncate(0);
+    file.writeAt(0, m_doc.buffer.data() + offset, length);
+}
+
+} // namespace sw

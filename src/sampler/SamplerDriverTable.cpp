@@ -1,0 +1,16 @@
+#include "sampler/SamplerDriverTable.h"
+
+namespace sw {
+
+void SamplerDriverTable::set(std::size_t protocol, TSamplerClass* driver)
+{
+    if (protocol < kSize)
+        m_drivers[protocol] = driver;
+}
+
+TSamplerClass* SamplerDriverTable::driver(std::size_t protocol) const
+{
+    return protocol < kSize ? m_drivers[protocol] : nullptr;
+}
+
+} // namespace sw

@@ -1,0 +1,59 @@
+#include "sampler/TMidiReceive.h"
+
+#include "sampler/TSDSDriver.h"
+#include "util/UserPrompt.h"
+
+namespace sw {
+
+TMidiReceive::TMidiReceive(MainThread& mainThread, TSDSDriver& driver)
+    : Worker(mainThread)
+    , m_driver(driver)
+{
+}
+
+void TMidiReceive::Execute()
+{
+    try {
+        receive();
+    } catch (const std::exception&) {
+        m_failed = true;
+        Synchronize([this] { m_driver.m_prompt.error(TSDSDriver::kMidiError); });
+    }
+}
+
+void TMidiReceive::receive()
+{
+    TSDSDriver& d = m_driver;
+    d.m_receiveMode = true;
+    d.m_awaitingHeader = true;
+    bool more = true;
+    if (d.m_requestWanted)
+        d.send(SdsMessage::request(d.cc(), d.m_sampleNumber), false);
+
+    std::string text = "Waiting...";
+    d.putStatusLater(text);
+    d.setProceed(false);
+    do {
+        if (!d.waitForProceed())
+            break;
+        const std::uint32_t words = d.m_bytesStored / 2;
+        if (d.m_lastPacket % 5 == 0)
+            text = "Receiving: "
+                + TSDSDriver::percentText(double(words) / double(d.m_sampleLength) * 100.0);
+        d.putStatusLater(text);
+        if (words >= d.m_sampleLength)
+            more = false;
+    } while (more && !d.m_abort);
+
+    if (d.m_abort && !d.openLoop())
+        d.send(
+            SdsMessage::handshake(d.cc(), SdsMessage::kCancel, (d.m_lastPacket + 1) & 0x7F), false);
+    d.putStatusLater(TSDSDriver::kInactive);
+}
+
+void TMidiReceive::OnTerminate()
+{
+    m_driver.endOfReception(m_failed);
+}
+
+} // namespace sw

@@ -1,0 +1,182 @@
+#include "CliRunner.h"
+#include "document/DemoLoop.h"
+#include "document/SampleLoader.h"
+#include "document/WaveProbe.h"
+#include "support/WaveBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <sstream>
+
+namespace sw {
+
+using test::quote;
+using test::runSlicewright;
+
+namespace {
+    test::Bytes pcmOf(const std::string& path)
+    {
+        const ProbeResult probe = probeWaveFile(path);
+        EXPECT_EQ(probe.code, ProbeResult::Accepted) << path;
+        SampleDocument doc;
+        loadDocument(doc, path, false, true);
+        return test::Bytes(doc.buffer.data(), doc.buffer.data() + doc.dataLength());
+    }
+
+    // The active points that `slice` reports for a file at the default sensitivity: locators
+    // placed on them stay where they are when they are snapped.
+    std::vector<std::uint32_t> activePoints(const std::string& path)
+    {
+        const auto r = runSlicewright("slice " + quote(path) + " --json");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::uint32_t> out;
+        const auto from = r.out.find("\"active\":[");
+        std::istringstream in(r.out.substr(from + 10, r.out.find(']', from) - from - 10));
+        for (std::string n; std::getline(in, n, ',');)
+            out.push_back(static_cast<std::uint32_t>(std::stoul(n)));
+        return out;
+    }
+
+    std::vector<std::string> lines(const std::string& text)
+    {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+
+    struct Demo {
+        test::ScratchDir dir;
+        std::string path = dir.file("demo.wav");
+        test::Bytes pcm;
+        Demo()
+        {
+            writeDemoLoop(path, 2);
+            pcm = pcmOf(path);
+        }
+        test::Bytes range(std::size_t from, std::size_t to) const
+        {
+            return test::Bytes(
+                pcm.begin() + static_cast<long>(from), pcm.begin() + static_cast<long>(to));
+        }
+    };
+} // namespace
+
+// The three exports of the demo loop, as Save As, Save Region and Save Segments In Loop.
+TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
+{
+    const Demo demo;
+    const std::string sample = demo.dir.file("out.aif");
+    const std::string region = demo.dir.file("region.wav");
+    const std::string segments = demo.dir.file("seg.wav");
+    const auto active = activePoints(demo.path);
+    ASSERT_GE(active.size(), 6u);
+    const std::uint32_t left = active[1];
+    const std::uint32_t right = active[5];
+    const auto r = runSlicewright("export " + quote(demo.path) + " --left " + std::to_string(left)
+        + " --right " + std::to_string(right) + " --no-smooth --sample " + quote(sample)
+        + " --region " + quote(region) + " --segments " + quote(segments));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto written = lines(r.out);
+    ASSERT_GE(written.size(), 3u);
+    EXPECT_EQ(written[0], sample);
+    EXPECT_EQ(written[1], region);
+
+    EXPECT_EQ(probeWaveFile(sample).kind, FileKind::Aiff);
+    EXPECT_EQ(pcmOf(sample), demo.pcm);
+    EXPECT_EQ(pcmOf(region), demo.range(left, right));
+    // The segments together: the region without its last frame.
+    test::Bytes joined;
+    for (std::size_t i = 2; i < written.size(); ++i) {
+        EXPECT_EQ(written[i].rfind(demo.dir.file("seg"), 0), 0u) << written[i];
+        const test::Bytes d = pcmOf(written[i]);
+        joined.insert(joined.end(), d.begin(), d.end());
+    }
+    EXPECT_EQ(joined, demo.range(left, right - 4));
+}
+
+// Split mode writes each channel's segments as mono L and R files: joined, the left channel
+// of the region up to 4 bytes before its end, the right channel up to 2 bytes before it.
+TEST(ExportCommand, SplitModeWritesEachChannel)
+{
+    const Demo demo;
+    const auto r = runSlicewright("export " + quote(demo.path) + " --split --no-smooth --segments "
+        + quote(demo.dir.file("sp.aif")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::array<test::Bytes, 2> joined;
+    for (const std::string& file : lines(r.out)) {
+        const char letter = file[file.size() - 5];
+        ASSERT_TRUE(letter == 'L' || letter == 'R') << file;
+        EXPECT_EQ(probeWaveFile(file).format.channels, 1);
+        const test::Bytes d = pcmOf(file);
+        joined[letter == 'R'].insert(joined[letter == 'R'].end(), d.begin(), d.end());
+    }
+    const std::size_t end = demo.pcm.size();
+    for (const int channel : { 0, 1 }) {
+        test::Bytes expected;
+        for (std::size_t at = 2 * channel; at + 4 <= end - 2 + 2 * channel; at += 4)
+            expected.insert(expected.end(), demo.pcm.begin() + static_cast<long>(at),
+                demo.pcm.begin() + static_cast<long>(at + 2));
+        EXPECT_EQ(joined[channel], expected) << channel;
+    }
+}
+
+TEST(ExportCommand, SmoothingAndPointFile)
+{
+    const Demo demo;
+    const std::string segments = demo.dir.file("soft.wav");
+    const std::string points = demo.dir.file("p.voz");
+    const auto r = runSlicewright("export " + quote(demo.path) + " --left 0 --right 40000"
+        + " --smooth-level 30 --segments " + quote(segments) + " --save-points " + quote(points));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto written = lines(r.out);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written.back(), points);
+    EXPECT_EQ(std::filesystem::file_size(points), 98320u);
+    // Smoothed files are longer than their spans: together more than the region.
+    std::uintmax_t total = 0;
+    for (std::size_t i = 0; i + 1 < written.size(); ++i)
+        total += pcmOf(written[i]).size();
+    EXPECT_GT(total, 40000u - 4u);
+}
+
+TEST(ExportCommand, BadArgumentsAndFailures)
+{
+    const Demo demo;
+    const std::string existing = demo.dir.file("keep.wav");
+    test::writeBytes(existing, { 'k', 'e', 'e', 'p' });
+    std::filesystem::create_directory(demo.dir.file("folder.wav"));
+    const struct {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        { "--segments x.mp3", 2, "--segments needs a file name ending in .wav or .aif\n" },
+        { "--interval 3 --segments x.wav", 2, "--interval must be even\n" },
+        { "", 2, "Nothing to export: give --sample, --region, --segments or --save-points\n" },
+        { "--base-note 127 --segments " + quote(demo.dir.file("hi.wav")), 1,
+            "WARNING! -  Samples exceed available notes\n" },
+        { "--sample " + quote(demo.dir.file("none/x.wav")), 1,
+            "Error saving file! A file of that name may be open in another program, or its read "
+            "only file attribute set. Save under a different name?\n" },
+        { "--region " + quote(demo.dir.file("folder.wav")), 1,
+            "Error saving file! A file of that name may be open in another program, or its read "
+            "only file attribute set. Save under a different name?\n" },
+        { "--segments " + quote(demo.dir.file("none/x.wav")), 1,
+            "Error saving files! Files of may be open in another program, or their read only "
+            "file attributes set. Save under a different name?\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = runSlicewright("export " + quote(demo.path) + " " + c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi1.wav")));
+    EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
+}
+
+} // namespace sw

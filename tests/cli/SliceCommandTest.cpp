@@ -1,0 +1,167 @@
+#include "CliRunner.h"
+#include "support/WaveBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace sw {
+
+using test::quote;
+using test::runSlicewright;
+
+namespace {
+    // The three hits of the finder's golden test: 2 s of mono at 44100 Hz.
+    std::string threeHits(const test::ScratchDir& dir, std::uint16_t channels = 1)
+    {
+        std::vector<std::int16_t> samples(88200 * channels, 0);
+        const auto hit = [&](std::size_t start, std::int16_t a) {
+            for (std::size_t i = 0; i < 2000; ++i) {
+                for (std::uint16_t c = 0; c < channels; ++c)
+                    samples[(start + i) * channels + c] = static_cast<std::int16_t>(i % 2 ? -a : a);
+            }
+        };
+        hit(22050, 10000);
+        hit(44100, 300);
+        hit(66150, 1000);
+        const std::string path = dir.file("hits.wav");
+        test::writeBytes(
+            path, test::buildWav({ .channels = channels, .rate = 44100, .samples = samples }));
+        return path;
+    }
+
+    std::string field(const std::string& json, const std::string& name)
+    {
+        const std::string key = "\"" + name + "\":";
+        const auto at = json.find(key);
+        if (at == std::string::npos)
+            return "<missing>";
+        auto end = at + key.size();
+        int depth = 0;
+        for (; end < json.size(); ++end) {
+            const char c = json[end];
+            if (c == '[' || c == '{')
+                ++depth;
+            else if ((c == ']' || c == '}') && depth-- == 0)
+                break;
+            else if (c == ',' && depth == 0)
+                break;
+        }
+        return json.substr(at + key.size(), end - at - key.size());
+    }
+} // namespace
+
+TEST(SliceCommand, JsonListsThePointsTheActiveOnesAndTheTempo)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    const auto r = runSlicewright("slice " + quote(path) + " --sensitivity 60 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "kind"), "\"wav\"");
+    EXPECT_EQ(field(r.out, "dataLength"), "176400");
+    EXPECT_EQ(field(r.out, "threshold"), "26213"); // 65534 - round(0.6 x 65535)
+    EXPECT_EQ(field(r.out, "points"),
+        "[{\"position\":44098,\"level\":65532,\"enabled\":true,\"locked\":false,\"channel\":1},"
+        "{\"position\":89422,\"level\":0,\"enabled\":true,\"locked\":false,\"channel\":1},"
+        "{\"position\":132298,\"level\":65502,\"enabled\":true,\"locked\":false,\"channel\":1}]");
+    EXPECT_EQ(field(r.out, "active"), "[44098,132298]");
+    EXPECT_EQ(field(r.out, "segments"), "3");
+    EXPECT_EQ(field(r.out, "left"), "0");
+    EXPECT_EQ(field(r.out, "right"), "176400");
+    EXPECT_EQ(field(r.out, "bars"), "1");
+    EXPECT_EQ(field(r.out, "tempo"), "120");
+}
+
+TEST(SliceCommand, LocatorsSnapAndSetTheRegion)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    // At 100% every point is active. Right at 100000 snaps to the nearer 89422; left at
+    // 60000, below the midpoint of 44098..89422, to 44098.
+    const auto r = runSlicewright(
+        "slice " + quote(path) + " --sensitivity 100 --left 60000 --right 100000 --beats 2 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "left"), "44098");
+    EXPECT_EQ(field(r.out, "right"), "89422");
+    EXPECT_EQ(field(r.out, "segments"), "1");
+    // 45324 bytes = 22662 frames of 44100 Hz for 6 beats: 360 x 44100 / 22662.
+    EXPECT_EQ(field(r.out, "tempo").substr(0, 8), "700.5559");
+}
+
+TEST(SliceCommand, GridListsTheGrid)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    const auto r = runSlicewright("slice " + quote(path) + " --grid 16ths --bars 2 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 32 lines of 5512.5 bytes, rounded halves to even (5512, 11025, 16538 -> frames), plus
+    // 50; the lines at 0 and at the end are dropped.
+    const std::string active = field(r.out, "active");
+    EXPECT_EQ(active.rfind("[5562,11074,16588,", 0), 0u) << active;
+    EXPECT_EQ(std::count(active.begin(), active.end(), ','), 30);
+    EXPECT_EQ(field(r.out, "tempo"), "240");
+    EXPECT_EQ(field(r.out, "segments"), "32");
+    EXPECT_NE(r.out.find("\"level\":32640,\"enabled\":true,\"locked\":true"), std::string::npos);
+}
+
+TEST(SliceCommand, SmoothAndAddAtCurrentLength)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    auto r = runSlicewright("slice " + quote(path) + " --grid 8ths --smooth --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string points = field(r.out, "points");
+    EXPECT_EQ(std::count(points.begin(), points.end(), '{'), 7) << "the grid's 7 points";
+    EXPECT_EQ(points.find("\"level\":32640"), std::string::npos) << "levels measured again";
+    // Sensitivity 50: slider 32768, threshold 32766; the grid points get 32776.
+    r = runSlicewright("slice " + quote(path) + " --grid 8ths --add-at-current-length --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(field(r.out, "points").find("\"level\":32776,"), std::string::npos);
+}
+
+TEST(SliceCommand, PointFileRoundTrip)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    const std::string voz = dir.file("hits.voz");
+    auto r = runSlicewright(
+        "slice " + quote(path) + " --grid 8ths --save-points " + quote(voz) + " --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string saved = field(r.out, "points");
+    r = runSlicewright("slice " + quote(path) + " --points " + quote(voz) + " --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "points"), saved);
+}
+
+TEST(SliceCommand, SplitStereoHasPointsPerChannel)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir, 2);
+    auto r = runSlicewright("slice " + quote(path) + " --split --sensitivity 100 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string points = field(r.out, "points");
+    EXPECT_NE(points.find("{\"position\":88196,\"level\":65532,\"enabled\":true,\"locked\":false,"
+                          "\"channel\":2},{\"position\":88198,"),
+        std::string::npos)
+        << points;
+    r = runSlicewright("slice " + quote(path) + " --sensitivity 100 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "active"), "[88196,178844,264596]");
+}
+
+TEST(SliceCommand, Failures)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    auto r = runSlicewright("slice " + quote(path) + " --grid 12ths");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "--grid must be 8ths, 16ths or 32nds\n");
+    r = runSlicewright("slice");
+    EXPECT_EQ(r.status, 2);
+    r = runSlicewright("slice " + quote(dir.file("missing.wav")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+    r = runSlicewright("slice " + quote(path) + " --points " + quote(dir.file("none.voz")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+} // namespace sw

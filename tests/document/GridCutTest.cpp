@@ -1,0 +1,258 @@
+#include "document/GridCut.h"
+#include "document/FinderFixtures.h"
+#include "document/LinkedModeMerge.h"
+#include "document/Recut.h"
+#include "document/tpseek.h"
+#include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+namespace sw {
+
+namespace {
+    SampleDocument loop(std::uint16_t channels, std::size_t frames, ChannelMode mode)
+    {
+        SampleDocument doc;
+        loadSignal(doc, test::Signal(channels, frames));
+        doc.channelMode = mode;
+        doc.findPending = false; // the search after the load has run
+        return doc;
+    }
+
+    std::vector<std::uint32_t> positions(const PointTable& t)
+    {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t i = 1; i <= t.count(); ++i)
+            out.push_back(t[i].position);
+        return out;
+    }
+} // namespace
+
+struct GridCase {
+    const char* name;
+    std::uint16_t channels;
+    ChannelMode mode;
+    std::size_t frames;
+    std::uint32_t left, right;
+    std::int32_t bars, beats;
+    GridDivision division;
+    std::vector<std::uint32_t> positions;
+    std::vector<std::uint8_t> marks; // per point, repeating
+};
+
+class GridCuts : public ::testing::TestWithParam<GridCase> { };
+
+TEST_P(GridCuts, PutsLockedPointsHere)
+{
+    const GridCase& c = GetParam();
+    SampleDocument doc = loop(c.channels, c.frames, c.mode);
+    doc.leftLocator = c.left;
+    doc.rightLocator = c.right;
+    doc.bars = c.bars;
+    doc.beats = c.beats;
+    RecordingPrompt prompt;
+    ASSERT_TRUE(N8ths1Click(doc, c.division, {}, prompt, {}));
+    EXPECT_EQ(positions(doc.points), c.positions);
+    for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
+        const SlicePoint& p = doc.points[i];
+        EXPECT_EQ(p.channel, c.marks[(i - 1) % c.marks.size()]) << i;
+        EXPECT_EQ(p.enabled, 1);
+        EXPECT_EQ(p.locked, 1);
+        EXPECT_EQ(p.level, kGridLevel);
+    }
+    const SlicePoint& end = doc.points[doc.points.count() + 1];
+    EXPECT_EQ(end.position, doc.dataLength());
+    EXPECT_EQ(end.enabled, 0);
+    EXPECT_EQ(doc.points[0].position, 0u);
+    EXPECT_TRUE(prompt.empty());
+    EXPECT_FALSE(doc.findPending);
+}
+
+std::vector<std::uint32_t> sixteenths(bool withLast)
+{
+    // 11025 x i rounded down to a frame, plus 50 bytes.
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = 1; i <= (withLast ? 16u : 15u); ++i)
+        out.push_back(11025 * i / 2 * 2 + 50);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridCuts,
+    ::testing::Values(
+        // The line at 0 is dropped (50 is not above 100); the last line at 176450 lies
+        // beyond the data of 2 s.
+        GridCase { "monoOneBar", 1, ChannelMode::Linked, 88200, 0, 176400, 1, 0,
+            GridDivision::Sixteenths, sixteenths(false), { 1 } },
+        // With a longer sample the line at the right locator is kept.
+        GridCase { "monoLongerData", 1, ChannelMode::Linked, 132300, 0, 176400, 1, 0,
+            GridDivision::Sixteenths, sixteenths(true), { 1 } },
+        // Linked stereo: c = -2, so every point lands on a frame start, 48 bytes after the line.
+        GridCase { "linkedStereoBeats", 2, ChannelMode::Linked, 88200, 0, 352800, 0, 2,
+            GridDivision::Eighths, { 88248, 176448, 264648 }, { 1 } },
+        // Split stereo: two points a line, mark 2 on the frame start, mark 1 on the right
+        // sample 2 bytes later.
+        GridCase { "splitStereo", 2, ChannelMode::Split, 88200, 0, 352800, 0, 2,
+            GridDivision::Eighths, { 88248, 88250, 176448, 176450, 264648, 264650 }, { 2, 1 } },
+        // A region that does not start at 0: the line at the left locator is taken.
+        GridCase { "monoRegion", 1, ChannelMode::Linked, 88200, 1000, 9000, 0, 1,
+            GridDivision::Eighths, { 1050, 5050, 9050 }, { 1 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GridCut, LevelsFollowAddAtCurrentLength)
+{
+    SampleDocument doc = loop(1, 88200, ChannelMode::Linked);
+    doc.setSliderPosition(1000);
+    RecordingPrompt prompt;
+    ASSERT_TRUE(
+        N8ths1Click(doc, GridDivision::Eighths, { .addAtCurrentLength = true }, prompt, {}));
+    ASSERT_GT(doc.points.count(), 0u);
+    EXPECT_EQ(doc.points[1].level, 65534 - 1000 + 10);
+}
+
+TEST(GridCut, CancelledTempoCheckLeavesTheTableAlone)
+{
+    SampleDocument doc = loop(1, 88200, ChannelMode::Linked);
+    doc.points.append(SlicePoint { 1234, 5, 1, 0, 1, 0 });
+    doc.bars = doc.beats = 0;
+    RecordingPrompt prompt;
+    prompt.script(UserPrompt::Answer::Cancel);
+    int calls = 0;
+    PointChangeHooks hooks;
+    hooks.recordPointUndo = [&](SampleDocument&) { ++calls; };
+    hooks.snapLocators = [&](SampleDocument&) { ++calls; };
+    EXPECT_FALSE(N8ths1Click(doc, GridDivision::Sixteenths, {}, prompt, hooks));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(positions(doc.points), std::vector<std::uint32_t> { 1234 });
+    EXPECT_EQ(prompt.entries().size(), 1u);
+}
+
+TEST(GridCut, StopsAt8192Points)
+{
+    SampleDocument doc = loop(1, 88200, ChannelMode::Linked);
+    doc.bars = 32767;
+    RecordingPrompt prompt;
+    ASSERT_TRUE(N8ths1Click(doc, GridDivision::ThirtySeconds, {}, prompt, {}));
+    EXPECT_EQ(doc.points.count(), 8192u);
+    EXPECT_EQ(doc.points[8193].position, doc.dataLength());
+}
+
+TEST(GridCut, HooksSeeTheOldPointsThenTheGrid)
+{
+    SampleDocument doc = loop(1, 88200, ChannelMode::Linked);
+    doc.points.append(SlicePoint { 1234, 5, 1, 0, 1, 0 });
+    RecordingPrompt prompt;
+    std::vector<std::string> seen;
+    PointChangeHooks hooks;
+    hooks.recordPointUndo
+        = [&](SampleDocument& d) { seen.push_back("undo " + std::to_string(d.points.count())); };
+    hooks.snapLocators = [&](SampleDocument& d) {
+        seen.push_back("snap " + std::to_string(d.boundaries.count()));
+    };
+    hooks.startFinder = [&](SampleDocument&) { seen.push_back("finder"); };
+    ASSERT_TRUE(N8ths1Click(doc, GridDivision::Eighths, {}, prompt, hooks));
+    EXPECT_EQ(seen, (std::vector<std::string> { "undo 1", "snap 7" }));
+    EXPECT_FALSE(doc.modified);
+}
+
+TEST(GridCut, SmoothKeepsTheNumberOfPoints)
+{
+    test::Signal s(2, 88200);
+    s.hit(22100, 9000, 3000).hit(44150, 9000, 3000).hit(66200, 9000, 3000);
+    SampleDocument doc;
+    loadSignal(doc, s);
+    doc.channelMode = ChannelMode::Split;
+    RecordingPrompt prompt;
+    QueuedMainThread main;
+    PointChangeHooks hooks;
+    hooks.startFinder = [&](SampleDocument& d) { runPointSearch(d, main); };
+    ASSERT_TRUE(N8ths1Click(doc, GridDivision::Sixteenths, { .smooth = true }, prompt, hooks));
+    EXPECT_EQ(doc.points.count(), 30u) << "15 lines, two channels";
+    for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
+        EXPECT_EQ(doc.points[i].locked, 1);
+        EXPECT_EQ(doc.points[i].channel, doc.points[i].position % 4 == 0 ? 2 : 1);
+        EXPECT_NE(doc.points[i].level, kGridLevel);
+    }
+    EXPECT_FALSE(doc.keepPoints);
+    EXPECT_FALSE(doc.findPending);
+}
+
+TEST(Recut, RecordsUndoSnapsThenSearchesAgain)
+{
+    test::Signal s(1, 88200);
+    s.hit(22050, 10000, 2000);
+    SampleDocument doc;
+    loadSignal(doc, s);
+    doc.keepPoints = true;
+    doc.findPending = false;
+    doc.points.append(SlicePoint { 1234, 5, 1, 1, 1, 0 });
+    doc.points.setBoundaries(doc.dataLength());
+    QueuedMainThread main;
+    std::vector<std::string> seen;
+    PointChangeHooks hooks;
+    hooks.recordPointUndo = [&](SampleDocument& d) {
+        seen.push_back("undo " + std::to_string(d.points[1].position));
+    };
+    hooks.snapLocators = [&](SampleDocument& d) {
+        seen.push_back(std::string("snap ") + (d.findPending ? "pending" : "idle"));
+    };
+    hooks.startFinder = [&](SampleDocument& d) { runPointSearch(d, main); };
+    Recut1Click(doc, hooks);
+    EXPECT_EQ(seen, (std::vector<std::string> { "undo 1234", "snap pending" }));
+    ASSERT_EQ(doc.points.count(), 1u) << "found again, the old point is gone";
+    EXPECT_EQ(doc.points[1].position, 22049u * 2);
+    EXPECT_FALSE(doc.modified);
+}
+
+TEST(LinkedModeMerge, PairsOfASplitTableBecomeOneFrameAlignedPoint)
+{
+    SampleDocument doc = loop(2, 88200, ChannelMode::Split);
+    for (const std::uint32_t p : { 40000u, 120000u, 200000u }) {
+        doc.points.append(SlicePoint { p, 100, 1, 0, 2, 0 });
+        doc.points.append(SlicePoint { p + 2, 200, 1, 0, 1, 0 });
+    }
+    doc.points.setBoundaries(doc.dataLength());
+    doc.leftLocator = 40002;
+    doc.rightLocator = 200002;
+    mergeToLinkedPoints(doc, kDefaultWaveformWidth);
+    EXPECT_EQ(positions(doc.points), (std::vector<std::uint32_t> { 40000, 120000, 200000 }));
+    for (std::uint32_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(doc.points[i].channel, 1);
+        EXPECT_EQ(doc.points[i].level, 100) << "the first of the pair stays";
+    }
+    EXPECT_EQ(doc.points[4].position, doc.dataLength());
+    EXPECT_EQ(doc.leftLocator, 40000u);
+    EXPECT_EQ(doc.rightLocator, 200000u);
+}
+
+TEST(LinkedModeMerge, EachSlotIsComparedWithTheLastOneThatStayed)
+{
+    // Width 100 of 352800 bytes in stereo: a slot within 7056 bytes of the last one that
+    // stayed goes. Of the run 8000, 12000, 17000, 22000 (each within the gap of the one
+    // before) 8000 and 17000 stay, so the run is thinned, not lost. The end boundary lies
+    // within the gap of 350000 and goes too: the last point that stays takes its place.
+    SampleDocument doc = loop(2, 88200, ChannelMode::Linked);
+    for (const std::uint32_t p : { 8000u, 12000u, 17000u, 22000u, 40002u, 350000u })
+        doc.points.append(SlicePoint { p, 1, 1, 0, 1, 0 });
+    doc.points.setBoundaries(doc.dataLength());
+    mergeToLinkedPoints(doc, 100);
+    EXPECT_EQ(positions(doc.points), (std::vector<std::uint32_t> { 8000, 17000, 40000 }));
+    EXPECT_EQ(doc.points[4].position, doc.dataLength());
+    EXPECT_EQ(doc.points[4].enabled, 0);
+}
+
+TEST(LinkedModeMerge, ALongSampleKeepsPointsAColumnApart)
+{
+    // 10 minutes of stereo: the gap is 1.9 s at the default width; a point every 0.25 s
+    // keeps one about every 2 s.
+    SampleDocument doc = loop(2, 44100 * 600, ChannelMode::Linked);
+    for (std::uint32_t p = 44100; p + 44100 < doc.dataLength(); p += 44100)
+        doc.points.append(SlicePoint { p, 1, 1, 0, 1, 0 });
+    doc.points.setBoundaries(doc.dataLength());
+    mergeToLinkedPoints(doc, kDefaultWaveformWidth);
+    EXPECT_EQ(doc.points.count(), 299u);
+    for (std::uint32_t i = 2; i <= doc.points.count(); ++i)
+        EXPECT_EQ(doc.points[i].position - doc.points[i - 1].position, 8u * 44100);
+}
+
+} // namespace sw
