@@ -22,8 +22,10 @@ const std::vector<Command>& commands()
             runSlice },
         { "export",
             "slicewright export FILE [analysis options] [keymap options] [--sample OUT.wav|.aif] "
-            "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--save-points OUT.voz]",
-            "Save the sample, the loop region or its segments as files, as the File menu does.",
+            "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid [--midi-format 0|1] "
+            "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf] [--save-points OUT.voz]",
+            "Save the sample, the loop region or its segments as files, a MIDI timing template "
+            "or a sound bank, as the File menu does.",
             runExport },
         { "process",
             "slicewright process FILE -o OUT.wav|.aif [analysis options] OPERATION... "
@@ -33,6 +35,14 @@ const std::vector<Command>& commands()
             "--reverse-segment K) [--save-points OUT.voz]",
             "Run processing and editing commands in the order given and write the result.",
             runProcess },
+        { "sds",
+            "slicewright sds ports | send FILE [analysis options] [keymap options] (--region | "
+            "--segments) [--side L|R] | receive OUT.wav (--request | --wait) [--round-rate]; "
+            "MIDI: [--midi-api jack|alsa] --midi-in NAME --midi-out NAME [--midi-channel N] "
+            "[--open-loop] [--position N] [--offset N] [--pause-ms N] [--midi-rate BYTES_PER_S]",
+            "Send the loop region or its segments to a sampler, or receive a sample from it, "
+            "with the MIDI Sample Dump Standard.",
+            runSds },
         { "play",
             "slicewright play FILE [analysis options] [--loop | --segment K] [--seconds S] "
             "[--device N] [--audio-api jack|pulse|alsa|null] | play --list-devices",

@@ -4,9 +4,17 @@
 #include "cli/KeymapOptions.h"
 #include "document/PointFile.h"
 #include "document/TWaveSmoother.h"
+#include "document/Tempo.h"
+#include "export/BankKind.h"
+#include "export/DlsBank.h"
+#include "export/FileIoNotifier.h"
+#include "export/PinnacleSave.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
+#include "export/SoundFontBank.h"
 #include "export/TCutWave.h"
+#include "export/tfontsave.h"
+#include "export/tmidisave.h"
 #include "export/tsaveas.h"
 #include "export/ttsregion.h"
 #include "util/QueuedMainThread.h"
@@ -22,11 +30,17 @@ namespace sw::cli {
 namespace {
     const char* const kWaveOutputs[] = { "sample", "region", "segments" };
 
-    void checkWaveName(const std::string& option, const std::string& path)
+    std::string lowerExtension(const std::string& path)
     {
         std::string ext = chosenExtension(path);
         std::transform(ext.begin(), ext.end(), ext.begin(),
             [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return ext;
+    }
+
+    void checkWaveName(const std::string& option, const std::string& path)
+    {
+        const std::string ext = lowerExtension(path);
         if (ext != ".wav" && ext != ".aif")
             throw UsageError("--" + option + " needs a file name ending in .wav or .aif");
     }
@@ -51,6 +65,93 @@ namespace {
         for (const std::string& path : writer.writtenFiles())
             std::cout << path << "\n";
     }
+
+    // The template and bank workers report a failure through the error box; here its text
+    // ends the command.
+    template <typename W>
+    void finishWorker(
+        W& worker, QueuedMainThread& main, bool& done, SampleDocument& doc, RecordingPrompt& prompt)
+    {
+        worker.start();
+        main.runUntil([&] { return done; }, std::chrono::hours(24));
+        doc.busy = false;
+        if (worker.error())
+            std::rethrow_exception(worker.error());
+        if (worker.failed())
+            throw CommandError(prompt.last().text);
+        for (const std::string& path : worker.writtenFiles())
+            std::cout << path << "\n";
+    }
+
+    // Save Midi Timing Template: the tempo check, the Keymap settings, then the worker.
+    void saveTemplate(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        const tmidisave::Options& options, QueuedMainThread& main, RecordingPrompt& prompt)
+    {
+        SampleDocument& doc = writer.document();
+        if (!checkTempoBeforeCut(doc, prompt))
+            throw CommandError(kNoTempoMessage);
+        confirmKeymap(keys, doc.countRegionPoints(), true);
+        doc.busy = true;
+        bool done = false;
+        tmidisave worker(main, doc, keys, prompt, path, options, [&done] { done = true; });
+        finishWorker(worker, main, done, doc, prompt);
+    }
+
+    // Save To Sound Bank File for a Pinnacle bank: the segment files, then the bank.
+    void savePinnacle(WaveWriter& writer, const std::string& path, QueuedMainThread& main)
+    {
+        PinnacleSave command(writer, path);
+        const std::string waveName = command.begin();
+        bool done = false;
+        TCutWave worker(main, writer, waveName, [&done] { done = true; });
+        worker.start();
+        main.runUntil([&] { return done; }, std::chrono::hours(24));
+        std::vector<std::string> banks;
+        try {
+            banks = command.finish();
+        } catch (const std::exception& e) {
+            throw CommandError(e.what());
+        }
+        if (worker.error())
+            std::rethrow_exception(worker.error());
+        for (const std::string& file : writer.writtenFiles())
+            std::cout << file << "\n";
+        if (writer.saveError())
+            throw CommandError(writer.lastError());
+        for (const std::string& bank : banks)
+            std::cout << bank << "\n";
+    }
+
+    // Save To Sound Bank File; the format follows the extension.
+    void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        QueuedMainThread& main, RecordingPrompt& prompt)
+    {
+        SampleDocument& doc = writer.document();
+        const BankKind kind = bankKindOf(path);
+        FileIoNotifier notifier;
+        const SoundFontBank soundFont;
+        const DlsBank dls(DlsBank::Variant::Dls);
+        const DlsBank giga(DlsBank::Variant::GigaSampler, &notifier);
+        const BankFileFormat* format = &soundFont;
+        if (kind == BankKind::Dls)
+            format = &dls;
+        else if (kind == BankKind::GigaSampler)
+            format = &giga;
+        confirmKeymap(keys, doc.countRegionPoints(), false);
+        if (const char* refusal = format->refusal(doc))
+            throw CommandError(refusal);
+        if (kind == BankKind::Pinnacle)
+            return savePinnacle(writer, path, main);
+        writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+        doc.busy = true;
+        const std::size_t before = prompt.entries().size();
+        bool done = false;
+        tfontsave worker(main, writer, *format, prompt, path, [&done] { done = true; });
+        finishWorker(worker, main, done, doc, prompt);
+        // The GigaSampler notification cannot fail the complete file; its box is a note.
+        for (std::size_t i = before; i < prompt.entries().size(); ++i)
+            std::cerr << foldLineBreaks(prompt.entries()[i].text) << "\n";
+    }
 } // namespace
 
 int runExport(const std::vector<std::string>& args)
@@ -60,13 +161,17 @@ int runExport(const std::vector<std::string>& args)
     addKeymapOptions(p);
     for (const char* o : kWaveOutputs)
         p.option(o);
-    p.option("save-points");
+    p.option("save-points").option("midi").option("midi-format").option("bank");
+    p.flag("filter-enable");
     p.parse(args);
     if (p.positional().size() != 1)
         throw UsageError("Usage: " + std::string(command("export").usage));
     const AnalysisOptions options = readAnalysisOptions(p);
     KeyMapping keys;
     readKeymapOptions(p, keys);
+    tmidisave::Options midi;
+    midi.format = static_cast<int>(p.integer("midi-format", 0, 0, 1));
+    midi.filterEnable = p.has("filter-enable");
 
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const auto& [name, value] : p.ordered()) {
@@ -74,11 +179,12 @@ int runExport(const std::vector<std::string>& args)
             != std::end(kWaveOutputs);
         if (wave)
             checkWaveName(name, value);
-        if (wave || name == "save-points")
+        if (wave || name == "save-points" || name == "midi" || name == "bank")
             outputs.emplace_back(name, value);
     }
     if (outputs.empty())
-        throw UsageError("Nothing to export: give --sample, --region, --segments or --save-points");
+        throw UsageError("Nothing to export: give --sample, --region, --segments, --midi, --bank "
+                         "or --save-points");
 
     QueuedMainThread main;
     RecordingPrompt prompt;
@@ -95,6 +201,10 @@ int runExport(const std::vector<std::string>& args)
         } else if (name == "segments") {
             confirmKeymap(keys, doc.countRegionPoints(), false);
             save<TCutWave>(SaveCommand::SaveSegmentsInLoop, writer, path, main);
+        } else if (name == "midi") {
+            saveTemplate(writer, keys, path, midi, main, prompt);
+        } else if (name == "bank") {
+            saveBank(writer, keys, path, main, prompt);
         } else {
             try {
                 savePointFile(path, doc.points);

@@ -2,21 +2,21 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "document/PointFile.h"
+#include "document/TWaveSmoother.h"
 #include "document/Tempo.h"
-#include "document/WaveHeaders.h"
 #include "document/tpseek.h"
 #include "edit/Crop.h"
 #include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
 #include "edit/UndoRecord.h"
+#include "export/SaveNames.h"
+#include "export/WaveWriter.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessContext.h"
 #include "process/ProcessSettings.h"
 #include "process/TQuantThread.h"
-#include "util/ByteOrder.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
-#include "util/SafeFileWriter.h"
 #include "util/TempFile.h"
 
 #include <algorithm>
@@ -27,41 +27,15 @@
 namespace sw::cli {
 
 namespace {
-    bool endsWith(std::string s, const std::string& suffix)
+    // The whole sample as Save As writes it, in the format the name asks for.
+    void writeSample(SampleDocument& doc, const std::string& path)
     {
-        std::transform(
-            s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        return s.size() >= suffix.size()
-            && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-    }
-
-    bool isAiffName(const std::string& path)
-    {
-        return endsWith(path, ".aif") || endsWith(path, ".aiff");
-    }
-
-    // The whole sample as Save As writes it: a WAV file, or an AIFF file with big-endian data.
-    void writeSample(const SampleDocument& doc, const std::string& path)
-    {
-        SafeFileWriter out(path);
-        const std::uint32_t length = doc.dataLength();
-        if (isAiffName(path)) {
-            const auto header = aiffHeader(doc.format.channels, doc.format.sampleRate, 16, length);
-            out.write(header.data(), header.size());
-            std::vector<std::uint8_t> block(65536);
-            for (std::uint32_t done = 0; done < length;) {
-                const std::uint32_t n = std::min<std::uint32_t>(block.size(), length - done);
-                std::memcpy(block.data(), doc.buffer.data() + done, n);
-                swapWords(block.data(), n);
-                out.write(block.data(), n);
-                done += n;
-            }
-        } else {
-            const auto header = wavHeader(doc.format.channels, doc.format.sampleRate, 16, length);
-            out.write(header.data(), header.size());
-            out.write(doc.buffer.data(), length);
-        }
-        out.commit();
+        KeyMapping keys;
+        TWaveSmoother smoother;
+        WaveWriter writer(doc, smoother, keys);
+        writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
+        if (writer.saveError())
+            throw CommandError(writer.lastError());
     }
 
     std::int32_t wholeNumber(const std::string& option, const std::string& text)
@@ -143,7 +117,10 @@ int runProcess(const std::vector<std::string>& rawArgs)
         throw UsageError("Usage: " + std::string(command("process").usage));
     const AnalysisOptions analysis = readAnalysisOptions(p);
     const std::string output = *p.value("output");
-    if (!isAiffName(output) && !endsWith(output, ".wav"))
+    std::string extension = chosenExtension(output);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".wav" && extension != ".aif")
         throw UsageError("-o must name a .wav or .aif file");
 
     StripSilenceOptions strip;

@@ -5,6 +5,7 @@
 #include "edit/ClipboardImage.h"
 #include "edit/EditHost.h"
 #include "edit/UndoRecord.h"
+#include "util/TempFile.h"
 #include "util/UserPrompt.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ std::vector<std::uint8_t> copySegment(const SampleDocument& doc, const Segment& 
 bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt& prompt,
     const std::uint8_t* block, std::size_t size, PasteMode mode, bool setOneBar, int waveformWidth)
 {
+    host.closeOutput();
     host.stopPlayback();
     const PastedWave wave = parseClipboardImage(block, size);
     if (wave.status != PastedWave::Ok) {
@@ -61,9 +63,14 @@ bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt&
     const std::uint16_t oldChannels = doc.format.channels;
     if (existed) {
         doc.beginEdit();
-        undo.recordSampleReplaced(doc,
-            mode == PasteMode::KeepPoints ? UndoKind::SampleReplacedKeep
-                                          : UndoKind::SampleReplacedFindNew);
+        try {
+            undo.recordSampleReplaced(doc,
+                mode == PasteMode::KeepPoints ? UndoKind::SampleReplacedKeep
+                                              : UndoKind::SampleReplacedFindNew);
+        } catch (const FileError&) {
+            host.formatChanged();
+            throw;
+        }
     }
     doc.busy = true;
     doc.buffer.resize(wave.dataLength);

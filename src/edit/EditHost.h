@@ -11,9 +11,11 @@ class EditHost {
 public:
     virtual ~EditHost() = default;
 
-    // The transport stops and the wave output is stopped and closed.
+    // The transport stops.
     virtual void stopPlayback() { }
-    // The wave output is reopened with the document's playback rate and channels, the
+    // The wave output is stopped and its device closed, before its format changes.
+    virtual void closeOutput() { }
+    // The wave output is opened with the document's playback rate and channels, the
     // channel items follow the channel count and the status bar shows the format.
     virtual void formatChanged() { }
     // A playing loop re-reads its queued buffers so that it sounds as edited.

@@ -32,10 +32,6 @@ std::optional<Segment> boundarySegment(
     return std::nullopt;
 }
 
-} // namespace sw
-
-namespace sw {
-
 bool segmentFits(const SampleDocument& doc, const Segment& segment)
 {
     if (segment.end <= segment.start || segment.end > doc.dataLength())

@@ -20,12 +20,8 @@ struct Segment {
 std::optional<Segment> boundarySegment(
     const SampleDocument& doc, std::uint32_t index, int clickChannel);
 
-// The click channel of a stereo sample in split mode picking the left (upper) channel.
+// The click channel of a choice of the upper (left) or lower half of the waveform.
 int clickChannelFor(const SampleDocument& doc, bool upperHalf);
-
-} // namespace sw
-
-namespace sw {
 
 // The segment lies inside the data with its start and length on the unit its edits work
 // in: samples in mono, frames in linked stereo, the click channel's samples in split mode.

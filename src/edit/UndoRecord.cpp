@@ -4,6 +4,7 @@
 #include "edit/EditHost.h"
 #include "util/TempFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -207,7 +208,9 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
 
     // The data goes first: when the undo file cannot be read the document stays as it was.
     std::exception_ptr recordLost;
-    if (!isPointKind(k) && k != UndoKind::SampleRateChanged && m_savedLength > 0) {
+    const bool dataKind = !isPointKind(k) && k != UndoKind::SampleRateChanged;
+    const bool swapsData = dataKind && m_savedLength > 0;
+    if (swapsData) {
         try {
             swapData(doc);
         } catch (const FileError&) {
@@ -233,6 +236,7 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
 
     if (k == UndoKind::SampleRateChanged) {
         host.stopPlayback();
+        host.closeOutput();
         std::swap(doc.format.sampleRate, m_savedRate);
         doc.playbackRate = doc.format.sampleRate;
         host.formatChanged();
@@ -252,12 +256,13 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
         }
     } else if (isPointKind(k) && k != UndoKind::PointsChanged) {
         undoPoint(doc);
-    } else if (k != UndoKind::PointsChanged && m_savedLength > 0) {
+    } else if (swapsData) {
         host.refreshBuffers();
     }
 
     if (doc.view.end > doc.dataLength()) {
         doc.view.end = doc.dataLength();
+        doc.view.start = std::min(doc.view.start, doc.view.end);
         doc.view.length = doc.view.end - doc.view.start;
     }
     doc.busy = false;
@@ -306,7 +311,7 @@ void UndoRecord::swapData(SampleDocument& doc)
 
 void UndoRecord::swapFormat(SampleDocument& doc, EditHost& host)
 {
-    host.stopPlayback();
+    host.closeOutput();
     const std::uint16_t channels = m_savedChannels;
     const std::uint32_t rate = m_savedRate;
     m_savedChannels = channelCount(doc);

@@ -30,23 +30,31 @@ std::uint32_t WaveWriter::SmoothedLength(std::uint32_t n) const
     return TWaveSmoother::outputLengthFor(n, m_keyMapping.smoothEndPoints(), m_smoothingLevel);
 }
 
+void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength,
+    int outputChannels, bool swapBytes,
+    const std::function<void(std::span<const std::uint8_t>)>& sink)
+{
+    TWaveSmoother::Settings& s = m_smoother.settings();
+    s = TWaveSmoother::Settings {};
+    s.start = sourceOffset;
+    s.length = byteLength;
+    s.outputChannels = outputChannels == 2 ? 2 : 1;
+    s.sourceStep = m_doc.stereo() && s.outputChannels == 1 ? 2 : 1;
+    s.swapBytes = swapBytes;
+    s.smoothingOn = m_keyMapping.smoothEndPoints();
+    s.smoothingLevel = m_smoothingLevel;
+    s.blockSize = TWaveSmoother::kMaxBlockSize;
+    m_smoother.setSourceA({ m_doc.buffer.data(), m_doc.dataLength() });
+    m_smoother.prepare();
+    while (m_smoother.remaining() > 0)
+        sink(m_smoother.nextBlock());
+}
+
 void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
     std::uint32_t byteLength, int outputChannels)
 {
     const bool aiff = isAiffName(path);
     const std::uint16_t channels = outputChannels == 2 ? 2 : 1;
-    TWaveSmoother::Settings& s = m_smoother.settings();
-    s = TWaveSmoother::Settings {};
-    s.start = sourceOffset;
-    s.length = byteLength;
-    s.outputChannels = channels;
-    s.sourceStep = m_doc.stereo() && channels == 1 ? 2 : 1;
-    s.swapBytes = aiff;
-    s.smoothingOn = m_keyMapping.smoothEndPoints();
-    s.smoothingLevel = m_smoothingLevel;
-    s.blockSize = TWaveSmoother::kMaxBlockSize;
-    m_smoother.setSourceA({ m_doc.buffer.data(), m_doc.dataLength() });
-
     const std::uint32_t length = SmoothedLength(byteLength);
     const std::uint16_t bits = m_doc.format.bitsPerSample;
     const std::uint32_t rate = m_doc.format.sampleRate;
@@ -59,11 +67,8 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
             const auto header = wavHeader(channels, rate, bits, length);
             out.write(header.data(), header.size());
         }
-        m_smoother.prepare();
-        while (m_smoother.remaining() > 0) {
-            const auto block = m_smoother.nextBlock();
-            out.write(block.data(), block.size());
-        }
+        streamSegment(sourceOffset, byteLength, channels, aiff,
+            [&out](std::span<const std::uint8_t> block) { out.write(block.data(), block.size()); });
         out.commit();
         m_written.push_back(path);
     } catch (const std::exception& e) {

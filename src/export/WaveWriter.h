@@ -6,6 +6,8 @@
 #include "export/SegmentLengthTable.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,11 @@ public:
     // the save error flag and keeps the system's reason in lastError().
     void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
         std::uint32_t byteLength, int outputChannels);
+
+    // Step 3 of WriteSampleFile, which the bank writers share: streams the SmoothedLength of
+    // byteLength bytes read at sourceOffset through the segment reader, block by block.
+    void streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
+        bool swapBytes, const std::function<void(std::span<const std::uint8_t>)>& sink);
 
     // The data length written for n output bytes at the current smoothing level.
     std::uint32_t SmoothedLength(std::uint32_t n) const;

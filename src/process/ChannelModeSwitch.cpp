@@ -30,4 +30,18 @@ void toSplitMode(SampleDocument& doc, EditHost& host)
     host.redraw();
 }
 
+void toLinkedMode(SampleDocument& doc, EditHost& host, bool partOfAnotherCommand, int waveformWidth)
+{
+    if (!doc.stereo())
+        return;
+    if (!partOfAnotherCommand) {
+        doc.firstChannel = 1;
+        doc.lastChannel = 2;
+    }
+    doc.channelMode = ChannelMode::Linked;
+    mergeToLinkedPoints(doc, waveformWidth);
+    doc.rebuildBoundaries();
+    host.redraw();
+}
+
 } // namespace sw

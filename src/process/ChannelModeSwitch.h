@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/LinkedModeMerge.h"
+
 namespace sw {
 
 struct SampleDocument;
@@ -9,5 +11,11 @@ class EditHost;
 // point (mark 2) and a right one two bytes on (mark 1); the table holds at most 8192, so
 // the right copies stop there.
 void toSplitMode(SampleDocument& doc, EditHost& host);
+
+// "L + R": the points of both channels are merged into one frame-aligned set. Run by the
+// channel-mode button both channels become selected; run as part of another command the
+// selection stays.
+void toLinkedMode(SampleDocument& doc, EditHost& host, bool partOfAnotherCommand = false,
+    int waveformWidth = kDefaultWaveformWidth);
 
 } // namespace sw

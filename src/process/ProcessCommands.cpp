@@ -42,10 +42,15 @@ namespace {
         }
     }
 
+    // closeOutput: Invert and Convert also close the wave output.
     template <typename W, typename... Args>
-    bool startWholeSample(ProcessContext& c, const char* status, Args... args)
+    bool startWholeSample(ProcessContext& c, const char* status, bool closeOutput, Args... args)
     {
+        if (!c.doc.documentPresent)
+            return false;
         c.host.stopPlayback();
+        if (closeOutput)
+            c.host.closeOutput();
         return launch(
             c, status, kProcessingErrorMessage, [&] { c.undo.doUndo(c.doc); },
             [&](std::unique_ptr<CopyFile> copy) {
@@ -56,25 +61,25 @@ namespace {
 
 bool startNormalise(ProcessContext& context, const NormaliseOptions& options)
 {
-    return startWholeSample<TNormThread>(context, kNormalisingStatus, options);
+    return startWholeSample<TNormThread>(context, kNormalisingStatus, false, options);
 }
 
 bool startInvert(ProcessContext& context)
 {
-    return startWholeSample<TInvertThread>(context, kInvertingStatus);
+    return startWholeSample<TInvertThread>(context, kInvertingStatus, true);
 }
 
 bool startQuantise(ProcessContext& context, int level)
 {
-    return startWholeSample<TQuantThread>(context, kQuantisingStatus, level);
+    return startWholeSample<TQuantThread>(context, kQuantisingStatus, false, level);
 }
 
 bool startConvertChannels(ProcessContext& context, ChannelConversion conversion)
 {
     const bool toStereo = conversion == ChannelConversion::MonoToStereo;
-    if (!context.doc.documentPresent || toStereo == context.doc.stereo())
+    if (toStereo == context.doc.stereo())
         return false;
-    return startWholeSample<TChannelThread>(context, kConvertingStatus, conversion);
+    return startWholeSample<TChannelThread>(context, kConvertingStatus, true, conversion);
 }
 
 bool startStripSilence(ProcessContext& context, const StripSilenceOptions& options)
@@ -113,6 +118,7 @@ void adjustSampleRate(ProcessContext& context, std::uint32_t rate)
     doc.beginEdit();
     context.host.showStatus(kConvertingStatus);
     context.undo.recordSampleRate(doc);
+    context.host.closeOutput();
     doc.format.sampleRate = rate;
     doc.playbackRate = rate;
     doc.markModified();

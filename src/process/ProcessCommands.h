@@ -12,7 +12,8 @@ namespace sw {
 struct ProcessContext;
 
 // The Process menu commands after their dialogs were confirmed. Each starts its worker and
-// returns true, or shows its error message and returns false with the document unchanged.
+// returns true, or shows its error message and returns false with the document unchanged;
+// without a document they do nothing and return false.
 // The worker completes on the main thread and then calls the context's finished().
 bool startNormalise(ProcessContext& context, const NormaliseOptions& options);
 bool startInvert(ProcessContext& context);

@@ -1,32 +1,15 @@
 #include "process/ProcessSettings.h"
 
+#include "document/IntegerText.h"
 #include "document/SampleDocument.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace sw {
 
 std::optional<std::int32_t> ProcessSettings::parseWholeNumber(const std::string& text)
 {
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-        i = 1;
-    if (i == text.size())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return parseIntegerText<std::int32_t>(text);
 }
 
 bool ProcessSettings::normaliseAccepts(const std::string& text)

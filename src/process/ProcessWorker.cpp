@@ -2,6 +2,7 @@
 
 #include "edit/EditHost.h"
 #include "process/ProcessMessages.h"
+#include "util/TempFile.h"
 #include "util/UserPrompt.h"
 
 namespace sw {
@@ -33,9 +34,15 @@ void ProcessWorker::complete()
     m_doc.rebuildBoundaries();
     m_context.host.redraw();
     m_context.host.refreshBuffers();
-    releaseCopyFile();
+    m_copy.reset();
     m_doc.markModified();
     m_context.host.showStatus(m_doc.formatText());
+}
+
+void ProcessWorker::readCopy(std::uint64_t offset, void* to, std::uint32_t n)
+{
+    if (m_copy->file().readAt(offset, to, n) != n)
+        throw FileError("The copy file " + m_copy->file().path() + " ended early");
 }
 
 void ProcessWorker::copyData(std::uint32_t offset, std::uint32_t length)

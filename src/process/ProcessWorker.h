@@ -1,20 +1,15 @@
 #pragma once
 
+#include "document/SampleDocument.h"
 #include "process/ChannelScope.h"
 #include "process/CopyFile.h"
 #include "process/ProcessContext.h"
-#include "util/TempFile.h"
 #include "util/Worker.h"
 
-#include "document/SampleDocument.h"
-
 #include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <vector>
 
 namespace sw {
 
@@ -50,8 +45,8 @@ protected:
     // fn(std::int16_t* samples, std::uint32_t count, std::uint32_t stride) in place.
     template <typename Fn> void transformBlocks(Fn fn);
 
-    void releaseCopyFile() { m_copy.reset(); }
-    TempFile& copyFile() { return m_copy->file(); }
+    // Reads n bytes of the copy; a short read is an error.
+    void readCopy(std::uint64_t offset, void* to, std::uint32_t n);
 
     ProcessContext& m_context;
     SampleDocument& m_doc;
@@ -68,8 +63,7 @@ void ProcessWorker::forEachBlock(std::uint32_t from, std::uint32_t length, Fn fn
     std::vector<std::uint8_t> block(kBlockBytes);
     for (std::uint32_t done = 0; done < length;) {
         const std::uint32_t n = std::min(kBlockBytes, length - done);
-        if (m_copy->file().readAt(std::uint64_t(from) + done, block.data(), n) != n)
-            throw FileError("The copy file " + m_copy->file().path() + " ended early");
+        readCopy(std::uint64_t(from) + done, block.data(), n);
         fn(static_cast<const std::uint8_t*>(block.data()), n, done);
         done += n;
     }
@@ -77,16 +71,18 @@ void ProcessWorker::forEachBlock(std::uint32_t from, std::uint32_t length, Fn fn
 
 template <typename Fn> void ProcessWorker::transformBlocks(Fn fn)
 {
-    std::vector<std::int16_t> samples(kBlockBytes / 2);
-    forEachBlock(
-        0, m_doc.dataLength(), [&](const std::uint8_t* block, std::uint32_t n, std::uint32_t at) {
-            std::memcpy(samples.data(), block, n);
-            const std::uint32_t count = n / 2;
-            if (count > m_scope.first)
-                fn(samples.data() + m_scope.first,
-                    (count - m_scope.first + m_scope.stride - 1) / m_scope.stride, m_scope.stride);
-            std::memcpy(m_doc.buffer.data() + at, samples.data(), n);
-        });
+    const std::uint32_t length = m_doc.dataLength();
+    for (std::uint32_t done = 0; done < length;) {
+        const std::uint32_t n = std::min(kBlockBytes, length - done);
+        // The block goes straight to its place in the buffer and is transformed there.
+        std::int16_t* samples = m_doc.buffer.samples() + done / 2;
+        readCopy(done, samples, n);
+        const std::uint32_t count = n / 2;
+        if (count > m_scope.first)
+            fn(samples + m_scope.first,
+                (count - m_scope.first + m_scope.stride - 1) / m_scope.stride, m_scope.stride);
+        done += n;
+    }
 }
 
 } // namespace sw

@@ -88,8 +88,8 @@ void Silence::rebuild(const std::vector<Region>& regions)
     std::uint32_t from = 0;
     auto keep = [&](std::uint32_t end) {
         const std::uint32_t n = end - from;
-        if (n > 0 && copyFile().readAt(from, m_doc.buffer.data() + out, n) != n)
-            throw FileError("The copy file " + copyFile().path() + " ended early");
+        if (n > 0)
+            readCopy(from, m_doc.buffer.data() + out, n);
         out += n;
     };
     for (const Region& r : regions) {

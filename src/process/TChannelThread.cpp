@@ -2,6 +2,9 @@
 
 #include "edit/EditHost.h"
 
+#include <cstring>
+#include <new>
+
 namespace sw {
 
 namespace {
@@ -35,7 +38,14 @@ void TChannelThread::process()
     // The format follows the data at once, so that a failure part-way leaves a consistent
     // document.
     const std::uint32_t newLength = toStereo ? 2 * length : length / 2;
-    m_doc.buffer.resize(newLength);
+    try {
+        m_doc.buffer.resize(newLength);
+    } catch (const std::bad_alloc&) {
+        // The old storage is gone already: the sample comes back from the copy.
+        m_doc.buffer.resize(length);
+        readCopy(0, m_doc.buffer.data(), length);
+        throw;
+    }
     std::memset(m_doc.buffer.data(), 0, newLength);
     const std::uint16_t channels = toStereo ? 2 : 1;
     m_doc.format.channels = channels;

@@ -10,8 +10,10 @@ TQuantThread::TQuantThread(ProcessContext& context, std::unique_ptr<CopyFile> co
 
 std::int16_t TQuantThread::quantise(int level, std::int16_t sample)
 {
-    const std::int32_t q = std::int32_t(1) << (16 - level);
-    return static_cast<std::int16_t>(q * (sample / q));
+    // q × (s div q) for q = 2^(16 − level): the low bits of the magnitude cleared.
+    const std::int32_t keep = ~((std::int32_t(1) << (16 - level)) - 1);
+    const std::int32_t v = sample;
+    return static_cast<std::int16_t>(v >= 0 ? (v & keep) : -((-v) & keep));
 }
 
 void TQuantThread::process()

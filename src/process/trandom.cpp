@@ -3,6 +3,8 @@
 #include "edit/EditHost.h"
 #include "process/ProcessMessages.h"
 
+#include <cstring>
+
 namespace sw {
 
 trandom::Span trandom::regionOf(const SampleDocument& doc)

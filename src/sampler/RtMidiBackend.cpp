@@ -107,6 +107,16 @@ std::vector<RtMidiBackend::Api> RtMidiBackend::availableApis()
     return apis;
 }
 
+bool RtMidiBackend::usable(Api api)
+{
+    try {
+        RtMidiOut out(toRtMidi(api), kClientName);
+        return true;
+    } catch (const RtMidiError&) {
+        return false;
+    }
+}
+
 std::optional<RtMidiBackend::Api> RtMidiBackend::apiByName(const std::string& name)
 {
     if (name == "alsa")

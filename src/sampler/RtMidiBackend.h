@@ -15,6 +15,8 @@ public:
 
     // The APIs this build of RtMidi offers, in its order of preference.
     static std::vector<Api> availableApis();
+    // Whether the MIDI system answers (the ALSA sequencer device may be missing).
+    static bool usable(Api api);
     // "alsa" or "jack"; nullopt for another word.
     static std::optional<Api> apiByName(const std::string& name);
     static std::string apiName(Api api);

@@ -25,7 +25,6 @@ void TMidiReceive::receive()
 {
     TSDSDriver& d = m_driver;
     d.m_receiveMode = true;
-    d.m_awaitingHeader = true;
     bool more = true;
     if (d.m_requestWanted)
         d.send(SdsMessage::request(d.cc(), d.m_sampleNumber), false);

@@ -75,6 +75,12 @@ void TSDSDriver::SetSequencer(SendSequencer* sequencer)
 void TSDSDriver::ClearAbort()
 {
     m_abort = false;
+    m_cancelledBySampler = false;
+}
+
+bool TSDSDriver::IsAborted()
+{
+    return m_cancelledBySampler;
 }
 
 void TSDSDriver::GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination)
@@ -233,7 +239,8 @@ void TSDSDriver::ReceiveSample(std::uint32_t number, ReceiveCompletion completio
     m_receiveMode = true;
     m_singleSample = false;
     m_abort = false;
-    m_awaitingHeader = false;
+    // Set before the input opens: a sampler that sends on its own may start at once.
+    m_awaitingHeader = true;
     m_bytesStored = 0;
     m_busy = true;
 
@@ -296,6 +303,8 @@ void TSDSDriver::inputHandler()
         const SdsMessage::Kind kind = SdsMessage::classify(event.data(), event.size(), cc());
         if (kind == SdsMessage::Kind::Cancel) {
             m_abort = true;
+            if (!m_receiveMode)
+                m_cancelledBySampler = true;
             setProceed(true);
             continue;
         }

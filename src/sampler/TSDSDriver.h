@@ -44,6 +44,10 @@ public:
     void SetMidiPorts(TMidiInput* input, TMidiOutput* output) override;
     void SetSequencer(SendSequencer* sequencer) override;
     void ClearAbort() override;
+    // True once the sampler cancelled a send, until ClearAbort: the sequence then stops and
+    // the send counts as aborted. Abort from the program leaves it False; the callers keep
+    // their own flag for that.
+    bool IsAborted() override;
     void GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination) override;
     void RunWithDevice(const Procedure& procedure) override;
     void SendSample(const SendSampleArgs& args) override;
@@ -101,6 +105,7 @@ private:
     SendSequencer* m_sequencer = nullptr;
 
     std::atomic<bool> m_abort { false };
+    std::atomic<bool> m_cancelledBySampler { false };
     std::atomic<bool> m_proceed { false };
     std::atomic<bool> m_receiveMode { false };
     std::atomic<bool> m_awaitingHeader { false };

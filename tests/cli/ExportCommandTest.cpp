@@ -156,7 +156,22 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     } cases[] = {
         { "--segments x.mp3", 2, "--segments needs a file name ending in .wav or .aif\n" },
         { "--interval 3 --segments x.wav", 2, "--interval must be even\n" },
-        { "", 2, "Nothing to export: give --sample, --region, --segments or --save-points\n" },
+        { "", 2,
+            "Nothing to export: give --sample, --region, --segments, --midi, --bank or "
+            "--save-points\n" },
+        { "--bank " + quote(demo.dir.file("x.DLS")), 1,
+            "DLS does not support stereo samples at this time! Conver sample to mono or select "
+            "individual channels.\n" },
+        { "--midi-format 2 --midi x.mid", 2, "--midi-format must be a whole number from 0 to 1\n" },
+        { "--base-note 127 --bank " + quote(demo.dir.file("hi.sf2")), 1,
+            "WARNING! -  Samples exceed available notes\n" },
+        { "--base-note 127 --midi " + quote(demo.dir.file("hi.mid")), 1,
+            "WARNING! -  Samples exceed available notes\n" },
+        { "--bank " + quote(demo.dir.file("none/x.sf2")), 1,
+            "Error saving SoundFont file; May be insufficent disk space or file may be open\n" },
+        { "--midi " + quote(demo.dir.file("none/x.mid")), 1,
+            "Error saving midi file; May be insufficent disk space or file of same name may be "
+            "open\n" },
         { "--base-note 127 --segments " + quote(demo.dir.file("hi.wav")), 1,
             "WARNING! -  Samples exceed available notes\n" },
         { "--sample " + quote(demo.dir.file("none/x.wav")), 1,
@@ -176,7 +191,85 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi1.wav")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.sf2")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
     EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
+}
+
+// A template and a bank per channel in split mode; without bars and beats the template
+// takes one bar, as the answer Yes to the tempo question gives: the 4-second demo is then
+// one bar at 60 BPM.
+TEST(ExportCommand, WritesTemplatesAndBanksPerChannel)
+{
+    const Demo demo;
+    const std::string midi = demo.dir.file("t.mid");
+    const std::string bank = demo.dir.file("b.sf2");
+    const auto r = runSlicewright("export " + quote(demo.path) + " --split --bars 0 --beats 0 "
+        + "--midi " + quote(midi) + " --midi-format 1 --bank " + quote(bank));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out),
+        (std::vector<std::string> { demo.dir.file("tL.mid"), demo.dir.file("tR.mid"),
+            demo.dir.file("bL.sf2"), demo.dir.file("bR.sf2") }));
+    for (const char* name : { "tL.mid", "tR.mid" }) {
+        const test::Bytes t = test::readBytes(demo.dir.file(name));
+        ASSERT_GT(t.size(), 52u) << name;
+        EXPECT_EQ(test::Bytes(t.begin() + 8, t.begin() + 10), (test::Bytes { 0, 1 })) << name;
+        EXPECT_EQ(test::Bytes(t.begin() + 45, t.begin() + 52),
+            (test::Bytes { 0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40 }))
+            << name;
+    }
+    for (const char* name : { "bL.sf2", "bR.sf2" }) {
+        const test::Bytes b = test::readBytes(demo.dir.file(name));
+        ASSERT_GT(b.size(), 12u) << name;
+        EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "sfbk") << name;
+    }
+}
+
+} // namespace sw
+
+namespace sw {
+
+// The other bank formats by extension: GigaSampler notes the missing vendor library on
+// standard error and succeeds, DLS writes a file per channel in split mode, and a Pinnacle
+// bank follows the segment files it refers to by full path.
+TEST(ExportCommand, WritesDlsGigaSamplerAndPinnacleBanks)
+{
+    const Demo demo;
+    auto r
+        = runSlicewright("export " + quote(demo.path) + " --bank " + quote(demo.dir.file("k.gig")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, demo.dir.file("k.gig") + "\n");
+    EXPECT_EQ(r.err, "Dll not found - please reinstall Slicewright!\n");
+
+    r = runSlicewright(
+        "export " + quote(demo.path) + " --split --bank " + quote(demo.dir.file("k.dls")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out),
+        (std::vector<std::string> { demo.dir.file("kL.dls"), demo.dir.file("kR.dls") }));
+    EXPECT_EQ(r.err, "");
+
+    r = runSlicewright("export " + quote(demo.path) + " --bank " + quote(demo.dir.file("k.pbf")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out.back(), demo.dir.file("k.pbf"));
+    const test::Bytes bank = test::readBytes(demo.dir.file("k.pbf"));
+    ASSERT_GT(bank.size(), 264u);
+    EXPECT_EQ(std::string(bank.begin(), bank.begin() + 8), "Pinnacle");
+    // Every segment file of both channels, left and right of each segment in turn.
+    const std::size_t files = bank[168] | bank[169] << 8;
+    EXPECT_EQ(files, out.size() - 1);
+    std::size_t at = bank[170] | bank[171] << 8 | bank[172] << 16;
+    for (std::size_t f = 0; f < files && at + 16 < bank.size(); ++f) {
+        const std::size_t size = bank[at] | bank[at + 1] << 8;
+        const std::string path(bank.begin() + static_cast<long>(at + 16),
+            bank.begin() + static_cast<long>(at + size - 1));
+        const std::size_t segment = f / 2;
+        const std::size_t printed = f % 2 == 0 ? segment : (out.size() - 1) / 2 + segment;
+        EXPECT_EQ(path, std::filesystem::absolute(out[printed]).string());
+        at += size;
+    }
 }
 
 } // namespace sw

@@ -56,6 +56,7 @@ inline std::vector<std::uint32_t> pointPositions(const SampleDocument& doc)
 class RecordingHost : public EditHost {
 public:
     void stopPlayback() override { ++stops; }
+    void closeOutput() override { ++closes; }
     void formatChanged() override { ++formatChanges; }
     void refreshBuffers() override { ++refreshes; }
     void redraw() override { ++redraws; }
@@ -63,6 +64,7 @@ public:
     void busyChanged(bool busy) override { busyCalls.push_back(busy); }
 
     int stops = 0;
+    int closes = 0;
     int formatChanges = 0;
     int refreshes = 0;
     int redraws = 0;

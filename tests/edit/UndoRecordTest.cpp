@@ -186,10 +186,16 @@ TEST(UndoRecord, FindNewPointsRunsTheFinderAgainAfterUndo)
     setUpDocument(doc, test::testSignal(1000, 1), 1);
     UndoRecord undo;
     RecordingHost host;
+    const auto before = samplesOf(doc);
     undo.recordSampleReplaced(doc, UndoKind::SampleReplacedFindNew);
     doc.buffer.resize(400);
+    std::memset(doc.buffer.data(), 7, 400);
     undo.undo(doc, host);
-    EXPECT_EQ(doc.dataLength(), 2000u);
+    EXPECT_EQ(samplesOf(doc), before);
+    EXPECT_TRUE(doc.findPending);
+    doc.findPending = false; // the search ran
+    undo.undo(doc, host);
+    EXPECT_EQ(samplesOf(doc), std::vector<std::int16_t>(200, 0x0707));
     EXPECT_TRUE(doc.findPending);
 }
 
@@ -248,6 +254,23 @@ TEST(UndoRecord, AFullDiskForgetsTheRecordAndLeavesTheDocument)
     EXPECT_EQ(undo.kind(), UndoKind::None);
     EXPECT_FALSE(undo.available());
     EXPECT_EQ(samplesOf(doc), before);
+}
+
+TEST(UndoRecord, AnUnreadableUndoFileLeavesTheDocumentAndTheRecord)
+{
+    SampleDocument doc;
+    setUpDocument(doc, test::testSignal(1000, 1), 1);
+    UndoRecord undo;
+    RecordingHost host;
+    undo.doUndo(doc);
+    convertToStereo(doc);
+    const auto edited = samplesOf(doc);
+    undo.file()->truncate(100); // the saved sample is no longer all there
+    EXPECT_THROW(undo.undo(doc, host), FileError);
+    EXPECT_EQ(samplesOf(doc), edited);
+    EXPECT_EQ(doc.format.channels, 2);
+    EXPECT_EQ(undo.kind(), UndoKind::WholeSample);
+    EXPECT_FALSE(doc.busy);
 }
 
 TEST(UndoRecord, ResetOnCloseDisablesUndo)

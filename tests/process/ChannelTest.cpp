@@ -104,6 +104,25 @@ TEST(ChannelMode, ToSplitModeDoublesThePoints)
     EXPECT_EQ(doc.points[7].position, 4000u);
 }
 
+TEST(ChannelMode, BackToLinkedModeMergesEachPair)
+{
+    SampleDocument doc;
+    setUpDocument(doc, test::testSignal(1000, 2), 2);
+    test::addPoints(doc, { 400, 800, 2000 });
+    test::RecordingHost host;
+    toSplitMode(doc, host);
+    doc.firstChannel = doc.lastChannel = 2;
+    toLinkedMode(doc, host, true);
+    EXPECT_EQ(doc.channelMode, ChannelMode::Linked);
+    EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 400, 800, 2000 }));
+    for (std::uint32_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(doc.points[i].channel, 1);
+    EXPECT_EQ(doc.firstChannel, 2) << "kept for another command";
+    toLinkedMode(doc, host);
+    EXPECT_EQ(doc.firstChannel, 1);
+    EXPECT_EQ(doc.lastChannel, 2);
+}
+
 TEST(ChannelMode, ToSplitModeStopsAtTheTableLimit)
 {
     SampleDocument doc;

@@ -55,6 +55,12 @@ TEST(Randomise, EveryOrderOfThreeSegmentsComesOutAndEachIsUsedOnce)
         EXPECT_EQ(test::pointPositions(f.doc), (std::vector<std::uint32_t> { 20, 40, 60, 80 }));
         EXPECT_FALSE(f.doc.findPending) << "keep points";
         EXPECT_EQ(f.undo.kind(), UndoKind::Randomised);
+        if (seed == 1) {
+            f.undo.undo(f.doc, f.host);
+            EXPECT_EQ(samplesOf(f.doc), before);
+            f.undo.undo(f.doc, f.host);
+            EXPECT_EQ(samplesOf(f.doc), after);
+        }
     }
     EXPECT_EQ(orders.size(), 6u);
 }
@@ -131,6 +137,25 @@ TEST(Randomise, SplitModeWithTheLeftChannelLeavesTheRightAlone)
         orders.insert(order);
     }
     EXPECT_GT(orders.size(), 5u);
+}
+
+TEST(Randomise, MoreBoundariesThanTheListHoldsStillUseEverySampleOnce)
+{
+    ProcessFixture f;
+    std::vector<std::int16_t> before(9000);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<std::int16_t>(i);
+    setUpDocument(f.doc, before, 1);
+    std::vector<std::uint32_t> every;
+    for (std::uint32_t p = 2; p < 2 * 8500; p += 2)
+        every.push_back(p);
+    test::addPoints(f.doc, every);
+    ASSERT_EQ(f.doc.boundaries.count(), 8192u);
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startRandomise(ctx, { true, 11 }); }));
+    auto after = samplesOf(f.doc);
+    EXPECT_NE(after, before);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }
 
 TEST(Randomise, WithoutACopyFileItSaysSo)

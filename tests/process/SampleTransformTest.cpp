@@ -46,6 +46,8 @@ TEST(Normalise, ScalesThePeakToThePercentage)
         EXPECT_FALSE(f.doc.busy);
         EXPECT_EQ(f.host.statuses.front(), kNormalisingStatus);
         EXPECT_EQ(f.host.statuses.back(), "16 Bit / 44100 hz mono");
+        EXPECT_EQ(f.host.stops, 1);
+        EXPECT_EQ(f.host.closes, 0) << "normalise keeps the wave output open";
     }
 }
 
@@ -97,7 +99,8 @@ TEST(Invert, ComplementsAndTwiceRestores)
     setUpDocument(f.doc, before, 1);
     ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startInvert(ctx); }));
     EXPECT_EQ(samplesOf(f.doc), (std::vector<std::int16_t> { -1, -32768, 32767, -6, 4 }));
-    EXPECT_GE(f.host.stops, 1);
+    EXPECT_EQ(f.host.stops, 1);
+    EXPECT_EQ(f.host.closes, 1);
     ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startInvert(ctx); }));
     EXPECT_EQ(samplesOf(f.doc), before);
 }
@@ -148,6 +151,11 @@ TEST(ProcessingFramework, WithUndoOffTheCopyFileIsAlwaysRemoved)
     ProcessFixture f(false);
     setUpDocument(f.doc, test::testSignal(40000, 1), 1);
     ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startInvert(ctx); }));
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startStripSilence(ctx, {}); }));
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startRandomise(ctx, {}); }));
+    ASSERT_TRUE(f.run([](ProcessContext& ctx) {
+        return startConvertChannels(ctx, ChannelConversion::MonoToStereo);
+    }));
     setUpDocument(f.doc, std::vector<std::int16_t>(100, 0), 1);
     ASSERT_TRUE(f.run([](ProcessContext& ctx) { return startNormalise(ctx, {}); })); // fails
     EXPECT_EQ(f.prompt.entries().size(), 1u);

@@ -142,9 +142,12 @@ TEST(SdsDriverSend, HandshakesOfTheSampler)
         ASSERT_TRUE(rig.finish());
         const auto d = rig.fake->dumps().at(0);
         EXPECT_EQ(d.packetNumbers, upTo(4));
-        EXPECT_EQ(rig.fake->handshakesReceived(SdsMessage::kCancel), 1);
+        ASSERT_TRUE(rig.fake->waitFor(
+            [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
         EXPECT_EQ(rig.fake->received().back()[4], 4); // the number the next packet had
-        EXPECT_FALSE(rig.driver.IsAborted()); // callers keep their own abort flag
+        EXPECT_TRUE(rig.driver.IsAborted()); // the send sequence stops and reports the abort
+        rig.driver.ClearAbort();
+        EXPECT_FALSE(rig.driver.IsAborted());
     }
 }
 
@@ -250,9 +253,10 @@ TEST(SdsDriverSend, AbortSendsCancelWithTheNextPacketNumber)
     });
     rig.driver.SendSample(monoSend(4000));
     ASSERT_TRUE(rig.finish());
-    const auto sent = rig.fake->received();
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), SdsMessage::handshake(0, SdsMessage::kCancel, 7));
+    ASSERT_TRUE(
+        rig.fake->waitFor([&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
+    EXPECT_EQ(rig.fake->received().back(), SdsMessage::handshake(0, SdsMessage::kCancel, 7));
+    EXPECT_FALSE(rig.driver.IsAborted()); // callers keep their own abort flag
 }
 
 } // namespace sw

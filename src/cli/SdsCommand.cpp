@@ -1,0 +1,283 @@
+#include "cli/AnalysisOptions.h"
+#include "cli/ArgParser.h"
+#include "cli/Commands.h"
+#include "cli/KeymapOptions.h"
+#include "document/TWaveSmoother.h"
+#include "export/WaveWriter.h"
+#include "sampler/RtMidiBackend.h"
+#include "sampler/SamplerTransfer.h"
+#include "sampler/StatusPanel.h"
+#include "sampler/TMidiInput.h"
+#include "sampler/TMidiOutput.h"
+#include "sampler/TSDSDriver.h"
+#include "sampler/TSMDISend.h"
+#include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+namespace sw::cli {
+
+namespace {
+    std::atomic<bool> g_interrupted { false };
+
+    void onInterrupt(int)
+    {
+        g_interrupted = true;
+    }
+
+    // The status panel of the command line: every new text on a line of its own.
+    class ConsoleStatus final : public StatusPanel {
+    public:
+        void setText(const std::string& text) override
+        {
+            if (text == m_last)
+                return;
+            m_last = text;
+            std::cout << text << std::endl;
+        }
+
+    private:
+        std::string m_last;
+    };
+
+    void addMidiOptions(ArgParser& p)
+    {
+        p.option("midi-api").option("midi-in").option("midi-out").option("midi-channel");
+        p.option("position").option("offset").option("pause-ms").option("midi-rate");
+        p.flag("open-loop");
+    }
+
+    RtMidiBackend::Api midiApi(const ArgParser& p)
+    {
+        if (const auto name = p.value("midi-api")) {
+            const auto api = RtMidiBackend::apiByName(*name);
+            if (!api)
+                throw UsageError("--midi-api must be jack or alsa");
+            return *api;
+        }
+        for (const RtMidiBackend::Api api : RtMidiBackend::availableApis()) {
+            if (RtMidiBackend::usable(api))
+                return api;
+        }
+        throw CommandError("No MIDI system is available");
+    }
+
+    // The index of the port with this name, or else of the one port whose name contains it.
+    std::uint8_t portIndex(
+        const std::vector<std::string>& names, const std::string& wanted, const char* what)
+    {
+        int found = -1;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == wanted)
+                return static_cast<std::uint8_t>(i);
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i].find(wanted) == std::string::npos)
+                continue;
+            if (found >= 0)
+                throw UsageError(std::string("More than one MIDI ") + what + " matches " + wanted);
+            found = static_cast<int>(i);
+        }
+        if (found < 0 || found >= SamplerProfile::kNone)
+            throw CommandError(std::string("No MIDI ") + what + " matches " + wanted);
+        return static_cast<std::uint8_t>(found);
+    }
+
+    // Everything a transfer needs, wired as the transfer dialog wires the driver.
+    struct Transfer {
+        explicit Transfer(const ArgParser& p)
+            : backend(midiApi(p))
+        {
+            const auto in = p.value("midi-in");
+            const auto out = p.value("midi-out");
+            if (!in || !out)
+                throw UsageError("--midi-in and --midi-out name the sampler's ports");
+            profile.midiInput = portIndex(backend.inputNames(), *in, "input");
+            profile.midiOutput = portIndex(backend.outputNames(), *out, "output");
+            profile.midiChannel = static_cast<std::uint8_t>(p.integer("midi-channel", 1, 1, 16));
+            profile.openLoop = p.has("open-loop") ? 1 : 0;
+            profile.offset = static_cast<std::int32_t>(p.integer("offset", 0, -1024, 1024));
+            position = static_cast<std::int32_t>(p.integer("position", 0, 0, 32767));
+            if (p.has("pause-ms"))
+                driver.setSamplePause(
+                    std::chrono::milliseconds(p.integer("pause-ms", 0, 0, 600000)));
+            output.setBytesPerSecond(static_cast<unsigned>(
+                p.integer("midi-rate", TMidiOutput::kCableBytesPerSecond, 0, 100000000)));
+            driver.SetSampleSource(&smoother);
+            driver.SetProfile(profile);
+            driver.SetStatusPanel(&status);
+            driver.SetMidiPorts(&input, &output);
+            std::signal(SIGINT, onInterrupt);
+            std::signal(SIGTERM, onInterrupt);
+        }
+
+        // Runs the main thread until done; Ctrl+C aborts as "Abort dump" does. Nobody can
+        // press that button when a port failed to open and the driver would wait for ever,
+        // so that ends the transfer too.
+        void runUntil(const std::function<bool()>& done, std::atomic<bool>* abortFlag,
+            bool needsInput, bool needsOutput)
+        {
+            while (!main.runUntil(done, std::chrono::milliseconds(200))) {
+                const bool portMissing = driver.busy()
+                    && ((needsInput && !input.isOpen()) || (needsOutput && !output.isOpen()));
+                if (portMissing && !portFailed) {
+                    portFailed = true;
+                    driver.Abort();
+                }
+                if (g_interrupted.exchange(false)) {
+                    if (abortFlag)
+                        *abortFlag = true;
+                    driver.Abort();
+                }
+            }
+        }
+
+        // The message of a failure the driver showed, else the given one.
+        std::string failure(const std::string& fallback) const
+        {
+            if (portFailed)
+                return TSDSDriver::kMidiError;
+            return prompt.empty() ? fallback : prompt.last().text;
+        }
+
+        bool portFailed = false;
+
+        RtMidiBackend backend;
+        QueuedMainThread main;
+        RecordingPrompt prompt;
+        ConsoleStatus status;
+        TWaveSmoother smoother;
+        TMidiInput input { backend, main };
+        TMidiOutput output { backend, main };
+        SamplerProfile profile;
+        std::int32_t position = 0;
+        TSDSDriver driver { main, prompt };
+    };
+
+    int listPorts(const std::vector<std::string>& args)
+    {
+        ArgParser p;
+        p.option("midi-api");
+        p.parse(args);
+        RtMidiBackend backend(midiApi(p));
+        const auto ins = backend.inputNames();
+        const auto outs = backend.outputNames();
+        for (std::size_t i = 0; i < ins.size(); ++i)
+            std::cout << "in " << i << ": " << ins[i] << "\n";
+        for (std::size_t i = 0; i < outs.size(); ++i)
+            std::cout << "out " << i << ": " << outs[i] << "\n";
+        return 0;
+    }
+
+    int send(const std::vector<std::string>& args)
+    {
+        ArgParser p;
+        addAnalysisOptions(p);
+        addKeymapOptions(p);
+        addMidiOptions(p);
+        p.flag("region").flag("segments").option("side");
+        p.parse(args);
+        if (p.positional().size() != 1 || p.has("region") == p.has("segments"))
+            throw UsageError("Usage: " + std::string(command("sds").usage));
+        const std::string side = p.valueOr("side", "L");
+        if (side != "L" && side != "R")
+            throw UsageError("--side must be L or R");
+        const AnalysisOptions options = readAnalysisOptions(p);
+        KeyMapping keys;
+        readKeymapOptions(p, keys);
+        Transfer t(p);
+
+        auto doc = std::make_unique<SampleDocument>();
+        prepareDocument(*doc, p.positional()[0], options, t.main, t.prompt);
+        t.driver.SetDocumentStream(&doc->buffer);
+        const bool regionMode = p.has("region");
+        // The region goes unsmoothed; segments with the Keymap settings' end smoothing.
+        t.smoother.settings().smoothingOn = !regionMode && keys.smoothEndPoints();
+        t.smoother.settings().smoothingLevel = keys.smoothingLevel();
+
+        std::atomic<bool> abort { false };
+        bool finished = false;
+        t.driver.ClearAbort();
+        auto sequence = std::make_unique<TSMDISend>(t.main, *doc, t.driver,
+            TSMDISend::Options { regionMode, side[0], t.position, t.profile.offset }, abort,
+            [&] { finished = true; });
+        t.driver.SetSequencer(sequence.get());
+        Worker::launch(std::move(sequence));
+        const bool closedLoop = t.profile.openLoop == 0;
+        t.runUntil([&] { return finished && !t.driver.busy(); }, &abort, closedLoop, true);
+        doc->busy = false;
+
+        const auto outcome
+            = SamplerTransfer::sendFinished(!regionMode, false, abort, t.driver.IsAborted());
+        if (t.portFailed)
+            throw CommandError(t.failure(outcome.message));
+        if (outcome.aborted)
+            throw CommandError(outcome.message);
+        std::cout << outcome.message << "\n";
+        return 0;
+    }
+
+    int receive(const std::vector<std::string>& args)
+    {
+        ArgParser p;
+        addMidiOptions(p);
+        p.flag("request").flag("wait").flag("round-rate");
+        p.parse(args);
+        if (p.positional().size() != 1 || p.has("request") == p.has("wait"))
+            throw UsageError("Usage: " + std::string(command("sds").usage));
+        const std::string path = p.positional()[0];
+        Transfer t(p);
+
+        auto doc = std::make_unique<SampleDocument>();
+        t.driver.SetDocumentStream(&doc->buffer);
+        std::uint32_t number = static_cast<std::uint32_t>(t.position + t.profile.offset);
+        if (p.has("wait"))
+            number += TSDSDriver::kNoRequest;
+        bool done = false;
+        std::uint8_t channels = 0;
+        std::uint32_t rate = 0, bytes = 0;
+        t.driver.ClearAbort();
+        doc->busy = true;
+        t.driver.ReceiveSample(number, [&](std::uint8_t c, std::uint32_t r, std::uint32_t b) {
+            channels = c;
+            rate = r;
+            bytes = b;
+            done = true;
+        });
+        t.runUntil([&] { return done; }, nullptr, true, t.profile.openLoop == 0);
+        if (!SamplerTransfer::receiveFinished(*doc, channels, rate, bytes, p.has("round-rate")))
+            throw CommandError(t.failure(SamplerTransfer::kAborted));
+
+        doc->documentPresent = true;
+        doc->fileName = path;
+        TWaveSmoother smoother;
+        KeyMapping keys;
+        WaveWriter writer(*doc, smoother, keys);
+        writer.beginSave(SaveCommand::SaveAs, path);
+        writer.WriteSampleFile(path, 0, doc->dataLength(), channels);
+        doc->busy = false;
+        if (writer.saveError())
+            throw CommandError(writer.lastError());
+        std::cout << path << "\n";
+        return 0;
+    }
+} // namespace
+
+int runSds(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        throw UsageError("Usage: " + std::string(command("sds").usage));
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "ports")
+        return listPorts(rest);
+    if (args[0] == "send")
+        return send(rest);
+    if (args[0] == "receive")
+        return receive(rest);
+    throw UsageError("Usage: " + std::string(command("sds").usage));
+}
+
+} // namespace sw::cli

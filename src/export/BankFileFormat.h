@@ -1,0 +1,45 @@
+#pragma once
+
+#include "export/BankSample.h"
+#include "export/WaveWriter.h"
+#include "util/SafeFileWriter.h"
+#include "util/UserPrompt.h"
+
+#include <string>
+#include <vector>
+
+namespace sw {
+
+// What one bank file is written from: the document and the samples of one channel pass,
+// whose data the wave writer streams through the segment reader.
+struct BankPass {
+    const SampleDocument& doc;
+    WaveWriter& writer;
+    const KeyMapping& keys;
+    const std::vector<BankSample>& samples;
+};
+
+// A sound-bank file format of the bank worker tfontsave.
+class BankFileFormat {
+public:
+    virtual ~BankFileFormat() = default;
+
+    virtual BankSample::StereoLayout stereoLayout() const = 0;
+
+    // The error box that refuses the document before anything is written, or null.
+    virtual const char* refusal(const SampleDocument&) const { return nullptr; }
+
+    // The file of a split-mode pass ('L' or 'R') for the chosen name.
+    virtual std::string passFileName(const std::string& chosenName, char letter) const = 0;
+
+    // Writes the whole file; throws on failure.
+    virtual void write(SafeFileWriter& out, const BankPass& pass) const = 0;
+
+    // Runs on the main thread once a file is complete under its name.
+    virtual void fileWritten(const std::string&, UserPrompt&) const { }
+
+    // The error box shown when a file cannot be written.
+    virtual const char* errorMessage() const = 0;
+};
+
+} // namespace sw

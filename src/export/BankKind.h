@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace sw {
+
+// The sound-bank formats of Save To Sound Bank File.
+enum class BankKind { SoundFont2, Dls, GigaSampler, Pinnacle };
+
+// By the lower-cased extension of the chosen name: ".pbf", ".dls", ".gig"; a SoundFont for
+// ".sf2" and anything else.
+BankKind bankKindOf(const std::string& path);
+
+} // namespace sw

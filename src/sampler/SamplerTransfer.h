@@ -1,0 +1,52 @@
+#pragma once
+
+#include "sampler/SamplerProfile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sw {
+
+struct SampleDocument;
+
+// The rules of the sampler transfer dialog that need no window: which transfers may start,
+// and what a finished send or reception does.
+class SamplerTransfer {
+public:
+    static constexpr const char* kNoPresets
+        = "No presets found - use the preset manager to add a preset.";
+    static constexpr const char* kNoDriver = "Cannot initialise SCSI interface!";
+    static constexpr const char* kDeviceOutOfRange
+        = "Device ID out of range:\r\nCheck settings - MIDI or SCSI device may have been removed";
+    static constexpr const char* kAborted = "Transfer aborted!";
+    static constexpr const char* kComplete = "Transfer complete!";
+
+    // The message that refuses a send, request or wait, if any.
+    static std::optional<std::string> check(
+        const std::string& selectedItem, const SamplerProfile& profile);
+
+    // The message a chosen profile gives when its devices are not present (at most one).
+    static std::optional<std::string> deviceCheck(
+        const SamplerProfile& profile, int inputCount, int outputCount, int hostAdaptorCount);
+
+    // The nearest multiple of 100, halves to the even hundred ("Round sample rate"); the
+    // standard rates 5512, 11025 and 22050 stay as they are.
+    static std::uint32_t roundSampleRate(std::uint32_t rate);
+
+    // A reception ended. With data, the document takes it over as the whole sample and true
+    // is returned (the dialog then closes); a failed reception (all 0) changes nothing.
+    static bool receiveFinished(SampleDocument& document, std::uint8_t channels, std::uint32_t rate,
+        std::uint32_t bytes, bool roundRate);
+
+    struct SendOutcome {
+        bool aborted = false;
+        bool saveTemplate = false;
+        std::string message;
+    };
+    // A send sequence ended.
+    static SendOutcome sendFinished(
+        bool segmentMode, bool saveTemplateTicked, bool transferAborted, bool driverAborted);
+};
+
+} // namespace sw

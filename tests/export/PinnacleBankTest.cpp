@@ -1,0 +1,340 @@
+#include "export/PinnacleBank.h"
+#include "ExportFixture.h"
+#include "RiffTree.h"
+#include "export/PinnacleSave.h"
+#include "export/TCutWave.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace sw {
+
+using test::Bytes;
+using test::le16;
+using test::le32;
+
+namespace {
+    struct Layer {
+        std::string name;
+        int low, high;
+        std::vector<std::pair<int, std::uint16_t>> keys; // key, sample index
+    };
+    struct SampleEntry {
+        std::string name;
+        std::uint32_t length;
+        std::uint16_t keyCode;
+    };
+    struct FileRecord {
+        std::uint32_t rate, length;
+        std::string path;
+    };
+
+    // A bank taken apart by the offsets in its header.
+    struct Bank {
+        Bytes bytes;
+        std::vector<Layer> layers;
+        std::vector<SampleEntry> samples;
+        std::vector<FileRecord> files;
+        std::vector<std::array<std::uint16_t, 3>> links;
+    };
+
+    std::string name16(const Bytes& b, std::size_t at)
+    {
+        const std::string s = test::text(b, at, 16);
+        return s.substr(0, s.find('\0'));
+    }
+
+    Bank parse(const Bytes& b)
+    {
+        Bank bank { b, {}, {}, {}, {} };
+        const std::uint16_t layers = le16(b, 70);
+        std::size_t at = le32(b, 84);
+        for (std::uint16_t k = 0; k < layers; ++k) {
+            EXPECT_EQ(le16(b, at), 1);
+            EXPECT_EQ(le16(b, at + 2), k);
+            const std::size_t entries = (le16(b, at + 4) - 2u) / 4;
+            Layer layer { name16(b, at + 6), b.at(at + 22), b.at(at + 23), {} };
+            for (std::size_t e = 0; e < entries; ++e) {
+                const std::size_t p = at + 24 + 4 * e;
+                EXPECT_EQ(b.at(p + 1), 0);
+                layer.keys.emplace_back(b.at(p), le16(b, p + 2));
+            }
+            bank.layers.push_back(layer);
+            at += 24 + 4 * entries;
+        }
+        EXPECT_EQ(at, le32(b, 88)) << "the sample section follows the layers";
+        const std::uint32_t entries = le32(b, 72);
+        for (std::uint32_t e = 0; e < entries; ++e, at += 50) {
+            EXPECT_EQ(le16(b, at), 2);
+            EXPECT_EQ(le16(b, at + 2), e);
+            EXPECT_EQ(le16(b, at + 4), 28);
+            EXPECT_EQ(le32(b, at + 26), le32(b, at + 30));
+            EXPECT_EQ(Bytes(b.begin() + at + 34, b.begin() + at + 36), (Bytes { 0, 6 }));
+            EXPECT_EQ(Bytes(b.begin() + at + 38, b.begin() + at + 50),
+                (Bytes { 0xFF, 0xFF, 1, 0, 0xFF, 0xFF, 0, 0, 0x18, 0xFC, 0, 0 }));
+            bank.samples.push_back({ name16(b, at + 6), le32(b, at + 26) - 90, le16(b, at + 36) });
+        }
+        EXPECT_EQ(at - 264, le32(b, 96));
+        EXPECT_EQ(at, le32(b, 170)) << "the file section follows the samples";
+        for (std::uint16_t f = 0; f < le16(b, 168); ++f) {
+            const std::uint32_t size = le32(b, at);
+            EXPECT_EQ(le16(b, at + 4), f);
+            EXPECT_EQ(le16(b, at + 6), 16);
+            bank.files.push_back(
+                { le32(b, at + 8), le32(b, at + 12), test::text(b, at + 16, size - 17) });
+            EXPECT_EQ(b.at(at + size - 1), 0);
+            at += size;
+        }
+        EXPECT_EQ(at, le32(b, 176)) << "the link section follows the files";
+        for (; at + 6 <= b.size(); at += 6)
+            bank.links.push_back({ le16(b, at), le16(b, at + 2), le16(b, at + 4) });
+        EXPECT_EQ(at, b.size());
+        return bank;
+    }
+
+    const Bytes kParameterBlock = { 0x20, 0x00, 0x7F, 0x00, 0x7F, 0x00, 0x00, 0x30, 0x00, 0x00, 0,
+        0, 0, 0, 0x00, 0x01, 0x20, 0x12, 0x40, 0x7F, 0x7F, 0x7F, 0x7F, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x81, 0x00, 0x81, 0x00, 0x81, 0x00, 0xD0, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,
+        0x01, 0xC0, 0x00, 0x00, 0x81, 0xC0, 0x04, 0x00, 0x00, 0xC0, 0x04, 0x10, 0x00, 0xE0, 0x0E,
+        0x10, 0x7F, 0xEC, 0x32, 0x00, 0x40, 0x7F, 0x01, 0xF0, 0x7E, 0x7E, 0x7F };
+
+    PinnacleBank::Pass monoPass(const KeyMapping& keys, std::uint32_t n)
+    {
+        PinnacleBank::Pass pass { keys, 44100, { {} }, { {} } };
+        for (std::uint32_t i = 1; i <= n; ++i) {
+            pass.lengths[0].push_back(1000 * i);
+            pass.paths[0].push_back("/bank/kit" + std::to_string(i) + ".wav");
+        }
+        return pass;
+    }
+} // namespace
+
+// Header and instrument section of a mono bank, byte for byte.
+TEST(PinnacleBank, HeaderAndInstrumentOfAMonoBank)
+{
+    const KeyMapping keys;
+    const Bytes b = PinnacleBank::build(monoPass(keys, 3));
+    ASSERT_GT(b.size(), 362u);
+    EXPECT_EQ(test::text(b, 0, 8), "Pinnacle");
+    EXPECT_EQ(Bytes(b.begin() + 8, b.begin() + 32), Bytes(24, 0));
+    EXPECT_EQ(test::text(b, 32, 4), "Bank");
+    EXPECT_EQ(le32(b, 64), 258u);
+    EXPECT_EQ(le16(b, 68), 1);
+    EXPECT_EQ(le16(b, 70), 1);
+    EXPECT_EQ(le32(b, 72), 6u);
+    EXPECT_EQ(le32(b, 80), 264u);
+    EXPECT_EQ(le32(b, 84), 362u);
+    EXPECT_EQ(test::text(b, 104, 24), "Generated by Slicewright");
+    EXPECT_EQ(le16(b, 168), 3);
+    EXPECT_EQ(le16(b, 174), 3);
+    EXPECT_EQ(Bytes(b.begin() + 180, b.begin() + 264), Bytes(84, 0));
+    EXPECT_EQ(le32(b, 264), 3u);
+    EXPECT_EQ(le16(b, 268), 76);
+    EXPECT_EQ(name16(b, 270), "FirstInst");
+    EXPECT_EQ(Bytes(b.begin() + 286, b.begin() + 292), (Bytes { 0, 0, 1, 0, 6, 0 }));
+    EXPECT_EQ(Bytes(b.begin() + 292, b.begin() + 362), kParameterBlock);
+}
+
+// Both sets of sample entries, the key entries and the links for the mappings: chromatic
+// from 48 and from 60 (whose first entry of the second set is left out), a wider interval,
+// and white keys over 7 segments from C with the black keys empty.
+TEST(PinnacleBank, SamplesKeysAndLinksFollowTheMapping)
+{
+    using Keys = std::vector<std::pair<int, std::uint16_t>>;
+    const struct {
+        const char* name;
+        int base, interval;
+        bool white;
+        std::uint32_t n;
+        int low, high;
+        Keys keys;
+        std::vector<std::uint16_t> codes;
+        std::vector<std::array<std::uint16_t, 3>> links;
+    } cases[] = {
+        { "base 48", 48, 0, false, 3, 48, 50, { { 48, 3 }, { 49, 4 }, { 50, 5 } },
+            { 0x0BFF, 0x0BFF, 0x0BFF, 0xFFFF, 0x00FF, 0x01FF },
+            { { 5, 3, 0 }, { 5, 4, 1 }, { 5, 5, 2 } } },
+        { "base 60", 60, 0, false, 3, 60, 62, { { 60, 0 }, { 61, 3 }, { 62, 4 } },
+            { 0x0BFF, 0x0BFF, 0x0BFF, 0x0CFF, 0x0DFF }, { { 5, 3, 1 }, { 5, 4, 2 } } },
+        { "interval 2", 48, 2, false, 3, 47, 55, { { 49, 3 }, { 52, 4 }, { 55, 5 } },
+            { 0x0BFF, 0x0BFF, 0x0BFF, 0xFFFF, 0x02FF, 0x05FF },
+            { { 5, 3, 0 }, { 5, 4, 1 }, { 5, 5, 2 } } },
+        { "white keys", 48, 0, true, 7, 48, 59,
+            { { 48, 7 }, { 49, 0xFFFF }, { 50, 8 }, { 51, 0xFFFF }, { 52, 9 }, { 53, 10 },
+                { 54, 0xFFFF }, { 55, 11 }, { 56, 0xFFFF }, { 57, 12 }, { 58, 0xFFFF },
+                { 59, 13 } },
+            {}, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyMapping keys;
+        keys.setBaseNote(c.base);
+        keys.setInterval(c.interval);
+        keys.setWhiteKeysOnly(c.white);
+        const Bank bank = parse(PinnacleBank::build(monoPass(keys, c.n)));
+        ASSERT_EQ(bank.layers.size(), 1u);
+        EXPECT_EQ(bank.layers[0].name, "1st Layer");
+        EXPECT_EQ(bank.layers[0].low, c.low);
+        EXPECT_EQ(bank.layers[0].high, c.high);
+        EXPECT_EQ(bank.layers[0].keys, c.keys);
+        const std::uint32_t z = c.base == 60 ? 1 : 0;
+        ASSERT_EQ(bank.samples.size(), 2 * c.n - z);
+        for (std::size_t e = 0; e < bank.samples.size(); ++e) {
+            const std::uint32_t i = e < c.n ? e + 1 : e + 1 - c.n + z;
+            EXPECT_EQ(bank.samples[e].name, "QZ" + std::to_string(i)) << e;
+            EXPECT_EQ(bank.samples[e].length, 1000 * i) << e;
+            if (!c.codes.empty()) {
+                EXPECT_EQ(bank.samples[e].keyCode, c.codes[e]) << e;
+            }
+        }
+        if (!c.links.empty())
+            EXPECT_EQ(bank.links, c.links);
+        else
+            EXPECT_EQ(bank.links.size(), c.n);
+        ASSERT_EQ(bank.files.size(), c.n);
+        EXPECT_EQ(bank.files[1].path, "/bank/kit2.wav");
+        EXPECT_EQ(bank.files[1].rate, 44100u);
+        EXPECT_EQ(bank.files[1].length, 2000u);
+    }
+}
+
+// Linked stereo: two layers, the second flagged in its parameter block; samples and files
+// alternate left and right.
+TEST(PinnacleBank, LinkedStereoHasALayerPerChannel)
+{
+    const KeyMapping keys;
+    PinnacleBank::Pass pass { keys, 48000, { {}, {} }, { {}, {} } };
+    for (std::uint32_t i = 1; i <= 2; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            pass.lengths[k].push_back(100 * i + k);
+            pass.paths[k].push_back("/b/k" + std::to_string(i) + (k ? "R" : "L") + ".wav");
+        }
+    }
+    const Bank bank = parse(PinnacleBank::build(pass));
+    const Bytes& b = bank.bytes;
+    EXPECT_EQ(le16(b, 70), 2);
+    EXPECT_EQ(le32(b, 72), 8u);
+    EXPECT_EQ(le32(b, 84), 434u);
+    EXPECT_EQ(le16(b, 168), 4);
+    EXPECT_EQ(le16(b, 174), 4);
+    EXPECT_EQ(le16(b, 268), 148);
+    EXPECT_EQ(Bytes(b.begin() + 286, b.begin() + 294), (Bytes { 0, 0, 2, 0, 8, 0, 78, 0 }));
+    EXPECT_EQ(Bytes(b.begin() + 294, b.begin() + 364), kParameterBlock);
+    Bytes second = kParameterBlock;
+    second[10] = 1;
+    EXPECT_EQ(Bytes(b.begin() + 364, b.begin() + 434), second);
+
+    ASSERT_EQ(bank.layers.size(), 2u);
+    EXPECT_EQ(bank.layers[0].name, "1st Layer (L)");
+    EXPECT_EQ(bank.layers[1].name, "2nd Layer (R)");
+    using Keys = std::vector<std::pair<int, std::uint16_t>>;
+    EXPECT_EQ(bank.layers[0].keys, (Keys { { 48, 4 }, { 49, 6 } }));
+    EXPECT_EQ(bank.layers[1].keys, (Keys { { 48, 5 }, { 49, 7 } }));
+    ASSERT_EQ(bank.samples.size(), 8u);
+    const char* names[] = { "QZ1", "QZ2", "QZ3", "QZ4", "QZ1", "QZ2", "QZ3", "QZ4" };
+    const std::uint32_t lengths[] = { 100, 101, 200, 201, 100, 101, 200, 201 };
+    for (std::size_t e = 0; e < 8; ++e) {
+        EXPECT_EQ(bank.samples[e].name, names[e]);
+        EXPECT_EQ(bank.samples[e].length, lengths[e]);
+    }
+    ASSERT_EQ(bank.files.size(), 4u);
+    EXPECT_EQ(bank.files[0].path, "/b/k1L.wav");
+    EXPECT_EQ(bank.files[1].path, "/b/k1R.wav");
+    EXPECT_EQ(bank.files[3].path, "/b/k2R.wav");
+    EXPECT_EQ(bank.files[3].rate, 48000u);
+    EXPECT_EQ(bank.links,
+        (std::vector<std::array<std::uint16_t, 3>> {
+            { 5, 4, 0 }, { 5, 5, 1 }, { 5, 6, 2 }, { 5, 7, 3 } }));
+}
+
+namespace {
+    struct PinnacleRun {
+        test::ExportBench bench;
+        test::ScratchDir dir;
+        std::vector<std::string> banks;
+
+        void save(const std::string& name)
+        {
+            PinnacleSave command(bench.writer, dir.file(name));
+            const std::string waveName = command.begin();
+            EXPECT_EQ(waveName, dir.file(name.substr(0, name.size() - 4) + ".wav"));
+            EXPECT_TRUE(bench.doc.busy);
+            bench.run<TCutWave>(waveName);
+            banks = command.finish();
+            EXPECT_FALSE(bench.doc.busy);
+        }
+
+        // The data length of a segment file as written.
+        std::uint32_t dataLength(const std::string& path) const
+        {
+            return static_cast<std::uint32_t>(std::filesystem::file_size(path) - 44);
+        }
+    };
+} // namespace
+
+// The command writes the segment files first and refers to them by full path with their
+// written lengths; a linked stereo document gets a left and a right file per segment and is
+// back in linked mode with its points as they were.
+TEST(PinnacleSave, BankRefersToTheSegmentFilesWritten)
+{
+    for (const int channels : { 1, 2 }) {
+        SCOPED_TRACE(channels == 1 ? "mono" : "linked stereo");
+        PinnacleRun r;
+        test::makeDocument(r.bench.doc, static_cast<std::uint16_t>(channels), 3000,
+            { 2000u * channels, 4000u * channels });
+        r.bench.doc.firstChannel = r.bench.doc.lastChannel = 1; // a linked selection
+        const BoundaryList before = r.bench.doc.boundaries;
+        r.save("kit.pbf");
+        ASSERT_EQ(r.banks, std::vector<std::string> { r.dir.file("kit.pbf") });
+        EXPECT_FALSE(r.bench.writer.saveError());
+        const Bank bank = parse(test::readBytes(r.banks[0]));
+        const std::size_t layers = static_cast<std::size_t>(channels);
+        ASSERT_EQ(bank.layers.size(), layers);
+        ASSERT_EQ(bank.files.size(), 3 * layers);
+        const std::string base = std::filesystem::absolute(r.dir.file("kit")).string();
+        for (std::size_t f = 0; f < bank.files.size(); ++f) {
+            const std::string letter = channels == 1 ? "" : f % 2 == 0 ? "L" : "R";
+            const std::string path = base + std::to_string(f / layers + 1) + letter + ".wav";
+            EXPECT_EQ(bank.files[f].path, path);
+            ASSERT_TRUE(std::filesystem::exists(path));
+            EXPECT_EQ(bank.files[f].length, r.dataLength(path));
+        }
+        // Smoothing of the Keymap settings lengthens every file alike.
+        EXPECT_EQ(bank.samples[0].length, r.dataLength(bank.files[0].path));
+
+        const SampleDocument& doc = r.bench.doc;
+        EXPECT_EQ(doc.channelMode, ChannelMode::Linked);
+        EXPECT_EQ(doc.firstChannel, 1);
+        EXPECT_EQ(doc.lastChannel, 1);
+        ASSERT_EQ(doc.boundaries.count(), before.count());
+        for (std::uint32_t i = 1; i <= before.count(); ++i) {
+            EXPECT_EQ(doc.boundaries[i].position, before[i].position);
+            EXPECT_EQ(doc.boundaries[i].channel, before[i].channel);
+        }
+    }
+}
+
+// Split mode: a bank per selected channel, each naming that channel's files.
+TEST(PinnacleSave, SplitModeWritesABankPerChannel)
+{
+    PinnacleRun r;
+    test::makeDocument(r.bench.doc, 2, 1000, { 800, 1602, 2400 }, { 2, 1, 2 });
+    r.bench.doc.channelMode = ChannelMode::Split;
+    r.save("kit.pbf");
+    ASSERT_EQ(
+        r.banks, (std::vector<std::string> { r.dir.file("kitL.pbf"), r.dir.file("kitR.pbf") }));
+    const Bank left = parse(test::readBytes(r.banks[0]));
+    const Bank right = parse(test::readBytes(r.banks[1]));
+    ASSERT_EQ(left.files.size(), 3u);
+    ASSERT_EQ(right.files.size(), 2u);
+    const std::string base = std::filesystem::absolute(r.dir.file("kit")).string();
+    EXPECT_EQ(left.files[2].path, base + "3L.wav");
+    EXPECT_EQ(right.files[1].path, base + "2R.wav");
+    EXPECT_EQ(right.files[1].length, r.dataLength(base + "2R.wav"));
+    EXPECT_EQ(left.layers.at(0).name, "1st Layer");
+    EXPECT_EQ(r.bench.doc.channelMode, ChannelMode::Split);
+}
+
+} // namespace sw

@@ -1,0 +1,373 @@
+#include "cli/CliRunner.h"
+#include "export/ExportFixture.h"
+#include "export/SoundFontBank.h"
+#include "export/tfontsave.h"
+#include "export/tmidisave.h"
+#include "support/ScratchDir.h"
+#include "util/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+
+namespace sw {
+
+using test::quote;
+
+namespace {
+    bool haveTools()
+    {
+        return test::haveTool("fluidsynth") && test::haveTool("sf2dump")
+            && test::runCommand("/usr/bin/python3 -c 'import mido' 2>&1; echo $?") == "0\n";
+    }
+
+    void writeBank(test::ExportBench& b, const std::string& path)
+    {
+        RecordingPrompt prompt;
+        const SoundFontBank format;
+        b.writer.setSmoothingLevel(b.keys.effectiveSmoothingLevel());
+        bool done = false;
+        tfontsave worker(b.main, b.writer, format, prompt, path, [&done] { done = true; });
+        worker.start();
+        ASSERT_TRUE(b.main.runUntil([&] { return done; }));
+        ASSERT_FALSE(worker.failed()) << path;
+    }
+
+    void writeTemplate(test::ExportBench& b, const std::string& path, tmidisave::Options options)
+    {
+        RecordingPrompt prompt;
+        bool done = false;
+        tmidisave worker(b.main, b.doc, b.keys, prompt, path, options, [&done] { done = true; });
+        worker.start();
+        ASSERT_TRUE(b.main.runUntil([&] { return done; }));
+        ASSERT_FALSE(worker.failed()) << path;
+    }
+
+    // How well a render reproduces a signal: the normalized correlation over windows of 2048
+    // samples, each aligned on its own within 128 samples of the best overall lag (within
+    // maxLag), energy-weighted. Notes start on the synthesizer's 64-sample blocks and on whole
+    // ticks (about 46 samples at 120 BPM), so each hit may sit a little off. Both signals are
+    // low-passed by a 4-sample moving average first: FluidSynth's voice filter, open at its
+    // default cutoff, still takes off part of the top octave.
+    double windowedCorrelation(
+        const std::vector<double>& original, const std::vector<double>& render, std::size_t maxLag)
+    {
+        auto lowPass = [](const std::vector<double>& x) {
+            std::vector<double> y(x.size());
+            double sum = 0;
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                sum += x[i] - (i >= 4 ? x[i - 4] : 0.0);
+                y[i] = sum;
+            }
+            return y;
+        };
+        const std::vector<double> a = lowPass(original);
+        const std::vector<double> b = lowPass(render);
+        auto dot = [&](std::size_t from, long at, std::size_t n, double* energy) {
+            double d = 0, e = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double y = b[static_cast<std::size_t>(at) + i];
+                d += a[from + i] * y;
+                e += y * y;
+            }
+            if (energy)
+                *energy = e;
+            return d;
+        };
+        const std::size_t probe = std::min<std::size_t>(a.size(), 20000);
+        long lag = 0;
+        double best = -1e300;
+        for (std::size_t l = 0; l <= maxLag && l + probe <= b.size(); ++l) {
+            const double d = dot(0, static_cast<long>(l), probe, nullptr);
+            if (d > best) {
+                best = d;
+                lag = static_cast<long>(l);
+            }
+        }
+        constexpr std::size_t kWindow = 2048;
+        constexpr long kLocal = 128;
+        double ab = 0, aa = 0, bb = 0;
+        for (std::size_t w = 0; w + kWindow <= a.size(); w += kWindow) {
+            double bestDot = -1e300, bestEnergy = 0;
+            for (long d = -kLocal; d <= kLocal; ++d) {
+                const long at = static_cast<long>(w) + lag + d;
+                if (at < 0 || static_cast<std::size_t>(at) + kWindow > b.size())
+                    continue;
+                double e = 0;
+                const double p = dot(w, at, kWindow, &e);
+                if (p > bestDot) {
+                    bestDot = p;
+                    bestEnergy = e;
+                }
+            }
+            for (std::size_t i = 0; i < kWindow; ++i)
+                aa += a[w + i] * a[w + i];
+            ab += bestDot;
+            bb += bestEnergy;
+        }
+        return ab / std::sqrt(aa * bb);
+    }
+
+    // Renders the template through the bank as raw 16-bit stereo at 44100 Hz; FluidSynth must
+    // have nothing to complain about.
+    void renderWithFluidSynth(
+        const std::string& bank, const std::string& midi, const std::string& raw)
+    {
+        int status = 0;
+        const std::string log
+            = test::runCommand("fluidsynth -ni -R 0 -C 0 -g 1 -r 44100 -T raw -O s16 -F "
+                    + quote(raw) + " " + quote(bank) + " " + quote(midi) + " 2>&1",
+                &status);
+        ASSERT_EQ(status, 0) << log;
+        // FluidSynth always looks for a drum kit (bank 128) for MIDI channel 10; a bank of
+        // one preset has none, which says nothing about the bank itself.
+        const std::string problems = std::regex_replace(log,
+            std::regex("fluidsynth: warning: No preset found on channel 9 \\[bank=128 prog=0\\]"),
+            "");
+        EXPECT_FALSE(std::regex_search(problems, std::regex("warning|error", std::regex::icase)))
+            << log;
+    }
+
+    std::vector<double> channelOf(const test::Bytes& pcm, int channels, int channel)
+    {
+        std::vector<double> out;
+        for (std::size_t i = 2 * channel; i + 1 < pcm.size(); i += 2 * channels)
+            out.push_back(static_cast<std::int16_t>(pcm[i] | pcm[i + 1] << 8));
+        return out;
+    }
+} // namespace
+
+// The headless export of the demo loop gives a bank and a template that FluidSynth plays back
+// as the loop: without smoothing, every channel of the render correlates with the loop by at
+// least 0.98 (see windowedCorrelation). FluidSynth reports no problem with the bank.
+TEST(BankInterop, FluidSynthRendersTheTemplateThroughTheBankAsTheLoop)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "fluidsynth, gigtools or python3-mido is not installed";
+    for (const int channels : { 1, 2 }) {
+        SCOPED_TRACE(channels == 1 ? "mono" : "linked stereo");
+        test::ScratchDir dir;
+        const std::string loop = dir.file("loop.wav");
+        auto r = test::runSlicewright("demo " + quote(loop) + (channels == 1 ? " --mono" : ""));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bank = dir.file("loop.sf2");
+        const std::string midi = dir.file("loop.mid");
+        r = test::runSlicewright("export " + quote(loop) + " --bars 2 --no-smooth --bank "
+            + quote(bank) + " --midi " + quote(midi));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, bank + "\n" + midi + "\n");
+
+        const std::string raw = dir.file("render.raw");
+        renderWithFluidSynth(bank, midi, raw);
+
+        const test::Bytes pcm = test::readBack(loop).data;
+        const test::Bytes render = test::readBytes(raw);
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_GE(windowedCorrelation(channelOf(pcm, channels, channels == 1 ? 0 : c),
+                          channelOf(render, 2, c), 2048),
+                0.98);
+        }
+    }
+}
+
+namespace {
+    struct DumpedSample {
+        std::string name;
+        unsigned rate = 0;
+        std::string type;
+        int link = -1;
+        int low = -1, high = -1, root = -1;
+    };
+
+    std::vector<DumpedSample> sf2dump(const std::string& path)
+    {
+        int status = 0;
+        const std::string out = test::runCommand("sf2dump " + quote(path) + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << out;
+        std::vector<DumpedSample> samples;
+        const std::regex sample(R"(^\s*(QZ\d+) \(Depth: 16, SampleRate: (\d+),)");
+        const std::regex type(R"(Sample Type: (\w+) Sample, Sample Link: (\d+))");
+        const std::regex region(R"(Sample: (QZ\d+), Fine Tune: 0, Overriding Root Key: (\d+))");
+        const std::regex keys(R"(Key range=(\d+)-(\d+))");
+        std::istringstream in(out);
+        DumpedSample* current = nullptr;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, sample)) {
+                samples.push_back({ m[1], static_cast<unsigned>(std::stoul(m[2])) });
+            } else if (std::regex_search(line, m, type) && !samples.empty()) {
+                samples.back().type = m[1];
+                samples.back().link = std::stoi(m[2]);
+            } else if (std::regex_search(line, m, region)) {
+                current = nullptr;
+                for (DumpedSample& s : samples) {
+                    if (s.name == m[1])
+                        current = &s;
+                }
+                if (current)
+                    current->root = std::stoi(m[2]);
+            } else if (std::regex_search(line, m, keys) && current) {
+                current->low = std::stoi(m[1]);
+                current->high = std::stoi(m[2]);
+            }
+        }
+        return samples;
+    }
+} // namespace
+
+// libgig reads the samples, their rates and links, and the keys of every zone; FluidSynth
+// plays banks with smoothed samples, other rates and white keys without complaint.
+TEST(BankInterop, Sf2dumpListsSamplesRatesKeysAndRootKeys)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "fluidsynth, gigtools or python3-mido is not installed";
+    test::ScratchDir dir;
+    {
+        test::ExportBench b;
+        test::makeDocument(b.doc, 1, 3000, { 2000, 4000 });
+        b.doc.format = WaveFormat::pcm16(1, 22050);
+        b.keys.setInterval(4);
+        writeBank(b, dir.file("mono.sf2"));
+        b.doc.bars = 1;
+        b.doc.tempo = 120.0;
+        writeTemplate(b, dir.file("mono.mid"), {});
+        renderWithFluidSynth(dir.file("mono.sf2"), dir.file("mono.mid"), dir.file("mono.raw"));
+        const auto s = sf2dump(dir.file("mono.sf2"));
+        ASSERT_EQ(s.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(s[k].name, "QZ" + std::to_string(k + 1));
+            EXPECT_EQ(s[k].rate, 22050u);
+            EXPECT_EQ(s[k].type, "Mono");
+            EXPECT_EQ(s[k].low, 46 + 5 * k);
+            EXPECT_EQ(s[k].high, 50 + 5 * k);
+            EXPECT_EQ(s[k].root, 48 + 5 * k);
+        }
+    }
+    {
+        test::ExportBench b;
+        test::makeDocument(b.doc, 2, 3000, { 4000 });
+        b.keys.setWhiteKeysOnly(true);
+        writeBank(b, dir.file("stereo.sf2"));
+        b.doc.bars = 1;
+        b.doc.tempo = 120.0;
+        writeTemplate(b, dir.file("stereo.mid"), {});
+        renderWithFluidSynth(
+            dir.file("stereo.sf2"), dir.file("stereo.mid"), dir.file("stereo.raw"));
+        const auto s = sf2dump(dir.file("stereo.sf2"));
+        ASSERT_EQ(s.size(), 4u);
+        const char* types[] = { "Left", "Right", "Left", "Right" };
+        const int links[] = { 1, 0, 3, 2 };
+        const int roots[] = { 48, 48, 50, 50 };
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(s[i].name, "QZ" + std::to_string(i + 1));
+            EXPECT_EQ(s[i].rate, 44100u);
+            EXPECT_EQ(s[i].type, types[i]);
+            EXPECT_EQ(s[i].link, links[i]);
+            EXPECT_EQ(s[i].low, roots[i]);
+            EXPECT_EQ(s[i].high, roots[i]);
+            EXPECT_EQ(s[i].root, roots[i]);
+        }
+    }
+}
+
+namespace {
+    // What mido reads from a template: the header, the tempo and every note with its
+    // absolute time, one per line.
+    std::string midoRead(const test::ScratchDir& dir, const std::string& path)
+    {
+        const std::string script = dir.file("read.py");
+        test::writeBytes(script, [] {
+            const std::string s = "import sys, mido\n"
+                                  "m = mido.MidiFile(sys.argv[1])\n"
+                                  "print(m.type, m.ticks_per_beat, len(m.tracks))\n"
+                                  "t = 0\n"
+                                  "for msg in m.tracks[0]:\n"
+                                  "    t += msg.time\n"
+                                  "    if msg.type == 'set_tempo': print('tempo', msg.tempo)\n"
+                                  "    if msg.type == 'track_name': print('name', msg.name)\n"
+                                  "    if msg.type == 'control_change':\n"
+                                  "        print('cc', msg.control, msg.value)\n"
+                                  "    if msg.type in ('note_on', 'note_off'):\n"
+                                  "        print(msg.type, msg.note, msg.velocity, t)\n";
+            return test::Bytes(s.begin(), s.end());
+        }());
+        int status = 0;
+        const std::string out = test::runCommand(
+            "/usr/bin/python3 " + quote(script) + " " + quote(path) + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    }
+
+    std::string expectedReading(const MidiTemplate& t)
+    {
+        std::ostringstream out;
+        out << t.format << " 480 1\nname " << t.trackName << "\ntempo "
+            << MidiTemplate::tempoMicroseconds(t.tempo) << "\n";
+        if (t.filterEnable)
+            out << "cc 99 127\ncc 98 21\n";
+        for (const auto& e : t.noteEvents())
+            out << (e.on ? "note_on " : "note_off ") << int(e.note) << " 96 " << e.tick << "\n";
+        return out.str();
+    }
+} // namespace
+
+// An independent reader finds the notes and times of every kind of template.
+TEST(BankInterop, MidoReadsEveryTemplate)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "fluidsynth, gigtools or python3-mido is not installed";
+    const struct {
+        const char* label;
+        int format;
+        bool filter, reverse, baseOnly, split;
+        int interval;
+        std::string name;
+    } cases[] = {
+        { "format 0", 0, false, false, false, false, 0, "Slicewright" },
+        { "format 1 with controllers", 1, true, false, false, false, 2, "Slicewright" },
+        { "reverse", 0, false, true, false, false, 2, "Slicewright" },
+        { "base note only", 0, false, true, true, false, 0, "Slicewright" },
+        { "long name", 1, false, false, false, false, 0, std::string(200, 'n') },
+        { "split", 0, false, false, false, true, 0, "Slicewright" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::ScratchDir dir;
+        test::ExportBench b;
+        if (c.split) {
+            test::makeDocument(b.doc, 2, 44100, { 40000, 88202, 120000 }, { 2, 1, 2 });
+            b.doc.channelMode = ChannelMode::Split;
+        } else {
+            test::makeDocument(b.doc, 2, 44100, { 40000, 88200, 120000 });
+        }
+        b.doc.bars = 1;
+        b.doc.beats = 2;
+        b.doc.tempo = 97.0;
+        b.keys.setInterval(c.interval);
+        b.keys.setReverseNotes(c.reverse);
+        b.keys.setBaseNoteOnly(c.baseOnly);
+        b.keys.setBankName(c.name);
+        const tmidisave::Options options { c.format, c.filter };
+        writeTemplate(b, dir.file("t.mid"), options);
+        if (c.split) {
+            for (const char letter : { 'L', 'R' }) {
+                RegionPass pass(b.doc, letter == 'L' ? 1 : 2);
+                const MidiTemplate t = tmidisave::makeTemplate(b.doc, b.keys, options);
+                EXPECT_EQ(t.points.size(), letter == 'L' ? 2u : 1u);
+                EXPECT_EQ(midoRead(dir, dir.file(std::string("t") + letter + ".mid")),
+                    expectedReading(t));
+            }
+        } else {
+            const MidiTemplate t = tmidisave::makeTemplate(b.doc, b.keys, options);
+            EXPECT_EQ(t.points.size(), 3u);
+            EXPECT_EQ(midoRead(dir, dir.file("t.mid")), expectedReading(t));
+        }
+    }
+}
+
+} // namespace sw
