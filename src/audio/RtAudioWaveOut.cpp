@@ -238,8 +238,12 @@ WaveOutDevice::Result RtAudioWaveOut::open(
     std::string failure;
     RtAudioError::Type failureType = RtAudioError::UNSPECIFIED;
     try {
-        m_stream = std::make_unique<RtAudio>(m_audio->getCurrentApi());
-        m_stream->showWarnings(false);
+        auto stream = std::make_unique<RtAudio>(m_audio->getCurrentApi());
+        stream->showWarnings(false);
+        {
+            std::lock_guard lock(RtAudioErrorRouting::mutex());
+            m_stream = std::move(stream);
+        }
         m_stream->openStream(&output, nullptr, int16 ? RTAUDIO_SINT16 : RTAUDIO_FLOAT32,
             format.sampleRate, &frames, &renderCallback, static_cast<WaveOutStream*>(this),
             &options, &RtAudioErrorRouting::report);
@@ -269,8 +273,13 @@ void RtAudioWaveOut::closeStream()
     } catch (const RtAudioError&) {
         // The stream is gone either way; what matters is that its callback has stopped.
     }
-    std::lock_guard lock(RtAudioErrorRouting::mutex());
-    m_stream.reset();
+    std::unique_ptr<RtAudio> gone;
+    {
+        std::lock_guard lock(RtAudioErrorRouting::mutex());
+        gone = std::move(m_stream);
+    }
+    // Destroyed outside the lock: whatever it still reports finds no device.
+    gone.reset();
 }
 
 WaveOutDevice::Result RtAudioWaveOut::close()

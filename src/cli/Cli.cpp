@@ -45,7 +45,8 @@ const std::vector<Command>& commands()
             runSds },
         { "play",
             "slicewright play FILE [analysis options] [--loop | --segment K] [--seconds S] "
-            "[--device N] [--audio-api jack|pulse|alsa|null] | play --list-devices",
+            "[--device N] [--audio-api jack|pulse|alsa|null] [--jack-name NAME] | play "
+            "--list-devices",
             "Play the sample once, the loop region looped, or one segment; stop with Enter.",
             runPlay },
     };

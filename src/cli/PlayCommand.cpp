@@ -66,11 +66,12 @@ namespace {
         bool m_closed = false;
     };
 
-    std::unique_ptr<WaveOutDevice> makeDevice(const std::string& api, MainThread& mainThread)
+    std::unique_ptr<WaveOutDevice> makeDevice(
+        const std::string& api, const std::string& clientName, MainThread& mainThread)
     {
         if (api == "null")
             return std::make_unique<NullWaveOut>(mainThread);
-        return std::make_unique<RtAudioWaveOut>(mainThread, api);
+        return std::make_unique<RtAudioWaveOut>(mainThread, api, clientName);
     }
 
 } // namespace
@@ -80,14 +81,17 @@ int runPlay(const std::vector<std::string>& args)
     ArgParser p;
     addAnalysisOptions(p);
     p.flag("loop").option("segment").option("seconds").option("device").option("audio-api");
-    p.flag("list-devices");
+    p.flag("list-devices").option("jack-name");
     p.parse(args);
     const std::string api = p.valueOr("audio-api", "");
     if (api != "" && api != "jack" && api != "pulse" && api != "alsa" && api != "null")
         throw UsageError("--audio-api must be jack, pulse, alsa or null");
+    const std::string clientName = p.valueOr("jack-name", "Slicewright");
+    if (clientName.empty())
+        throw UsageError("--jack-name must not be empty");
     if (p.has("list-devices") && p.positional().empty()) {
         QueuedMainThread mainThread;
-        const std::unique_ptr<WaveOutDevice> device = makeDevice(api, mainThread);
+        const std::unique_ptr<WaveOutDevice> device = makeDevice(api, clientName, mainThread);
         const int count = device->deviceCount();
         for (int id = WaveOutDevice::kDefaultDevice; id < count; ++id) {
             std::string name;
@@ -116,7 +120,7 @@ int runPlay(const std::vector<std::string>& args)
         segment = static_cast<std::uint32_t>(p.integer("segment", 0, 0, count - 1));
     }
 
-    const std::unique_ptr<WaveOutDevice> device = makeDevice(api, mainThread);
+    const std::unique_ptr<WaveOutDevice> device = makeDevice(api, clientName, mainThread);
     twabeAudio engine(*device, prompt);
     engine.setSource(&doc->buffer);
     engine.setDeviceID(deviceId);

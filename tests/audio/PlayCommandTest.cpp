@@ -75,18 +75,19 @@ namespace {
         const auto samples = testSignal(loopFrames, 2, 3);
         writeBytes(path, buildWav({ .channels = 2, .rate = rate, .samples = samples }));
 
+        const std::string name = uniqueClientName("sw-cli");
         CliResult result;
         std::thread player([&] {
             // Bounded, so that a program stuck in the sound server fails the test clearly.
             result.out = runCommand(std::string("timeout 60 '") + SLICEWRIGHT_EXE + "' play "
-                    + quote(path) + " --audio-api jack --loop --seconds 3 </dev/null 2>&1",
+                    + quote(path) + " --audio-api jack --jack-name " + name
+                    + " --loop --seconds 3 </dev/null 2>&1",
                 &result.status);
         });
         // The program is found only once it plays; what it played before is matched by phase.
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         bool listening = false;
-        while (!(listening = capture.listenTo("Slicewright"))
-            && std::chrono::steady_clock::now() < deadline)
+        while (!(listening = capture.listenTo(name)) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         // From the first sound after both connections took effect.
         std::size_t from = capture.frames();
