@@ -211,6 +211,7 @@ namespace {
         EXPECT_EQ(stream.write(extra.header), WaveOutDevice::Ok);
         EXPECT_EQ(stream.errorText(WaveOutDevice::BadFormat),
             "The sound output device cannot play this format.");
+        stream.reset(); // the buffers are this test's own
     }
 
     TEST_F(StreamTest, StreamErrorsReachTheMainThread)
