@@ -238,6 +238,22 @@ namespace {
         EXPECT_FALSE(engine.keepQueue());
     }
 
+    TEST_F(TransportTest, ANewAuditionIsNotCutShortByThePreviousOne)
+    {
+        load(2);
+        doc.selection = { 0, 8000, 0, false };
+        transport.playSelectedSegment();
+        doc.selection = { 8000, 20000, 1, false };
+        transport.playSelectedSegment();
+        device.deliver(); // the first audition's buffer, returned by the second play's reset
+        EXPECT_TRUE(down(Transport::Selected));
+        EXPECT_TRUE(engine.isPlaying());
+        device.finishAll();
+        EXPECT_EQ(device.played(),
+            std::vector<std::uint8_t>(doc.buffer.data() + 8000, doc.buffer.data() + 20000));
+        EXPECT_FALSE(transport.playing());
+    }
+
     TEST_F(TransportTest, WithoutAnOpenDevicePlayAndLoopReleaseAndStop)
     {
         load(2);
