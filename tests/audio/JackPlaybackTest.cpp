@@ -234,13 +234,14 @@ namespace {
             samples[i] = static_cast<std::int16_t>(~samples[i]);
         const std::size_t editedAt = capture->frames();
         engine->RefreshBuffers();
-        // Everything heard from here to 1.5 s was queued before the edit.
-        const std::size_t first = captureAfterStart(rate * 3 / 2);
-        ASSERT_LT(editedAt, first + rate);
-
-        const std::size_t slack = rate / 4;
-        const std::size_t from = editedAt + slack - first;
-        expectFrames(editedAt + slack, rate * 3 / 2 - from,
+        const std::size_t refreshed = capture->frames();
+        // Everything heard up to 3 s was queued before the edit; what plays while the buffers
+        // are rewritten may be either.
+        const std::size_t until = rate * 5 / 2;
+        const std::size_t first = captureAfterStart(until);
+        const std::size_t from = refreshed + 8 * 128 - first;
+        ASSERT_LT(from + rate / 4, until) << "the refresh took too long to tell";
+        expectFrames(first + from, until - from,
             [&](std::size_t i) { return start + ((from + i) % loopFrames) * 4; });
         // What was heard before the edit was the original.
         const auto heard = capture->channel(0);
