@@ -1,7 +1,7 @@
 # The two commands of the README, and the CI extras.
 #   make run    installs what is missing, builds, and starts the program on its demo loop
 #   make test   installs what is missing, builds, and runs every test
-.PHONY: deps build run test asan-test fuzz-smoke bench format clean
+.PHONY: deps build run test asan-test fuzz-smoke bench screenshots format clean
 
 JOBS ?= $(shell nproc)
 DEMO := build/demo/demo-loop.wav
@@ -18,6 +18,7 @@ $(DEMO): build
 	@mkdir -p $(dir $(DEMO))
 	$(EXE) demo $(DEMO)
 
+# The window opens on the demo loop; the sensitivity slider chooses the slices.
 run: build $(DEMO)
 	$(EXE) $(DEMO)
 
@@ -36,6 +37,9 @@ fuzz-smoke: deps
 
 bench: build
 	for b in build/release/bench/bench_*; do $$b; done
+
+screenshots: build
+	scripts/screenshots.sh build/release build/release/screenshots
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

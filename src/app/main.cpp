@@ -1,14 +1,44 @@
+#include "app/FileChooser.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxPrompt.h"
+#include "app/PlatformSetup.h"
+#include "app/QtConfigStore.h"
+#include "app/QtMainThread.h"
+#include "app/TForm2.h"
 #include "cli/Cli.h"
+
+#include <QApplication>
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && !sw::cli::isHeadlessInvocation(args[0]) && args.size() == 1) {
-        // Until the window exists, a file on its own is shown as "info" shows it.
-        args.insert(args.begin(), "info");
-    }
-    return sw::cli::runCli(args);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && sw::cli::isHeadlessInvocation(args[0]))
+        return sw::cli::runCli(args);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Slicewright");
+    QApplication::setOrganizationName("Quillmoor Software");
+    QApplication::setApplicationDisplayName("Slicewright");
+
+    auto* splash = new sw::TForm2;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    sw::QtConfigStore config;
+    sw::QtMainThread mainThread;
+    sw::MessageBoxPrompt prompt;
+    sw::DialogFileChooser files;
+    sw::MainForm form({ config, prompt, mainThread, files, sw::platformDefaults() });
+    prompt.setParent(&form);
+    if (!args.empty())
+        form.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));
+
+    splash->hide();
+    delete splash;
+    form.show();
+    return app.exec();
 }

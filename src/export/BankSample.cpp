@@ -6,13 +6,10 @@
 
 namespace sw {
 
-namespace {
-    // Key ranges of a wide interval reach past the keyboard at its ends.
-    std::uint8_t keyByte(int key)
-    {
-        return static_cast<std::uint8_t>(std::clamp(key, 0, 127));
-    }
-} // namespace
+std::uint8_t keyByte(int key)
+{
+    return static_cast<std::uint8_t>(std::clamp(key, 0, 127));
+}
 
 std::vector<BankSample> bankSamples(
     const RegionPass& pass, const KeyMapping& keys, BankSample::StereoLayout layout)

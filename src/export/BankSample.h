@@ -29,6 +29,10 @@ struct BankSample {
     std::uint8_t rootKey = 0;
 };
 
+// A key as a bank stores it: key ranges of a wide interval reach past the keyboard at its
+// ends.
+std::uint8_t keyByte(int key);
+
 // The samples of one channel pass over the loop region, in segment order (left before
 // right). Sample numbers have as many digits as the pass's point count + 1.
 std::vector<BankSample> bankSamples(

@@ -1,5 +1,6 @@
 #include "export/PinnacleBank.h"
 
+#include "export/BankSample.h"
 #include "export/ByteRecord.h"
 
 #include <stdexcept>
@@ -129,10 +130,10 @@ namespace {
             r.u16(static_cast<std::uint16_t>(k - 1));
             r.u16(static_cast<std::uint16_t>(4 * entries.size() + 2));
             r.fixedText(names[s.layers - 1][k - 1], kNameSize);
-            r.u8(static_cast<std::uint8_t>(keys.baseNote() - half));
-            r.u8(static_cast<std::uint8_t>(top + half));
+            r.u8(keyByte(keys.baseNote() - half));
+            r.u8(keyByte(top + half));
             for (const KeyEntry& e : entries) {
-                r.u8(static_cast<std::uint8_t>(e.key));
+                r.u8(keyByte(e.key));
                 r.u8(0);
                 r.u16(e.sample);
             }

@@ -20,10 +20,10 @@ PinnacleSave::PinnacleSave(WaveWriter& writer, std::string bankName)
 std::string PinnacleSave::begin()
 {
     const std::string waveName = chosenBase(m_bankName) + ".wav";
-    m_writer.beginSave(SaveCommand::SaveSegmentsInLoop, waveName);
     SampleDocument& doc = m_writer.document();
     if (doc.stereo() && !doc.splitMode())
         takeAsSplit();
+    m_writer.beginSave(SaveCommand::SaveSegmentsInLoop, waveName);
     return waveName;
 }
 

@@ -156,6 +156,15 @@ TEST(GigTools, DumpsListTheRegionsAndWavesOfTheMapping)
             }
         }
         EXPECT_NE(run("rifftree " + quote(e.bank)).find("LIST(wvpl)"), std::string::npos);
+        if (giga && c.channels == 2) {
+            // Every region plays its stereo wave through two dimension regions, one a channel.
+            const std::string out = run("gigdump " + quote(e.bank));
+            const std::regex split(R"(Type=SAMPLECHANNEL, Bits=1, Zones=2)");
+            EXPECT_EQ(
+                static_cast<std::size_t>(std::distance(
+                    std::sregex_iterator(out.begin(), out.end(), split), std::sregex_iterator())),
+                e.segments.size());
+        }
     }
 }
 

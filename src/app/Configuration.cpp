@@ -1,0 +1,217 @@
+#include "app/Configuration.h"
+
+#include "app/ColourText.h"
+
+#include <charconv>
+#include <optional>
+
+namespace sw {
+
+namespace {
+    // Thrown inside a group by a value that does not parse.
+    struct BadValue { };
+
+    class Reader {
+    public:
+        explicit Reader(ConfigStore& store)
+            : m_store(store)
+        {
+        }
+
+        std::string text(const std::string& name, const std::string& fallback)
+        {
+            if (auto v = m_store.readString(kConfigGroup, name))
+                return *v;
+            m_store.writeString(kConfigGroup, name, fallback);
+            return fallback;
+        }
+
+        int number(const std::string& name, int fallback)
+        {
+            const std::string t = text(name, std::to_string(fallback));
+            int value = 0;
+            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+            if (ec != std::errc() || end != t.data() + t.size() || t.empty())
+                throw BadValue {};
+            return value;
+        }
+
+        std::uint32_t colour(const std::string& name, std::uint32_t fallback)
+        {
+            auto c = colourFromText(text(name, colourToText(fallback)));
+            if (!c)
+                throw BadValue {};
+            return *c;
+        }
+
+        bool flag(const std::string& name, bool fallback)
+        {
+            return text(name, fallback ? "true" : "false") == "true";
+        }
+
+    private:
+        ConfigStore& m_store;
+    };
+
+    template <typename Group> bool readGroup(Group&& group)
+    {
+        try {
+            group();
+            return true;
+        } catch (const BadValue&) {
+            return false;
+        } catch (const ConfigError&) {
+            return false;
+        }
+    }
+
+    // A dialog that was never used still holds its file mask ("*.wav") instead of a folder.
+    bool isMask(const std::string& folder)
+    {
+        return folder.find('*') != std::string::npos;
+    }
+
+    const char* flagText(bool value)
+    {
+        return value ? "true" : "false";
+    }
+} // namespace
+
+Configuration::Configuration(const PlatformDefaults& defaults)
+    : m_defaults(defaults)
+{
+    openDir = saveDir = saveSFDir = saveMidDir = saveTrkDir = openPoint = savePoint
+        = defaults.folder;
+    cpLoc = editLoc = defaults.controlPanel;
+    width = defaults.width;
+    height = defaults.height;
+}
+
+bool Configuration::read(ConfigStore& store, bool undoAvailable)
+{
+    Reader r(store);
+    bool opened = true;
+    try {
+        store.open(kConfigGroup);
+    } catch (const ConfigError&) {
+        opened = false;
+    }
+    if (opened) {
+        readGroup([&] {
+            openDir = r.text("OpenDir", m_defaults.folder);
+            saveDir = r.text("SaveDir", m_defaults.folder);
+            saveSFDir = r.text("SaveSFDir", m_defaults.folder);
+            saveMidDir = r.text("SaveMidDir", m_defaults.folder);
+            saveTrkDir = r.text("SaveTrkDir", m_defaults.folder);
+            openPoint = r.text("OpenPoint", m_defaults.folder);
+            savePoint = r.text("SavePoint", m_defaults.folder);
+        });
+        const WaveColours defaults;
+        if (!readGroup([&] {
+                colours.background = r.colour("BGColour", defaults.background);
+                colours.line = r.colour("LineColour", defaults.line);
+                colours.wave = r.colour("WaveColour", defaults.wave);
+                colours.divider = r.colour("DivColour", defaults.divider);
+                colours.disabled = r.colour("DisabledColour", defaults.disabled);
+                colours.bar = r.colour("BarColour", defaults.bar);
+                colours.segment = r.colour("SegColour", defaults.segment);
+                colours.regionBar = r.colour("RegBarColour", defaults.regionBar);
+                colours.regionSegment = r.colour("RegSegColour", defaults.regionSegment);
+            }))
+            colours = defaults;
+        readGroup([&] {
+            for (int i = 0; i < 4; ++i)
+                recentFiles[i] = r.text("File" + std::to_string(i + 1), "");
+            cpLoc = r.text("CPLoc", m_defaults.controlPanel);
+            editLoc = r.text("EditLoc", cpLoc);
+            height = r.number("Height", height);
+            width = r.number("Width", width);
+            left = r.number("Left", left);
+            top = r.number("Top", top);
+            mws = r.number("MWS", mws);
+            midiChannel = r.number("MidiChannel", midiChannel);
+            sdsOff = r.number("SDSOff", sdsOff);
+            haid = r.number("Haid", haid);
+            did = r.number("Did", did);
+            pno = r.number("PNo", pno);
+            thold = r.number("THold", thold);
+            gapp = r.number("Gapp", gapp);
+            waveId = r.number("WaveID", waveId);
+        });
+    }
+    // These follow whether or not the store opened; each falls back on its own.
+    const auto one = [&](auto&& readValue) { readGroup(readValue); };
+    one([&] { seconds = r.number("Seconds", seconds); });
+    one([&] { buffers = r.number("Buffers", buffers); });
+    one([&] { max = r.flag("Max", max); });
+    one([&] { showIcon = r.flag("ShowIcon", showIcon); });
+    one([&] { showLock = r.flag("ShowLock", showLock); });
+    one([&] { showSegmentBar = r.flag("ShowSegmentBar", showSegmentBar); });
+    one([&] { showRegionBar = r.flag("ShowRegionBar", showRegionBar); });
+    one([&] { showEnable = r.flag("ShowEnable", showEnable); });
+    one([&] { showTips = r.flag("ShowTips", showTips); });
+    one([&] { filterEnable = r.flag("FilterEnable", filterEnable); });
+    one([&] { showButtonText = r.flag("ShowButtonText", showButtonText); });
+    one([&] { setOneBar = r.flag("SetOneBar", setOneBar); });
+    one([&] { prompt = r.flag("prompt", prompt); });
+    one([&] { showOpenDialog = r.flag("showopendialog", showOpenDialog); });
+    one([&] { oldRmb = r.flag("OldRMB", oldRmb); });
+    if (undoAvailable)
+        one([&] { enableUndo = r.flag("EnableUndo", enableUndo); });
+    else
+        enableUndo = false;
+    one([&] { panelAtTop = r.flag("PanelAtTop", panelAtTop); });
+    return opened;
+}
+
+bool Configuration::write(ConfigStore& store) const
+{
+    try {
+        store.open(kConfigGroup);
+        const auto put = [&](const std::string& name, const std::string& value) {
+            store.writeString(kConfigGroup, name, value);
+        };
+        const std::pair<const char*, const std::string*> folders[]
+            = { { "OpenDir", &openDir }, { "OpenPoint", &openPoint }, { "SaveDir", &saveDir },
+                  { "SaveMidDir", &saveMidDir }, { "SaveSFDir", &saveSFDir },
+                  { "SavePoint", &savePoint }, { "SaveTrkDir", &saveTrkDir } };
+        for (const auto& [name, value] : folders) {
+            if (!value->empty() && !isMask(*value))
+                put(name, *value);
+        }
+        put("BGColour", colourToText(colours.background));
+        put("LineColour", colourToText(colours.line));
+        put("WaveColour", colourToText(colours.wave));
+        put("DivColour", colourToText(colours.divider));
+        put("DisabledColour", colourToText(colours.disabled));
+        put("BarColour", colourToText(colours.bar));
+        put("SegColour", colourToText(colours.segment));
+        put("RegBarColour", colourToText(colours.regionBar));
+        put("RegSegColour", colourToText(colours.regionSegment));
+        for (int i = 0; i < 4; ++i)
+            put("File" + std::to_string(i + 1), recentFiles[i]);
+        put("CPLoc", cpLoc);
+        put("EditLoc", editLoc);
+        const std::pair<const char*, int> numbers[] = { { "WaveID", waveId }, { "MinID", minId },
+            { "MoutID", moutId }, { "MidiChannel", midiChannel }, { "Seconds", seconds },
+            { "Buffers", buffers }, { "SDSOff", sdsOff }, { "Gapp", gapp }, { "THold", thold },
+            { "Haid", haid }, { "PNo", pno }, { "Did", did }, { "MWS", mws }, { "Height", height },
+            { "Width", width }, { "Left", left }, { "Top", top } };
+        for (const auto& [name, value] : numbers)
+            put(name, std::to_string(value));
+        const std::pair<const char*, bool> flags[] = { { "Max", max },
+            { "ShowButtonText", showButtonText }, { "showopendialog", showOpenDialog },
+            { "ShowSegmentBar", showSegmentBar }, { "ShowRegionBar", showRegionBar },
+            { "ShowIcon", showIcon }, { "prompt", prompt }, { "ShowLock", showLock },
+            { "ShowEnable", showEnable }, { "FilterEnable", filterEnable },
+            { "PanelAtTop", panelAtTop }, { "EnableUndo", enableUndo }, { "OldRMB", oldRmb },
+            { "SetOneBar", setOneBar }, { "AutoPlay", autoPlay } };
+        for (const auto& [name, value] : flags)
+            put(name, flagText(value));
+        return true;
+    } catch (const ConfigError&) {
+        return false;
+    }
+}
+
+} // namespace sw

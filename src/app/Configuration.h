@@ -1,0 +1,62 @@
+#pragma once
+
+#include "util/ConfigStore.h"
+#include "util/UserPrompt.h"
+#include "view/WaveColours.h"
+
+#include <array>
+#include <string>
+
+namespace sw {
+
+inline constexpr const char* kConfigGroup = "Config";
+inline constexpr const char* kRegistryAccessMessage
+    = "An error occured when accessing the registry!";
+inline constexpr const char* kRegistryUpdateMessage = "Registry Update Failed!";
+
+// Defaults that differ from platform to platform.
+struct PlatformDefaults {
+    std::string folder; // initial folder of every file dialog
+    std::string controlPanel; // sound control program, empty when none is installed
+    int width = 640; // first-run size of the main window
+    int height = 480;
+};
+
+// Every value the program keeps between runs. Read once at start-up (a missing value is
+// created with its default at once) and written back once at exit.
+struct Configuration {
+    std::string openDir, saveDir, saveSFDir, saveMidDir, saveTrkDir, openPoint, savePoint;
+    WaveColours colours;
+    std::array<std::string, 4> recentFiles;
+    std::string cpLoc, editLoc;
+    int height = 480, width = 640, left = 54, top = 104;
+    int mws = 0; // 0 normal, 1 minimised, 2 maximised
+    int midiChannel = 1, sdsOff = 0, haid = 0, did = 0, pno = 0;
+    int thold = 20, gapp = 10000;
+    int waveId = -1;
+    int seconds = 4, buffers = 6;
+    bool max = false;
+    bool showIcon = true, showLock = true, showSegmentBar = true, showRegionBar = true,
+         showEnable = true, showTips = true;
+    bool filterEnable = false, showButtonText = true, setOneBar = false, prompt = true,
+         showOpenDialog = true, oldRmb = false, enableUndo = true, panelAtTop = false;
+    bool autoPlay = false;
+    int minId = 0, moutId = 0;
+
+    explicit Configuration(const PlatformDefaults& defaults = {});
+
+    // Reads the table in order. Returns false when the configuration could not be opened
+    // (the defaults stay; the caller shows the registry message). A value that does not
+    // parse ends its group; a bad colour returns every colour to its default. With undo
+    // already off, EnableUndo is left alone.
+    bool read(ConfigStore& store, bool undoAvailable);
+
+    // Writes the values back. The folders only when set and not a file mask. Returns false
+    // when the store failed (nothing or not everything was written).
+    bool write(ConfigStore& store) const;
+
+private:
+    PlatformDefaults m_defaults;
+};
+
+} // namespace sw

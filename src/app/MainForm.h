@@ -1,0 +1,220 @@
+#pragma once
+
+#include "app/Configuration.h"
+#include "app/DataModule1.h"
+#include "app/TTpoForm.h"
+#include "document/GridCut.h"
+#include "document/PointChangeHooks.h"
+#include "document/SampleDocument.h"
+#include "util/MainThread.h"
+#include "util/TempFile.h"
+#include "util/UserPrompt.h"
+#include "view/BarLayout.h"
+#include "view/widgets/WaveRenderer.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QToolBar;
+class QToolButton;
+
+namespace sw {
+
+class FileChooser;
+class TWaveBox;
+class UpDown;
+
+// The main window: owns the one document, the view state and the renderer; its menus,
+// toolbars and status bar reach every command of the program.
+class MainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Services {
+        ConfigStore& config;
+        UserPrompt& prompt;
+        MainThread& mainThread;
+        FileChooser& files;
+        PlatformDefaults defaults;
+    };
+
+    explicit MainForm(Services services, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // The file named on the command line, opened at the first showing.
+    void setStartupFile(const QString& path) { m_startupFile = path; }
+
+    // Commands.
+    void OpenFile();
+    void CloseFile();
+    void RevertItemClick();
+    void SavePointClick();
+    void OpenPointClick();
+    void HelpAboutItemClick();
+    void Recut1Click();
+    void N8ths1Click(GridDivision division);
+    void ShowTempo1Click();
+    void ShowSensitivity1Click();
+
+    // Opens a path as File > Open does after its dialog: accept test, messages, load.
+    void openPath(const QString& path);
+
+    // The sensitivity slider moved.
+    void TrackBar1Change();
+
+    // Redraw of the sample display; set the rebuild flag first when the picture of the
+    // sample changed, and call sampleDataChanged() after changing the data in place.
+    void RedrawWaveform();
+    void setRebuild() { m_renderer.setRebuild(); }
+    void sampleDataChanged();
+    void DrawBars();
+    void LayoutWaveArea();
+
+    // Busy state: the window takes no input and the display is not redrawn.
+    void enterBusy();
+    void leaveBusy();
+
+    // The save prompt of the commands that replace or close the document; false when the
+    // user cancelled.
+    bool askSaveChanges();
+
+    SampleDocument& document() { return m_doc; }
+    const Configuration& configuration() const { return m_config; }
+    Configuration& configuration() { return m_config; }
+    const WaveRenderer& renderer() const { return m_renderer; }
+    TWaveBox* waveBox() const { return m_paintbox1; }
+    QString statusText(int panel) const;
+    bool loadInProgress() const { return m_loading; }
+    bool finderRunning() const { return m_finderRunning; }
+    DataModule1& dataModule() { return m_dataModule; }
+
+    // Called by the load worker, on the main thread.
+    void loadPrepare(const QString& path);
+    void loadFinish(bool ok);
+    // On the load worker while busy: prepares what the first picture of the data needs.
+    void summariseForDisplay() { m_renderer.summarise(m_doc); }
+    void loadEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+
+    void createActions();
+    void createMenus();
+    void createToolbars();
+    void createStatusBar();
+    void createWaveArea();
+    QAction* action(const char* name, const QString& caption, const QString& hint = {},
+        const QKeySequence& shortcut = {});
+    QAction* pending(const char* name, const QString& caption, const QString& hint = {},
+        const QKeySequence& shortcut = {});
+    void command(QAction* action, void (MainForm::*handler)());
+
+    void applyConfiguration();
+    void applyBarLayout();
+    void setDocumentCommandsEnabled(bool enabled);
+    void setPlayButtonLegends(bool withText);
+    void setStatus(int panel, const QString& text);
+    void updateTitle();
+    void updateTempoLabels();
+    void updateTempo();
+    void snapLocators();
+    PointChangeHooks pointChangeHooks();
+    void showTempoDialog(TTpoForm::Field focus);
+    void showSensitivityDialog();
+    void loadFile(const QString& path);
+    bool probeAndReport(const QString& path);
+    void startPointFinder();
+    void finderEnded();
+    void Paintbox1Paint(QPainter& painter);
+    void PaintBox2Paint(QPainter& painter);
+    void Paintbox3Paint(QPainter& painter);
+    void SelectionBar1Click();
+    void Regionbar1Click();
+    void toggleIcons(bool WaveRenderer::Options::*flag);
+    void LeftChannelClick();
+    void RightChannelClick();
+    void applyChannelChoice(QAction* clicked);
+    void UpDown1Click(int position);
+    void UpDown2Click(int position);
+    void applicationActivated();
+    void applicationDeactivated();
+    void toggleToolbar(QToolBar* bar);
+    WaveRenderer::Options renderOptions() const;
+
+    Services m_services;
+    SampleDocument m_doc;
+    Configuration m_config;
+    WaveRenderer m_renderer;
+    WaveRenderer::Options m_view;
+    DataModule1 m_dataModule;
+    std::unique_ptr<TempFile> m_undoFile;
+    bool m_configOpened = false;
+    bool m_creating = true;
+    bool m_shown = false;
+    bool m_loading = false;
+    bool m_finderRunning = false;
+    bool m_redrawInProgress = false;
+    bool m_pointLimitShown = false;
+    bool m_waveOutOpen = false;
+    bool m_reopenDevice = false;
+    QDateTime m_fileDate;
+    QString m_startupFile;
+    BarLayout m_barLayout { 9, 17 };
+
+    // Controls, named as the program names them.
+    QFrame* m_epImagePanel1 = nullptr;
+    TWaveBox* m_paintbox1 = nullptr;
+    TWaveBox* m_paintBox2 = nullptr;
+    TWaveBox* m_paintbox3 = nullptr;
+    QPushButton* m_button19 = nullptr;
+    QPushButton* m_button21 = nullptr;
+    QSlider* m_trackBar1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_edit1 = nullptr;
+    QLabel* m_edit2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QFrame* m_panel8 = nullptr;
+    QFrame* m_panel5 = nullptr;
+    QFrame* m_panel7 = nullptr;
+    UpDown* m_upDown1 = nullptr;
+    UpDown* m_upDown2 = nullptr;
+    QToolButton* m_cButton = nullptr;
+    std::array<QLabel*, 4> m_panels {};
+    QToolBar* m_fileBar = nullptr;
+    QToolBar* m_editBar = nullptr;
+    QToolBar* m_viewBar = nullptr;
+    QToolBar* m_playBar = nullptr;
+    std::array<QToolButton*, 4> m_playButtons {};
+    QActionGroup* m_tools = nullptr;
+    QMenu* m_popupMenu1 = nullptr;
+
+    // Actions of commands that need a document.
+    std::vector<QAction*> m_documentActions;
+    // Actions whose commands belong to parts of the program not wired in yet.
+    std::vector<QAction*> m_pendingActions;
+    std::vector<QAction*> m_oldRmbTools;
+};
+
+} // namespace sw

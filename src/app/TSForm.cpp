@@ -1,0 +1,54 @@
+#include "app/TSForm.h"
+
+#include "document/SensitivityInput.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace sw {
+
+TSForm::TSForm(const QString& percent, QWidget* parent)
+    : QDialog(parent, Qt::Tool)
+    , m_edit1(new QLineEdit(percent, this))
+{
+    setObjectName("TSForm");
+    setWindowTitle("Sensitivity");
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(new QLabel("Sensitivity:", this));
+    m_edit1->setObjectName("Edit1");
+    m_edit1->setMaxLength(int(SensitivityInput::kMaxLength));
+    m_edit1->setFixedWidth(48);
+    m_edit1->selectAll();
+    row->addWidget(m_edit1);
+    row->addWidget(new QLabel("%", this));
+}
+
+QString TSForm::text() const
+{
+    return m_edit1->text();
+}
+
+bool TSForm::inputValid() const
+{
+    return SensitivityInput::parse(text().toStdString()).has_value();
+}
+
+void TSForm::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (inputValid())
+            accept();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace sw

@@ -1,0 +1,118 @@
+// Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
+// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off.
+#include "app/FileChooser.h"
+#include "app/MainForm.h"
+#include "app/QtMainThread.h"
+#include "app/TForm2.h"
+#include "document/DemoLoop.h"
+#include "util/RecordingPrompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSlider>
+
+#include <iostream>
+
+namespace {
+
+class NoDialogs final : public sw::FileChooser {
+public:
+    QString next;
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::exchange(next, {});
+    }
+    QString saveFile(
+        QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+};
+
+void waitIdle(sw::MainForm& form)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!form.loadInProgress() && !form.finderRunning() && !form.document().busy
+            && !form.document().findPending)
+            break;
+    }
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void shoot(sw::MainForm& form, const QString& folder, const QString& name)
+{
+    waitIdle(form);
+    const QString path = folder + "/" + name + ".png";
+    form.grab().save(path);
+    std::cout << path.toStdString() << "\n";
+}
+
+void setSensitivity(sw::MainForm& form, int percent)
+{
+    form.findChild<QSlider*>("TrackBar1")->setValue(int(percent / 100.0 * 65535 + 0.5));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? argv[1] : "screenshots";
+    QDir().mkpath(folder);
+    const std::string stereo = (folder + "/demo-stereo.wav").toStdString();
+    const std::string mono = (folder + "/demo-mono.wav").toStdString();
+    sw::writeDemoLoop(stereo, 2);
+    sw::writeDemoLoop(mono, 1);
+
+    sw::MemoryConfigStore store;
+    store.writeString(sw::kConfigGroup, "showopendialog", "false");
+    sw::RecordingPrompt prompt;
+    sw::QtMainThread mainThread;
+    NoDialogs files;
+    sw::PlatformDefaults defaults { QDir::homePath().toStdString(), "" };
+    defaults.width = 1180;
+    defaults.height = 720;
+    sw::MainForm form({ store, prompt, mainThread, files, defaults });
+    form.show();
+    shoot(form, folder, "00-no-document");
+
+    const auto openFile = [&](const std::string& path) {
+        files.next = QString::fromStdString(path);
+        form.findChild<QAction*>("FileOpenItem")->trigger();
+        waitIdle(form);
+    };
+    openFile(stereo);
+    for (int percent : { 0, 50, 100 }) {
+        setSensitivity(form, percent);
+        shoot(form, folder, QString("01-stereo-%1").arg(percent, 3, 10, QChar('0')));
+    }
+    form.document().channelMode = sw::ChannelMode::Split;
+    form.findChild<QAction*>("Recut1")->trigger();
+    waitIdle(form);
+    setSensitivity(form, 60);
+    shoot(form, folder, "02-stereo-split-060");
+
+    openFile(mono);
+    for (int percent : { 0, 50, 100 }) {
+        setSensitivity(form, percent);
+        shoot(form, folder, QString("03-mono-%1").arg(percent, 3, 10, QChar('0')));
+    }
+    form.findChild<QAction*>("SelectionBar1")->trigger();
+    form.findChild<QAction*>("Regionbar1")->trigger();
+    shoot(form, folder, "04-mono-bars-off");
+    sw::TForm2 about;
+    about.show();
+    waitIdle(form);
+    about.grab().save(folder + "/05-about.png");
+    std::cout << (folder + "/05-about.png").toStdString() << "\n";
+    for (const auto& entry : prompt.entries())
+        std::cout << "prompt: " << entry.text << "\n";
+    form.document().modified = false;
+    return 0;
+}
