@@ -12,6 +12,7 @@ OkCancelRow::OkCancelRow(QDialog* dialog, const char* okName, const char* cancel
     m_ok->setObjectName(okName);
     m_cancel->setObjectName(cancelName);
     m_ok->setDefault(true);
+    setContentsMargins(0, 8, 0, 0); // apart from the options above
     addStretch(1);
     addWidget(m_ok);
     addWidget(m_cancel);

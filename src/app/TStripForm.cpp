@@ -51,7 +51,7 @@ TStripForm::TStripForm(int threshold, int gap, int pointMode, QWidget* parent)
     }
     for (QLabel* value : { m_threshValue, m_gapValue }) {
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance("15000 frames"));
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     m_threshValue->setObjectName("threshValue");
     m_gapValue->setObjectName("gapValue");
