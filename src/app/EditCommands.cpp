@@ -167,18 +167,11 @@ void EditCommands::pasteAll(PasteMode mode)
     const QByteArray block = clipboardWave();
     if (block.isEmpty())
         return;
-    const bool existed = doc.documentPresent;
-    bool pasted = false;
     runGuarded([&] {
-        pasted = sw::pasteAll(doc, m_form.undoRecord(), m_host, m_prompt,
+        sw::pasteAll(doc, m_form.undoRecord(), m_host, m_prompt,
             reinterpret_cast<const std::uint8_t*>(block.constData()), std::size_t(block.size()),
             mode, m_form.configuration().setOneBar, m_form.waveBox()->width());
     });
-    if (pasted && !existed) {
-        m_form.loadFinish(true); // the window as after loading; its redraw finds the points
-        m_form.documentEdited();
-        finish();
-    }
 }
 
 void EditCommands::PasteIntoSegment2Click()

@@ -960,13 +960,13 @@ void MainForm::formatChanged()
     }
     m_cButton->setText(m_doc.splitMode() ? "L / R" : "L + R");
     m_waveOutOpen = m_doc.documentPresent;
-    LayoutWaveArea();
 }
 
 void MainForm::documentEdited()
 {
     updateTitle();
     sampleDataChanged();
+    updateTempoLabels();
     updateTempo();
     LayoutWaveArea(); // places the locator buttons and redraws
 }

@@ -92,8 +92,10 @@ public:
     bool askSaveChanges();
 
     // For the edit and process commands: the window follows a changed format (status bar,
-    // channel items, channel-mode button, layout), and a changed sample or points (title,
-    // picture, locator buttons, tempo).
+    // channel items, channel-mode button), and a changed sample or points (title, layout,
+    // picture, locator buttons, tempo). Every change of format is followed by
+    // documentEdited(), whose redraw may start the point finder: nothing may touch the
+    // document after it.
     void formatChanged();
     void documentEdited();
     void setStatus(int panel, const QString& text);

@@ -81,19 +81,21 @@ namespace {
             QApplication::sendEvent(box, &move);
         }
 
-        // Answers the next modal dialog: checks its name, lets fill set it up, presses OK.
-        void answer(const char* name, const char* okName, std::function<void(QDialog&)> fill = {})
+        // Answers the next modal dialog: checks its name, lets fill set it up, presses the
+        // button (OK or Cancel).
+        void answer(
+            const char* name, const char* buttonName, std::function<void(QDialog&)> fill = {})
         {
-            QTimer::singleShot(50, [name, okName, fill] {
+            QTimer::singleShot(50, [name, buttonName, fill] {
                 auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                 ASSERT_NE(dialog, nullptr);
                 EXPECT_EQ(dialog->objectName(), name);
                 if (fill)
                     fill(*dialog);
-                QPushButton* ok = dialog->findChild<QPushButton*>(okName);
-                ASSERT_NE(ok, nullptr);
-                EXPECT_TRUE(ok->isEnabled());
-                ok->click();
+                QPushButton* button = dialog->findChild<QPushButton*>(buttonName);
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(button->isEnabled());
+                button->click();
             });
         }
 
@@ -399,6 +401,49 @@ TEST_F(EditProcessTest, AProcessingErrorLeavesTheSampleUnchanged)
     EXPECT_EQ(samples(), before);
     EXPECT_FALSE(doc().busy);
     EXPECT_TRUE(window().menuBar()->isEnabled());
+}
+
+TEST_F(EditProcessTest, CancellingAnOptionDialogChangesNothing)
+{
+    const std::pair<const char*, const char*> dialogs[] = { { "Normalise1", "TNormForm" },
+        { "Bitreduction1", "TBitForm" }, { "Convert1", "TConvertForm" },
+        { "Adjustsamplerate1", "TConRateForm" }, { "StripSilence1", "TStripForm" } };
+    open(writeSamples("mono.wav", 1, test::testSignal(3000, 1)));
+    const Samples before = samples();
+    const QString title = window().windowTitle();
+    for (const auto& [item, dialog] : dialogs) {
+        answer(dialog, std::string(dialog) == "TNormForm" ? "Button2" : "Button1");
+        run(item);
+        EXPECT_EQ(samples(), before) << item;
+        EXPECT_EQ(doc().format.sampleRate, 44100u) << item;
+        EXPECT_EQ(window().windowTitle(), title) << item;
+        EXPECT_FALSE(act("mnuUndo")->isEnabled()) << item;
+    }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(EditProcessTest, ReCutCanBeUndoneWhileSampleUndoIsOff)
+{
+    store.writeString(kConfigGroup, "EnableUndo", "false");
+    open(writeSamples("mono.wav", 1, test::testSignal(6000, 1)));
+    const Samples before = samples();
+    run("Invert1");
+    EXPECT_NE(samples(), before);
+    EXPECT_FALSE(act("mnuUndo")->isEnabled()) << "sample data is not recorded";
+    mouseAt(100);
+    run("PopupRev");
+    EXPECT_FALSE(act("mnuUndo")->isEnabled());
+
+    window().configuration().enableUndo = true;
+    window().undoRecord().setRecordingEnabled(true);
+    setPoints({ 2000, 5000 });
+    const PointTable points = doc().points;
+    run("Recut1");
+    ASSERT_TRUE(act("mnuUndo")->isEnabled()) << "Re-cut records the points it replaces";
+    run("mnuUndo");
+    ASSERT_EQ(doc().points.count(), points.count());
+    for (std::uint32_t i = 1; i <= points.count(); ++i)
+        EXPECT_EQ(doc().points[i].position, points[i].position) << i;
 }
 
 TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
