@@ -320,6 +320,7 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
         run("mnuUndo");
         ASSERT_EQ(samples(), before) << c.item;
         EXPECT_FALSE(doc().stereo()) << c.item;
+        EXPECT_FALSE(act("LeftChannel")->isEnabled()) << c.item;
         if (std::string(c.item) == "Randomise2") {
             EXPECT_EQ(doc().points.count(), points.count());
         }
@@ -455,8 +456,13 @@ TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
     const std::pair<const char*, bool> percentages[]
         = { { "100", true }, { "-100", true }, { "abc", false }, { "", false }, { "1.5", false } };
     for (const auto& [text, ok] : percentages) {
+        norm.show(); // the default button answers Enter only while it is shown
         percent->setText(text);
         EXPECT_EQ(normOk->isEnabled(), ok) << text;
+        QTest::keyClick(percent, Qt::Key_Return);
+        EXPECT_EQ(norm.result() == QDialog::Accepted, ok)
+            << "Enter confirms only when OK is enabled";
+        norm.setResult(QDialog::Rejected);
     }
 
     TConRateForm rate(22050);
