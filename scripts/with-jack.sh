@@ -15,8 +15,9 @@ if jack_lsp >/dev/null 2>&1; then
 fi
 
 log="$(mktemp)"
-# Synchronous mode keeps the first MIDI message of a new client from being lost.
-jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -S -d dummy -r 44100 -p 128 >"$log" 2>&1 &
+# Synchronous mode keeps the first MIDI message of a new client from being lost. The long
+# client timeout keeps a busy machine from dropping the test clients.
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -S -t 20000 -d dummy -r 44100 -p 128 >"$log" 2>&1 &
 jack_pid=$!
 cleanup() {
     kill "$jack_pid" 2>/dev/null || true
