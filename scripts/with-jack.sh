@@ -8,13 +8,15 @@ if ! command -v jackd >/dev/null; then
     echo "with-jack: jackd is not installed; tests that need JACK will skip" >&2
     exec "$@"
 fi
+# A server of this run's own: another run on the same machine may stop its server at any time.
+export JACK_DEFAULT_SERVER="${JACK_DEFAULT_SERVER:-slicewright-$$}"
 if jack_lsp >/dev/null 2>&1; then
     exec "$@"
 fi
 
 log="$(mktemp)"
 # Synchronous mode keeps the first MIDI message of a new client from being lost.
-jackd --no-realtime -S -d dummy -r 44100 -p 128 >"$log" 2>&1 &
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -S -d dummy -r 44100 -p 128 >"$log" 2>&1 &
 jack_pid=$!
 cleanup() {
     kill "$jack_pid" 2>/dev/null || true

@@ -1,12 +1,15 @@
 #include "app/MainForm.h"
 
 #include "app/Artwork.h"
+#include "app/EditCommands.h"
 #include "app/FileChooser.h"
 #include "app/LoadThread.h"
+#include "app/ProcessMenu.h"
 #include "app/TForm2.h"
 #include "app/TSForm.h"
 #include "app/TTpoForm.h"
 #include "app/UpDown.h"
+#include "app/WindowEditHost.h"
 #include "document/BarsBeatsInput.h"
 #include "document/GridCut.h"
 #include "document/LoadMessages.h"
@@ -78,11 +81,6 @@ MainForm::~MainForm()
 
 void MainForm::FormCreate()
 {
-    try {
-        m_undoFile = TempFile::create("QZT");
-    } catch (const FileError&) {
-        m_undoFile.reset(); // undo stays off for the run
-    }
     m_doc.format.channels = 1;
     m_doc.format.bitsPerSample = 16;
 
@@ -94,8 +92,13 @@ void MainForm::FormCreate()
     createToolbars();
     createStatusBar();
     createWaveArea();
+    m_editHost = std::make_unique<WindowEditHost>(*this);
+    m_editCommands = std::make_unique<EditCommands>(*this, *m_editHost, m_services.prompt);
+    m_processMenu = std::make_unique<ProcessMenu>(
+        *this, *m_editHost, *m_editCommands, m_services.prompt, m_services.mainThread);
 
-    m_configOpened = m_config.read(m_services.config, m_undoFile != nullptr);
+    m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
+    m_undo.setRecordingEnabled(m_config.enableUndo);
     if (!m_configOpened)
         findChild<QAction*>("Transmit1")->setEnabled(false);
     applyConfiguration();
@@ -197,17 +200,17 @@ void MainForm::createActions()
     m_documentActions.insert(m_documentActions.end(), { openPoint, savePoint, revert, close });
 
     // Edit
-    pending("mnuUndo", "&Undo", "Undo|Undo the last operation", QKeySequence("Ctrl+Z"))
+    action("mnuUndo", "&Undo", "Undo|Undo the last operation", QKeySequence("Ctrl+Z"))
         ->setIcon(Artwork::icon(I::Undo));
-    pending("mnuCopyAll", "&Copy All", "Copy the whole sample", QKeySequence("Ctrl+C"));
-    pending("mnuPasteAllKeep", "Paste All And &Keep", "Paste and keep the points",
+    action("mnuCopyAll", "&Copy All", "Copy the whole sample", QKeySequence("Ctrl+C"));
+    action("mnuPasteAllKeep", "Paste All And &Keep", "Paste and keep the points",
         QKeySequence("Ctrl+K"));
-    pending("mnuPasteNew", "Paste All And Find &New", "Paste and find new points",
+    action("mnuPasteNew", "Paste All And Find &New", "Paste and find new points",
         QKeySequence("Ctrl+V"));
-    pending("CropRegion1", "C&rop / Trim Region", "Crop|Crop region defined by locators",
+    action("CropRegion1", "C&rop / Trim Region", "Crop|Crop region defined by locators",
         QKeySequence("Ctrl+E"))
         ->setIcon(Artwork::icon(I::Crop));
-    pending(
+    action(
         "StripSilence1", "Strip Silence...", "Strip silence|Remove digital silence between samples")
         ->setIcon(Artwork::icon(I::StripSilence));
     pending("mnuLockAll", "&Lock All", "Lock all|Lock all points", QKeySequence("Ctrl+L"))
@@ -250,14 +253,14 @@ void MainForm::createActions()
     fromTop->setVisible(false);
 
     // Process
-    pending("Normalise1", "&Normalise", "Normalise the sample");
-    pending("Invert1", "&Invert", "Invert the sample");
-    pending("Bitreduction1", "&Quantise", "Reduce the bit depth");
-    pending("Convert1", "&Convert channels", "Convert between mono and stereo");
-    pending("Adjustsamplerate1", "A&djust sample rate", "Change the playback rate");
-    pending("Randomise1", "R&andomise", "Randomise the segments between the locators",
+    action("Normalise1", "&Normalise", "Normalise the sample");
+    action("Invert1", "&Invert", "Invert the sample");
+    action("Bitreduction1", "&Quantise", "Reduce the bit depth");
+    action("Convert1", "&Convert channels", "Convert between mono and stereo");
+    action("Adjustsamplerate1", "A&djust sample rate", "Change the playback rate");
+    action("Randomise1", "R&andomise", "Randomise the segments between the locators",
         QKeySequence("Ctrl+A"));
-    pending("Randomise2", "Ra&ndomise and keep points",
+    action("Randomise2", "Ra&ndomise and keep points",
         "Randomise and keep the current point settings", QKeySequence("Ctrl+N"));
     QAction* recut
         = action("Recut1", "&Re-cut", "Find the slice points again", QKeySequence("Ctrl+R"));
@@ -294,8 +297,8 @@ void MainForm::createActions()
     connect(about, &QAction::triggered, this, &MainForm::HelpAboutItemClick);
 
     // Hidden shortcuts
-    pending("Silence1", "Silence", {}, QKeySequence(Qt::Key_Delete));
-    pending("Reverse1", "Reverse", {}, QKeySequence(Qt::Key_Insert));
+    action("Silence1", "Silence", {}, QKeySequence(Qt::Key_Delete));
+    action("Reverse1", "Reverse", {}, QKeySequence(Qt::Key_Insert));
     QAction* showSensitivity
         = action("ShowSensitivity1", "Show Sensitivity", {}, QKeySequence("Ctrl+Y"));
     command(showSensitivity, &MainForm::ShowSensitivity1Click);
@@ -308,11 +311,11 @@ void MainForm::createActions()
     pending("PopUpZout", "Zoom Out");
     pending("PopUp11", "Zoom (1:1)");
     pending("PopUpZts", "Zoom To Segment");
-    pending("popupSilence", "Silence");
-    pending("PopupRev", "Reverse");
+    action("popupSilence", "Silence");
+    action("PopupRev", "Reverse");
     pending("PopUpSave", "Save Segment");
-    pending("CopySegment1", "Copy Segment");
-    pending("PasteIntoSegment2", "Paste Into Segment");
+    action("CopySegment1", "Copy Segment");
+    action("PasteIntoSegment2", "Paste Into Segment");
 }
 
 void MainForm::createMenus()
@@ -603,8 +606,8 @@ void MainForm::createToolbars()
     m_cButton->setStatusTip("Linked (L + R) or split (L / R) slicing of a stereo sample");
     m_cButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* modes = new QMenu(m_cButton);
-    QAction* linked = pending("LR1", "L + R");
-    QAction* split = pending("LR2", "L / R");
+    QAction* linked = action("LR1", "L + R");
+    QAction* split = action("LR2", "L / R");
     modes->addAction(linked);
     modes->addAction(split);
     m_cButton->setMenu(modes);
@@ -812,7 +815,6 @@ void MainForm::FormClose()
     } catch (const ConfigError&) {
         // the toolbar layout is not worth a second message
     }
-    m_undoFile.reset();
 }
 
 void MainForm::FormDestroy()
@@ -920,6 +922,10 @@ void MainForm::setDocumentCommandsEnabled(bool enabled)
             a->setChecked(true);
     }
     findChild<QAction*>("CButtonAction")->setVisible(stereo);
+    if (m_editCommands) {
+        m_editCommands->updateActions();
+        m_processMenu->updateActions();
+    }
 }
 
 void MainForm::enterBusy()
@@ -942,6 +948,27 @@ void MainForm::leaveBusy()
     m_epImagePanel1->setEnabled(true);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+void MainForm::formatChanged()
+{
+    setStatus(1, QString::fromStdString(m_doc.formatText()));
+    setDocumentCommandsEnabled(m_doc.documentPresent);
+    if (m_doc.stereo()) {
+        findChild<QAction*>("LeftChannel")->setChecked(m_doc.firstChannel == 1);
+        findChild<QAction*>("RightChannel")->setChecked(m_doc.lastChannel == 2);
+    }
+    m_cButton->setText(m_doc.splitMode() ? "L / R" : "L + R");
+    m_waveOutOpen = m_doc.documentPresent;
+}
+
+void MainForm::documentEdited()
+{
+    updateTitle();
+    sampleDataChanged();
+    updateTempoLabels();
+    updateTempo();
+    LayoutWaveArea(); // places the locator buttons and redraws
 }
 
 bool MainForm::askSaveChanges()
@@ -1023,8 +1050,7 @@ void MainForm::loadPrepare(const QString& path)
         m_doc.points.clearFlags();
         m_waveOutOpen = false;
         setDocumentCommandsEnabled(false);
-        if (m_undoFile)
-            m_undoFile->truncate(0);
+        m_undo.reset();
         m_doc.undoCaption = "&Undo";
     }
     const bool readOnly = m_doc.readOnly;
@@ -1112,8 +1138,7 @@ void MainForm::CloseFile()
         return;
     if (m_doc.fileName.empty())
         return;
-    if (m_undoFile)
-        m_undoFile->truncate(0);
+    m_undo.reset();
     closeDocument(m_doc);
     m_renderer.dataChanged();
     setStatus(1, "No File Loaded");
@@ -1195,6 +1220,12 @@ void MainForm::N8ths1Click(GridDivision division)
 PointChangeHooks MainForm::pointChangeHooks()
 {
     PointChangeHooks hooks;
+    hooks.recordPointUndo = [this](SampleDocument& doc) {
+        if (m_config.enableUndo) {
+            m_undo.recordPoints(doc);
+            m_editCommands->updateActions();
+        }
+    };
     hooks.snapLocators = [this](SampleDocument&) { snapLocators(); };
     hooks.startFinder = [this](SampleDocument&) { startPointFinder(); };
     return hooks;

@@ -6,8 +6,8 @@
 #include "document/GridCut.h"
 #include "document/PointChangeHooks.h"
 #include "document/SampleDocument.h"
+#include "edit/UndoRecord.h"
 #include "util/MainThread.h"
-#include "util/TempFile.h"
 #include "util/UserPrompt.h"
 #include "view/BarLayout.h"
 #include "view/widgets/WaveRenderer.h"
@@ -31,7 +31,10 @@ class QToolButton;
 
 namespace sw {
 
+class EditCommands;
 class FileChooser;
+class ProcessMenu;
+class WindowEditHost;
 class TWaveBox;
 class UpDown;
 
@@ -88,6 +91,17 @@ public:
     // user cancelled.
     bool askSaveChanges();
 
+    // For the edit and process commands: the window follows a changed format (status bar,
+    // channel items, channel-mode button), and a changed sample or points (title, layout,
+    // picture, locator buttons, tempo). Every change of format is followed by
+    // documentEdited(), whose redraw may start the point finder: nothing may touch the
+    // document after it.
+    void formatChanged();
+    void documentEdited();
+    void setStatus(int panel, const QString& text);
+    void updateTitle();
+    UndoRecord& undoRecord() { return m_undo; }
+
     SampleDocument& document() { return m_doc; }
     const Configuration& configuration() const { return m_config; }
     Configuration& configuration() { return m_config; }
@@ -135,8 +149,6 @@ private:
     void applyBarLayout();
     void setDocumentCommandsEnabled(bool enabled);
     void setPlayButtonLegends(bool withText);
-    void setStatus(int panel, const QString& text);
-    void updateTitle();
     void updateTempoLabels();
     void updateTempo();
     void snapLocators();
@@ -169,7 +181,10 @@ private:
     WaveRenderer m_renderer;
     WaveRenderer::Options m_view;
     DataModule1 m_dataModule;
-    std::unique_ptr<TempFile> m_undoFile;
+    UndoRecord m_undo;
+    std::unique_ptr<WindowEditHost> m_editHost;
+    std::unique_ptr<EditCommands> m_editCommands;
+    std::unique_ptr<ProcessMenu> m_processMenu;
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;

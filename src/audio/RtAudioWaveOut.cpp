@@ -1,19 +1,18 @@
 #include "audio/RtAudioWaveOut.h"
 
 #include <RtAudio.h>
+#include <alsa/error.h>
+#include <jack/jack.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <mutex>
 
 namespace sw {
 
-// RtAudio reports errors through a plain function without user data: failures of an open
-// go to the device that is opening on this thread, the rest to every open device.
+// RtAudio reports errors of a running stream through a plain function without user data;
+// they go to every device whose stream is open.
 struct RtAudioErrorRouting {
-    static thread_local RtAudioWaveOut* opening;
-    static thread_local RtAudioError::Type openingType;
-    static thread_local std::string openingText;
-
     static std::mutex& mutex()
     {
         static std::mutex m;
@@ -29,22 +28,13 @@ struct RtAudioErrorRouting {
     {
         if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING)
             return;
-        if (opening) {
-            openingType = type;
-            openingText = text;
-            return;
-        }
         std::lock_guard lock(mutex());
         for (RtAudioWaveOut* device : devices()) {
-            if (device->m_audio && device->m_audio->isStreamOpen())
+            if (device->m_stream && device->m_stream->isStreamOpen())
                 device->reportStreamError(text.c_str());
         }
     }
 };
-
-thread_local RtAudioWaveOut* RtAudioErrorRouting::opening = nullptr;
-thread_local RtAudioError::Type RtAudioErrorRouting::openingType = RtAudioError::UNSPECIFIED;
-thread_local std::string RtAudioErrorRouting::openingText;
 
 namespace {
     int renderCallback(void* output, void* /*input*/, unsigned frames, double /*time*/,
@@ -76,6 +66,21 @@ namespace {
     }
 
     constexpr unsigned kPeriodFrames = 512;
+
+    void ignoreJackMessage(const char*) { }
+    void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) { }
+
+    // The sound libraries print every failed probe (no server, no card); the program reports
+    // the failure that matters itself.
+    void quietSoundLibraries()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            jack_set_error_function(&ignoreJackMessage);
+            jack_set_info_function(&ignoreJackMessage);
+            snd_lib_error_set_handler(&ignoreAlsaMessage);
+        });
+    }
 } // namespace
 
 RtAudioWaveOut::RtAudioWaveOut(
@@ -83,6 +88,7 @@ RtAudioWaveOut::RtAudioWaveOut(
     : WaveOutStream(mainThread)
     , m_clientName(std::move(clientName))
 {
+    quietSoundLibraries();
     try {
         RtAudio::Api which = RtAudio::UNSPECIFIED;
         if (!api.empty()) {
@@ -134,14 +140,19 @@ void RtAudioWaveOut::listOutputs()
     m_outputs.clear();
     if (!m_audio)
         return;
+    unsigned count = 0;
     try {
-        const unsigned count = m_audio->getDeviceCount();
-        for (unsigned i = 0; i < count; ++i) {
+        count = m_audio->getDeviceCount();
+    } catch (const RtAudioError&) {
+        return; // a system that stops answering has no outputs
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        try {
             if (m_audio->getDeviceInfo(i).outputChannels > 0)
                 m_outputs.push_back(i);
+        } catch (const RtAudioError&) {
+            // JACK's clients come and go while they are listed.
         }
-    } catch (const RtAudioError&) {
-        // A system that stops answering has no outputs.
     }
 }
 
@@ -222,42 +233,60 @@ WaveOutDevice::Result RtAudioWaveOut::open(
     RtAudio::StreamOptions options;
     options.streamName = m_clientName;
     unsigned frames = kPeriodFrames;
-    RtAudioErrorRouting::opening = this;
-    RtAudioErrorRouting::openingText.clear();
+    // A stream gets an RtAudio of its own, dropped when it closes: once an error handler has
+    // been given to an instance, an error it meets without an open stream brings it down.
+    std::string failure;
+    RtAudioError::Type failureType = RtAudioError::UNSPECIFIED;
     try {
-        m_audio->openStream(&output, nullptr, int16 ? RTAUDIO_SINT16 : RTAUDIO_FLOAT32,
+        auto stream = std::make_unique<RtAudio>(m_audio->getCurrentApi());
+        stream->showWarnings(false);
+        {
+            std::lock_guard lock(RtAudioErrorRouting::mutex());
+            m_stream = std::move(stream);
+        }
+        m_stream->openStream(&output, nullptr, int16 ? RTAUDIO_SINT16 : RTAUDIO_FLOAT32,
             format.sampleRate, &frames, &renderCallback, static_cast<WaveOutStream*>(this),
             &options, &RtAudioErrorRouting::report);
-        if (m_audio->isStreamOpen())
-            m_audio->startStream();
+        m_stream->startStream();
     } catch (const RtAudioError& e) {
-        RtAudioErrorRouting::openingType = e.getType();
-        RtAudioErrorRouting::openingText = e.what();
+        failure = e.what();
+        failureType = e.getType();
     }
-    RtAudioErrorRouting::opening = nullptr;
-    if (m_audio->isStreamRunning())
+    if (m_stream && m_stream->isStreamRunning())
         return Ok;
-    if (m_audio->isStreamOpen())
-        m_audio->closeStream();
+    closeStream();
     endStream();
     detach();
-    setBackendMessage(RtAudioErrorRouting::openingText);
-    return RtAudioErrorRouting::openingText.empty() ? Error
-                                                    : resultOf(RtAudioErrorRouting::openingType);
+    setBackendMessage(failure);
+    return failure.empty() ? Error : resultOf(failureType);
+}
+
+void RtAudioWaveOut::closeStream()
+{
+    if (!m_stream)
+        return;
+    try {
+        if (m_stream->isStreamRunning())
+            m_stream->abortStream();
+        if (m_stream->isStreamOpen())
+            m_stream->closeStream();
+    } catch (const RtAudioError&) {
+        // The stream is gone either way; what matters is that its callback has stopped.
+    }
+    std::unique_ptr<RtAudio> gone;
+    {
+        std::lock_guard lock(RtAudioErrorRouting::mutex());
+        gone = std::move(m_stream);
+    }
+    // Destroyed outside the lock: whatever it still reports finds no device.
+    gone.reset();
 }
 
 WaveOutDevice::Result RtAudioWaveOut::close()
 {
     if (!isOpen())
         return InvalidHandle;
-    try {
-        if (m_audio->isStreamRunning())
-            m_audio->abortStream();
-        if (m_audio->isStreamOpen())
-            m_audio->closeStream();
-    } catch (const RtAudioError&) {
-        // The stream is gone either way; what matters is that its callback has stopped.
-    }
+    closeStream();
     endStream();
     return Ok;
 }

@@ -36,8 +36,11 @@ public:
 private:
     Result resolve(int deviceId, unsigned& index);
     void listOutputs();
+    void closeStream();
 
+    // Lists the devices; never opens a stream.
     std::unique_ptr<RtAudio> m_audio;
+    std::unique_ptr<RtAudio> m_stream;
     std::string m_clientName;
     std::vector<unsigned> m_outputs; // RtAudio indices of the devices that have outputs
     std::string m_constructionError;

@@ -314,7 +314,8 @@ void twabeAudio::Stop()
         m_file.reset();
         Close();
     }
-    if (m_skipOnStop || wasFileMode) {
+    // Kept buffers come back later as well, after the next play has begun.
+    if (m_skipOnStop || wasFileMode || m_keepQueue) {
         m_skipCount += m_outstanding;
     } else {
         m_skipCount = 0;

@@ -43,6 +43,12 @@ const std::vector<Command>& commands()
             "Send the loop region or its segments to a sampler, or receive a sample from it, "
             "with the MIDI Sample Dump Standard.",
             runSds },
+        { "play",
+            "slicewright play FILE [analysis options] [--loop | --segment K] [--seconds S] "
+            "[--device N] [--audio-api jack|pulse|alsa|null] [--jack-name NAME] | play "
+            "--list-devices",
+            "Play the sample once, the loop region looped, or one segment; stop with Enter.",
+            runPlay },
     };
     return table;
 }

@@ -32,6 +32,29 @@ std::optional<Segment> boundarySegment(
     return std::nullopt;
 }
 
+Segment segmentAt(const SampleDocument& doc, double p, int clickChannel)
+{
+    const bool split = doc.splitMode();
+    const int c = split ? clickChannel : 1;
+    const BoundaryList& list = doc.boundaries;
+    Segment s { split ? static_cast<std::uint32_t>(4 - 2 * c) : 0,
+        split ? doc.dataLength() + 2 * c - 4 : doc.dataLength(), c };
+    const std::uint32_t last = s.end;
+    for (std::uint32_t i = 1; i <= list.count(); ++i) {
+        if (list[i].channel != c)
+            continue;
+        if (list[i].position <= p) {
+            s.start = list[i].position;
+        } else {
+            s.end = list[i].position;
+            break;
+        }
+    }
+    if (p >= last)
+        s.start = last;
+    return s;
+}
+
 bool segmentFits(const SampleDocument& doc, const Segment& segment)
 {
     if (segment.end <= segment.start || segment.end > doc.dataLength())

@@ -20,6 +20,10 @@ struct Segment {
 std::optional<Segment> boundarySegment(
     const SampleDocument& doc, std::uint32_t index, int clickChannel);
 
+// The segment under the byte position p (the mouse, between samples) among the boundaries
+// of the click channel: from the last boundary at or before p to the next one.
+Segment segmentAt(const SampleDocument& doc, double p, int clickChannel);
+
 // The click channel of a choice of the upper (left) or lower half of the waveform.
 int clickChannelFor(const SampleDocument& doc, bool upperHalf);
 

@@ -1,10 +1,14 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
-// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off.
+// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off,
+// and two option dialogs.
 #include "app/FileChooser.h"
 #include "app/MainForm.h"
 #include "app/QtMainThread.h"
 #include "app/TForm2.h"
+#include "app/TNormForm.h"
+#include "app/TStripForm.h"
 #include "document/DemoLoop.h"
+#include "process/ProcessSettings.h"
 #include "util/RecordingPrompt.h"
 
 #include <QAction>
@@ -111,6 +115,17 @@ int main(int argc, char** argv)
     waitIdle(form);
     about.grab().save(folder + "/05-about.png");
     std::cout << (folder + "/05-about.png").toStdString() << "\n";
+    const auto dialogShot = [&](QDialog& dialog, const char* name) {
+        dialog.show();
+        waitIdle(form);
+        dialog.grab().save(folder + "/" + name + ".png");
+        std::cout << (folder + "/" + name + ".png").toStdString() << "\n";
+        dialog.hide();
+    };
+    sw::TStripForm strip(20, 10000, 0, &form);
+    dialogShot(strip, "06-strip-silence");
+    sw::TNormForm normalise(sw::ProcessSettings {}, &form);
+    dialogShot(normalise, "07-normalise");
     for (const auto& entry : prompt.entries())
         std::cout << "prompt: " << entry.text << "\n";
     form.document().modified = false;

@@ -68,12 +68,21 @@ bool JackCapture::listenTo(const std::string& clientName)
         = jack_get_ports(m_client, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
     if (!ports)
         return false;
+    // By name: the server reuses the slots of ports that went away, so its order is not the
+    // order in which the ports were made.
+    std::vector<std::string> names;
+    for (int i = 0; ports[i]; ++i)
+        names.emplace_back(ports[i]);
+    jack_free(ports);
+    std::sort(names.begin(), names.end());
     int connected = 0;
-    for (int i = 0; ports[i] && i < 2; ++i) {
-        if (jack_connect(m_client, ports[i], jack_port_name(m_ports[i])) == 0)
+    for (std::size_t i = 0; i < names.size() && i < 2; ++i) {
+        if (jack_connect(m_client, names[i].c_str(), jack_port_name(m_ports[i])) == 0)
             ++connected;
     }
-    jack_free(ports);
+    // A new connection takes effect with a later cycle of the server; let a few pass so that
+    // both channels are heard from the same frame on.
+    waitForFrames(frames() + 4 * jack_get_buffer_size(m_client), std::chrono::seconds(10));
     return connected > 0;
 }
 

@@ -228,26 +228,27 @@ namespace {
         const std::uint32_t start = 0, loopFrames = rate / 2 + 3;
         engine->Play(start, loopFrames * 4, true);
         captureAfterStart(rate * 6 / 10);
-        const auto original = capture->channel(0);
 
         auto* samples = reinterpret_cast<std::int16_t*>(source.data());
         for (std::uint32_t i = 0; i < source.length() / 2; ++i)
             samples[i] = static_cast<std::int16_t>(~samples[i]);
         const std::size_t editedAt = capture->frames();
         engine->RefreshBuffers();
-        // Everything heard from here to 1.5 s was queued before the edit.
-        const std::size_t first = captureAfterStart(rate * 3 / 2);
-        ASSERT_LT(editedAt, first + rate);
-
-        const std::size_t slack = rate / 4;
-        const std::size_t from = editedAt + slack - first;
-        expectFrames(editedAt + slack, rate * 3 / 2 - from,
+        const std::size_t refreshed = capture->frames();
+        // Everything heard up to 3 s was queued before the edit; what plays while the buffers
+        // are rewritten may be either.
+        const std::size_t until = rate * 5 / 2;
+        const std::size_t first = captureAfterStart(until);
+        const std::size_t from = refreshed + 8 * 128 - first;
+        ASSERT_LT(from + rate / 4, until) << "the refresh took too long to tell";
+        expectFrames(first + from, until - from,
             [&](std::size_t i) { return start + ((from + i) % loopFrames) * 4; });
         // What was heard before the edit was the original.
+        const auto heard = capture->channel(0);
         for (std::size_t i = first; i < editedAt; ++i) {
             const std::int16_t was
                 = static_cast<std::int16_t>(~samples[((i - first) % loopFrames) * 2]);
-            ASSERT_EQ(original[i], was) << "frame " << i - first;
+            ASSERT_EQ(heard[i], was) << "frame " << i - first;
         }
     }
 
@@ -274,12 +275,15 @@ namespace {
         EXPECT_EQ(engine->skipCount(), 0);
 
         // The new range follows the loop, complete.
-        const auto left = capture->channel(0);
         const std::int32_t head = sample(start, 0);
-        std::size_t at = capture->firstSound();
-        while (at < left.size() && left[at] != head)
-            ++at;
-        ASSERT_LT(at + frames, left.size());
+        std::size_t at = 0;
+        ASSERT_TRUE(pump([&] {
+            const auto left = capture->channel(0);
+            at = capture->firstSound();
+            while (at < left.size() && left[at] != head)
+                ++at;
+            return at + frames < left.size();
+        }));
         expectFrames(at, frames, [&](std::size_t i) { return start + i * 4; });
         std::cout << "[ figures  ] Stop took "
                   << std::chrono::duration<double, std::micro>(stopped - t0).count() << " us\n";

@@ -70,6 +70,7 @@ namespace {
         std::uint32_t length;
         std::vector<std::uint32_t> firstQueue; // lengths written by Play
         std::size_t totalWrites;
+        friend void PrintTo(const OneShotCase& c, std::ostream* os) { *os << c.name; }
     };
 
     class OneShotTest : public EngineTest, public ::testing::WithParamInterface<OneShotCase> { };

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "edit/ClipboardCommands.h"
+#include "edit/Segment.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+class QAction;
+
+namespace sw {
+
+class EditHost;
+class MainForm;
+class UserPrompt;
+
+// The Edit menu and the waveform's segment commands: Undo, the clipboard (the system
+// clipboard, wave data as "audio/wav"), Silence, Reverse and Crop.
+class EditCommands final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kWaveMimeType = "audio/wav";
+
+    EditCommands(MainForm& form, EditHost& host, UserPrompt& prompt);
+
+    // Enables the items for the document, the undo record and the clipboard, and gives Undo
+    // its caption.
+    void updateActions();
+
+    void mnuUndoClick();
+    void mnuCopyAllClick();
+    void CopySegment1Click();
+    void pasteAll(PasteMode mode);
+    void PasteIntoSegment2Click();
+    void mnuSilenceClick();
+    void mnuReverseClick();
+    void CropRegion1Click();
+    // The Edit menu opens: the paste items follow the clipboard.
+    void Edit3Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* item(const char* name) const;
+    void connectItem(const char* name, void (EditCommands::*handler)());
+    bool idle() const;
+    // The segment under the last mouse position over the waveform.
+    Segment segmentUnderMouse() const;
+    // Every edit ends here: the title, the Undo item.
+    void finish();
+    void runGuarded(const std::function<void()>& edit);
+    void putOnClipboard(const std::vector<std::uint8_t>& image);
+    QByteArray clipboardWave() const;
+    bool clipboardHasWave() const;
+
+    MainForm& m_form;
+    EditHost& m_host;
+    UserPrompt& m_prompt;
+    QPoint m_mouse;
+    bool m_clipboardHasWave = false;
+};
+
+} // namespace sw

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "process/ProcessContext.h"
+#include "process/ProcessSettings.h"
+
+#include <QObject>
+
+class QAction;
+
+namespace sw {
+
+class EditCommands;
+class EditHost;
+class MainForm;
+class MainThread;
+class UserPrompt;
+
+// The Process menu, Strip Silence and the channel-mode items: each command asks for its
+// options, then runs on its worker while the window is busy. The settings are kept between
+// uses; the strip-silence threshold and gap also in the configuration.
+class ProcessMenu final : public QObject {
+    Q_OBJECT
+public:
+    ProcessMenu(MainForm& form, EditHost& host, EditCommands& edit, UserPrompt& prompt,
+        MainThread& mainThread);
+
+    void updateActions();
+    const ProcessSettings& settings() const { return m_settings; }
+
+    void Normalise1Click();
+    void Invert1Click();
+    void Bitreduction1Click();
+    void Convert1Click();
+    void Adjustsamplerate1Click();
+    void StripSilence1Click();
+    void Randomise1Click(bool keepPoints);
+    // "L + R" and "L / R".
+    void LR2Click();
+    void LR1Click();
+
+private:
+    QAction* item(const char* name) const;
+    void connectItem(const char* name, void (ProcessMenu::*handler)());
+    bool idle() const;
+    // A command started (or failed to): the Undo item follows the record.
+    void started();
+    void finished();
+    void channelModeChanged();
+
+    MainForm& m_form;
+    EditHost& m_host;
+    EditCommands& m_edit;
+    ProcessSettings m_settings;
+    ProcessContext m_context;
+};
+
+} // namespace sw

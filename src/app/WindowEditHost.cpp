@@ -1,0 +1,30 @@
+#include "app/WindowEditHost.h"
+
+#include "app/MainForm.h"
+
+namespace sw {
+
+void WindowEditHost::formatChanged()
+{
+    m_form.formatChanged();
+}
+
+void WindowEditHost::redraw()
+{
+    m_form.documentEdited();
+}
+
+void WindowEditHost::showStatus(const std::string& text)
+{
+    m_form.setStatus(1, QString::fromStdString(text));
+}
+
+void WindowEditHost::busyChanged(bool busy)
+{
+    if (busy)
+        m_form.enterBusy();
+    else
+        m_form.leaveBusy();
+}
+
+} // namespace sw

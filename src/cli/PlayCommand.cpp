@@ -1,0 +1,190 @@
+#include "audio/NullWaveOut.h"
+#include "audio/RtAudioWaveOut.h"
+#include "audio/Transport.h"
+#include "audio/TransportView.h"
+#include "audio/twabeAudio.h"
+#include "cli/AnalysisOptions.h"
+#include "cli/ArgParser.h"
+#include "cli/Commands.h"
+#include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sw::cli {
+
+namespace {
+
+    // The transport without a window: no cursor to draw; pending events are the queued
+    // main-thread tasks.
+    class HeadlessTransportView final : public TransportView {
+    public:
+        explicit HeadlessTransportView(QueuedMainThread& mainThread)
+            : m_mainThread(mainThread)
+        {
+        }
+        int paintBoxWidth() const override { return 1000; }
+        void restoreCursorColumn(std::uint32_t, Rows) override { }
+        void saveCursorColumn(std::uint32_t) override { }
+        void eraseCursor(std::uint32_t, Rows) override { }
+        void drawCursor(std::uint32_t) override { }
+        void processPendingEvents() override { m_mainThread.drain(); }
+        bool endPreview() override { return false; }
+        void transportChanged() override { }
+
+    private:
+        QueuedMainThread& m_mainThread;
+    };
+
+    // Watches standard input for Enter; a closed or empty input is never an Enter.
+    class EnterKey {
+    public:
+        bool pressed()
+        {
+            if (m_closed)
+                return false;
+            pollfd fd { STDIN_FILENO, POLLIN, 0 };
+            if (::poll(&fd, 1, 0) <= 0)
+                return false;
+            char c = 0;
+            const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+            if (n <= 0) {
+                m_closed = true;
+                return false;
+            }
+            return c == '\n';
+        }
+
+    private:
+        bool m_closed = false;
+    };
+
+    std::unique_ptr<WaveOutDevice> makeDevice(
+        const std::string& api, const std::string& clientName, MainThread& mainThread)
+    {
+        if (api == "null")
+            return std::make_unique<NullWaveOut>(mainThread);
+        return std::make_unique<RtAudioWaveOut>(mainThread, api, clientName);
+    }
+
+} // namespace
+
+int runPlay(const std::vector<std::string>& args)
+{
+    ArgParser p;
+    addAnalysisOptions(p);
+    p.flag("loop").option("segment").option("seconds").option("device").option("audio-api");
+    p.flag("list-devices").option("jack-name");
+    p.parse(args);
+    const std::string api = p.valueOr("audio-api", "");
+    if (api != "" && api != "jack" && api != "pulse" && api != "alsa" && api != "null")
+        throw UsageError("--audio-api must be jack, pulse, alsa or null");
+    const std::string clientName = p.valueOr("jack-name", "Slicewright");
+    if (clientName.empty())
+        throw UsageError("--jack-name must not be empty");
+    if (p.has("list-devices") && p.positional().empty()) {
+        QueuedMainThread mainThread;
+        const std::unique_ptr<WaveOutDevice> device = makeDevice(api, clientName, mainThread);
+        const int count = device->deviceCount();
+        for (int id = WaveOutDevice::kDefaultDevice; id < count; ++id) {
+            std::string name;
+            if (device->productName(id, name) == WaveOutDevice::Ok)
+                std::cout << id << "  " << name << "\n";
+        }
+        return 0;
+    }
+    if (p.positional().size() != 1)
+        throw UsageError("Usage: " + std::string(command("play").usage));
+    const AnalysisOptions options = readAnalysisOptions(p);
+    const bool loop = p.has("loop");
+    if (loop && p.has("segment"))
+        throw UsageError("--loop and --segment cannot be used together");
+    const double seconds = p.number("seconds", 0.0, 0.0, 86400.0);
+    const int deviceId = static_cast<int>(p.integer("device", -1, -1, 4095));
+
+    QueuedMainThread mainThread;
+    RecordingPrompt prompt;
+    auto doc = std::make_unique<SampleDocument>();
+    prepareDocument(*doc, p.positional()[0], options, mainThread, prompt);
+
+    std::optional<std::uint32_t> segment;
+    if (p.has("segment")) {
+        const std::uint32_t count = doc->boundaries.segmentCount();
+        segment = static_cast<std::uint32_t>(p.integer("segment", 0, 0, count - 1));
+    }
+
+    const std::unique_ptr<WaveOutDevice> device = makeDevice(api, clientName, mainThread);
+    twabeAudio engine(*device, prompt);
+    engine.setSource(&doc->buffer);
+    engine.setDeviceID(deviceId);
+    engine.setFormat(doc->format.channels, doc->format.sampleRate);
+    engine.Open();
+    if (!engine.isOpen())
+        throw CommandError(prompt.last().caption + ": " + foldLineBreaks(prompt.last().text));
+    engine.SetChannels(3);
+    engine.OnDeviceError = [](twabeAudio&, const std::string& text) {
+        std::cerr << "\n" << foldLineBreaks(text) << "\n";
+    };
+
+    HeadlessTransportView view(mainThread);
+    Transport transport(*doc, engine, view);
+    transport.documentLoaded();
+    if (segment) {
+        const BoundaryList& b = doc->boundaries;
+        doc->selection = { b[*segment].position, b[*segment + 1].position,
+            static_cast<std::int32_t>(*segment), doc->firstChannel == 1 };
+        transport.segmentSelected();
+        transport.playSelectedSegment();
+    } else {
+        transport.click(loop ? Transport::Loop : Transport::Play);
+    }
+    if (!transport.playing())
+        throw CommandError("The loop region is empty.");
+
+    const std::string what = segment ? "segment " + std::to_string(*segment)
+        : loop                       ? std::string("the loop region")
+                                     : std::string("the sample");
+    std::cout << "Playing " << what << " on " << engine.ProductName() << "; press Enter to stop.\n";
+    const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+    const double rate = doc->format.avgBytesPerSec;
+    const auto start = std::chrono::steady_clock::now();
+    auto nextReport = start;
+    EnterKey enter;
+    while (transport.playing()) {
+        mainThread.drain();
+        const auto now = std::chrono::steady_clock::now();
+        if (seconds > 0 && now - start >= std::chrono::duration<double>(seconds))
+            break;
+        if (enter.pressed())
+            break;
+        if (now >= nextReport) {
+            const std::uint32_t played = engine.GetPosition();
+            std::uint32_t at = played;
+            if (transport.loopLength() > 0)
+                at = transport.playOrigin()
+                    + played % static_cast<std::uint32_t>(transport.loopLength());
+            std::printf("%sposition %.2f s (byte %u)%s", terminal ? "\r" : "", played / rate, at,
+                terminal ? "   " : "\n");
+            std::fflush(stdout);
+            nextReport = now + std::chrono::milliseconds(terminal ? 100 : 500);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    transport.Button24Click();
+    engine.Close();
+    mainThread.drain();
+    if (terminal)
+        std::printf("\n");
+    std::printf("stopped after %.2f s\n",
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return 0;
+}
+
+} // namespace sw::cli

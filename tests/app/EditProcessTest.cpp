@@ -1,0 +1,492 @@
+#include "WindowFixture.h"
+#include "app/EditCommands.h"
+#include "app/TConRateForm.h"
+#include "app/TConvertForm.h"
+#include "app/TNormForm.h"
+#include "app/TStripForm.h"
+#include "edit/ClipboardCommands.h"
+#include "process/ProcessMessages.h"
+#include "process/ProcessSettings.h"
+#include "view/widgets/TWaveBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace sw {
+
+namespace {
+    using Samples = std::vector<std::int16_t>;
+
+    // Loud frames with quiet gaps between, for strip silence: a square wave at ±5000.
+    Samples loudThenQuiet(std::initializer_list<std::pair<std::uint32_t, bool>> runs)
+    {
+        Samples s;
+        for (const auto& [frames, loud] : runs)
+            for (std::uint32_t i = 0; i < frames; ++i)
+                s.push_back(loud ? std::int16_t(i % 2 ? 5000 : -5000) : std::int16_t(0));
+        return s;
+    }
+
+    class EditProcessTest : public WindowFixture {
+    protected:
+        SampleDocument& doc() { return window().document(); }
+
+        Samples samples()
+        {
+            Samples s(doc().dataLength() / 2);
+            std::memcpy(s.data(), doc().buffer.data(), s.size() * 2);
+            return s;
+        }
+
+        std::string writeSamples(const char* name, std::uint16_t channels, const Samples& s)
+        {
+            const std::string path = dir.file(name);
+            test::writeBytes(path, test::buildWav({ .channels = channels, .samples = s }));
+            return path;
+        }
+
+        // Locked points at the byte positions: the segments of the edits.
+        void setPoints(std::initializer_list<std::uint32_t> positions)
+        {
+            doc().points.setCount(0);
+            for (std::uint32_t p : positions)
+                doc().points.append(SlicePoint { p, 32640, 1, 1, 1, 0 });
+            doc().points.setBoundaries(doc().dataLength());
+            doc().rebuildBoundaries();
+            window().RedrawWaveform();
+        }
+
+        // The mouse over the waveform at a byte position of the whole-sample view.
+        void mouseAt(std::uint32_t position)
+        {
+            TWaveBox* box = window().waveBox();
+            const int x = int(double(position) / doc().dataLength() * box->width()) + 1;
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, box->height() * 3 / 4),
+                box->mapToGlobal(QPointF(x, 0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &move);
+        }
+
+        // Answers the next modal dialog: checks its name, lets fill set it up, presses the
+        // button (OK or Cancel).
+        void answer(
+            const char* name, const char* buttonName, std::function<void(QDialog&)> fill = {})
+        {
+            QTimer::singleShot(50, [name, buttonName, fill] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->objectName(), name);
+                if (fill)
+                    fill(*dialog);
+                QPushButton* button = dialog->findChild<QPushButton*>(buttonName);
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(button->isEnabled());
+                button->click();
+            });
+        }
+
+        void run(const char* item)
+        {
+            trigger(item);
+            settle();
+        }
+
+        void setClipboard(const QByteArray& bytes)
+        {
+            auto* data = new QMimeData;
+            data->setData(EditCommands::kWaveMimeType, bytes);
+            QGuiApplication::clipboard()->setMimeData(data);
+        }
+
+        QByteArray clipboardWave()
+        {
+            return QGuiApplication::clipboard()->mimeData()->data(EditCommands::kWaveMimeType);
+        }
+
+        // Undo brings back the sample as it was, and a second Undo redoes the edit.
+        void expectUndoRestores(const Samples& before, const char* what)
+        {
+            const Samples edited = samples();
+            EXPECT_NE(edited, before) << what;
+            EXPECT_TRUE(act("mnuUndo")->isEnabled()) << what;
+            EXPECT_TRUE(window().windowTitle().contains("* - Slicewright")) << what;
+            run("mnuUndo");
+            EXPECT_EQ(samples(), before) << what;
+            EXPECT_EQ(act("mnuUndo")->text(), "&Redo") << what;
+            run("mnuUndo");
+            EXPECT_EQ(samples(), edited) << what;
+            EXPECT_EQ(act("mnuUndo")->text(), "&Undo") << what;
+        }
+    };
+} // namespace
+
+TEST_F(EditProcessTest, SegmentEditsAndCropChangeTheSampleAndUndoRestoresIt)
+{
+    const Samples signal = test::testSignal(4000, 1);
+    struct Case {
+        const char* item;
+        std::function<void(const Samples& before, const Samples& after)> check;
+    };
+    // Segments [0, 2000), [2000, 5000), [5000, 8000) bytes; the mouse in the middle one.
+    const Case cases[] = {
+        { "popupSilence",
+            [](const Samples& b, const Samples& a) {
+                for (std::size_t i = 0; i < 4000; ++i) {
+                    if (i >= 1000 && i < 2500) {
+                        ASSERT_EQ(a[i], 0) << i;
+                    } else if (i < 750 || i >= 2500) {
+                        ASSERT_EQ(a[i], b[i]) << i; // the fade is the 250 samples before
+                    }
+                }
+                EXPECT_EQ(a[750], b[750]);
+                EXPECT_EQ(a[999], 0);
+            } },
+        { "PopupRev",
+            [](const Samples& b, const Samples& a) {
+                EXPECT_TRUE(std::equal(a.begin() + 1000, a.begin() + 2500,
+                    Samples(b.rbegin() + 1500, b.rbegin() + 3000).begin()));
+                EXPECT_TRUE(std::equal(a.begin(), a.begin() + 1000, b.begin()));
+                EXPECT_TRUE(std::equal(a.begin() + 2500, a.end(), b.begin() + 2500));
+            } },
+        { "CropRegion1",
+            [](const Samples& b, const Samples& a) {
+                EXPECT_EQ(a, Samples(b.begin() + 1000, b.begin() + 2500));
+            } },
+    };
+    open(writeSamples("edit.wav", 1, signal));
+    for (const Case& c : cases) {
+        setPoints({ 2000, 5000 });
+        doc().leftLocator = 2000;
+        doc().rightLocator = 5000;
+        mouseAt(3500);
+        const Samples before = samples();
+        run(c.item);
+        c.check(before, samples());
+        expectUndoRestores(before, c.item);
+        run("mnuUndo"); // back to the fixture for the next case
+        ASSERT_EQ(samples(), before);
+    }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(EditProcessTest, CopyAndPasteGoThroughTheSystemClipboard)
+{
+    const Samples stereo = test::testSignal(3000, 2, 7);
+    open(writeSamples("stereo.wav", 2, stereo));
+    run("mnuCopyAll");
+    const QByteArray image = clipboardWave();
+    ASSERT_EQ(image.size(), 46 + 12000);
+    EXPECT_EQ(image.left(4), "RIFF");
+    EXPECT_EQ(std::memcmp(image.constData() + 46, stereo.data(), 12000), 0);
+
+    // A stereo clip pasted over a mono sample: two channels, linked, and Undo goes back.
+    open(writeSamples("mono.wav", 1, test::testSignal(5000, 1, 3)));
+    const Samples mono = samples();
+    emit window().findChild<QMenu*>("Edit1")->aboutToShow();
+    ASSERT_TRUE(act("mnuPasteAllKeep")->isEnabled());
+    run("mnuPasteAllKeep");
+    EXPECT_EQ(samples(), stereo);
+    EXPECT_TRUE(doc().stereo());
+    EXPECT_FALSE(doc().splitMode());
+    EXPECT_TRUE(act("LeftChannel")->isEnabled());
+    EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo");
+    run("mnuUndo");
+    EXPECT_EQ(samples(), mono);
+    EXPECT_FALSE(doc().stereo());
+    EXPECT_FALSE(act("LeftChannel")->isEnabled());
+
+    // Copy Segment and Paste Into Segment: a short clip leaves the rest of the segment silent.
+    setPoints({ 2000, 4000 });
+    mouseAt(1000);
+    run("CopySegment1");
+    ASSERT_EQ(clipboardWave().size(), 46 + 2000);
+    mouseAt(6000);
+    run("PasteIntoSegment2");
+    const Samples pasted = samples();
+    EXPECT_TRUE(std::equal(pasted.begin() + 2000, pasted.begin() + 3000, mono.begin()));
+    EXPECT_TRUE(std::all_of(pasted.begin() + 3000, pasted.end(), [](auto s) { return s == 0; }));
+    EXPECT_TRUE(std::equal(pasted.begin(), pasted.begin() + 2000, mono.begin()));
+    expectUndoRestores(mono, "PasteIntoSegment2");
+
+    // Paste All And Find New without a document makes one from the clip and finds points.
+    prompt.script(UserPrompt::Answer::No); // not saved
+    trigger("FileCloseItem");
+    ASSERT_FALSE(doc().documentPresent);
+    run("mnuPasteNew");
+    EXPECT_TRUE(doc().documentPresent);
+    EXPECT_EQ(doc().dataLength(), 2000u);
+    EXPECT_FALSE(doc().findPending);
+    EXPECT_TRUE(act("mnuCopyAll")->isEnabled());
+    EXPECT_EQ(prompt.entries().size(), 1u) << "only the save question";
+}
+
+TEST_F(EditProcessTest, ClipboardWithoutUsableWaveDataIsRefused)
+{
+    open(writeSamples("mono.wav", 1, test::testSignal(2000, 1)));
+    const Samples before = samples();
+
+    const test::Bytes eightBit
+        = test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(400, 0x80) });
+    setClipboard(QByteArray(reinterpret_cast<const char*>(eightBit.data()), eightBit.size()));
+    run("mnuPasteAllKeep");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, kPastedNot16BitMessage);
+    EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
+    EXPECT_EQ(samples(), before);
+    EXPECT_FALSE(act("mnuUndo")->isEnabled());
+
+    setClipboard("not a wave at all");
+    run("mnuPasteNew");
+    run("PasteIntoSegment2");
+    EXPECT_EQ(samples(), before);
+    EXPECT_EQ(prompt.entries().size(), 1u);
+
+    QGuiApplication::clipboard()->setText("text only");
+    emit window().findChild<QMenu*>("Edit1")->aboutToShow();
+    EXPECT_FALSE(act("mnuPasteAllKeep")->isEnabled());
+    EXPECT_FALSE(act("mnuPasteNew")->isEnabled());
+}
+
+TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
+{
+    const Samples signal = test::testSignal(6000, 1, 5);
+    struct Case {
+        const char* item;
+        const char* dialog; // nullptr: none
+        const char* ok;
+        std::function<void(QDialog&)> fill;
+        std::function<void(const Samples& before, const Samples& after)> check;
+    };
+    const auto each = [](const Samples& b, const Samples& a, auto f) {
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(a[i], f(b[i])) << i;
+    };
+    const Case cases[] = {
+        { "Normalise1", "TNormForm", "Button1", {},
+            [](const Samples&, const Samples& a) {
+                const auto peak = std::max_element(
+                    a.begin(), a.end(), [](int x, int y) { return std::abs(x) < std::abs(y); });
+                EXPECT_EQ(std::abs(int(*peak)), 32767);
+            } },
+        { "Invert1", nullptr, nullptr, {},
+            [&](const Samples& b, const Samples& a) {
+                each(b, a, [](std::int16_t s) { return std::int16_t(-s - 1); });
+            } },
+        { "Bitreduction1", "TBitForm", "Button2",
+            [](QDialog& d) { d.findChild<QSlider*>("TrackBar1")->setValue(4); },
+            [&](const Samples& b, const Samples& a) {
+                each(b, a, [](std::int16_t s) { return std::int16_t(s / 4096 * 4096); });
+            } },
+        { "Convert1", "TConvertForm", "Button2", {},
+            [](const Samples& b, const Samples& a) {
+                ASSERT_EQ(a.size(), 2 * b.size());
+                for (std::size_t i = 0; i < b.size(); ++i)
+                    ASSERT_TRUE(a[2 * i] == b[i] && a[2 * i + 1] == b[i]) << i;
+            } },
+        { "Randomise2", nullptr, nullptr, {},
+            [](const Samples& b, const Samples& a) {
+                Samples x = a, y = b;
+                std::sort(x.begin(), x.end());
+                std::sort(y.begin(), y.end());
+                EXPECT_EQ(x, y) << "every segment used once";
+            } },
+    };
+    open(writeSamples("process.wav", 1, signal));
+    for (const Case& c : cases) {
+        setPoints({ 2000, 4000, 6000, 8000, 10000 });
+        const PointTable points = doc().points;
+        const Samples before = samples();
+        if (c.dialog)
+            answer(c.dialog, c.ok, c.fill);
+        run(c.item);
+        c.check(before, samples());
+        EXPECT_EQ(window().statusText(1), QString::fromStdString(doc().formatText())) << c.item;
+        expectUndoRestores(before, c.item);
+        run("mnuUndo");
+        ASSERT_EQ(samples(), before) << c.item;
+        EXPECT_FALSE(doc().stereo()) << c.item;
+        EXPECT_FALSE(act("LeftChannel")->isEnabled()) << c.item;
+        if (std::string(c.item) == "Randomise2") {
+            EXPECT_EQ(doc().points.count(), points.count());
+        }
+    }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(EditProcessTest, SampleRateAndChannelModeFollowTheirControls)
+{
+    open(writeSamples("stereo.wav", 2, test::testSignal(2000, 2)));
+    answer("TConRateForm", "Button2", [](QDialog& d) {
+        auto* box = d.findChild<QComboBox*>("ComboBox1");
+        EXPECT_EQ(box->currentText(), "44100");
+        box->setEditText("32000");
+    });
+    run("Adjustsamplerate1");
+    EXPECT_EQ(doc().format.sampleRate, 32000u);
+    EXPECT_EQ(window().statusText(1), "16 Bit / 32000 hz stereo");
+    run("mnuUndo");
+    EXPECT_EQ(doc().format.sampleRate, 44100u);
+
+    setPoints({ 4000 });
+    auto* cButton = window().findChild<QToolButton*>("CButton");
+    run("LR2");
+    EXPECT_TRUE(doc().splitMode());
+    EXPECT_EQ(cButton->text(), "L / R");
+    EXPECT_TRUE(act("LR2")->isChecked());
+    EXPECT_EQ(doc().points.count(), 2u);
+    run("LR1");
+    EXPECT_FALSE(doc().splitMode());
+    EXPECT_EQ(cButton->text(), "L + R");
+    EXPECT_EQ(doc().points.count(), 1u);
+}
+
+TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
+{
+    open(writeSamples(
+        "gaps.wav", 1, loudThenQuiet({ { 2000, true }, { 3000, false }, { 2000, true } })));
+    const Samples before = samples();
+    act("Smooth1")->setChecked(false); // the junction point stays where the gap was
+    answer("TStripForm", "Button2", [](QDialog& d) {
+        auto* gap = d.findChild<QSlider*>("gap");
+        EXPECT_EQ(gap->value(), 10000);
+        gap->setValue(2500);
+        d.findChild<QSlider*>("thresh")->setValue(30);
+    });
+    run("StripSilence1");
+    EXPECT_EQ(doc().dataLength(), 8000u);
+    EXPECT_EQ(window().configuration().gapp, 2500);
+    EXPECT_EQ(window().configuration().thold, 30);
+    bool junction = false;
+    for (std::uint32_t i = 1; i <= doc().points.count(); ++i)
+        junction = junction || (doc().points[i].position == 4000 && doc().points[i].locked);
+    EXPECT_TRUE(junction) << "a locked point where the gap was";
+    expectUndoRestores(before, "StripSilence1");
+
+    // Cancel keeps the track bars' values too, and changes nothing else.
+    QTimer::singleShot(50, [] {
+        auto* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        d->findChild<QSlider*>("gap")->setValue(1234);
+        d->findChild<QPushButton*>("Button1")->click();
+    });
+    const Samples edited = samples();
+    run("StripSilence1");
+    EXPECT_EQ(window().configuration().gapp, 1234);
+    EXPECT_EQ(samples(), edited);
+}
+
+TEST_F(EditProcessTest, AProcessingErrorLeavesTheSampleUnchanged)
+{
+    // Digital silence cannot be normalised: its gain is infinite.
+    open(writeSamples("silent.wav", 1, Samples(3000, 0)));
+    const Samples before = samples();
+    answer("TNormForm", "Button1");
+    run("Normalise1");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, kProcessingErrorMessage);
+    EXPECT_EQ(samples(), before);
+    EXPECT_FALSE(doc().busy);
+    EXPECT_TRUE(window().menuBar()->isEnabled());
+}
+
+TEST_F(EditProcessTest, CancellingAnOptionDialogChangesNothing)
+{
+    const std::pair<const char*, const char*> dialogs[] = { { "Normalise1", "TNormForm" },
+        { "Bitreduction1", "TBitForm" }, { "Convert1", "TConvertForm" },
+        { "Adjustsamplerate1", "TConRateForm" }, { "StripSilence1", "TStripForm" } };
+    open(writeSamples("mono.wav", 1, test::testSignal(3000, 1)));
+    const Samples before = samples();
+    const QString title = window().windowTitle();
+    for (const auto& [item, dialog] : dialogs) {
+        answer(dialog, std::string(dialog) == "TNormForm" ? "Button2" : "Button1");
+        run(item);
+        EXPECT_EQ(samples(), before) << item;
+        EXPECT_EQ(doc().format.sampleRate, 44100u) << item;
+        EXPECT_EQ(window().windowTitle(), title) << item;
+        EXPECT_FALSE(act("mnuUndo")->isEnabled()) << item;
+    }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(EditProcessTest, ReCutCanBeUndoneWhileSampleUndoIsOff)
+{
+    store.writeString(kConfigGroup, "EnableUndo", "false");
+    open(writeSamples("mono.wav", 1, test::testSignal(6000, 1)));
+    const Samples before = samples();
+    run("Invert1");
+    EXPECT_NE(samples(), before);
+    EXPECT_FALSE(act("mnuUndo")->isEnabled()) << "sample data is not recorded";
+    mouseAt(100);
+    run("PopupRev");
+    EXPECT_FALSE(act("mnuUndo")->isEnabled());
+
+    window().configuration().enableUndo = true;
+    window().undoRecord().setRecordingEnabled(true);
+    setPoints({ 2000, 5000 });
+    const PointTable points = doc().points;
+    run("Recut1");
+    ASSERT_TRUE(act("mnuUndo")->isEnabled()) << "Re-cut records the points it replaces";
+    run("mnuUndo");
+    ASSERT_EQ(doc().points.count(), points.count());
+    for (std::uint32_t i = 1; i <= points.count(); ++i)
+        EXPECT_EQ(doc().points[i].position, points[i].position) << i;
+}
+
+TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
+{
+    ProcessSettings settings;
+    TNormForm norm(settings);
+    auto* percent = norm.findChild<QLineEdit*>("Edit1");
+    auto* normOk = norm.findChild<QPushButton*>("Button1");
+    const std::pair<const char*, bool> percentages[]
+        = { { "100", true }, { "-100", true }, { "abc", false }, { "", false }, { "1.5", false } };
+    for (const auto& [text, ok] : percentages) {
+        norm.show(); // the default button answers Enter only while it is shown
+        percent->setText(text);
+        EXPECT_EQ(normOk->isEnabled(), ok) << text;
+        QTest::keyClick(percent, Qt::Key_Return);
+        EXPECT_EQ(norm.result() == QDialog::Accepted, ok)
+            << "Enter confirms only when OK is enabled";
+        norm.setResult(QDialog::Rejected);
+    }
+
+    TConRateForm rate(22050);
+    auto* box = rate.findChild<QComboBox*>("ComboBox1");
+    auto* rateOk = rate.findChild<QPushButton*>("Button2");
+    EXPECT_EQ(box->currentText(), "22050");
+    const std::pair<const char*, bool> rates[]
+        = { { "32000", true }, { "0", false }, { "44k", false }, { "", false } };
+    for (const auto& [text, ok] : rates) {
+        box->setEditText(text);
+        EXPECT_EQ(rateOk->isEnabled(), ok) << text;
+    }
+
+    TConvertForm toMono(true);
+    EXPECT_EQ(toMono.windowTitle(), "Convert to mono");
+    EXPECT_EQ(toMono.choice(), 2) << "Merge Channels preselected";
+    TConvertForm toStereo(false);
+    EXPECT_EQ(toStereo.windowTitle(), "Convert to stereo");
+    EXPECT_EQ(toStereo.findChildren<QRadioButton*>().size(), 1);
+
+    TStripForm strip(0, 99999, 1);
+    EXPECT_EQ(strip.threshold(), 1);
+    EXPECT_EQ(strip.gap(), 15000);
+    EXPECT_EQ(strip.pointMode(), 1);
+}
+
+} // namespace sw

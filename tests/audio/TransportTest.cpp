@@ -1,0 +1,298 @@
+// The transport's logic: which button is down, which channel is heard, the cursor timer and
+// column, and the hand-over to the engine.
+#include "FakeWaveOut.h"
+
+#include "audio/Transport.h"
+#include "audio/TransportView.h"
+#include "audio/twabeAudio.h"
+#include "document/SampleDocument.h"
+#include "util/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+namespace sw::test {
+namespace {
+
+    struct RecordingView final : TransportView {
+        int width = 1000;
+        std::vector<std::string> log;
+        bool previewShowsStop = false;
+
+        int paintBoxWidth() const override { return width; }
+        void restoreCursorColumn(std::uint32_t x, Rows r) override
+        {
+            log.push_back("restore " + std::to_string(x) + (r == Rows::Full ? " full" : " inner"));
+        }
+        void saveCursorColumn(std::uint32_t x) override
+        {
+            log.push_back("save " + std::to_string(x));
+        }
+        void eraseCursor(std::uint32_t x, Rows r) override
+        {
+            log.push_back("erase " + std::to_string(x) + (r == Rows::Full ? " full" : " inner"));
+        }
+        void drawCursor(std::uint32_t x) override { log.push_back("draw " + std::to_string(x)); }
+        void processPendingEvents() override { log.push_back("events"); }
+        bool endPreview() override
+        {
+            const bool was = previewShowsStop;
+            previewShowsStop = false;
+            return was;
+        }
+        void transportChanged() override { }
+    };
+
+    class TransportTest : public ::testing::Test {
+    protected:
+        FakeWaveOut device;
+        RecordingPrompt prompt;
+        SampleDocument doc;
+        twabeAudio engine { device, prompt };
+        RecordingView view;
+        Transport transport { doc, engine, view };
+
+        void load(std::uint16_t channels, std::uint32_t frames = 44100)
+        {
+            doc.format = WaveFormat::pcm16(channels, 44100);
+            doc.buffer.resize(frames * channels * 2u);
+            for (std::uint32_t i = 0; i < doc.buffer.length(); ++i)
+                doc.buffer.data()[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
+            doc.documentPresent = true;
+            doc.view = { 0, doc.dataLength(), doc.dataLength() };
+            doc.leftLocator = 0;
+            doc.rightLocator = doc.dataLength();
+            engine.setSource(&doc.buffer);
+            engine.setFormat(channels, 44100);
+            engine.Open();
+            transport.documentLoaded();
+        }
+        bool down(Transport::ButtonId id) const { return transport.button(id).down; }
+    };
+
+    TEST_F(TransportTest, ChannelModeFollowsTheChannelSelection)
+    {
+        struct Case {
+            std::uint16_t channels;
+            ChannelMode mode;
+            int first, last;
+            bool upperHalf;
+            int play, selection;
+        };
+        const Case cases[] = {
+            { 1, ChannelMode::Linked, 1, 2, false, 3, 3 },
+            { 2, ChannelMode::Linked, 1, 2, true, 3, 3 },
+            { 2, ChannelMode::Linked, 1, 1, false, 2, 3 },
+            { 2, ChannelMode::Linked, 2, 2, false, 1, 3 },
+            { 2, ChannelMode::Split, 1, 2, true, 3, 2 },
+            { 2, ChannelMode::Split, 2, 2, false, 1, 1 },
+        };
+        for (const Case& c : cases) {
+            doc.format = WaveFormat::pcm16(c.channels, 44100);
+            doc.channelMode = c.mode;
+            doc.firstChannel = c.first;
+            doc.lastChannel = c.last;
+            doc.selection.upperHalf = c.upperHalf;
+            EXPECT_EQ(Transport::channelMode(doc), c.play);
+            EXPECT_EQ(Transport::selectionChannelMode(doc), c.selection);
+        }
+    }
+
+    TEST_F(TransportTest, CursorStepAndTimerInterval)
+    {
+        struct Case {
+            double viewLength, d;
+            int step;
+        };
+        // x = 44100 / (length / d)
+        for (const Case c : { Case { 441000 * 2, 2, 1 }, Case { 441000 * 2 / 4, 2, 2 },
+                 Case { 441000 * 2 / 8, 2, 4 }, Case { 441000 * 2 / 14, 2, 8 },
+                 Case { 441000 * 2 / 20, 2, 16 }, Case { 441000 * 2 / 21, 2, 32 },
+                 Case { 44100, 1, 8 } })
+            EXPECT_EQ(Transport::cursorStepFor(44100, c.viewLength, c.d), c.step) << c.viewLength;
+        // 10 s of view over 1000 pixels, 4 pixels a tick: 40 ms.
+        EXPECT_EQ(Transport::timerIntervalFor(441000, 44100, 1000, 4), 40);
+        EXPECT_EQ(Transport::timerIntervalFor(44100 * 25, 44100, 1000, 1), 25);
+    }
+
+    TEST_F(TransportTest, PlayRunsTheCursorAndPlaysTheVisibleRegionOnce)
+    {
+        load(2);
+        doc.view = { 4000, 4000 + 88200, 88200 };
+        transport.click(Transport::Play);
+        EXPECT_TRUE(down(Transport::Play));
+        EXPECT_TRUE(transport.timerRunning());
+        EXPECT_TRUE(transport.cursorRunning());
+        EXPECT_EQ(transport.playOrigin(), 4000u);
+        EXPECT_EQ(transport.loopLength(), 88200);
+        EXPECT_EQ(transport.cursorStep(), 8); // x = 44100 / (88200 / 2) = 1
+        EXPECT_EQ(transport.timerInterval(), 16); // 2 s / 1000 px * 8
+        EXPECT_EQ(device.writtenLengths().size(), 1u);
+        EXPECT_EQ(device.queuedBytes().size(), 88200u);
+        EXPECT_EQ(engine.channelMode(), 3);
+
+        device.finishAll(1); // the range has been heard: the one-shot ends
+        EXPECT_FALSE(transport.playing());
+        EXPECT_FALSE(transport.timerRunning());
+        EXPECT_EQ(transport.cursorX(), 0u);
+        EXPECT_EQ(view.log.back(), "erase 0 full");
+        EXPECT_TRUE(transport.button(Transport::Play).enabled);
+    }
+
+    TEST_F(TransportTest, TimerTickPlacesTheCursorAtThePlayedPosition)
+    {
+        load(2);
+        doc.view = { 0, 176400, 176400 };
+        doc.leftLocator = 44100;
+        doc.rightLocator = 88200;
+        transport.click(Transport::Loop);
+        EXPECT_EQ(transport.cursorX(), 250u);
+        EXPECT_EQ(view.log.back(), "save 250");
+
+        transport.SuperTimer1Timer(); // nothing played yet: no cursor
+        EXPECT_EQ(view.log.back(), "erase 250 inner");
+
+        device.finish(); // one second of buffer has been heard: 4 loop lengths, the cursor wraps
+        transport.SuperTimer1Timer();
+        EXPECT_EQ(transport.cursorX(), 250u);
+        EXPECT_EQ(view.log.back(), "draw 250");
+        EXPECT_EQ(transport.lastCursorX(), 250u);
+    }
+
+    TEST_F(TransportTest, PlayWhileTheLoopRunsStopsThenPlays)
+    {
+        load(2);
+        transport.click(Transport::Loop);
+        EXPECT_TRUE(transport.looping());
+        transport.click(Transport::Play);
+        EXPECT_FALSE(transport.playing());
+        EXPECT_FALSE(transport.looping());
+        EXPECT_FALSE(engine.isPlaying());
+        transport.click(Transport::Play);
+        EXPECT_TRUE(down(Transport::Play));
+        EXPECT_TRUE(engine.isPlaying());
+    }
+
+    TEST_F(TransportTest, SecondLoopClickStops)
+    {
+        load(2);
+        transport.click(Transport::Loop);
+        EXPECT_TRUE(engine.isPlaying());
+        transport.click(Transport::Loop);
+        EXPECT_FALSE(down(Transport::Loop));
+        EXPECT_FALSE(engine.isPlaying());
+    }
+
+    TEST_F(TransportTest, StereoLoopStartsOnAFrame)
+    {
+        load(2);
+        doc.leftLocator = 4002;
+        doc.rightLocator = 8006;
+        transport.click(Transport::Loop);
+        EXPECT_EQ(transport.loopRangeStart(), 4000);
+        EXPECT_EQ(transport.loopRangeEnd(), 8004);
+        EXPECT_EQ(transport.playOrigin(), 4002u);
+        EXPECT_EQ(transport.loopLength(), 4004);
+        const std::vector<std::uint8_t> q = device.queuedBytes();
+        ASSERT_GE(q.size(), 4004u * 2);
+        for (std::size_t i = 0; i < 4004u * 2; ++i)
+            ASSERT_EQ(q[i], doc.buffer.data()[4000 + i % 4004]) << i;
+    }
+
+    TEST_F(TransportTest, CoincidingLocatorsDoNotLoop)
+    {
+        load(2);
+        doc.leftLocator = doc.rightLocator = 4000;
+        transport.click(Transport::Loop);
+        EXPECT_FALSE(transport.playing());
+        EXPECT_FALSE(engine.isPlaying());
+        transport.SuperTimer1Timer(); // no division by a zero length
+    }
+
+    TEST_F(TransportTest, OnlyTheRightChannelSelectedSoundsOnTheRight)
+    {
+        load(2);
+        doc.firstChannel = doc.lastChannel = 2;
+        for (const Transport::ButtonId id : { Transport::Play, Transport::Loop }) {
+            device.deviceVolume = 0xFFFFFFFFu;
+            transport.click(id);
+            EXPECT_EQ(device.deviceVolume, 0xFFFF0000u);
+            transport.click(Transport::Stop);
+        }
+    }
+
+    TEST_F(TransportTest, SelectedSegmentPlaysOnceWithTheQueueKept)
+    {
+        load(2);
+        doc.selection = { 1002, 9002, 1, false };
+        transport.segmentSelected();
+        transport.click(Transport::Loop);
+        transport.playSelectedSegment();
+        EXPECT_TRUE(down(Transport::Selected));
+        EXPECT_FALSE(down(Transport::Loop));
+        EXPECT_FALSE(transport.looping());
+        EXPECT_FALSE(transport.timerRunning());
+        EXPECT_TRUE(engine.keepQueue());
+        EXPECT_EQ(device.queuedBytes().size(), 8000u);
+        device.finishAll();
+        EXPECT_FALSE(transport.playing());
+        EXPECT_FALSE(engine.keepQueue());
+    }
+
+    TEST_F(TransportTest, ANewAuditionIsNotCutShortByThePreviousOne)
+    {
+        load(2);
+        doc.selection = { 0, 8000, 0, false };
+        transport.playSelectedSegment();
+        doc.selection = { 8000, 20000, 1, false };
+        transport.playSelectedSegment();
+        device.deliver(); // the first audition's buffer, returned by the second play's reset
+        EXPECT_TRUE(down(Transport::Selected));
+        EXPECT_TRUE(engine.isPlaying());
+        device.finishAll();
+        EXPECT_EQ(device.played(),
+            std::vector<std::uint8_t>(doc.buffer.data() + 8000, doc.buffer.data() + 20000));
+        EXPECT_FALSE(transport.playing());
+    }
+
+    TEST_F(TransportTest, WithoutAnOpenDevicePlayAndLoopReleaseAndStop)
+    {
+        load(2);
+        engine.Close();
+        for (const Transport::ButtonId id : { Transport::Play, Transport::Loop }) {
+            transport.click(id);
+            EXPECT_FALSE(transport.playing());
+            EXPECT_FALSE(transport.timerRunning());
+        }
+        transport.playSelectedSegment();
+        EXPECT_EQ(device.writtenLengths().size(), 0u);
+    }
+
+    TEST_F(TransportTest, EndOfAPreviewOnlyResetsTheDialogButton)
+    {
+        load(2);
+        transport.click(Transport::Play);
+        view.previewShowsStop = true;
+        transport.waveAudio1Waveoutput();
+        EXPECT_TRUE(down(Transport::Play));
+        transport.waveAudio1Waveoutput();
+        EXPECT_FALSE(transport.playing());
+    }
+
+    TEST_F(TransportTest, ButtonsFollowTheDocument)
+    {
+        EXPECT_FALSE(transport.button(Transport::Play).enabled);
+        load(1);
+        EXPECT_TRUE(transport.button(Transport::Play).enabled);
+        EXPECT_TRUE(transport.button(Transport::Loop).enabled);
+        EXPECT_TRUE(transport.button(Transport::Stop).enabled);
+        EXPECT_FALSE(transport.button(Transport::Selected).enabled);
+        transport.click(Transport::Selected); // disabled: nothing happens
+        EXPECT_FALSE(engine.isPlaying());
+        transport.documentClosed();
+        for (const auto id :
+            { Transport::Play, Transport::Loop, Transport::Selected, Transport::Stop })
+            EXPECT_FALSE(transport.button(id).enabled);
+    }
+
+} // namespace
+} // namespace sw::test
