@@ -97,8 +97,8 @@ void FakeSampler::run()
         // last message.
         if (!m_changed.wait_for(
                 lock, std::chrono::seconds(5), [this] { return m_stop || !m_inbox.empty(); })) {
-            const bool waiting
-                = m_dumps.empty() || (!m_dumps.back().cancelled && !m_dumps.back().complete());
+            // Also after a complete dump: the next header or our last ACK may be the one lost.
+            const bool waiting = m_dumps.empty() || !m_dumps.back().cancelled;
             if (!m_sending && !m_script.openLoop && waiting) {
                 const auto kk = static_cast<std::uint8_t>(m_packetIndex & 0x7F);
                 lock.unlock();
