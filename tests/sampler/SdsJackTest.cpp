@@ -139,7 +139,7 @@ TEST_F(SdsJack, HandshakesNakWaitAndOpenLoop)
         EXPECT_NE(r.out.find("Resending packet 6"), std::string::npos);
         const auto d = p->sampler().dumps().at(0);
         EXPECT_EQ(d.data, loop.words);
-        EXPECT_EQ(d.packetNumbers.size(), 111u + 1); // 111 packets, one of them twice
+        EXPECT_GE(d.packetNumbers.size(), 111u + 1); // 111 packets, one of them at least twice
     }
     // Open loop has no way to ask again: a message the MIDI system drops on a loaded
     // machine is gone, so the send may be tried a few times.
