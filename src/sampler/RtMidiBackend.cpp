@@ -3,6 +3,8 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace sw {
 
@@ -14,16 +16,28 @@ namespace {
         return api == RtMidiBackend::Api::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
     }
 
+    // Other clients add and drop ports while we list them; a list that changed under our
+    // hands (a name that went missing) is taken again.
     std::vector<std::string> portNames(RtMidi* client)
     {
         std::vector<std::string> names;
         if (!client)
             return names;
-        try {
-            const unsigned count = client->getPortCount();
-            for (unsigned i = 0; i < count; ++i)
-                names.push_back(client->getPortName(i));
-        } catch (const RtMidiError&) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            names.clear();
+            bool complete = true;
+            try {
+                const unsigned count = client->getPortCount();
+                for (unsigned i = 0; i < count && complete; ++i) {
+                    names.push_back(client->getPortName(i));
+                    complete = !names.back().empty();
+                }
+            } catch (const RtMidiError&) {
+                complete = false;
+            }
+            if (complete)
+                return names;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return names;
     }
@@ -53,8 +67,12 @@ namespace {
             if (!client->isPortOpen())
                 return false;
             const auto still = indexOf(client, name);
-            if (still && *still == *index)
+            if (still && *still == *index) {
+                // JACK carries data on a new connection from a later cycle on; the first
+                // message must not go out before.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
                 return true;
+            }
             client->closePort();
         }
         return false;

@@ -26,12 +26,14 @@ void TMidiReceive::receive()
     TSDSDriver& d = m_driver;
     d.m_receiveMode = true;
     bool more = true;
+    // Cleared before the request goes out: the whole sample may be in before this thread
+    // runs again, and the last packet's proceed must not be lost.
+    d.setProceed(false);
     if (d.m_requestWanted)
         d.send(SdsMessage::request(d.cc(), d.m_sampleNumber), false);
 
     std::string text = "Waiting...";
     d.putStatusLater(text);
-    d.setProceed(false);
     do {
         if (!d.waitForProceed())
             break;

@@ -96,9 +96,9 @@ void FakeSampler::run()
         // closed-loop receiver asks again for what it waits for; the program resends its
         // last message.
         if (!m_changed.wait_for(
-                lock, std::chrono::seconds(2), [this] { return m_stop || !m_inbox.empty(); })) {
-            const bool waiting
-                = m_dumps.empty() || (!m_dumps.back().cancelled && !m_dumps.back().complete());
+                lock, std::chrono::seconds(5), [this] { return m_stop || !m_inbox.empty(); })) {
+            // Also after a complete dump: the next header or our last ACK may be the one lost.
+            const bool waiting = m_dumps.empty() || !m_dumps.back().cancelled;
             if (!m_sending && !m_script.openLoop && waiting) {
                 const auto kk = static_cast<std::uint8_t>(m_packetIndex & 0x7F);
                 lock.unlock();
@@ -214,11 +214,17 @@ void FakeSampler::handle(const Bytes& m)
     }
 }
 
+bool FakeSampler::stopping()
+{
+    std::lock_guard lock(m_mutex);
+    return m_stop;
+}
+
 std::uint8_t FakeSampler::awaitAnswer()
 {
     std::unique_lock lock(m_mutex);
     if (!m_changed.wait_for(
-            lock, std::chrono::seconds(2), [this] { return m_stop || !m_answers.empty(); })
+            lock, std::chrono::seconds(5), [this] { return m_stop || !m_answers.empty(); })
         || m_stop)
         return 0;
     const std::uint8_t a = m_answers.front();
@@ -251,7 +257,7 @@ void FakeSampler::sendSample(std::uint32_t number)
             const std::uint8_t a = awaitAnswer();
             if (a == SdsMessage::kAck)
                 return true;
-            if (a == 0)
+            if (a == 0 && !stopping())
                 continue; // nothing came back: the message or its answer was lost
             if (a != SdsMessage::kNak && a != SdsMessage::kWait)
                 return false;

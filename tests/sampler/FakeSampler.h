@@ -16,7 +16,7 @@ namespace sw::test {
 
 // A sampler of the test suite, written from the MIDI Sample Dump Standard: it takes dumps
 // with a scripted handshake and sends its own sample when asked (or when told to). Like a
-// real one it recovers from a lost message: after two seconds of silence it asks again (NAK)
+// real one it recovers from a lost message: after five seconds of silence it asks again (NAK)
 // or sends again, and it answers a message it already took once more.
 class FakeSampler {
 public:
@@ -76,6 +76,7 @@ private:
     void sendSample(std::uint32_t number);
     // Waits for the program's answer to a message it sent; the kind of message, 0 on time-out.
     std::uint8_t awaitAnswer();
+    bool stopping();
 
     Script m_script;
     Sender m_toProgram;

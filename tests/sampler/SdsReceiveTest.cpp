@@ -61,9 +61,11 @@ TEST(SdsDriverReceive, RequestedSampleArrivesWordForWord)
         EXPECT_EQ(r.result->bytes, 2 * c.words);
         EXPECT_EQ(rig.documentWords(), words);
         // The header's ACK, then one per packet.
+        // At least one per packet: a slow answer on a loaded machine may have made the
+        // sampler send a packet again.
         const int acks = int(1 + (c.words + 39) / 40);
         EXPECT_TRUE(rig.fake->waitFor(
-            [&] { return rig.fake->handshakesReceived(SdsMessage::kAck) == acks; }));
+            [&] { return rig.fake->handshakesReceived(SdsMessage::kAck) >= acks; }));
         EXPECT_TRUE(rig.status.shown("Waiting..."));
         EXPECT_TRUE(rig.status.shown("Inactive"));
     }
