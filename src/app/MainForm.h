@@ -32,6 +32,7 @@ class QToolButton;
 namespace sw {
 
 class FileChooser;
+class SaveCommands;
 class TWaveBox;
 class UpDown;
 
@@ -97,6 +98,12 @@ public:
     bool loadInProgress() const { return m_loading; }
     bool finderRunning() const { return m_finderRunning; }
     DataModule1& dataModule() { return m_dataModule; }
+    SaveCommands& saveCommands() { return *m_saveCommands; }
+
+    void setStatus(int panel, const QString& text);
+    void updateTitle();
+    // The bars, beats and tempo labels after the document's tempo changed.
+    void refreshTempoDisplay();
 
     // Called by the load worker, on the main thread.
     void loadPrepare(const QString& path);
@@ -135,8 +142,6 @@ private:
     void applyBarLayout();
     void setDocumentCommandsEnabled(bool enabled);
     void setPlayButtonLegends(bool withText);
-    void setStatus(int panel, const QString& text);
-    void updateTitle();
     void updateTempoLabels();
     void updateTempo();
     void snapLocators();
@@ -170,6 +175,7 @@ private:
     WaveRenderer::Options m_view;
     DataModule1 m_dataModule;
     std::unique_ptr<TempFile> m_undoFile;
+    std::unique_ptr<SaveCommands> m_saveCommands;
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;

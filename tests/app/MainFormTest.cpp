@@ -1,12 +1,15 @@
 #include "app/MainForm.h"
+#include "WindowFixture.h"
 #include "app/ColourText.h"
 #include "app/FileChooser.h"
 #include "app/QtMainThread.h"
+#include "app/SaveCommands.h"
 #include "app/TForm2.h"
 #include "app/TSForm.h"
 #include "app/TTpoForm.h"
 #include "app/UpDown.h"
 #include "document/DemoLoop.h"
+#include "document/WaveProbe.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 #include "util/RecordingPrompt.h"
@@ -31,99 +34,6 @@
 
 namespace sw {
 
-namespace {
-    // Answers the file dialogs from a queue; an empty queue cancels.
-    class ScriptedFiles final : public FileChooser {
-    public:
-        std::deque<QString> answers;
-        std::vector<QString> titles;
-
-        QString openFile(QWidget*, const QString& title, const QString&, const QString&) override
-        {
-            return next(title);
-        }
-        QString saveFile(
-            QWidget*, const QString& title, const QString&, const QString&, const QString&) override
-        {
-            return next(title);
-        }
-
-    private:
-        QString next(const QString& title)
-        {
-            titles.push_back(title);
-            if (answers.empty())
-                return {};
-            QString a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-    };
-
-    class MainFormTest : public ::testing::Test {
-    protected:
-        void SetUp() override { store.writeString(kConfigGroup, "showopendialog", "false"); }
-
-        MainForm& window()
-        {
-            if (!form) {
-                form = std::make_unique<MainForm>(MainForm::Services {
-                    store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
-                form->show();
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-                settle();
-            }
-            return *form;
-        }
-
-        // Waits until no load or search is running.
-        void settle()
-        {
-            EXPECT_TRUE(QTest::qWaitFor(
-                [this] {
-                    return !form->loadInProgress() && !form->finderRunning()
-                        && !form->document().busy && !form->document().findPending;
-                },
-                30000));
-            QTest::qWait(20);
-        }
-
-        void open(const std::string& path)
-        {
-            files.answers.push_back(QString::fromStdString(path));
-            trigger("FileOpenItem");
-            settle();
-        }
-
-        QAction* act(const char* name) { return window().findChild<QAction*>(name); }
-        void trigger(const char* name) { act(name)->trigger(); }
-        template <typename T> T* child(const char* name) { return window().findChild<T*>(name); }
-
-        std::string writeWav(const char* name, std::uint16_t channels, std::uint32_t frames)
-        {
-            const std::string path = dir.file(name);
-            test::writeBytes(path,
-                test::buildWav(
-                    { .channels = channels, .samples = test::testSignal(frames, channels) }));
-            return path;
-        }
-
-        std::string demo(const char* name, std::uint16_t channels)
-        {
-            const std::string path = dir.file(name);
-            writeDemoLoop(path, channels);
-            return path;
-        }
-
-        test::ScratchDir dir;
-        MemoryConfigStore store;
-        RecordingPrompt prompt;
-        QtMainThread mainThread;
-        ScriptedFiles files;
-        std::unique_ptr<MainForm> form;
-    };
-} // namespace
-
 TEST_F(MainFormTest, StartsWithNoDocument)
 {
     MainForm& w = window();
@@ -145,7 +55,7 @@ TEST_F(MainFormTest, StartsWithNoDocument)
     EXPECT_EQ(act("ShowSensitivity1")->shortcut(), QKeySequence("Ctrl+Y"));
     EXPECT_EQ(act("Recut1")->shortcut(), QKeySequence("Ctrl+R"));
     EXPECT_EQ(act("Silence1")->shortcut(), QKeySequence(Qt::Key_Delete));
-    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "saving is not wired in yet";
+    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "nothing to save";
 }
 
 TEST_F(MainFormTest, OpeningAFileSetsTitleStatusAndCommands)
@@ -589,10 +499,22 @@ TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
     w.close();
     EXPECT_TRUE(w.isVisible()) << "Cancel keeps the program running";
 
+    w.document().readOnly = true;
+    window().saveCommands().updateEnabled();
     prompt.script(UserPrompt::Answer::Yes);
     trigger("FileCloseItem");
     EXPECT_TRUE(w.document().documentPresent) << "Yes without a way to save keeps everything";
 
+    w.document().readOnly = false;
+    window().saveCommands().updateEnabled();
+    std::remove(path.c_str());
+    prompt.script(UserPrompt::Answer::Yes);
+    trigger("FileCloseItem");
+    EXPECT_FALSE(w.document().documentPresent) << "closed once the save ended";
+    EXPECT_EQ(probeWaveFile(path).code, ProbeResult::Accepted) << "Yes saved the file first";
+
+    open(path);
+    w.document().modified = true;
     prompt.script(UserPrompt::Answer::No);
     trigger("FileCloseItem");
     EXPECT_FALSE(w.document().documentPresent);

@@ -1,0 +1,129 @@
+#pragma once
+
+// The main window under test: a memory configuration, recorded prompts and file dialogs
+// answered from a script.
+#include "app/FileChooser.h"
+#include "app/MainForm.h"
+#include "app/QtMainThread.h"
+#include "document/DemoLoop.h"
+#include "support/ScratchDir.h"
+#include "support/WaveBuilder.h"
+#include "util/RecordingPrompt.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace sw {
+
+// Answers the file dialogs from a queue; an empty queue cancels.
+class ScriptedFiles final : public FileChooser {
+public:
+    std::deque<QString> answers;
+    std::deque<int> filterAnswers;
+    std::vector<QString> titles;
+    std::vector<SaveRequest> requests;
+
+    QString openFile(QWidget*, const QString& title, const QString&, const QString&) override
+    {
+        return next(title);
+    }
+    QString saveFile(
+        QWidget*, const QString& title, const QString&, const QString&, const QString&) override
+    {
+        return next(title);
+    }
+    // Records the request; the type chosen is the next of filterAnswers, else the one
+    // the request selects.
+    SaveChoice saveFileAs(QWidget*, const SaveRequest& request) override
+    {
+        requests.push_back(request);
+        SaveChoice choice { next(request.title), request.filterIndex };
+        if (!filterAnswers.empty()) {
+            choice.filterIndex = filterAnswers.front();
+            filterAnswers.pop_front();
+        }
+        return choice;
+    }
+
+private:
+    QString next(const QString& title)
+    {
+        titles.push_back(title);
+        if (answers.empty())
+            return {};
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { store.writeString(kConfigGroup, "showopendialog", "false"); }
+
+    MainForm& window()
+    {
+        if (!form) {
+            form = std::make_unique<MainForm>(MainForm::Services {
+                store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+            form->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            settle();
+        }
+        return *form;
+    }
+
+    // Waits until no load or search is running.
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                return !form->loadInProgress() && !form->finderRunning() && !form->document().busy
+                    && !form->document().findPending;
+            },
+            30000));
+        QTest::qWait(20);
+    }
+
+    void open(const std::string& path)
+    {
+        files.answers.push_back(QString::fromStdString(path));
+        trigger("FileOpenItem");
+        settle();
+    }
+
+    QAction* act(const char* name) { return window().findChild<QAction*>(name); }
+    void trigger(const char* name) { act(name)->trigger(); }
+    template <typename T> T* child(const char* name) { return window().findChild<T*>(name); }
+
+    std::string writeWav(const char* name, std::uint16_t channels, std::uint32_t frames)
+    {
+        const std::string path = dir.file(name);
+        test::writeBytes(path,
+            test::buildWav(
+                { .channels = channels, .samples = test::testSignal(frames, channels) }));
+        return path;
+    }
+
+    std::string demo(const char* name, std::uint16_t channels)
+    {
+        const std::string path = dir.file(name);
+        writeDemoLoop(path, channels);
+        return path;
+    }
+
+    test::ScratchDir dir;
+    MemoryConfigStore store;
+    RecordingPrompt prompt;
+    QtMainThread mainThread;
+    ScriptedFiles files;
+    std::unique_ptr<MainForm> form;
+};
+
+} // namespace sw
