@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
@@ -250,6 +252,17 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     ASSERT_EQ(files.requests.size(), 1u);
     EXPECT_EQ(files.requests[0].fileName.toStdString(), dir.file("missing-folder/out"));
     EXPECT_TRUE(doc.modified);
+
+    // A Pinnacle bank whose segment files fail is not written, and says so.
+    prompt.clear();
+    answerKeymap();
+    answer(dir.file("missing-folder/bank.pbf"));
+    run("SaveSFItem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
+    EXPECT_NE(prompt.last().text.find("no bank was written"), std::string::npos);
+    EXPECT_FALSE(exists(dir.file("missing-folder/bank.pbf")));
+    EXPECT_EQ(doc.boundaries.count(), 3u);
 }
 
 TEST_F(SaveCommandsTest, CancelledKeymapWritesNothing)
@@ -395,7 +408,8 @@ TEST(TForm6, LimitWarningAndControls)
     QPushButton* ok = dialog.findChild<QPushButton*>("Button1");
     QLabel* warning = dialog.findChild<QLabel*>("Label4");
     const auto showFor = [&](std::uint32_t points, bool forTemplate) {
-        QTimer::singleShot(30, [&] { dialog.findChild<QPushButton*>("Button3")->click(); });
+        QTimer::singleShot(
+            30, &dialog, [&] { dialog.findChild<QPushButton*>("Button3")->click(); });
         dialog.run(points, forTemplate);
     };
     const struct {
@@ -404,11 +418,12 @@ TEST(TForm6, LimitWarningAndControls)
     } limits[] = { { 78, true }, { 79, false } }; // 79 and 80 segments from note 48
     for (const auto& l : limits) {
         bool enabled = false, hidden = false;
-        QTimer::singleShot(30, [&] {
+        QTimer::singleShot(30, &dialog, [&] {
             enabled = ok->isEnabled();
             hidden = warning->isHidden();
             ok->click(); // refused while the warning shows
-            QTimer::singleShot(10, [&] { dialog.findChild<QPushButton*>("Button3")->click(); });
+            if (dialog.isVisible())
+                dialog.findChild<QPushButton*>("Button3")->click();
         });
         const bool accepted = dialog.run(l.points, false);
         EXPECT_EQ(enabled, l.okEnabled) << l.points;
@@ -460,6 +475,41 @@ TEST(TForm6, LimitWarningAndControls)
     dialog.findChild<QCheckBox*>("CheckBox1")->click();
     EXPECT_FALSE(bar->isEnabled());
     EXPECT_EQ(dialog.mapping().effectiveSmoothingLevel(), 0);
+}
+
+TEST(DialogFileChooser, TheNameFollowsTheFileType)
+{
+    test::ScratchDir dir;
+    const QStringList filters { "AIFF (Apple) (*.aif)", "Wave (Microsoft) (*.wav)" };
+    QString shown, afterTypeChange, okCaption;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                dialog = d;
+        }
+        if (!dialog)
+            return;
+        poll.stop();
+        auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+        shown = box ? box->text() : QString();
+        okCaption = dialog->labelText(QFileDialog::Accept);
+        dialog->selectNameFilter(filters[0]);
+        emit dialog->filterSelected(filters[0]); // as a choice in the type box does
+        afterTypeChange = box ? box->text() : QString();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll.start();
+    DialogFileChooser chooser;
+    const FileChooser::SaveChoice choice = chooser.saveFileAs(nullptr,
+        { "Save Waveform As", QString::fromStdString(dir.path()), filters, 1, "wav", "take" });
+    EXPECT_EQ(shown, "take.wav") << "the selected type's extension";
+    EXPECT_EQ(okCaption, "&Save");
+    EXPECT_EQ(afterTypeChange, "take.aif");
+    EXPECT_EQ(choice.path.toStdString(), dir.file("take.aif"));
+    EXPECT_EQ(choice.filterIndex, 0);
 }
 
 } // namespace sw

@@ -1,9 +1,11 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
-// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off.
+// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
+// the About box and the Keymap settings with their limit warning.
 #include "app/FileChooser.h"
 #include "app/MainForm.h"
 #include "app/QtMainThread.h"
 #include "app/TForm2.h"
+#include "app/TForm6.h"
 #include "document/DemoLoop.h"
 #include "util/RecordingPrompt.h"
 
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSlider>
+#include <QTimer>
 
 #include <iostream>
 
@@ -111,6 +114,14 @@ int main(int argc, char** argv)
     waitIdle(form);
     about.grab().save(folder + "/05-about.png");
     std::cout << (folder + "/05-about.png").toStdString() << "\n";
+    // The Keymap settings as an export shows them, for a region past the highest note.
+    sw::TForm6 keymap;
+    QTimer::singleShot(300, &keymap, [&] {
+        keymap.grab().save(folder + "/06-keymap-warning.png");
+        keymap.reject();
+    });
+    keymap.run(100, false);
+    std::cout << (folder + "/06-keymap-warning.png").toStdString() << "\n";
     for (const auto& entry : prompt.entries())
         std::cout << "prompt: " << entry.text << "\n";
     form.document().modified = false;
