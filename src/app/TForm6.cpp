@@ -78,7 +78,14 @@ void TForm6::FormCreate()
     m_smoothbar->setRange(0, 60);
     m_smoothbar->setTickPosition(QSlider::TicksBelow);
     m_smoothbar->setTickInterval(10);
-    outer->addWidget(m_smoothbar);
+    m_smoothLevel = new QLabel(this);
+    m_smoothLevel->setObjectName("SmoothLevel");
+    m_smoothLevel->setMinimumWidth(40);
+    m_smoothLevel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* barRow = new QHBoxLayout;
+    barRow->addWidget(m_smoothbar, 1);
+    barRow->addWidget(m_smoothLevel);
+    outer->addLayout(barRow);
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel("Bank / track name:", this));
@@ -207,6 +214,9 @@ void TForm6::smoothbarChange()
     const QString hint = QString::fromStdString(m_mapping.smoothingHint());
     m_smoothbar->setToolTip(hint);
     m_smoothbar->setStatusTip(hint);
+    // the hint's percentage, for a reader who does not hover
+    m_smoothLevel->setText(hint.section('(', 1).chopped(1));
+    m_smoothLevel->setEnabled(m_mapping.smoothEndPoints());
 }
 
 void TForm6::Edit1DblClick()

@@ -68,6 +68,7 @@ private:
     QCheckBox* m_checkBox3 = nullptr;
     QCheckBox* m_checkBox4 = nullptr;
     QSlider* m_smoothbar = nullptr;
+    QLabel* m_smoothLevel = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QPushButton* m_button1 = nullptr;
     QPushButton* m_button2 = nullptr;

@@ -472,6 +472,7 @@ TEST(TForm6, LimitWarningAndControls)
     EXPECT_EQ(bar->toolTip(), "Smooth level (50%)");
     bar->setValue(60);
     EXPECT_EQ(bar->toolTip(), "Smooth level (100%)");
+    EXPECT_EQ(label("SmoothLevel"), "100%");
     dialog.findChild<QCheckBox*>("CheckBox1")->click();
     EXPECT_FALSE(bar->isEnabled());
     EXPECT_EQ(dialog.mapping().effectiveSmoothingLevel(), 0);
