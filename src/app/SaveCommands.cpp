@@ -116,7 +116,14 @@ QString SaveCommands::askWaveName(const QString& fileName)
 {
     const FileChooser::SaveRequest request { "Save Waveform As",
         QString::fromStdString(m_form.configuration().saveDir), kWaveFilters, 1, "wav", fileName };
-    return m_files.saveFileAs(&m_form, request).path;
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+    QString path = choice.path;
+    // The workers build every name on the chosen one minus its last four characters, so
+    // a name without one of the two extensions gets the chosen type's.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!path.isEmpty() && suffix != "wav" && suffix != "aif")
+        path += choice.filterIndex == 0 ? ".aif" : ".wav";
+    return path;
 }
 
 void SaveCommands::SaveitemClick()

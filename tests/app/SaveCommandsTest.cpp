@@ -120,7 +120,7 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
         FileKind kind;
     } table[] = {
         { "Saveitem", "", "Saving...", { { "take.wav", 32000 } }, FileKind::Wav },
-        { "SaveSelectItem", "sel.wav", "Saving...", { { "sel.wav", 8000 } }, FileKind::Wav },
+        { "SaveSelectItem", "sel.v2", "Saving...", { { "sel.v2.wav", 8000 } }, FileKind::Wav },
         { "PopUpSave", "pop.wav", "Saving...", { { "pop.wav", 8000 } }, FileKind::Wav },
         { "SaveRegionItem", "region.wav", "Saving region...", { { "region.wav", 16000 } },
             FileKind::Wav },
