@@ -253,6 +253,17 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     EXPECT_EQ(files.requests[0].fileName.toStdString(), dir.file("missing-folder/out"));
     EXPECT_TRUE(doc.modified);
 
+    // Closing with Yes to the save prompt keeps the document when that save fails.
+    prompt.clear();
+    files.requests.clear();
+    prompt.script(UserPrompt::Answer::Yes); // save changes
+    prompt.script(UserPrompt::Answer::No); // no other name
+    trigger("FileCloseItem");
+    ASSERT_EQ(prompt.entries().size(), 2u);
+    EXPECT_EQ(prompt.last().text, kSaveFileError);
+    EXPECT_TRUE(doc.documentPresent) << "the changes are not thrown away";
+    EXPECT_TRUE(files.requests.empty());
+
     // A Pinnacle bank whose segment files fail is not written, and says so.
     prompt.clear();
     answerKeymap();
