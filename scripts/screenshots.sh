@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes screenshots of the main window under a virtual display: the demo loop at 0, 50 and
-# 100 % sensitivity, mono and stereo, split mode, both bars off; and a full-screen shot
-# of the program as started by "make run".
+# 100 % sensitivity, mono and stereo, split mode, both bars off, the Keymap settings; and a
+# full-screen shot of the program as started by "make run".
 # Usage: scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 build="${1:-build/release}"

@@ -1,8 +1,29 @@
 #include "app/FileChooser.h"
 
+#include "export/SaveNames.h"
+
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace sw {
+
+namespace {
+    // "Wave (Microsoft) (*.wav)" -> ".wav"
+    QString filterExtension(const QString& filter)
+    {
+        const QRegularExpressionMatch m
+            = QRegularExpression(R"(\*(\.[^ ;)]+)\)?\s*$)").match(filter);
+        return m.hasMatch() ? m.captured(1) : QString();
+    }
+} // namespace
+
+FileChooser::SaveChoice FileChooser::saveFileAs(QWidget* parent, const SaveRequest& request)
+{
+    return { saveFile(parent, request.title, request.folder, request.filters.join(";;"),
+                 request.defaultSuffix),
+        request.filterIndex };
+}
 
 QString DialogFileChooser::openFile(
     QWidget* parent, const QString& title, const QString& folder, const QString& filter)
@@ -19,6 +40,40 @@ QString DialogFileChooser::saveFile(QWidget* parent, const QString& title, const
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+FileChooser::SaveChoice DialogFileChooser::saveFileAs(QWidget* parent, const SaveRequest& request)
+{
+    QFileDialog dialog(parent, request.title, request.folder);
+    // The widget dialog, so that the name box can follow the type.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(request.filters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setLabelText(QFileDialog::Accept, "&Save");
+    if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
+        dialog.selectNameFilter(request.filters[request.filterIndex]);
+    if (!request.fileName.isEmpty() && !request.fileName.contains('*'))
+        dialog.selectFile(request.fileName);
+    auto* box = dialog.findChild<QLineEdit*>("fileNameEdit");
+    const auto followType = [&dialog, box] {
+        if (!box)
+            return;
+        const QString ext = filterExtension(dialog.selectedNameFilter());
+        box->setText(QString::fromStdString(
+            withFilterExtension(box->text().toStdString(), ext.toStdString())));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    QObject::connect(
+        &dialog, &QFileDialog::currentChanged, &dialog, [followType](const QString& path) {
+            if (!QFileInfo(path).isDir())
+                followType();
+        });
+    followType();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return { dialog.selectedFiles().first(),
+        int(request.filters.indexOf(dialog.selectedNameFilter())) };
 }
 
 } // namespace sw

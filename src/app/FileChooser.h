@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -9,6 +10,20 @@ namespace sw {
 // The file dialogs of the main window; tests answer them without a dialog.
 class FileChooser {
 public:
+    // A save dialog with a choice of file types.
+    struct SaveRequest {
+        QString title;
+        QString folder;
+        QStringList filters; // "Wave (Microsoft) (*.wav)", ...
+        int filterIndex = 0; // the type selected when the dialog opens
+        QString defaultSuffix;
+        QString fileName; // a name containing "*" is a mask, not a name
+    };
+    struct SaveChoice {
+        QString path; // empty: cancelled
+        int filterIndex = 0; // the type selected when the dialog closed
+    };
+
     virtual ~FileChooser() = default;
 
     // An empty result means the dialog was cancelled.
@@ -18,6 +33,8 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
         const QString& filter, const QString& defaultSuffix)
         = 0;
+    // By default the plain save dialog, whose type stays the one selected at the start.
+    virtual SaveChoice saveFileAs(QWidget* parent, const SaveRequest& request);
 };
 
 // The platform's standard file dialogs.
@@ -27,6 +44,8 @@ public:
         const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder,
         const QString& filter, const QString& defaultSuffix) override;
+    // The file-name box follows the file type: its extension becomes the type's.
+    SaveChoice saveFileAs(QWidget* parent, const SaveRequest& request) override;
 };
 
 } // namespace sw

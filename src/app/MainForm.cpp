@@ -5,6 +5,7 @@
 #include "app/FileChooser.h"
 #include "app/LoadThread.h"
 #include "app/ProcessMenu.h"
+#include "app/SaveCommands.h"
 #include "app/TForm2.h"
 #include "app/TSForm.h"
 #include "app/TTpoForm.h"
@@ -96,6 +97,8 @@ void MainForm::FormCreate()
     m_editCommands = std::make_unique<EditCommands>(*this, *m_editHost, m_services.prompt);
     m_processMenu = std::make_unique<ProcessMenu>(
         *this, *m_editHost, *m_editCommands, m_services.prompt, m_services.mainThread);
+    m_saveCommands = std::make_unique<SaveCommands>(
+        *this, m_services.prompt, m_services.mainThread, m_services.files);
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_undo.setRecordingEnabled(m_config.enableUndo);
@@ -166,22 +169,21 @@ void MainForm::createActions()
     command(open, &MainForm::OpenFile);
     for (int i = 1; i <= 4; ++i)
         pending(QString("SubOpenItem%1").arg(i).toLatin1().constData(), "")->setVisible(false);
-    pending("Saveitem", "&Save", "Save|Save the sample", QKeySequence("Ctrl+S"))
+    action("Saveitem", "&Save", "Save|Save the sample", QKeySequence("Ctrl+S"))
         ->setIcon(Artwork::icon(I::Save));
-    pending("SaveAsitem", "Save &As...", "Save As|Save the sample under a new name");
-    pending("SaveSelectItem", "Save Selected Se&gment", "Save the selected segment");
-    pending(
-        "SaveRegionItem", "Save Region Defined In Loop", "Save the region between the locators");
-    pending("SplitMenuItem", "Save Segments In Loop",
+    action("SaveAsitem", "Save &As...", "Save As|Save the sample under a new name");
+    action("SaveSelectItem", "Save Selected Se&gment", "Save the selected segment");
+    action("SaveRegionItem", "Save Region Defined In Loop", "Save the region between the locators");
+    action("SplitMenuItem", "Save Segments In Loop",
         "Save segments|Save every segment of the loop region", QKeySequence("Ctrl+W"))
         ->setIcon(Artwork::icon(I::SaveSegments));
-    pending("SaveMidMenuItem", "Save &Midi Timing Template",
+    action("SaveMidMenuItem", "Save &Midi Timing Template",
         "Midi template|Save a MIDI timing template", QKeySequence("Ctrl+M"))
         ->setIcon(Artwork::icon(I::SaveMidi));
-    pending("SaveSFItem", "Save To Sound Bank &File",
-        "Sound bank|Save the segments as a sound bank", QKeySequence("Ctrl+F"))
+    action("SaveSFItem", "Save To Sound Bank &File", "Sound bank|Save the segments as a sound bank",
+        QKeySequence("Ctrl+F"))
         ->setIcon(Artwork::icon(I::SaveBank));
-    pending("SaveSFM", "Save Midi Template &And Sound Bank ...",
+    action("SaveSFM", "Save Midi Template &And Sound Bank ...",
         "Template and bank|Save a MIDI template and a sound bank", QKeySequence("Ctrl+B"))
         ->setIcon(Artwork::icon(I::SaveMidiAndBank));
     QAction* openPoint
@@ -313,7 +315,7 @@ void MainForm::createActions()
     pending("PopUpZts", "Zoom To Segment");
     action("popupSilence", "Silence");
     action("PopupRev", "Reverse");
-    pending("PopUpSave", "Save Segment");
+    action("PopUpSave", "Save Segment");
     action("CopySegment1", "Copy Segment");
     action("PasteIntoSegment2", "Paste Into Segment");
 }
@@ -899,6 +901,12 @@ void MainForm::updateTitle()
     setWindowTitle(QString::fromStdString(m_doc.title()));
 }
 
+void MainForm::refreshTempoDisplay()
+{
+    updateTempoLabels();
+    m_label3->setText(QString::fromStdString(tempoLabel(m_doc.tempo)));
+}
+
 void MainForm::updateTempoLabels()
 {
     m_edit1->setText(QString::number(m_doc.bars));
@@ -925,6 +933,7 @@ void MainForm::setDocumentCommandsEnabled(bool enabled)
     if (m_editCommands) {
         m_editCommands->updateActions();
         m_processMenu->updateActions();
+        m_saveCommands->updateEnabled();
     }
 }
 
@@ -980,13 +989,9 @@ bool MainForm::askSaveChanges()
             "Save changes to " + m_doc.fileName + "?", "Current File Not Saved");
     if (answer == UserPrompt::Answer::Cancel)
         return false;
-    if (answer == UserPrompt::Answer::Yes) {
-        QAction* save = findChild<QAction*>("Saveitem");
-        // without a way to save, going on would lose the changes
-        if (!save->isEnabled())
-            return false;
-        save->trigger();
-    }
+    // going on before the save ends, or after it failed, would lose the changes
+    if (answer == UserPrompt::Answer::Yes)
+        return m_saveCommands->saveForPrompt();
     return true;
 }
 

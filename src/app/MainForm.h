@@ -34,6 +34,7 @@ namespace sw {
 class EditCommands;
 class FileChooser;
 class ProcessMenu;
+class SaveCommands;
 class WindowEditHost;
 class TWaveBox;
 class UpDown;
@@ -111,6 +112,10 @@ public:
     bool loadInProgress() const { return m_loading; }
     bool finderRunning() const { return m_finderRunning; }
     DataModule1& dataModule() { return m_dataModule; }
+    SaveCommands& saveCommands() { return *m_saveCommands; }
+
+    // The bars, beats and tempo labels after the document's tempo changed.
+    void refreshTempoDisplay();
 
     // Called by the load worker, on the main thread.
     void loadPrepare(const QString& path);
@@ -185,6 +190,7 @@ private:
     std::unique_ptr<WindowEditHost> m_editHost;
     std::unique_ptr<EditCommands> m_editCommands;
     std::unique_ptr<ProcessMenu> m_processMenu;
+    std::unique_ptr<SaveCommands> m_saveCommands;
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;

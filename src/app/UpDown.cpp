@@ -41,7 +41,7 @@ void UpDown::setRange(int minimum, int maximum)
 
 void UpDown::step(int delta)
 {
-    const int next = std::clamp(m_position + delta, m_min, m_max);
+    const int next = std::clamp(m_position + delta * m_increment, m_min, m_max);
     if (next == m_position)
         return;
     m_position = next;

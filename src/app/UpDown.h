@@ -18,6 +18,8 @@ public:
     void setRange(int minimum, int maximum);
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
+    // The step of one arrow click.
+    void setIncrement(int increment) { m_increment = increment; }
 
 signals:
     // An arrow moved the position.
@@ -31,6 +33,7 @@ private:
     int m_position = 0;
     int m_min = 0;
     int m_max = 100;
+    int m_increment = 1;
 };
 
 } // namespace sw

@@ -3,11 +3,13 @@
 #include "app/ColourText.h"
 #include "app/FileChooser.h"
 #include "app/QtMainThread.h"
+#include "app/SaveCommands.h"
 #include "app/TForm2.h"
 #include "app/TSForm.h"
 #include "app/TTpoForm.h"
 #include "app/UpDown.h"
 #include "document/DemoLoop.h"
+#include "document/WaveProbe.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 #include "util/RecordingPrompt.h"
@@ -57,7 +59,7 @@ TEST_F(MainFormTest, StartsWithNoDocument)
     EXPECT_EQ(act("ShowSensitivity1")->shortcut(), QKeySequence("Ctrl+Y"));
     EXPECT_EQ(act("Recut1")->shortcut(), QKeySequence("Ctrl+R"));
     EXPECT_EQ(act("Silence1")->shortcut(), QKeySequence(Qt::Key_Delete));
-    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "saving is not wired in yet";
+    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "nothing to save";
 }
 
 TEST_F(MainFormTest, OpeningAFileSetsTitleStatusAndCommands)
@@ -501,10 +503,22 @@ TEST_F(MainFormTest, ModifiedDocumentAsksBeforeClosing)
     w.close();
     EXPECT_TRUE(w.isVisible()) << "Cancel keeps the program running";
 
+    w.document().readOnly = true;
+    window().saveCommands().updateEnabled();
     prompt.script(UserPrompt::Answer::Yes);
     trigger("FileCloseItem");
     EXPECT_TRUE(w.document().documentPresent) << "Yes without a way to save keeps everything";
 
+    w.document().readOnly = false;
+    window().saveCommands().updateEnabled();
+    std::remove(path.c_str());
+    prompt.script(UserPrompt::Answer::Yes);
+    trigger("FileCloseItem");
+    EXPECT_FALSE(w.document().documentPresent) << "closed once the save ended";
+    EXPECT_EQ(probeWaveFile(path).code, ProbeResult::Accepted) << "Yes saved the file first";
+
+    open(path);
+    w.document().modified = true;
     prompt.script(UserPrompt::Answer::No);
     trigger("FileCloseItem");
     EXPECT_FALSE(w.document().documentPresent);

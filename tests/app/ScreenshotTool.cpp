@@ -1,10 +1,11 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
-// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off,
-// and two option dialogs.
+// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
+// the About box, two option dialogs and the Keymap settings with their limit warning.
 #include "app/FileChooser.h"
 #include "app/MainForm.h"
 #include "app/QtMainThread.h"
 #include "app/TForm2.h"
+#include "app/TForm6.h"
 #include "app/TNormForm.h"
 #include "app/TStripForm.h"
 #include "document/DemoLoop.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSlider>
+#include <QTimer>
 
 #include <iostream>
 
@@ -126,6 +128,14 @@ int main(int argc, char** argv)
     dialogShot(strip, "06-strip-silence");
     sw::TNormForm normalise(sw::ProcessSettings {}, &form);
     dialogShot(normalise, "07-normalise");
+    // The Keymap settings as an export shows them, for a region past the highest note.
+    sw::TForm6 keymap;
+    QTimer::singleShot(300, &keymap, [&] {
+        keymap.grab().save(folder + "/08-keymap-warning.png");
+        keymap.reject();
+    });
+    keymap.run(100, false);
+    std::cout << (folder + "/08-keymap-warning.png").toStdString() << "\n";
     for (const auto& entry : prompt.entries())
         std::cout << "prompt: " << entry.text << "\n";
     form.document().modified = false;

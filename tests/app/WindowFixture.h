@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace sw {
 
@@ -24,7 +25,9 @@ namespace sw {
 class ScriptedFiles final : public FileChooser {
 public:
     std::deque<QString> answers;
+    std::deque<int> filterAnswers;
     std::vector<QString> titles;
+    std::vector<SaveRequest> requests;
 
     QString openFile(QWidget*, const QString& title, const QString&, const QString&) override
     {
@@ -34,6 +37,18 @@ public:
         QWidget*, const QString& title, const QString&, const QString&, const QString&) override
     {
         return next(title);
+    }
+    // Records the request; the type chosen is the next of filterAnswers, else the one
+    // the request selects.
+    SaveChoice saveFileAs(QWidget*, const SaveRequest& request) override
+    {
+        requests.push_back(request);
+        SaveChoice choice { next(request.title), request.filterIndex };
+        if (!filterAnswers.empty()) {
+            choice.filterIndex = filterAnswers.front();
+            filterAnswers.pop_front();
+        }
+        return choice;
     }
 
 private:

@@ -1,0 +1,443 @@
+#include "app/SaveCommands.h"
+
+#include "app/FileChooser.h"
+#include "app/MainForm.h"
+#include "app/RecentFiles.h"
+#include "app/TForm6.h"
+#include "document/Tempo.h"
+#include "export/BankKind.h"
+#include "export/SaveCompletion.h"
+#include "export/SaveNames.h"
+#include "export/TCutWave.h"
+#include "export/tfontsave.h"
+#include "export/tmainsave.h"
+#include "export/tsaveas.h"
+#include "export/tsaveselseg.h"
+#include "export/ttseg.h"
+#include "export/ttsregion.h"
+#include "util/UserPrompt.h"
+#include "view/widgets/TWaveBox.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace sw {
+
+namespace {
+    const QStringList kWaveFilters { "AIFF (Apple) (*.aif)", "Wave (Microsoft) (*.wav)" };
+    const QStringList kMidiFilters { "Midi Format 0 Files (*.mid)", "Midi Format 1 Files (*.mid)" };
+    const QStringList kBankFilters { "DownLoadable Sound files - Level 1 (*.dls)",
+        "GigaSampler Instrument files (*.gig)", "Pinnacle Bank files (*.pbf)",
+        "Sound Font 2.0 files (*.sf2)" };
+    const char* const kBankExtensions[] = { ".dls", ".gig", ".pbf", ".sf2" };
+    constexpr const char* kPinnacleFilesError
+        = "Error saving the segment files of the Pinnacle bank; no bank was written.\r\n\r\n";
+
+    std::string folderOf(const std::string& path)
+    {
+        return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    }
+} // namespace
+
+SaveCommands::SaveCommands(
+    MainForm& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
+    : m_form(form)
+    , m_prompt(prompt)
+    , m_mainThread(mainThread)
+    , m_files(files)
+    , m_form6(new TForm6(&form))
+    , m_writer(form.document(), m_smoother, m_form6->mapping())
+{
+    connectAction("Saveitem", &SaveCommands::SaveitemClick);
+    connectAction("SaveAsitem", &SaveCommands::SaveAsitemClick);
+    connectAction("SaveSelectItem", &SaveCommands::SaveSelectItemClick);
+    connectAction("SaveRegionItem", &SaveCommands::SaveRegionItemClick);
+    connectAction("SplitMenuItem", &SaveCommands::SplitMenuItemClick);
+    connectAction("SaveMidMenuItem", &SaveCommands::SaveMidMenuItemClick);
+    connectAction("SaveSFItem", &SaveCommands::SaveSFItemClick);
+    connectAction("SaveSFM", &SaveCommands::SaveSFMClick);
+    connect(m_form.findChild<QAction*>("PopUpSave"), &QAction::triggered, this, [this] {
+        if (idle())
+            PopUpSaveClick(m_popupX);
+    });
+    // The context menu saves the segment where it was opened.
+    connect(m_form.waveBox(), &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { m_popupX = at.x(); });
+}
+
+SaveCommands::~SaveCommands() = default;
+
+void SaveCommands::connectAction(const char* name, Handler handler)
+{
+    connect(m_form.findChild<QAction*>(name), &QAction::triggered, this, [this, handler] {
+        if (idle())
+            (this->*handler)();
+    });
+}
+
+bool SaveCommands::idle() const
+{
+    return !m_running && !m_form.document().busy && !m_form.loadInProgress()
+        && !m_form.finderRunning();
+}
+
+void SaveCommands::updateEnabled()
+{
+    const SampleDocument& doc = m_form.document();
+    const bool present = doc.documentPresent;
+    const auto enable
+        = [this](const char* name, bool on) { m_form.findChild<QAction*>(name)->setEnabled(on); };
+    enable("Saveitem", present && !doc.fileName.empty() && !doc.readOnly);
+    enable("SaveSelectItem", present && !doc.fileName.empty() && doc.selection.selected());
+    enable("PopUpSave", present && !doc.fileName.empty());
+    for (const char* name : { "SaveAsitem", "SaveRegionItem", "SplitMenuItem", "SaveMidMenuItem",
+             "SaveSFItem", "SaveSFM" })
+        enable(name, present);
+}
+
+void SaveCommands::begin(const QString& status)
+{
+    m_running = true;
+    m_form.enterBusy();
+    m_form.setStatus(1, status);
+}
+
+void SaveCommands::end()
+{
+    m_running = false;
+    m_form.setStatus(1, QString::fromStdString(m_form.document().formatText()));
+    m_form.leaveBusy();
+}
+
+// ---------------------------------------------------------------- wave files
+
+QString SaveCommands::askWaveName(const QString& fileName)
+{
+    const FileChooser::SaveRequest request { "Save Waveform As",
+        QString::fromStdString(m_form.configuration().saveDir), kWaveFilters, 1, "wav", fileName };
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+    QString path = choice.path;
+    // The workers build every name on the chosen one minus its last four characters, so
+    // a name without one of the two extensions gets the chosen type's.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (!path.isEmpty() && suffix != "wav" && suffix != "aif")
+        path += choice.filterIndex == 0 ? ".aif" : ".wav";
+    return path;
+}
+
+void SaveCommands::SaveitemClick()
+{
+    const SampleDocument& doc = m_form.document();
+    if (!doc.documentPresent || doc.fileName.empty())
+        return;
+    startWaveSave(SaveCommand::Save, doc.fileName);
+}
+
+void SaveCommands::SaveAsitemClick()
+{
+    const SampleDocument& doc = m_form.document();
+    if (!doc.documentPresent)
+        return;
+    const QString path = askWaveName(QString::fromStdString(saveAsDialogName(doc.fileName)));
+    if (!path.isEmpty())
+        startWaveSave(SaveCommand::SaveAs, path.toStdString());
+}
+
+void SaveCommands::SaveSelectItemClick()
+{
+    const SampleDocument& doc = m_form.document();
+    if (!doc.documentPresent || doc.fileName.empty() || !doc.selection.selected())
+        return;
+    const QString path = askWaveName("*.wav");
+    if (!path.isEmpty())
+        startWaveSave(SaveCommand::SaveSelectedSegment, path.toStdString());
+}
+
+void SaveCommands::PopUpSaveClick(int x)
+{
+    const SampleDocument& doc = m_form.document();
+    if (!doc.documentPresent || doc.fileName.empty())
+        return;
+    startSaveSegment(x);
+}
+
+void SaveCommands::startSaveSegment(int mouseX)
+{
+    const QString path = askWaveName({});
+    if (!path.isEmpty())
+        startWaveSave(SaveCommand::SaveSegment, path.toStdString(), mouseX);
+}
+
+void SaveCommands::SaveRegionItemClick()
+{
+    if (!m_form.document().documentPresent)
+        return;
+    const QString path = askWaveName({});
+    if (!path.isEmpty())
+        startWaveSave(SaveCommand::SaveRegion, path.toStdString());
+}
+
+void SaveCommands::SplitMenuItemClick()
+{
+    SampleDocument& doc = m_form.document();
+    if (!doc.documentPresent)
+        return;
+    m_form6->setHelpTopic(3);
+    if (!m_form6->run(doc.countRegionPoints(), false))
+        return;
+    const QString path = askWaveName(QString::fromStdString(doc.fileName));
+    if (!path.isEmpty())
+        startWaveSave(SaveCommand::SaveSegmentsInLoop, path.toStdString());
+}
+
+void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenName, int mouseX)
+{
+    m_writer.beginSave(command, chosenName);
+    begin(saveStatusText(command));
+    auto done = [this, command, chosenName, mouseX] { waveSaveEnded(command, chosenName, mouseX); };
+    std::unique_ptr<Worker> worker;
+    switch (command) {
+    case SaveCommand::Save:
+        worker = std::make_unique<tmainsave>(m_mainThread, m_writer, done);
+        break;
+    case SaveCommand::SaveAs:
+        worker = std::make_unique<tsaveas>(m_mainThread, m_writer, chosenName, done);
+        break;
+    case SaveCommand::SaveSelectedSegment:
+        worker = std::make_unique<ttseg>(m_mainThread, m_writer, chosenName, done);
+        break;
+    case SaveCommand::SaveSegment:
+        worker = std::make_unique<tsaveselseg>(m_mainThread, m_writer, chosenName, mouseX,
+            std::max(1, m_form.waveBox()->width()), done);
+        break;
+    case SaveCommand::SaveRegion:
+        worker = std::make_unique<ttsregion>(m_mainThread, m_writer, chosenName, done);
+        break;
+    case SaveCommand::SaveSegmentsInLoop:
+        worker = std::make_unique<TCutWave>(m_mainThread, m_writer, chosenName, done);
+        break;
+    }
+    Worker::launch(std::move(worker));
+}
+
+void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenName, int mouseX)
+{
+    SampleDocument& doc = m_form.document();
+    const bool failed = m_writer.saveError();
+    if (command != SaveCommand::Save)
+        m_form.configuration().saveDir = folderOf(chosenName);
+    if (!failed && (command == SaveCommand::Save || command == SaveCommand::SaveAs)) {
+        if (command == SaveCommand::SaveAs) {
+            doc.fileName = chosenBase(chosenName) + m_writer.extension();
+            doc.readOnly = false;
+            addRecentFile(doc.fileName);
+        }
+        doc.modified = false;
+        m_form.updateTitle();
+        updateEnabled();
+        m_form.findChild<QAction*>("RevertItem")->setEnabled(true);
+    }
+    end();
+    if (finishSave(command, m_writer, m_prompt))
+        rerun(rerunCommand(command), mouseX);
+}
+
+void SaveCommands::rerun(SaveCommand command, int mouseX)
+{
+    switch (command) {
+    case SaveCommand::Save:
+    case SaveCommand::SaveAs:
+        SaveAsitemClick();
+        break;
+    case SaveCommand::SaveSelectedSegment:
+        SaveSelectItemClick();
+        break;
+    case SaveCommand::SaveSegment:
+        startSaveSegment(mouseX);
+        break;
+    case SaveCommand::SaveRegion:
+        SaveRegionItemClick();
+        break;
+    case SaveCommand::SaveSegmentsInLoop:
+        if (const QString path = askWaveName(QString::fromStdString(m_form.document().fileName));
+            !path.isEmpty())
+            startWaveSave(command, path.toStdString());
+        break;
+    }
+}
+
+void SaveCommands::addRecentFile(const std::string& path)
+{
+    RecentFileList& list = m_form.configuration().recentFiles;
+    offerRecentFile(list, path);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QAction* item = m_form.findChild<QAction*>(QString("SubOpenItem%1").arg(i + 1));
+        item->setText(QString::fromStdString(list[i]));
+        item->setVisible(!list[i].empty());
+    }
+}
+
+bool SaveCommands::saveForPrompt()
+{
+    if (!m_form.findChild<QAction*>("Saveitem")->isEnabled() || !idle())
+        return false;
+    SaveitemClick();
+    while (m_running)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !m_form.document().modified;
+}
+
+// ---------------------------------------------------------------- MIDI template
+
+void SaveCommands::SaveMidMenuItemClick()
+{
+    saveTemplate(false);
+}
+
+void SaveCommands::SaveSFMClick()
+{
+    saveTemplate(true);
+}
+
+void SaveCommands::saveTemplate(bool combined)
+{
+    SampleDocument& doc = m_form.document();
+    if (!doc.documentPresent)
+        return;
+    m_form6->setHelpTopic(13);
+    if (!checkTempoBeforeCut(doc, m_prompt))
+        return;
+    m_form.refreshTempoDisplay();
+    if (!m_form6->run(doc.countRegionPoints(), true))
+        return;
+    const FileChooser::SaveRequest request { "Save Midi File As",
+        QString::fromStdString(m_form.configuration().saveMidDir), kMidiFilters, 0, "mid",
+        QString::fromStdString(doc.fileName) };
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+    if (choice.path.isEmpty())
+        return;
+    tmidisave::Options options;
+    options.format = choice.filterIndex == 1 ? 1 : 0;
+    options.filterEnable = m_form.configuration().filterEnable;
+    const std::string chosen = choice.path.toStdString();
+    begin(tmidisave::kStatusText);
+    doc.busy = true;
+    Worker::launch(std::make_unique<tmidisave>(m_mainThread, doc, m_form6->mapping(), m_prompt,
+        chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); }));
+}
+
+void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
+{
+    m_form.configuration().saveMidDir = folderOf(chosenName);
+    end();
+    if (!combined)
+        return;
+    m_bankName
+        = QString::fromStdString(withFilterExtension(chosenName, kBankExtensions[m_bankFilter]));
+    saveBank(true);
+}
+
+// ---------------------------------------------------------------- sound banks
+
+void SaveCommands::SaveSFItemClick()
+{
+    saveBank(false);
+}
+
+void SaveCommands::saveBank(bool keymapShown)
+{
+    SampleDocument& doc = m_form.document();
+    if (!doc.documentPresent)
+        return;
+    if (!keymapShown) {
+        m_bankName = QString::fromStdString(doc.fileName);
+        m_form6->setHelpTopic(3);
+        if (!m_form6->run(doc.countRegionPoints(), false))
+            return;
+    }
+    const FileChooser::SaveRequest request { "Save Sound Bank As",
+        QString::fromStdString(m_form.configuration().saveSFDir), kBankFilters, m_bankFilter, "sf2",
+        m_bankName };
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+    if (choice.path.isEmpty())
+        return;
+    if (choice.filterIndex >= 0 && choice.filterIndex < int(kBankFilters.size()))
+        m_bankFilter = choice.filterIndex;
+    const std::string chosen = choice.path.toStdString();
+    const BankKind kind = bankKindOf(chosen);
+    if (kind == BankKind::Pinnacle) {
+        startPinnacle(chosen);
+        return;
+    }
+    const BankFileFormat* format = &m_soundFont;
+    QString status = SoundFontBank::kStatusText;
+    if (kind == BankKind::Dls || kind == BankKind::GigaSampler) {
+        const DlsBank& dls = kind == BankKind::Dls ? m_dls : m_giga;
+        format = &dls;
+        status = dls.statusText();
+    }
+    if (const char* refusal = format->refusal(doc)) {
+        m_prompt.error(refusal);
+        return;
+    }
+    m_writer.setSmoothingLevel(m_form6->mapping().effectiveSmoothingLevel());
+    begin(status);
+    doc.busy = true;
+    Worker::launch(std::make_unique<tfontsave>(
+        m_mainThread, m_writer, *format, m_prompt, chosen, [this, chosen] { bankEnded(chosen); }));
+}
+
+void SaveCommands::bankEnded(const std::string& chosenName)
+{
+    m_form.setRebuild();
+    m_form.configuration().saveSFDir = folderOf(chosenName);
+    m_bankName = "*.sf2";
+    end();
+    m_form.RedrawWaveform();
+}
+
+void SaveCommands::startPinnacle(const std::string& chosenName)
+{
+    m_pinnacle = std::make_unique<PinnacleSave>(m_writer, chosenName);
+    std::string waveName;
+    try {
+        waveName = m_pinnacle->begin();
+    } catch (const std::exception& e) {
+        m_pinnacle.reset();
+        m_prompt.error(e.what());
+        return;
+    }
+    begin(PinnacleSave::kStatusText);
+    Worker::launch(std::make_unique<TCutWave>(
+        m_mainThread, m_writer, waveName, [this, chosenName] { pinnacleEnded(chosenName); }));
+}
+
+void SaveCommands::pinnacleEnded(const std::string& chosenName)
+{
+    SampleDocument& doc = m_form.document();
+    std::string failure;
+    if (m_writer.saveError()) {
+        // A bank that names missing segment files would be no use.
+        failure = kPinnacleFilesError + m_writer.lastError();
+        m_writer.clearSaveError();
+    } else {
+        try {
+            m_pinnacle->finish();
+        } catch (const std::exception& e) {
+            failure
+                = std::string("Error saving the Pinnacle bank ") + chosenName + ":\r\n" + e.what();
+        }
+    }
+    m_pinnacle.reset();
+    doc.busy = false;
+    m_form.configuration().saveSFDir = folderOf(chosenName);
+    m_bankName = "*.pbf";
+    end();
+    m_form.setRebuild();
+    m_form.RedrawWaveform();
+    if (!failure.empty())
+        m_prompt.error(failure);
+}
+
+} // namespace sw

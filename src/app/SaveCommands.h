@@ -1,0 +1,99 @@
+#pragma once
+
+#include "document/TWaveSmoother.h"
+#include "export/DlsBank.h"
+#include "export/FileIoNotifier.h"
+#include "export/PinnacleSave.h"
+#include "export/SoundFontBank.h"
+#include "export/WaveWriter.h"
+#include "export/tmidisave.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace sw {
+
+class FileChooser;
+class MainForm;
+class MainThread;
+class TForm6;
+class UserPrompt;
+
+// The File menu's save and export commands of the main window: the six wave saves, the MIDI
+// timing template, the sound banks and the combined template-and-bank command, with the
+// Keymap settings they show and the save machinery they share. Each command asks for a
+// name, runs its worker while the window is busy and finishes on the main thread.
+class SaveCommands : public QObject {
+    Q_OBJECT
+public:
+    SaveCommands(MainForm& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
+    ~SaveCommands() override;
+
+    void SaveitemClick();
+    void SaveAsitemClick();
+    void SaveSelectItemClick();
+    // Save Segment of the context menu, for the segment under x of the waveform.
+    void PopUpSaveClick(int x);
+    void SaveRegionItemClick();
+    void SplitMenuItemClick();
+    void SaveMidMenuItemClick();
+    void SaveSFItemClick();
+    void SaveSFMClick();
+
+    // The save prompt's Yes: runs Save and waits for it (and for a save under another name
+    // that its error question may lead to). True when the document is saved.
+    bool saveForPrompt();
+
+    // Enables the commands for the document as it stands (present, named, writable, a
+    // segment selected).
+    void updateEnabled();
+
+    bool running() const { return m_running; }
+    TForm6& keymap() { return *m_form6; }
+
+private:
+    using Handler = void (SaveCommands::*)();
+    void connectAction(const char* name, Handler handler);
+    bool idle() const;
+
+    // The wave save dialog with the given name in its box; empty when cancelled.
+    QString askWaveName(const QString& fileName);
+    void startWaveSave(SaveCommand command, const std::string& chosenName, int mouseX = 0);
+    void waveSaveEnded(SaveCommand command, const std::string& chosenName, int mouseX);
+    void rerun(SaveCommand command, int mouseX);
+    void startSaveSegment(int mouseX);
+
+    void saveTemplate(bool combined);
+    void templateEnded(const std::string& chosenName, bool combined);
+    // keymapShown: the Keymap settings were confirmed by the combined command already.
+    void saveBank(bool keymapShown);
+    void bankEnded(const std::string& chosenName);
+    void startPinnacle(const std::string& chosenName);
+    void pinnacleEnded(const std::string& chosenName);
+
+    void begin(const QString& status);
+    void end();
+    void addRecentFile(const std::string& path);
+
+    MainForm& m_form;
+    UserPrompt& m_prompt;
+    MainThread& m_mainThread;
+    FileChooser& m_files;
+    TForm6* m_form6;
+    TWaveSmoother m_smoother;
+    WaveWriter m_writer;
+    FileIoNotifier m_notifier;
+    SoundFontBank m_soundFont;
+    DlsBank m_dls { DlsBank::Variant::Dls };
+    DlsBank m_giga { DlsBank::Variant::GigaSampler, &m_notifier };
+    std::unique_ptr<PinnacleSave> m_pinnacle;
+    bool m_running = false;
+    int m_popupX = 0;
+    // The bank dialog: its name box and file type between showings.
+    QString m_bankName = "*.sf2";
+    int m_bankFilter = 3;
+};
+
+} // namespace sw

@@ -1,0 +1,527 @@
+#include "app/SaveCommands.h"
+#include "../export/ExportFixture.h"
+#include "WindowFixture.h"
+#include "app/TForm6.h"
+#include "app/UpDown.h"
+#include "document/Tempo.h"
+#include "export/DlsBank.h"
+#include "export/SaveCompletion.h"
+#include "export/tmidisave.h"
+#include "view/widgets/TWaveBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <functional>
+
+namespace sw {
+
+namespace {
+    // Answers the Keymap settings when they show: adjusts them, then OK or Cancel.
+    void answerKeymap(std::function<void(TForm6&)> adjust = {}, bool ok = true)
+    {
+        QTimer::singleShot(50, [adjust, ok] {
+            auto* dialog = qobject_cast<TForm6*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "the Keymap settings are showing";
+            if (adjust)
+                adjust(*dialog);
+            dialog->findChild<QPushButton*>(ok ? "Button1" : "Button3")->click();
+        });
+    }
+
+    void noSmoothing(TForm6& dialog)
+    {
+        QCheckBox* smooth = dialog.findChild<QCheckBox*>("CheckBox1");
+        if (smooth->isChecked())
+            smooth->click();
+    }
+
+    std::string formType(const std::string& path)
+    {
+        const test::Bytes bytes = test::readBytes(path);
+        return bytes.size() < 12 ? std::string()
+                                 : std::string(bytes.begin() + 8, bytes.begin() + 12);
+    }
+
+    bool exists(const std::string& path)
+    {
+        return std::filesystem::exists(path);
+    }
+
+    class SaveCommandsTest : public WindowFixture {
+    protected:
+        // A loaded sample of 8000 frames with active points at 1/4, 1/2 and 3/4.
+        SampleDocument& loadSliced(const char* name, std::uint16_t channels)
+        {
+            open(writeWav(name, channels, 8000));
+            SampleDocument& doc = window().document();
+            const std::uint32_t quarter = doc.dataLength() / 4;
+            doc.points = PointTable {};
+            for (std::uint32_t i = 1; i <= 3; ++i)
+                doc.points.append(SlicePoint { i * quarter, 1000, 1, 0, 1, 0 });
+            doc.points.setBoundaries(doc.dataLength());
+            child<QSlider>("TrackBar1")->setValue(65535);
+            window().TrackBar1Change();
+            EXPECT_EQ(doc.boundaries.count(), 3u);
+            return doc;
+        }
+
+        // Triggers a command and returns the status text while its worker runs.
+        QString run(const char* action)
+        {
+            trigger(action);
+            const QString status = window().statusText(1);
+            waitSaved();
+            return status;
+        }
+
+        void waitSaved()
+        {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] { return !window().saveCommands().running() && !window().document().busy; },
+                30000));
+            EXPECT_TRUE(window().menuBar()->isEnabled()) << "busy state left";
+        }
+
+        void answer(const std::string& path, int filterIndex = -1)
+        {
+            files.answers.push_back(QString::fromStdString(path));
+            if (filterIndex >= 0)
+                files.filterAnswers.push_back(filterIndex);
+        }
+    };
+} // namespace
+
+TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
+{
+    SampleDocument& doc = loadSliced("take.wav", 2);
+    const std::string take = doc.fileName;
+    doc.selection = { 8000, 16000, 1, false };
+    window().saveCommands().updateEnabled();
+    const int popupX = child<QWidget>("Paintbox1")->width() * 6 / 10; // in [16000, 24000)
+    struct Written {
+        std::string name;
+        std::size_t bytes;
+    };
+    const struct {
+        const char* action;
+        std::string answer;
+        const char* status;
+        std::vector<Written> files;
+        FileKind kind;
+    } table[] = {
+        { "Saveitem", "", "Saving...", { { "take.wav", 32000 } }, FileKind::Wav },
+        { "SaveSelectItem", "sel.v2", "Saving...", { { "sel.v2.wav", 8000 } }, FileKind::Wav },
+        { "PopUpSave", "pop.wav", "Saving...", { { "pop.wav", 8000 } }, FileKind::Wav },
+        { "SaveRegionItem", "region.wav", "Saving region...", { { "region.wav", 16000 } },
+            FileKind::Wav },
+        { "SplitMenuItem", "seg.aif", "Saving...",
+            { { "seg1.aif", 8000 }, { "seg2.aif", 8000 }, { "seg3.aif", 8000 },
+                { "seg4.aif", 7996 } },
+            FileKind::Aiff },
+        { "SaveAsitem", "copy.AIF", "Saving...", { { "copy.AIF", 32000 } }, FileKind::Aiff },
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.action);
+        doc.modified = true;
+        if (!t.answer.empty())
+            answer(dir.file(t.answer.c_str()));
+        if (std::string(t.action) == "SplitMenuItem")
+            answerKeymap(noSmoothing);
+        const bool region = std::string(t.action) == "SaveRegionItem";
+        doc.leftLocator = region ? 4000 : 0; // a region of 16002 bytes gives 16000
+        doc.rightLocator = region ? 20002 : doc.dataLength();
+        if (std::string(t.action) == "PopUpSave")
+            emit window().waveBox()->customContextMenuRequested(QPoint(popupX, 5));
+        EXPECT_EQ(run(t.action).toStdString(), t.status);
+        for (const Written& f : t.files) {
+            const test::ReadBack back = test::readBack(dir.file(f.name.c_str()));
+            EXPECT_EQ(back.kind, t.kind) << f.name;
+            EXPECT_EQ(back.format.channels, 2) << f.name;
+            EXPECT_EQ(back.data.size(), f.bytes) << f.name;
+        }
+        EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo");
+        if (!t.answer.empty()) {
+            EXPECT_EQ(files.requests.back().title, "Save Waveform As");
+            EXPECT_EQ(files.requests.back().filters,
+                QStringList({ "AIFF (Apple) (*.aif)", "Wave (Microsoft) (*.wav)" }));
+            EXPECT_EQ(files.requests.back().filterIndex, 1);
+        }
+    }
+    const test::ReadBack whole = test::readBack(take);
+    EXPECT_TRUE(std::equal(whole.data.begin(), whole.data.end(), doc.buffer.data()))
+        << "Save wrote the sample itself";
+    EXPECT_EQ(files.requests[0].fileName, "*.wav") << "Save Selected Segment";
+    EXPECT_EQ(files.requests[1].fileName, "") << "Save Segment";
+    EXPECT_EQ(files.requests[3].fileName.toStdString(), take) << "Save Segments In Loop";
+    EXPECT_EQ(files.requests[4].fileName.toStdString(), dir.file("take")) << "Save As";
+    EXPECT_EQ(files.requests[4].folder.toStdString(), dir.path()) << "the folder of the last save";
+    EXPECT_EQ(doc.fileName, dir.file("copy.AIF")) << "Save As makes the copy the document";
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(window().windowTitle(), "copy.AIF - Slicewright");
+    EXPECT_EQ(window().configuration().recentFiles[0], dir.file("copy.AIF"));
+    EXPECT_TRUE(act("SubOpenItem1")->isVisible());
+    EXPECT_EQ(act("SubOpenItem1")->text().toStdString(), dir.file("copy.AIF"));
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(SaveCommandsTest, EnablingFollowsTheDocument)
+{
+    const char* const always[] = { "SaveAsitem", "SaveRegionItem", "SplitMenuItem",
+        "SaveMidMenuItem", "SaveSFItem", "SaveSFM", "PopUpSave" };
+    window();
+    for (const char* name : always)
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+    EXPECT_FALSE(act("Saveitem")->isEnabled());
+    EXPECT_FALSE(act("SaveSelectItem")->isEnabled());
+
+    const std::string path = writeWav("locked.wav", 1, 4000);
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    open(path);
+    for (const char* name : always)
+        EXPECT_TRUE(act(name)->isEnabled()) << name;
+    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "a read-only file is not saved in place";
+    EXPECT_FALSE(act("SaveSelectItem")->isEnabled()) << "no segment selected";
+    window().document().selection = { 0, 400, 0, false };
+    window().saveCommands().updateEnabled();
+    EXPECT_TRUE(act("SaveSelectItem")->isEnabled());
+
+    answer(dir.file("writable.wav"));
+    run("SaveAsitem");
+    EXPECT_TRUE(act("Saveitem")->isEnabled()) << "the copy can be saved in place";
+    EXPECT_TRUE(act("RevertItem")->isEnabled());
+
+    trigger("FileCloseItem");
+    for (const char* name : always)
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+    EXPECT_FALSE(act("Saveitem")->isEnabled());
+}
+
+TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
+{
+    SampleDocument& doc = loadSliced("take.wav", 1);
+    const std::string nowhere = dir.file("missing-folder/out.wav");
+    const struct {
+        const char* action;
+        const char* question;
+        const char* rerunTitle; // the dialog a Yes shows again
+    } table[] = {
+        { "SaveAsitem", kSaveFileError, "Save Waveform As" },
+        { "SaveRegionItem", kSaveFileError, "Save Waveform As" },
+        { "SplitMenuItem", kSaveFilesError, "Save Waveform As" },
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.action);
+        prompt.clear();
+        files.requests.clear();
+        answer(nowhere); // the first try fails, the second dialog is cancelled
+        if (std::string(t.action) == "SplitMenuItem")
+            answerKeymap();
+        prompt.script(UserPrompt::Answer::Yes);
+        doc.modified = true;
+        window().updateTitle();
+        run(t.action);
+        ASSERT_EQ(prompt.entries().size(), 1u);
+        EXPECT_EQ(prompt.last().text, t.question);
+        EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesNo);
+        ASSERT_EQ(files.requests.size(), 2u) << "Yes showed the dialog again";
+        EXPECT_EQ(files.requests.back().title, t.rerunTitle);
+        EXPECT_FALSE(exists(nowhere));
+        EXPECT_TRUE(doc.modified);
+        EXPECT_EQ(window().windowTitle(), "take.wav* - Slicewright");
+    }
+
+    // Save into a file that cannot be written: its Yes offers Save As.
+    prompt.clear();
+    files.requests.clear();
+    doc.fileName = nowhere;
+    prompt.script(UserPrompt::Answer::Yes);
+    run("Saveitem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, kSaveFileError);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(files.requests[0].fileName.toStdString(), dir.file("missing-folder/out"));
+    EXPECT_TRUE(doc.modified);
+
+    // Closing with Yes to the save prompt keeps the document when that save fails.
+    prompt.clear();
+    files.requests.clear();
+    prompt.script(UserPrompt::Answer::Yes); // save changes
+    prompt.script(UserPrompt::Answer::No); // no other name
+    trigger("FileCloseItem");
+    ASSERT_EQ(prompt.entries().size(), 2u);
+    EXPECT_EQ(prompt.last().text, kSaveFileError);
+    EXPECT_TRUE(doc.documentPresent) << "the changes are not thrown away";
+    EXPECT_TRUE(files.requests.empty());
+
+    // A Pinnacle bank whose segment files fail is not written, and says so.
+    prompt.clear();
+    answerKeymap();
+    answer(dir.file("missing-folder/bank.pbf"));
+    run("SaveSFItem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
+    EXPECT_NE(prompt.last().text.find("no bank was written"), std::string::npos);
+    EXPECT_FALSE(exists(dir.file("missing-folder/bank.pbf")));
+    EXPECT_EQ(doc.boundaries.count(), 3u);
+}
+
+TEST_F(SaveCommandsTest, CancelledKeymapWritesNothing)
+{
+    loadSliced("take.wav", 1);
+    for (const char* action : { "SplitMenuItem", "SaveMidMenuItem", "SaveSFItem", "SaveSFM" }) {
+        SCOPED_TRACE(action);
+        window().document().bars = 1;
+        answerKeymap({}, false);
+        trigger(action);
+        EXPECT_TRUE(files.requests.empty()) << "no file dialog after Cancel";
+        EXPECT_FALSE(window().saveCommands().running());
+    }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(SaveCommandsTest, MidiTemplateAsksForATempoAndWritesTheChosenFormat)
+{
+    SampleDocument& doc = loadSliced("take.wav", 2);
+    ASSERT_EQ(doc.bars, 0);
+    prompt.script(UserPrompt::Answer::Yes);
+    answerKeymap([](TForm6& dialog) {
+        EXPECT_EQ(dialog.helpTopic(), 13);
+        EXPECT_TRUE(dialog.mapping().openedForTemplate());
+    });
+    answer(dir.file("loop.mid"), 1);
+    EXPECT_EQ(run("SaveMidMenuItem").toStdString(), tmidisave::kStatusText);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "No tempo information has been set!\r\nSet to one bar?");
+    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
+    EXPECT_GT(doc.tempo, 0.0);
+    EXPECT_EQ(child<QLabel>("Label3")->text().toStdString(), tempoLabel(doc.tempo));
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(files.requests[0].title, "Save Midi File As");
+    EXPECT_EQ(files.requests[0].filters,
+        QStringList({ "Midi Format 0 Files (*.mid)", "Midi Format 1 Files (*.mid)" }));
+    EXPECT_EQ(files.requests[0].fileName.toStdString(), doc.fileName);
+    const test::Bytes midi = test::readBytes(dir.file("loop.mid"));
+    ASSERT_GT(midi.size(), 22u);
+    EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
+    EXPECT_EQ(midi[9], 1) << "format 1 from the second file type";
+    EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo");
+    EXPECT_EQ(window().configuration().saveMidDir, dir.path());
+
+    // Split mode writes one template per channel.
+    doc.channelMode = ChannelMode::Split;
+    answerKeymap();
+    answer(dir.file("split.mid"), 0);
+    run("SaveMidMenuItem");
+    EXPECT_TRUE(exists(dir.file("splitL.mid")));
+    EXPECT_TRUE(exists(dir.file("splitR.mid")));
+    EXPECT_EQ(prompt.entries().size(), 1u) << "the tempo is set now";
+}
+
+TEST_F(SaveCommandsTest, SoundBankFormatFollowsTheExtension)
+{
+    SampleDocument& doc = loadSliced("take.wav", 1);
+    const struct {
+        const char* name;
+        const char* status;
+        const char* form;
+        std::vector<std::string> messages;
+    } table[] = {
+        { "bank.sf2", "Saving SoundFont...", "sfbk", {} },
+        { "bank.dls", "Saving DLS file...", "DLS ", {} },
+        { "bank.gig", "Saving GIG file...", "DLS ", { DlsBank::kLibraryMissing } },
+        { "bank.bnk", "Saving SoundFont...", "sfbk", {} },
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.name);
+        prompt.clear();
+        answerKeymap([](TForm6& dialog) { EXPECT_EQ(dialog.helpTopic(), 3); });
+        answer(dir.file(t.name));
+        EXPECT_EQ(run("SaveSFItem").toStdString(), t.status);
+        EXPECT_EQ(formType(dir.file(t.name)), t.form);
+        std::vector<std::string> shown;
+        for (const auto& e : prompt.entries())
+            shown.push_back(e.text);
+        EXPECT_EQ(shown, t.messages);
+        EXPECT_EQ(files.requests.back().title, "Save Sound Bank As");
+        EXPECT_EQ(files.requests.back().fileName.toStdString(), doc.fileName);
+        EXPECT_EQ(files.requests.back().filterIndex, 3) << "Sound Font 2.0 files";
+        EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz mono");
+    }
+    EXPECT_EQ(doc.boundaries.count(), 3u) << "the points are as before";
+}
+
+TEST_F(SaveCommandsTest, DlsRefusesLinkedStereoAndPinnacleWritesItsSegments)
+{
+    SampleDocument& doc = loadSliced("take.wav", 2);
+    answerKeymap();
+    answer(dir.file("bank.dls"));
+    trigger("SaveSFItem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, DlsBank::kStereoRefusal);
+    EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
+    EXPECT_FALSE(exists(dir.file("bank.dls")));
+    EXPECT_FALSE(doc.busy);
+
+    prompt.clear();
+    answerKeymap(noSmoothing);
+    answer(dir.file("bank.pbf"));
+    EXPECT_EQ(run("SaveSFItem").toStdString(), "Saving PBF file...");
+    EXPECT_TRUE(prompt.empty());
+    const test::Bytes bank = test::readBytes(dir.file("bank.pbf"));
+    ASSERT_GT(bank.size(), 8u);
+    EXPECT_EQ(std::string(bank.begin(), bank.begin() + 8), "Pinnacle");
+    for (const char* segment : { "bank1L.wav", "bank1R.wav", "bank4L.wav", "bank4R.wav" }) {
+        const test::ReadBack back = test::readBack(dir.file(segment));
+        EXPECT_EQ(back.format.channels, 1) << segment;
+    }
+    EXPECT_EQ(test::readBack(dir.file("bank1L.wav")).data.size(), 4000u);
+    EXPECT_EQ(doc.channelMode, ChannelMode::Linked) << "back in linked mode";
+    EXPECT_EQ(doc.boundaries.count(), 3u);
+    EXPECT_EQ(window().configuration().saveSFDir, dir.path());
+}
+
+TEST_F(SaveCommandsTest, TemplateAndBankShowTheKeymapOnce)
+{
+    SampleDocument& doc = loadSliced("take.wav", 1);
+    doc.bars = 1;
+    int shown = 0;
+    answerKeymap([&shown](TForm6&) { ++shown; });
+    answer(dir.file("both.mid"));
+    answer(dir.file("both.sf2"));
+    trigger("SaveSFM");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.requests.size() == 2; }, 30000));
+    waitSaved();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(files.requests[1].title, "Save Sound Bank As");
+    EXPECT_EQ(files.requests[1].fileName.toStdString(), dir.file("both.sf2"))
+        << "the bank name follows the template's";
+    EXPECT_TRUE(exists(dir.file("both.mid")));
+    EXPECT_EQ(formType(dir.file("both.sf2")), "sfbk");
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST(TForm6, LimitWarningAndControls)
+{
+    TForm6 dialog;
+    const auto label
+        = [&](const char* name) { return dialog.findChild<QLabel*>(name)->text().toStdString(); };
+    QPushButton* ok = dialog.findChild<QPushButton*>("Button1");
+    QLabel* warning = dialog.findChild<QLabel*>("Label4");
+    const auto showFor = [&](std::uint32_t points, bool forTemplate) {
+        QTimer::singleShot(
+            30, &dialog, [&] { dialog.findChild<QPushButton*>("Button3")->click(); });
+        dialog.run(points, forTemplate);
+    };
+    const struct {
+        std::uint32_t points;
+        bool okEnabled;
+    } limits[] = { { 78, true }, { 79, false } }; // 79 and 80 segments from note 48
+    for (const auto& l : limits) {
+        bool enabled = false, hidden = false;
+        QTimer::singleShot(30, &dialog, [&] {
+            enabled = ok->isEnabled();
+            hidden = warning->isHidden();
+            ok->click(); // refused while the warning shows
+            if (dialog.isVisible())
+                dialog.findChild<QPushButton*>("Button3")->click();
+        });
+        const bool accepted = dialog.run(l.points, false);
+        EXPECT_EQ(enabled, l.okEnabled) << l.points;
+        EXPECT_EQ(hidden, l.okEnabled) << l.points;
+        EXPECT_EQ(accepted, l.okEnabled) << l.points;
+        EXPECT_EQ(warning->text(), "WARNING! -  Samples exceed available notes");
+    }
+    EXPECT_EQ(label("Label1"), "C");
+    EXPECT_EQ(label("Label2"), "2");
+    EXPECT_EQ(label("Label3"), "0");
+
+    // Base note only lifts the limit for the template alone.
+    QCheckBox* baseOnly = dialog.findChild<QCheckBox*>("CheckBox4");
+    baseOnly->click();
+    showFor(200, true);
+    EXPECT_TRUE(ok->isEnabled());
+    showFor(200, false);
+    EXPECT_FALSE(ok->isEnabled());
+    baseOnly->click();
+
+    // The interval steps by two; white keys park it and the note, and bring them back.
+    UpDown* interval = dialog.findChild<UpDown*>("UpDown3");
+    QTest::mouseClick(interval->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    EXPECT_EQ(label("Label3"), "2");
+    UpDown* note = dialog.findChild<UpDown*>("UpDown1");
+    QTest::mouseClick(note->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    EXPECT_EQ(label("Label1"), "C#");
+    EXPECT_EQ(dialog.mapping().baseNote(), 49);
+    QCheckBox* white = dialog.findChild<QCheckBox*>("CheckBox2");
+    white->click();
+    EXPECT_EQ(label("Label1"), "C");
+    EXPECT_EQ(label("Label3"), "0");
+    EXPECT_FALSE(note->isEnabled());
+    EXPECT_FALSE(interval->isEnabled());
+    white->click();
+    EXPECT_EQ(label("Label1"), "C#");
+    EXPECT_EQ(label("Label3"), "2");
+    EXPECT_TRUE(note->isEnabled());
+    dialog.findChild<QPushButton*>("Button2")->click();
+    EXPECT_EQ(dialog.mapping().baseNote(), 48);
+    EXPECT_EQ(label("Label3"), "0");
+
+    // The smoothing bar follows its tick and names its level.
+    QSlider* bar = dialog.findChild<QSlider*>("smoothbar");
+    EXPECT_EQ(bar->value(), 30);
+    EXPECT_EQ(bar->toolTip(), "Smooth level (50%)");
+    bar->setValue(60);
+    EXPECT_EQ(bar->toolTip(), "Smooth level (100%)");
+    EXPECT_EQ(label("SmoothLevel"), "100%");
+    dialog.findChild<QCheckBox*>("CheckBox1")->click();
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(dialog.mapping().effectiveSmoothingLevel(), 0);
+}
+
+TEST(DialogFileChooser, TheNameFollowsTheFileType)
+{
+    test::ScratchDir dir;
+    const QStringList filters { "AIFF (Apple) (*.aif)", "Wave (Microsoft) (*.wav)" };
+    QString shown, afterTypeChange, okCaption;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                dialog = d;
+        }
+        if (!dialog)
+            return;
+        poll.stop();
+        auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+        shown = box ? box->text() : QString();
+        okCaption = dialog->labelText(QFileDialog::Accept);
+        dialog->selectNameFilter(filters[0]);
+        emit dialog->filterSelected(filters[0]); // as a choice in the type box does
+        afterTypeChange = box ? box->text() : QString();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll.start();
+    DialogFileChooser chooser;
+    const FileChooser::SaveChoice choice = chooser.saveFileAs(nullptr,
+        { "Save Waveform As", QString::fromStdString(dir.path()), filters, 1, "wav", "take" });
+    EXPECT_EQ(shown, "take.wav") << "the selected type's extension";
+    EXPECT_EQ(okCaption, "&Save");
+    EXPECT_EQ(afterTypeChange, "take.aif");
+    EXPECT_EQ(choice.path.toStdString(), dir.file("take.aif"));
+    EXPECT_EQ(choice.filterIndex, 0);
+}
+
+} // namespace sw
