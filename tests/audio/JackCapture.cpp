@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +69,8 @@ bool JackCapture::listenTo(const std::string& clientName)
         = jack_get_ports(m_client, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
     if (!ports)
         return false;
+    // Both or none: a client found between making its first and its second port would
+    // otherwise be heard on one channel only.
     // By name: the server reuses the slots of ports that went away, so its order is not the
     // order in which the ports were made.
     std::vector<std::string> names;
@@ -75,15 +78,19 @@ bool JackCapture::listenTo(const std::string& clientName)
         names.emplace_back(ports[i]);
     jack_free(ports);
     std::sort(names.begin(), names.end());
+    if (names.size() < 2)
+        return false;
     int connected = 0;
     for (std::size_t i = 0; i < names.size() && i < 2; ++i) {
-        if (jack_connect(m_client, names[i].c_str(), jack_port_name(m_ports[i])) == 0)
+        // A connection made by an earlier call counts.
+        const int result = jack_connect(m_client, names[i].c_str(), jack_port_name(m_ports[i]));
+        if (result == 0 || result == EEXIST)
             ++connected;
     }
     // A new connection takes effect with a later cycle of the server; let a few pass so that
     // both channels are heard from the same frame on.
     waitForFrames(frames() + 4 * jack_get_buffer_size(m_client), std::chrono::seconds(10));
-    return connected > 0;
+    return connected == 2;
 }
 
 bool JackCapture::waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const

@@ -25,7 +25,7 @@ public:
     std::uint32_t sampleRate() const;
 
     // Connects the outputs of the named client, in order, to the capture inputs; true when
-    // at least one was connected.
+    // both were connected. A client that is still making its ports gives false: ask again.
     bool listenTo(const std::string& clientName);
 
     // Frames recorded so far.

@@ -2,16 +2,18 @@
 
 #include "FakeSampler.h"
 
-#include <memory>
-#include <string>
+#include <jack/jack.h>
+#include <jack/ringbuffer.h>
 
-class RtMidiIn;
-class RtMidiOut;
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace sw::test {
 
 // A fake sampler on JACK MIDI: a client with an input port the program sends to and an
-// output port the program listens to.
+// output port the program listens to. Written on JACK itself, so that it can stop its
+// process callback before its ports go away.
 class JackPeer {
 public:
     // Null when no JACK server answers.
@@ -20,16 +22,22 @@ public:
 
     FakeSampler& sampler() { return *m_sampler; }
     // The names the program opens: its output goes to inputPort, its input reads outputPort.
-    std::string inputPort() const { return m_client + "-rx:in"; }
-    std::string outputPort() const { return m_client + "-tx:out"; }
+    std::string inputPort() const { return m_client + ":in"; }
+    std::string outputPort() const { return m_client + ":out"; }
 
 private:
     JackPeer() = default;
-    static void deliver(double, std::vector<unsigned char>* message, void* self);
+    static int process(unsigned frames, void* self);
+    void send(const FakeSampler::Bytes& message);
 
     std::string m_client;
-    std::unique_ptr<RtMidiIn> m_in;
-    std::unique_ptr<RtMidiOut> m_out;
+    jack_client_t* m_jack = nullptr;
+    jack_port_t* m_in = nullptr;
+    jack_port_t* m_out = nullptr;
+    // Messages for the program, each as its length and its bytes; the sampler's threads
+    // write one at a time, the process callback reads.
+    jack_ringbuffer_t* m_outbox = nullptr;
+    std::mutex m_sending;
     std::unique_ptr<FakeSampler> m_sampler;
 };
 
