@@ -11,6 +11,8 @@
 #include "app/TTpoForm.h"
 #include "app/UpDown.h"
 #include "app/WindowEditHost.h"
+#include "app/WindowTransport.h"
+#include "audio/NullWaveOut.h"
 #include "document/BarsBeatsInput.h"
 #include "document/GridCut.h"
 #include "document/LoadMessages.h"
@@ -54,6 +56,8 @@ namespace {
     constexpr const char* kRevertQuestion
         = "Are you sure you wish to revert to the original sample?";
     constexpr const char* kReloadQuestion = "File has changed! Reload?";
+    constexpr const char* kNoSoundCardMessage
+        = "Error! - no soundcard found - check system control panel";
     constexpr const char* kPointLimitMessage
         = "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!";
     const QString kPointFilter = "Slicewright point files (*.voz)";
@@ -93,6 +97,13 @@ void MainForm::FormCreate()
     createToolbars();
     createStatusBar();
     createWaveArea();
+    WaveOutDevice* output = m_services.waveOut;
+    if (!output) {
+        m_silentOutput = std::make_unique<NullWaveOut>(m_services.mainThread);
+        output = m_silentOutput.get();
+    }
+    m_transport = std::make_unique<WindowTransport>(
+        m_doc, *m_paintbox1, *output, m_services.prompt, m_playActions, this);
     m_editHost = std::make_unique<WindowEditHost>(*this);
     m_editCommands = std::make_unique<EditCommands>(*this, *m_editHost, m_services.prompt);
     m_processMenu = std::make_unique<ProcessMenu>(
@@ -105,6 +116,7 @@ void MainForm::FormCreate()
     if (!m_configOpened)
         findChild<QAction*>("Transmit1")->setEnabled(false);
     applyConfiguration();
+    m_transport->applySettings(m_config.waveId, m_config.seconds, m_config.buffers);
     if (!m_configOpened)
         m_services.prompt.warning(kRegistryAccessMessage);
 
@@ -520,8 +532,9 @@ void MainForm::createToolbars()
     };
     for (int i = 0; i < 4; ++i) {
         const auto& [name, hint, icon] = play[i];
-        QAction* p = pending(name, "", hint);
+        QAction* p = action(name, "", hint);
         p->setIcon(Artwork::icon(icon));
+        m_playActions[i] = p;
         p->setCheckable(i != 3);
         named(m_playBar, p, name);
         m_playButtons[i] = qobject_cast<QToolButton*>(m_playBar->widgetForAction(p));
@@ -745,6 +758,8 @@ void MainForm::FormShow()
     move(m_config.left, m_config.top);
     if (m_config.max)
         setWindowState(windowState() | Qt::WindowMaximized);
+    if (m_services.soundCardMissing)
+        m_services.prompt.error(kNoSoundCardMessage);
     try {
         if (auto state = m_services.config.readBytes(kToolbarGroup, kToolbarState))
             restoreState(
@@ -802,11 +817,13 @@ bool MainForm::FormCloseQuery()
         m_config.left = x();
     }
     m_config.mws = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    m_transport->restoreVolume();
     return true;
 }
 
 void MainForm::FormClose()
 {
+    m_transport->stop();
     m_config.max = isMaximized();
     if (!m_configOpened || !m_config.write(m_services.config))
         m_services.prompt.error(kRegistryUpdateMessage);
@@ -968,7 +985,7 @@ void MainForm::formatChanged()
         findChild<QAction*>("RightChannel")->setChecked(m_doc.lastChannel == 2);
     }
     m_cButton->setText(m_doc.splitMode() ? "L / R" : "L + R");
-    m_waveOutOpen = m_doc.documentPresent;
+    m_transport->reopenOutput();
 }
 
 void MainForm::documentEdited()
@@ -1022,8 +1039,7 @@ void MainForm::OpenFile()
         = m_services.files.openFile(this, "Open Waveform", QString::fromStdString(m_config.openDir),
             "Wave (Microsoft) (*.wav);;AIFF (Apple) (*.aif *.aiff);;All files (*)");
     if (path.isEmpty()) {
-        if (m_doc.documentPresent)
-            m_waveOutOpen = true;
+        m_transport->reopenOutput();
         return;
     }
     openPath(path);
@@ -1053,7 +1069,7 @@ void MainForm::loadPrepare(const QString& path)
     if (m_doc.documentPresent) {
         m_doc.documentPresent = false;
         m_doc.points.clearFlags();
-        m_waveOutOpen = false;
+        m_transport->documentClosed();
         setDocumentCommandsEnabled(false);
         m_undo.reset();
         m_doc.undoCaption = "&Undo";
@@ -1096,7 +1112,7 @@ void MainForm::loadFinish(bool ok)
     for (const char* n : { "LeftChannel", "RightChannel" })
         findChild<QAction*>(n)->setChecked(true);
     setDocumentCommandsEnabled(true);
-    m_waveOutOpen = true;
+    m_transport->documentLoaded();
     updateTempoLabels();
     updateTempo();
     m_doc.busy = false; // the finder takes over the locked window
@@ -1153,7 +1169,7 @@ void MainForm::CloseFile()
         m_trackBar1->setValue(0);
     }
     m_label2->setText("0%");
-    m_waveOutOpen = false;
+    m_transport->documentClosed();
     m_paintbox3->hide();
     m_paintbox3->resize(m_paintbox3->width(), 0);
     updateTitle();
@@ -1386,15 +1402,15 @@ void MainForm::applicationDeactivated()
     if (m_doc.fileName.empty())
         return;
     m_fileDate = QFileInfo(QString::fromStdString(m_doc.fileName)).lastModified();
-    if (m_waveOutOpen) {
+    if (m_transport->outputOpen()) {
         m_reopenDevice = true;
-        m_waveOutOpen = false;
+        m_transport->closeOutput(); // other programs may use the device meanwhile
     }
 }
 
 void MainForm::applicationActivated()
 {
-    if (!m_doc.documentPresent || m_waveOutOpen || !m_reopenDevice || m_doc.busy)
+    if (!m_doc.documentPresent || m_transport->outputOpen() || !m_reopenDevice || m_doc.busy)
         return;
     m_reopenDevice = false;
     const QString path = QString::fromStdString(m_doc.fileName);
@@ -1406,7 +1422,7 @@ void MainForm::applicationActivated()
             return;
         }
     }
-    m_waveOutOpen = true;
+    m_transport->reopenOutput();
 }
 
 // ---------------------------------------------------------------- drawing

@@ -35,7 +35,9 @@ class EditCommands;
 class FileChooser;
 class ProcessMenu;
 class SaveCommands;
+class WaveOutDevice;
 class WindowEditHost;
+class WindowTransport;
 class TWaveBox;
 class UpDown;
 
@@ -50,6 +52,10 @@ public:
         MainThread& mainThread;
         FileChooser& files;
         PlatformDefaults defaults;
+        // The sound output; without one the window plays on a silent device of its own.
+        WaveOutDevice* waveOut = nullptr;
+        // The system has no sound output: said once at the first showing.
+        bool soundCardMissing = false;
     };
 
     explicit MainForm(Services services, QWidget* parent = nullptr);
@@ -113,6 +119,7 @@ public:
     bool finderRunning() const { return m_finderRunning; }
     DataModule1& dataModule() { return m_dataModule; }
     SaveCommands& saveCommands() { return *m_saveCommands; }
+    WindowTransport& transport() { return *m_transport; }
 
     // The bars, beats and tempo labels after the document's tempo changed.
     void refreshTempoDisplay();
@@ -191,6 +198,8 @@ private:
     std::unique_ptr<EditCommands> m_editCommands;
     std::unique_ptr<ProcessMenu> m_processMenu;
     std::unique_ptr<SaveCommands> m_saveCommands;
+    std::unique_ptr<WaveOutDevice> m_silentOutput;
+    std::unique_ptr<WindowTransport> m_transport;
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;
@@ -198,7 +207,6 @@ private:
     bool m_finderRunning = false;
     bool m_redrawInProgress = false;
     bool m_pointLimitShown = false;
-    bool m_waveOutOpen = false;
     bool m_reopenDevice = false;
     QDateTime m_fileDate;
     QString m_startupFile;
@@ -227,6 +235,7 @@ private:
     QToolBar* m_editBar = nullptr;
     QToolBar* m_viewBar = nullptr;
     QToolBar* m_playBar = nullptr;
+    std::array<QAction*, 4> m_playActions {};
     std::array<QToolButton*, 4> m_playButtons {};
     QActionGroup* m_tools = nullptr;
     QMenu* m_popupMenu1 = nullptr;

@@ -7,6 +7,7 @@
 #include "app/TConvertForm.h"
 #include "app/TNormForm.h"
 #include "app/TStripForm.h"
+#include "app/WindowTransport.h"
 #include "edit/EditHost.h"
 #include "process/ChannelModeSwitch.h"
 #include "process/ProcessCommands.h"
@@ -85,6 +86,8 @@ void ProcessMenu::started()
 
 void ProcessMenu::finished()
 {
+    // Invert closed the output for its run; without opening it again nothing would play.
+    m_form.transport().reopenOutput();
     m_form.documentEdited(); // also starts a pending point search
     m_edit.updateActions();
 }

@@ -1,8 +1,24 @@
 #include "app/WindowEditHost.h"
 
 #include "app/MainForm.h"
+#include "app/WindowTransport.h"
 
 namespace sw {
+
+void WindowEditHost::stopPlayback()
+{
+    m_form.transport().stop();
+}
+
+void WindowEditHost::closeOutput()
+{
+    m_form.transport().closeOutput();
+}
+
+void WindowEditHost::refreshBuffers()
+{
+    m_form.transport().refreshBuffers();
+}
 
 void WindowEditHost::formatChanged()
 {

@@ -6,8 +6,7 @@ namespace sw {
 
 class MainForm;
 
-// The main window as the edits and processing commands see it. Playback is not wired to
-// the window yet, so its calls do nothing here.
+// The main window as the edits and processing commands see it.
 class WindowEditHost final : public EditHost {
 public:
     explicit WindowEditHost(MainForm& form)
@@ -15,7 +14,10 @@ public:
     {
     }
 
+    void stopPlayback() override;
+    void closeOutput() override;
     void formatChanged() override;
+    void refreshBuffers() override;
     void redraw() override;
     void showStatus(const std::string& text) override;
     void busyChanged(bool busy) override;

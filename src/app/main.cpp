@@ -5,6 +5,7 @@
 #include "app/QtConfigStore.h"
 #include "app/QtMainThread.h"
 #include "app/TForm2.h"
+#include "audio/RtAudioWaveOut.h"
 #include "cli/Cli.h"
 
 #include <QApplication>
@@ -32,7 +33,11 @@ int main(int argc, char** argv)
     sw::QtMainThread mainThread;
     sw::MessageBoxPrompt prompt;
     sw::DialogFileChooser files;
-    sw::MainForm form({ config, prompt, mainThread, files, sw::platformDefaults() });
+    // The first sound system with an output: JACK, PulseAudio or ALSA.
+    sw::RtAudioWaveOut soundCard(mainThread);
+    const bool soundCardFound = soundCard.deviceCount() > 0;
+    sw::MainForm form({ config, prompt, mainThread, files, sw::platformDefaults(),
+        soundCardFound ? &soundCard : nullptr, !soundCardFound });
     prompt.setParent(&form);
     if (!args.empty())
         form.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));

@@ -242,8 +242,9 @@ void Transport::Button24Click()
 void Transport::SuperTimer1Timer()
 {
     m_view.processPendingEvents();
-    // A view without length has no cursor position.
-    if (m_loopLength <= 0 || m_doc.view.length == 0)
+    // A play that ended while the events ran leaves no cursor behind; a view without length
+    // has no cursor position.
+    if (!m_timerRunning || m_loopLength <= 0 || m_doc.view.length == 0)
         return;
     m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
     const std::uint32_t played = m_engine.GetPosition();

@@ -83,22 +83,6 @@ namespace {
 
         // Answers the next modal dialog: checks its name, lets fill set it up, presses the
         // button (OK or Cancel).
-        void answer(
-            const char* name, const char* buttonName, std::function<void(QDialog&)> fill = {})
-        {
-            QTimer::singleShot(50, [name, buttonName, fill] {
-                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
-                EXPECT_EQ(dialog->objectName(), name);
-                if (fill)
-                    fill(*dialog);
-                QPushButton* button = dialog->findChild<QPushButton*>(buttonName);
-                ASSERT_NE(button, nullptr);
-                EXPECT_TRUE(button->isEnabled());
-                button->click();
-            });
-        }
-
         void run(const char* item)
         {
             trigger(item);

@@ -11,11 +11,16 @@
 #include "util/RecordingPrompt.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +101,23 @@ protected:
         files.answers.push_back(QString::fromStdString(path));
         trigger("FileOpenItem");
         settle();
+    }
+
+    // Answers the next modal dialog, which must be the named one: fills it, then clicks the
+    // named button.
+    void answer(const char* name, const char* buttonName, std::function<void(QDialog&)> fill = {})
+    {
+        QTimer::singleShot(50, [name, buttonName, fill] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->objectName(), name);
+            if (fill)
+                fill(*dialog);
+            QPushButton* button = dialog->findChild<QPushButton*>(buttonName);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isEnabled());
+            button->click();
+        });
     }
 
     QAction* act(const char* name) { return window().findChild<QAction*>(name); }

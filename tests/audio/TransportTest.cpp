@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace sw::test {
 namespace {
 
@@ -32,7 +34,13 @@ namespace {
             log.push_back("erase " + std::to_string(x) + (r == Rows::Full ? " full" : " inner"));
         }
         void drawCursor(std::uint32_t x) override { log.push_back("draw " + std::to_string(x)); }
-        void processPendingEvents() override { log.push_back("events"); }
+        void processPendingEvents() override
+        {
+            log.push_back("events");
+            if (onEvents)
+                onEvents();
+        }
+        std::function<void()> onEvents;
         bool endPreview() override
         {
             const bool was = previewShowsStop;
@@ -156,6 +164,19 @@ namespace {
         EXPECT_EQ(transport.cursorX(), 250u);
         EXPECT_EQ(view.log.back(), "draw 250");
         EXPECT_EQ(transport.lastCursorX(), 250u);
+    }
+
+    TEST_F(TransportTest, AnEndHandledBeforeTheTickLeavesNoCursor)
+    {
+        load(2);
+        doc.view = { 0, 176400, 176400 };
+        transport.click(Transport::Play);
+        device.finish();
+        // The pending events hold the end of the play: it stops before the tick draws.
+        view.onEvents = [&] { transport.Button24Click(); };
+        transport.SuperTimer1Timer();
+        EXPECT_EQ(view.log.back(), "erase 0 full");
+        EXPECT_FALSE(transport.timerRunning());
     }
 
     TEST_F(TransportTest, PlayWhileTheLoopRunsStopsThenPlays)

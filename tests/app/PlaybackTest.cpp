@@ -1,0 +1,118 @@
+// The Play toolbar in the window, on the silent output that plays at the real rate: which
+// buttons a document enables, the running cursor, the end of a one-shot play, a loop that
+// runs until stopped, and the commands that must stop playback first.
+#include "WindowFixture.h"
+#include "app/WindowTransport.h"
+#include "view/widgets/TWaveBox.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sw {
+
+namespace {
+    class PlaybackTest : public WindowFixture {
+    protected:
+        // Play, Loop, Selected, Stop.
+        std::array<QAction*, 4> buttons()
+        {
+            return { act("Button3"), act("Button20"), act("button4"), act("Button24") };
+        }
+        std::vector<bool> enabled()
+        {
+            std::vector<bool> e;
+            for (QAction* b : buttons())
+                e.push_back(b->isEnabled());
+            return e;
+        }
+        bool playing() { return window().transport().waveAudio1().isPlaying(); }
+        TWaveBox& box() { return *window().waveBox(); }
+    };
+} // namespace
+
+TEST_F(PlaybackTest, ADocumentEnablesPlayLoopAndStopAndOpensTheOutput)
+{
+    MainForm& w = window();
+    EXPECT_EQ(enabled(), (std::vector<bool> { false, false, false, false }));
+    EXPECT_FALSE(w.transport().outputOpen());
+
+    open(writeWav("a.wav", 2, 22050));
+    EXPECT_EQ(enabled(), (std::vector<bool> { true, true, false, true }));
+    ASSERT_TRUE(w.transport().outputOpen());
+    EXPECT_EQ(w.transport().waveAudio1().channels(), 2);
+    EXPECT_EQ(w.transport().waveAudio1().channelMode(), 3);
+
+    trigger("FileCloseItem");
+    EXPECT_EQ(enabled(), (std::vector<bool> { false, false, false, false }));
+    EXPECT_FALSE(w.transport().outputOpen());
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(PlaybackTest, PlayRunsTheCursorAndEndsByItself)
+{
+    open(writeWav("short.wav", 1, 11025)); // a quarter of a second
+    trigger("Button3");
+    EXPECT_TRUE(act("Button3")->isChecked());
+    EXPECT_TRUE(playing());
+    // The cursor appears once the output has played something, and moves on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box().cursorColumn() > 0; }, 2000));
+    const int first = box().cursorColumn();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box().cursorColumn() > first; }, 2000));
+    // The end of the range releases the button and takes the cursor away.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !act("Button3")->isChecked(); }, 5000));
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(box().cursorColumn(), -1);
+    EXPECT_EQ(enabled(), (std::vector<bool> { true, true, false, true }));
+}
+
+TEST_F(PlaybackTest, LoopRunsUntilStoppedAndPlayWhileLoopingStops)
+{
+    open(writeWav("loop.wav", 2, 4410)); // a tenth of a second, repeated
+    trigger("Button20");
+    EXPECT_TRUE(act("Button20")->isChecked());
+    QTest::qWait(400);
+    EXPECT_TRUE(playing()) << "the loop goes on past its length";
+    EXPECT_TRUE(act("Button20")->isChecked());
+
+    trigger("Button3"); // Play while the loop runs stops
+    EXPECT_FALSE(playing());
+    EXPECT_FALSE(act("Button3")->isChecked());
+    EXPECT_FALSE(act("Button20")->isChecked());
+
+    trigger("Button20");
+    EXPECT_TRUE(playing());
+    trigger("Button24");
+    EXPECT_FALSE(playing());
+    EXPECT_FALSE(act("Button20")->isChecked());
+    EXPECT_EQ(box().cursorColumn(), -1);
+}
+
+TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)
+{
+    MainForm& w = window();
+    open(writeWav("a.wav", 2, 44100));
+    // Invert closes the output while it works; Play works again afterwards.
+    trigger("Button20");
+    ASSERT_TRUE(playing());
+    trigger("Invert1");
+    settle();
+    EXPECT_FALSE(playing());
+    EXPECT_FALSE(act("Button20")->isChecked());
+    EXPECT_TRUE(w.transport().outputOpen());
+    trigger("Button3");
+    EXPECT_TRUE(playing());
+
+    // A new format opens the output with it.
+    answer("TConvertForm", "Button2");
+    trigger("Convert1");
+    settle();
+    EXPECT_FALSE(playing());
+    ASSERT_EQ(w.document().format.channels, 1);
+    EXPECT_TRUE(w.transport().outputOpen());
+    EXPECT_EQ(w.transport().waveAudio1().channels(), 1);
+    EXPECT_TRUE(prompt.empty());
+}
+
+} // namespace sw
