@@ -39,7 +39,7 @@ bench: build
 	for b in build/release/bench/bench_*; do $$b; done
 
 screenshots: build
-	scripts/screenshots.sh build/release build/release/screenshots
+	scripts/with-jack.sh scripts/screenshots.sh build/release build/release/screenshots
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -2,6 +2,8 @@
 # Takes screenshots of the main window under a virtual display: the demo loop at 0, 50 and
 # 100 % sensitivity, mono and stereo, split mode, both bars off, the Keymap settings; and a
 # full-screen shot of the program as started by "make run".
+# The program plays on a JACK server when one runs (make screenshots starts one with its dummy
+# driver), else on its silent output after saying that there is no sound card.
 # Usage: scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 build="${1:-build/release}"

@@ -797,7 +797,8 @@ void MainForm::setPlayButtonLegends(bool withText)
     const int bareWidths[4] = { 28, 48, 28, 30 };
     for (int i = 0; i < 4; ++i) {
         QToolButton* b = m_playButtons[i];
-        b->setText(withText ? captions[i] : "");
+        // On the action: the button takes its text again from it whenever the action changes.
+        m_playActions[i]->setIconText(withText ? captions[i] : "");
         b->setToolButtonStyle(withText ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         // the legends need room for the icon beside them
         b->setMinimumWidth(withText ? withWidths[i] + 24 : bareWidths[i]);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,9 @@ TEST_F(PlaybackTest, PlayRunsTheCursorAndEndsByItself)
     trigger("Button3");
     EXPECT_TRUE(act("Button3")->isChecked());
     EXPECT_TRUE(playing());
+    // The legends stay while the buttons change.
+    EXPECT_EQ(child<QToolButton>("Button3")->text(), "All");
+    EXPECT_EQ(child<QToolButton>("Button24")->text(), "Stop");
     // The cursor appears once the output has played something, and moves on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return box().cursorColumn() > 0; }, 2000));
     const int first = box().cursorColumn();

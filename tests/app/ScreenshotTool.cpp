@@ -109,6 +109,14 @@ int main(int argc, char** argv)
         setSensitivity(form, percent);
         shoot(form, folder, QString("03-mono-%1").arg(percent, 3, 10, QChar('0')));
     }
+    // The loop between the locators playing, its cursor part way through.
+    form.findChild<QAction*>("Button20")->trigger();
+    QElapsedTimer playing;
+    playing.start();
+    while (playing.elapsed() < 1700)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    shoot(form, folder, "04-mono-looping");
+    form.findChild<QAction*>("Button24")->trigger();
     form.findChild<QAction*>("SelectionBar1")->trigger();
     form.findChild<QAction*>("Regionbar1")->trigger();
     shoot(form, folder, "04-mono-bars-off");
