@@ -3,14 +3,13 @@
 #include "document/SensitivityInput.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace sw {
 
 TSForm::TSForm(const QString& percent, QWidget* parent)
-    : QDialog(parent, Qt::Tool)
+    : EnterToAcceptDialog(parent, Qt::Tool)
     , m_edit1(new QLineEdit(percent, this))
 {
     setObjectName("TSForm");
@@ -33,22 +32,6 @@ QString TSForm::text() const
 bool TSForm::inputValid() const
 {
     return SensitivityInput::parse(text().toStdString()).has_value();
-}
-
-void TSForm::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (inputValid())
-            accept();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace sw

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/EnterToAcceptDialog.h"
 
 class QLineEdit;
 
@@ -8,16 +8,13 @@ namespace sw {
 
 // "Sensitivity": a percentage of up to three digits. Enter with a whole number from 0 to
 // 100 takes it; Esc closes without a change.
-class TSForm : public QDialog {
+class TSForm : public EnterToAcceptDialog {
     Q_OBJECT
 public:
     TSForm(const QString& percent, QWidget* parent = nullptr);
 
     QString text() const;
-    bool inputValid() const;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool inputValid() const override;
 
 private:
     QLineEdit* m_edit1;

@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -39,7 +38,7 @@ namespace {
 } // namespace
 
 TTpoForm::TTpoForm(const QString& bars, const QString& beats, Field focus, QWidget* parent)
-    : QDialog(parent, Qt::Tool)
+    : EnterToAcceptDialog(parent, Qt::Tool)
 {
     setObjectName("TTpoForm");
     setWindowTitle("Change bars and beats");
@@ -67,22 +66,6 @@ QString TTpoForm::beatsText() const
 bool TTpoForm::inputValid() const
 {
     return BarsBeatsInput::valid(barsText().toStdString(), beatsText().toStdString());
-}
-
-void TTpoForm::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (inputValid())
-            accept();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 void TTpoForm::closeEvent(QCloseEvent* event)

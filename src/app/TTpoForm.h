@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/EnterToAcceptDialog.h"
 
 class QLineEdit;
 
@@ -10,7 +10,7 @@ class UpDown;
 
 // "Change bars and beats": two number fields with arrows. Enter takes valid input, Esc
 // leaves everything as it was, closing the window any other way takes valid input too.
-class TTpoForm : public QDialog {
+class TTpoForm : public EnterToAcceptDialog {
     Q_OBJECT
 public:
     enum class Field { Bars, Beats };
@@ -19,10 +19,9 @@ public:
 
     QString barsText() const;
     QString beatsText() const;
-    bool inputValid() const;
+    bool inputValid() const override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -31,4 +31,39 @@ std::string standardWaveOutErrorText(WaveOutDevice::Result result)
     return "Unknown sound output error " + std::to_string(static_cast<int>(result)) + ".";
 }
 
+WaveOutDevice::Result prepareHeader(bool open, WaveHeader& header)
+{
+    if (!open)
+        return WaveOutDevice::InvalidHandle;
+    header.flags.fetch_or(WaveHeader::kPrepared);
+    return WaveOutDevice::Ok;
+}
+
+WaveOutDevice::Result unprepareHeader(bool open, WaveHeader& header)
+{
+    if (!open)
+        return WaveOutDevice::InvalidHandle;
+    if (header.inQueue())
+        return WaveOutDevice::StillPlaying;
+    header.flags.fetch_and(~WaveHeader::kPrepared);
+    return WaveOutDevice::Ok;
+}
+
+WaveOutDevice::Result checkWritable(bool open, const WaveHeader& header)
+{
+    if (!open)
+        return WaveOutDevice::InvalidHandle;
+    if (!header.prepared())
+        return WaveOutDevice::Unprepared;
+    if (header.inQueue())
+        return WaveOutDevice::StillPlaying;
+    return WaveOutDevice::Ok;
+}
+
+void markQueued(WaveHeader& header)
+{
+    header.flags.fetch_and(~WaveHeader::kDone);
+    header.flags.fetch_or(WaveHeader::kInQueue);
+}
+
 } // namespace sw

@@ -89,4 +89,12 @@ public:
 // The standard texts of the result codes.
 std::string standardWaveOutErrorText(WaveOutDevice::Result result);
 
+// The header rules every device keeps, given whether it is open: a header is prepared before
+// it is written, is not written twice, and is not unprepared while queued.
+WaveOutDevice::Result prepareHeader(bool open, WaveHeader& header);
+WaveOutDevice::Result unprepareHeader(bool open, WaveHeader& header);
+WaveOutDevice::Result checkWritable(bool open, const WaveHeader& header);
+// A header that passed checkWritable goes into the queue.
+void markQueued(WaveHeader& header);
+
 } // namespace sw

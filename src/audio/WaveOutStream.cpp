@@ -150,34 +150,21 @@ void WaveOutStream::returnQueued()
 
 WaveOutDevice::Result WaveOutStream::prepare(WaveHeader& header)
 {
-    if (!m_open)
-        return InvalidHandle;
-    header.flags.fetch_or(WaveHeader::kPrepared);
-    return Ok;
+    return prepareHeader(m_open, header);
 }
 
 WaveOutDevice::Result WaveOutStream::unprepare(WaveHeader& header)
 {
-    if (!m_open)
-        return InvalidHandle;
-    if (header.inQueue())
-        return StillPlaying;
-    header.flags.fetch_and(~WaveHeader::kPrepared);
-    return Ok;
+    return unprepareHeader(m_open, header);
 }
 
 WaveOutDevice::Result WaveOutStream::write(WaveHeader& header)
 {
-    if (!m_open)
-        return InvalidHandle;
-    if (!header.prepared())
-        return Unprepared;
-    if (header.inQueue())
-        return StillPlaying;
+    if (const Result r = checkWritable(m_open, header); r != Ok)
+        return r;
     if (m_notes->inFlight == kQueueCapacity)
         return NoMemory;
-    header.flags.fetch_and(~WaveHeader::kDone);
-    header.flags.fetch_or(WaveHeader::kInQueue);
+    markQueued(header);
     ++m_notes->inFlight;
     m_pending.push(&header);
     return Ok;

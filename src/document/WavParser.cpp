@@ -2,6 +2,7 @@
 
 #include "util/ByteOrder.h"
 #include "util/Extended80.h"
+#include "util/FileIo.h"
 #include "util/Rounding.h"
 
 #include <algorithm>
@@ -78,22 +79,11 @@ std::uint64_t TWavParser::seek(std::uint64_t offset)
 std::size_t TWavParser::readAt(std::uint64_t offset, void* buffer, std::size_t bytes)
 {
     checkOpen();
-    auto* p = static_cast<char*>(buffer);
-    std::size_t total = 0;
-    while (total < bytes) {
-        const ssize_t n
-            = ::pread(m_fd, p + total, bytes - total, static_cast<off_t>(offset + total));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EWavParserError(kCannotSeek);
-        }
-        if (n == 0)
-            break;
-        total += static_cast<std::size_t>(n);
-    }
-    m_position = offset + total;
-    return total;
+    std::size_t got = 0;
+    if (!readFullyAt(m_fd, offset, buffer, bytes, got))
+        throw EWavParserError(kCannotSeek);
+    m_position = offset + got;
+    return got;
 }
 
 bool TWavParser::readHeader(std::uint64_t offset, FourCC& id, std::uint32_t& size, bool bigEndian)

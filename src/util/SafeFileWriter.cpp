@@ -1,5 +1,7 @@
 #include "util/SafeFileWriter.h"
 
+#include "util/FileIo.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,17 +62,8 @@ SafeFileWriter::~SafeFileWriter()
 
 void SafeFileWriter::writeAt(std::uint64_t offset, const std::uint8_t* p, std::size_t bytes)
 {
-    while (bytes > 0) {
-        const ssize_t n = ::pwrite(m_fd, p, bytes, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("Cannot write", m_path);
-        }
-        p += n;
-        offset += static_cast<std::uint64_t>(n);
-        bytes -= static_cast<std::size_t>(n);
-    }
+    if (!writeFullyAt(m_fd, offset, p, bytes))
+        fail("Cannot write", m_path);
 }
 
 void SafeFileWriter::flushBuffer()

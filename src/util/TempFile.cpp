@@ -1,5 +1,7 @@
 #include "util/TempFile.h"
 
+#include "util/FileIo.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,37 +49,16 @@ TempFile::~TempFile()
 
 void TempFile::writeAt(std::uint64_t offset, const void* data, std::size_t bytes)
 {
-    const auto* p = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::pwrite(m_fd, p, bytes, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(systemError("Cannot write", m_path));
-        }
-        p += n;
-        offset += static_cast<std::uint64_t>(n);
-        bytes -= static_cast<std::size_t>(n);
-    }
+    if (!writeFullyAt(m_fd, offset, data, bytes))
+        throw FileError(systemError("Cannot write", m_path));
 }
 
 std::size_t TempFile::readAt(std::uint64_t offset, void* data, std::size_t bytes) const
 {
-    auto* p = static_cast<char*>(data);
-    std::size_t total = 0;
-    while (total < bytes) {
-        const ssize_t n
-            = ::pread(m_fd, p + total, bytes - total, static_cast<off_t>(offset + total));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(systemError("Cannot read", m_path));
-        }
-        if (n == 0)
-            break;
-        total += static_cast<std::size_t>(n);
-    }
-    return total;
+    std::size_t got = 0;
+    if (!readFullyAt(m_fd, offset, data, bytes, got))
+        throw FileError(systemError("Cannot read", m_path));
+    return got;
 }
 
 void TempFile::truncate(std::uint64_t size)

@@ -36,32 +36,19 @@ WaveOutDevice::Result FakeWaveOut::close()
 
 WaveOutDevice::Result FakeWaveOut::prepare(WaveHeader& header)
 {
-    if (!m_open)
-        return InvalidHandle;
-    header.flags.fetch_or(WaveHeader::kPrepared);
-    return Ok;
+    return prepareHeader(m_open, header);
 }
 
 WaveOutDevice::Result FakeWaveOut::unprepare(WaveHeader& header)
 {
-    if (!m_open)
-        return InvalidHandle;
-    if (header.inQueue())
-        return StillPlaying;
-    header.flags.fetch_and(~WaveHeader::kPrepared);
-    return Ok;
+    return unprepareHeader(m_open, header);
 }
 
 WaveOutDevice::Result FakeWaveOut::write(WaveHeader& header)
 {
-    if (!m_open)
-        return InvalidHandle;
-    if (!header.prepared())
-        return Unprepared;
-    if (header.inQueue())
-        return StillPlaying;
-    header.flags.fetch_and(~WaveHeader::kDone);
-    header.flags.fetch_or(WaveHeader::kInQueue);
+    if (const Result r = checkWritable(m_open, header); r != Ok)
+        return r;
+    markQueued(header);
     m_queue.push_back(&header);
     m_lengths.push_back(header.length);
     return Ok;
