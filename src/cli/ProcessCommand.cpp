@@ -143,7 +143,10 @@ int runProcess(const std::vector<std::string>& rawArgs)
 
     Session s;
     std::vector<Operation> operations;
-    for (const auto& [name, value] : p.ordered()) {
+    for (const auto& option : p.ordered()) {
+        // Plain names: clang before version 16 cannot capture structured bindings.
+        const std::string& name = option.first;
+        const std::string& value = option.second;
         if (name == "normalise") {
             const NormaliseOptions o { wholeNumber(name, value), !p.has("no-dc") };
             operations.push_back(
