@@ -37,7 +37,8 @@ const std::vector<Command>& commands()
             runProcess },
         { "sds",
             "slicewright sds ports | send FILE [analysis options] [keymap options] (--region | "
-            "--segments) [--side L|R] | receive OUT.wav (--request | --wait) [--round-rate]; "
+            "--segments) [--side L|R] [--midi OUT.mid] | receive OUT.wav (--request | --wait) "
+            "[--round-rate]; "
             "MIDI: [--midi-api jack|alsa] --midi-in NAME --midi-out NAME [--midi-channel N] "
             "[--open-loop] [--position N] [--offset N] [--pause-ms N] [--midi-rate BYTES_PER_S]",
             "Send the loop region or its segments to a sampler, or receive a sample from it, "

@@ -2,9 +2,10 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
+#include "cli/TemplateSave.h"
+#include "cli/WorkerRun.h"
 #include "document/PointFile.h"
 #include "document/TWaveSmoother.h"
-#include "document/Tempo.h"
 #include "export/BankKind.h"
 #include "export/DlsBank.h"
 #include "export/FileIoNotifier.h"
@@ -14,7 +15,6 @@
 #include "export/SoundFontBank.h"
 #include "export/TCutWave.h"
 #include "export/tfontsave.h"
-#include "export/tmidisave.h"
 #include "export/tsaveas.h"
 #include "export/ttsregion.h"
 #include "util/QueuedMainThread.h"
@@ -64,37 +64,6 @@ namespace {
             throw CommandError(saveErrorQuestion(command));
         for (const std::string& path : writer.writtenFiles())
             std::cout << path << "\n";
-    }
-
-    // The template and bank workers report a failure through the error box; here its text
-    // ends the command.
-    template <typename W>
-    void finishWorker(
-        W& worker, QueuedMainThread& main, bool& done, SampleDocument& doc, RecordingPrompt& prompt)
-    {
-        worker.start();
-        main.runUntil([&] { return done; }, std::chrono::hours(24));
-        doc.busy = false;
-        if (worker.error())
-            std::rethrow_exception(worker.error());
-        if (worker.failed())
-            throw CommandError(prompt.last().text);
-        for (const std::string& path : worker.writtenFiles())
-            std::cout << path << "\n";
-    }
-
-    // Save Midi Timing Template: the tempo check, the Keymap settings, then the worker.
-    void saveTemplate(WaveWriter& writer, KeyMapping& keys, const std::string& path,
-        const tmidisave::Options& options, QueuedMainThread& main, RecordingPrompt& prompt)
-    {
-        SampleDocument& doc = writer.document();
-        if (!checkTempoBeforeCut(doc, prompt))
-            throw CommandError(kNoTempoMessage);
-        confirmKeymap(keys, doc.countRegionPoints(), true);
-        doc.busy = true;
-        bool done = false;
-        tmidisave worker(main, doc, keys, prompt, path, options, [&done] { done = true; });
-        finishWorker(worker, main, done, doc, prompt);
     }
 
     // Save To Sound Bank File for a Pinnacle bank: the segment files, then the bank.
@@ -202,7 +171,7 @@ int runExport(const std::vector<std::string>& args)
             confirmKeymap(keys, doc.countRegionPoints(), false);
             save<TCutWave>(SaveCommand::SaveSegmentsInLoop, writer, path, main);
         } else if (name == "midi") {
-            saveTemplate(writer, keys, path, midi, main, prompt);
+            saveTimingTemplate(doc, keys, path, midi, main, prompt);
         } else if (name == "bank") {
             saveBank(writer, keys, path, main, prompt);
         } else {

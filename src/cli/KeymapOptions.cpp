@@ -25,7 +25,7 @@ void readKeymapOptions(const ArgParser& p, KeyMapping& m)
     m.setSmoothEndPoints(!p.has("no-smooth"));
 }
 
-void confirmKeymap(KeyMapping& m, std::uint32_t regionPoints, bool forTemplate)
+bool keymapFits(KeyMapping& m, std::uint32_t regionPoints, bool forTemplate)
 {
     const bool smooth = m.smoothEndPoints();
     m.show(regionPoints, forTemplate);
@@ -33,7 +33,12 @@ void confirmKeymap(KeyMapping& m, std::uint32_t regionPoints, bool forTemplate)
     m.setSmoothEndPoints(smooth);
     const bool ok = m.okEnabled();
     m.close();
-    if (!ok)
+    return ok;
+}
+
+void confirmKeymap(KeyMapping& m, std::uint32_t regionPoints, bool forTemplate)
+{
+    if (!keymapFits(m, regionPoints, forTemplate))
         throw CommandError(KeyMapping::kWarning);
 }
 

@@ -2,7 +2,9 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
+#include "cli/TemplateSave.h"
 #include "document/TWaveSmoother.h"
+#include "document/Tempo.h"
 #include "export/WaveWriter.h"
 #include "sampler/RtMidiBackend.h"
 #include "sampler/SamplerTransfer.h"
@@ -178,13 +180,16 @@ namespace {
         addAnalysisOptions(p);
         addKeymapOptions(p);
         addMidiOptions(p);
-        p.flag("region").flag("segments").option("side");
+        p.flag("region").flag("segments").option("side").option("midi");
         p.parse(args);
         if (p.positional().size() != 1 || p.has("region") == p.has("segments"))
             throw UsageError("Usage: " + std::string(command("sds").usage));
         const std::string side = p.valueOr("side", "L");
         if (side != "L" && side != "R")
             throw UsageError("--side must be L or R");
+        const auto templatePath = p.value("midi");
+        if (templatePath && p.has("region"))
+            throw UsageError("--midi saves the template of a --segments send");
         const AnalysisOptions options = readAnalysisOptions(p);
         KeyMapping keys;
         readKeymapOptions(p, keys);
@@ -194,6 +199,15 @@ namespace {
         prepareDocument(*doc, p.positional()[0], options, t.main, t.prompt);
         t.driver.SetDocumentStream(&doc->buffer);
         const bool regionMode = p.has("region");
+        if (templatePath && !checkTempoBeforeCut(*doc, t.prompt))
+            throw CommandError(kNoTempoMessage);
+        // More segments than notes: they are sent without a mapping, as the question of
+        // the transfer dialog allows; a template needs the mapping.
+        if (!regionMode && !keymapFits(keys, doc->countRegionPoints(), false)) {
+            if (templatePath)
+                throw CommandError(KeyMapping::kWarning);
+            std::cerr << foldLineBreaks(SamplerTransfer::kMappingQuestion) << " Yes.\n";
+        }
         // The region goes unsmoothed; segments with the Keymap settings' end smoothing.
         t.smoother.settings().smoothingOn = !regionMode && keys.smoothEndPoints();
         t.smoother.settings().smoothingLevel = keys.smoothingLevel();
@@ -210,12 +224,14 @@ namespace {
         t.runUntil([&] { return finished && !t.driver.busy(); }, &abort, closedLoop, true);
         doc->busy = false;
 
-        const auto outcome
-            = SamplerTransfer::sendFinished(!regionMode, false, abort, t.driver.IsAborted());
+        const auto outcome = SamplerTransfer::sendFinished(
+            !regionMode, templatePath.has_value(), abort, t.driver.IsAborted());
         if (t.portFailed)
             throw CommandError(t.failure(outcome.message));
         if (outcome.aborted)
             throw CommandError(outcome.message);
+        if (outcome.saveTemplate)
+            saveTimingTemplate(*doc, keys, *templatePath, tmidisave::Options {}, t.main, t.prompt);
         std::cout << outcome.message << "\n";
         return 0;
     }

@@ -21,6 +21,9 @@ public:
         = "Device ID out of range:\r\nCheck settings - MIDI or SCSI device may have been removed";
     static constexpr const char* kAborted = "Transfer aborted!";
     static constexpr const char* kComplete = "Transfer complete!";
+    static constexpr const char* kMappingQuestion
+        = "Samples exceed available notes - mapping is not possible.\r\n\r\nProceed without "
+          "mapping?";
 
     // The message that refuses a send, request or wait, if any.
     static std::optional<std::string> check(

@@ -4,6 +4,7 @@
 #include "cli/CliRunner.h"
 #include "document/PointFile.h"
 #include "document/PointTable.h"
+#include "export/KeyMapping.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 
@@ -102,9 +103,10 @@ TEST_F(SdsJack, SegmentsInClosedLoopArriveExactlyWithConsecutiveNumbers)
     auto p = peer();
     ASSERT_TRUE(p);
     const auto start = std::chrono::steady_clock::now();
+    const std::string sent = loop.dir.file("sent.mid");
     const auto r = sds("sds send " + test::quote(loop.wav) + " --points " + test::quote(loop.points)
         + " --segments --no-smooth --position 20 --offset -2" + " --pause-ms 20 --midi-rate 0"
-        + midiOptions(*p));
+        + " --midi " + test::quote(sent) + midiOptions(*p));
     const double seconds
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.status, 0) << r.err;
@@ -119,6 +121,13 @@ TEST_F(SdsJack, SegmentsInClosedLoopArriveExactlyWithConsecutiveNumbers)
         EXPECT_EQ(dumps[k].data, loop.segment(k)) << k;
         packets += dumps[k].packetNumbers.size();
     }
+    // The template saved after the send is the one the export of the same segments writes.
+    const std::string exported = loop.dir.file("exported.mid");
+    const auto e = sds("export " + test::quote(loop.wav) + " --points " + test::quote(loop.points)
+        + " --midi " + test::quote(exported));
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_NE(r.out.find(sent), std::string::npos) << r.out;
+    EXPECT_EQ(test::readBytes(sent), test::readBytes(exported));
     RecordProperty("closed_loop_packets_per_second", std::to_string(packets / seconds));
     std::cout << "closed loop: " << packets << " packets in " << seconds << " s\n";
 }
@@ -229,10 +238,35 @@ TEST_F(SdsJack, WaitForTheSamplerToSend)
     EXPECT_EQ(test::readBytes(out).size(), 44u + 200u);
 }
 
+TEST_F(SdsJack, MoreSegmentsThanNotesAreSentWithoutMappingButGetNoTemplate)
+{
+    Loop loop;
+    // Four segments from note 124 on: the last one would be note 127, past the highest.
+    const std::string send = "sds send " + test::quote(loop.wav) + " --points "
+        + test::quote(loop.points) + " --segments --no-smooth --base-note 124 --pause-ms 20"
+        + " --midi-rate 0";
+    {
+        auto p = peer();
+        ASSERT_TRUE(p);
+        const auto r
+            = sds(send + " --midi " + test::quote(loop.dir.file("t.mid")) + midiOptions(*p));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(KeyMapping::kWarning), std::string::npos) << r.err;
+        EXPECT_TRUE(p->sampler().dumps().empty()) << "refused before anything is sent";
+    }
+    auto p = peer();
+    ASSERT_TRUE(p);
+    const auto r = sds(send + midiOptions(*p));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("mapping is not possible"), std::string::npos) << r.err;
+    EXPECT_EQ(p->sampler().dumps().size(), 4u);
+}
+
 TEST(SdsCommand, ArgumentsAreChecked)
 {
     for (const char* args : { "sds", "sds frobnicate", "sds send", "sds receive out.wav",
-             "sds receive out.wav --request --wait", "sds ports --midi-api oss" }) {
+             "sds receive out.wav --request --wait", "sds ports --midi-api oss",
+             "sds send loop.wav --region --midi t.mid" }) {
         const auto r = test::runSlicewright(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.err;
         EXPECT_FALSE(r.err.empty());
