@@ -6,6 +6,7 @@
 #include "app/QtMainThread.h"
 #include "app/TForm2.h"
 #include "audio/RtAudioWaveOut.h"
+#include "audio/SoundLibraries.h"
 #include "cli/Cli.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     if (!args.empty() && sw::cli::isHeadlessInvocation(args[0]))
         return sw::cli::runCli(args);
 
+    sw::quietSoundLibraries();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Slicewright");
     QApplication::setOrganizationName("Quillmoor Software");

@@ -1,11 +1,11 @@
 #include "audio/RtAudioWaveOut.h"
 
+#include "audio/SoundLibraries.h"
+#include "util/QuietConsole.h"
+
 #include <RtAudio.h>
-#include <alsa/error.h>
-#include <jack/jack.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <mutex>
 
 namespace sw {
@@ -66,21 +66,6 @@ namespace {
     }
 
     constexpr unsigned kPeriodFrames = 512;
-
-    void ignoreJackMessage(const char*) { }
-    void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) { }
-
-    // The sound libraries print every failed probe (no server, no card); the program reports
-    // the failure that matters itself.
-    void quietSoundLibraries()
-    {
-        static std::once_flag once;
-        std::call_once(once, [] {
-            jack_set_error_function(&ignoreJackMessage);
-            jack_set_info_function(&ignoreJackMessage);
-            snd_lib_error_set_handler(&ignoreAlsaMessage);
-        });
-    }
 } // namespace
 
 RtAudioWaveOut::RtAudioWaveOut(
@@ -89,6 +74,7 @@ RtAudioWaveOut::RtAudioWaveOut(
     , m_clientName(std::move(clientName))
 {
     quietSoundLibraries();
+    const QuietConsole quiet;
     try {
         RtAudio::Api which = RtAudio::UNSPECIFIED;
         if (!api.empty()) {
@@ -140,6 +126,7 @@ void RtAudioWaveOut::listOutputs()
     m_outputs.clear();
     if (!m_audio)
         return;
+    const QuietConsole quiet;
     unsigned count = 0;
     try {
         count = m_audio->getDeviceCount();

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "audio/SoundLibraries.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "util/RecordingPrompt.h"
@@ -98,6 +99,7 @@ bool isHeadlessInvocation(const std::string& first)
 
 int runCli(const std::vector<std::string>& args)
 {
+    quietSoundLibraries();
     try {
         if (args.empty() || args[0] == "--help" || args[0] == "-h") {
             printHelp();

@@ -171,6 +171,9 @@ namespace {
             std::cout << "in " << i << ": " << ins[i] << "\n";
         for (std::size_t i = 0; i < outs.size(); ++i)
             std::cout << "out " << i << ": " << outs[i] << "\n";
+        if (ins.empty() && outs.empty())
+            std::cerr << "No MIDI ports found through " << RtMidiBackend::apiName(backend.api())
+                      << ".\n";
         return 0;
     }
 

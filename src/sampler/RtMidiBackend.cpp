@@ -1,5 +1,7 @@
 #include "sampler/RtMidiBackend.h"
 
+#include "util/QuietConsole.h"
+
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@ namespace {
         std::vector<std::string> names;
         if (!client)
             return names;
+        const QuietConsole quiet;
         for (int attempt = 0; attempt < 5; ++attempt) {
             names.clear();
             bool complete = true;
@@ -157,6 +160,7 @@ std::vector<RtMidiBackend::Api> RtMidiBackend::availableApis()
 
 bool RtMidiBackend::usable(Api api)
 {
+    const QuietConsole quiet;
     try {
         RtMidiOut out(toRtMidi(api), kClientName);
         return true;
@@ -182,6 +186,7 @@ std::string RtMidiBackend::apiName(Api api)
 RtMidiIn* RtMidiBackend::inputClient()
 {
     if (!m_in) {
+        const QuietConsole quiet;
         try {
             m_in = std::make_unique<RtMidiIn>(toRtMidi(m_api), kClientName);
             m_in->ignoreTypes(false, true, true); // system exclusive wanted; clock and sensing not
@@ -195,6 +200,7 @@ RtMidiIn* RtMidiBackend::inputClient()
 RtMidiOut* RtMidiBackend::outputClient()
 {
     if (!m_out) {
+        const QuietConsole quiet;
         try {
             m_out = std::make_unique<RtMidiOut>(toRtMidi(m_api), kClientName);
         } catch (const RtMidiError&) {

@@ -28,6 +28,7 @@ public:
     // "alsa" or "jack"; nullopt for another word.
     static std::optional<Api> apiByName(const std::string& name);
     static std::string apiName(Api api);
+    Api api() const { return m_api; }
 
     std::vector<std::string> inputNames() override;
     std::vector<std::string> outputNames() override;
