@@ -758,8 +758,8 @@ void MainForm::FormShow()
     move(m_config.left, m_config.top);
     if (m_config.max)
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (m_services.soundCardMissing)
-        m_services.prompt.error(kNoSoundCardMessage);
+    if (m_services.soundCardMissing) // once the window is on the screen behind it
+        QTimer::singleShot(0, this, [this] { m_services.prompt.error(kNoSoundCardMessage); });
     try {
         if (auto state = m_services.config.readBytes(kToolbarGroup, kToolbarState))
             restoreState(

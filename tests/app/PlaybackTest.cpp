@@ -51,6 +51,22 @@ TEST_F(PlaybackTest, ADocumentEnablesPlayLoopAndStopAndOpensTheOutput)
     EXPECT_TRUE(prompt.empty());
 }
 
+TEST_F(PlaybackTest, WithoutASoundCardItSaysSoOnceAndPlaysSilently)
+{
+    MainForm::Services services { store, prompt, mainThread, files,
+        PlatformDefaults { dir.path(), "" } };
+    services.soundCardMissing = true;
+    form = std::make_unique<MainForm>(services);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.empty(); }, 2000));
+    EXPECT_EQ(prompt.last().text, "Error! - no soundcard found - check system control panel");
+    prompt.clear();
+    open(writeWav("a.wav", 1, 22050));
+    trigger("Button3");
+    EXPECT_TRUE(playing());
+    EXPECT_TRUE(prompt.empty());
+}
+
 TEST_F(PlaybackTest, PlayRunsTheCursorAndEndsByItself)
 {
     open(writeWav("short.wav", 1, 11025)); // a quarter of a second
