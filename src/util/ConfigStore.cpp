@@ -13,17 +13,22 @@ void MemoryConfigStore::open(const std::string&)
     check();
 }
 
+const MemoryConfigStore::Value* MemoryConfigStore::find(
+    const std::string& group, const std::string& name) const
+{
+    check();
+    const auto g = m_groups.find(group);
+    if (g == m_groups.end())
+        return nullptr;
+    const auto v = g->second.find(name);
+    return v == g->second.end() ? nullptr : &v->second;
+}
+
 std::optional<std::string> MemoryConfigStore::readString(
     const std::string& group, const std::string& name)
 {
-    check();
-    auto g = m_groups.find(group);
-    if (g == m_groups.end())
-        return std::nullopt;
-    auto v = g->second.find(name);
-    if (v == g->second.end())
-        return std::nullopt;
-    return v->second.text;
+    const Value* v = find(group, name);
+    return v ? v->text : std::nullopt;
 }
 
 void MemoryConfigStore::writeString(
@@ -36,14 +41,10 @@ void MemoryConfigStore::writeString(
 std::optional<ConfigStore::Bytes> MemoryConfigStore::readBytes(
     const std::string& group, const std::string& name)
 {
-    check();
-    auto g = m_groups.find(group);
-    if (g == m_groups.end())
+    const Value* v = find(group, name);
+    if (!v || v->text)
         return std::nullopt;
-    auto v = g->second.find(name);
-    if (v == g->second.end() || v->second.text)
-        return std::nullopt;
-    return v->second.bytes;
+    return v->bytes;
 }
 
 void MemoryConfigStore::writeBytes(

@@ -63,6 +63,8 @@ private:
         Bytes bytes;
     };
     void check() const;
+    // The stored value, or null.
+    const Value* find(const std::string& group, const std::string& name) const;
 
     std::map<std::string, std::map<std::string, Value>> m_groups;
     bool m_failing = false;
