@@ -37,7 +37,17 @@ void TSDSDriver::SetSampleSource(TWaveSmoother* source)
 
 void TSDSDriver::Abort()
 {
-    m_abort = true;
+    raiseAbort();
+}
+
+void TSDSDriver::raiseAbort()
+{
+    // Under the lock of the wait: set between a waiting thread's look at the flags and its
+    // sleep, the wake-up would be lost and the thread would wait for ever.
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_abort = true;
+    }
     m_wake.notify_all();
 }
 
@@ -372,8 +382,7 @@ void TSDSDriver::acceptHeader(const SdsMessage::Bytes& event)
     else if (header.words == 0)
         refusal = kEmptySample;
     if (refusal) {
-        m_abort = true;
-        m_wake.notify_all();
+        raiseAbort();
         m_prompt.error(refusal);
         return;
     }

@@ -71,6 +71,7 @@ private:
     void send(const SdsMessage::Bytes& message, bool keepForResend);
     bool waitForProceed(); // false when aborted
     void setProceed(bool value);
+    void raiseAbort();
     void putStatusLater(const std::string& text);
     void prepareReader(const SendSampleArgs& args);
     std::int16_t nextWord();
