@@ -6,7 +6,7 @@
 #include "document/TWaveSmoother.h"
 #include "document/Tempo.h"
 #include "export/WaveWriter.h"
-#include "sampler/RtMidiBackend.h"
+#include "sampler/MidiSystems.h"
 #include "sampler/SamplerTransfer.h"
 #include "sampler/StatusPanel.h"
 #include "sampler/TMidiInput.h"
@@ -52,16 +52,16 @@ namespace {
         p.flag("open-loop");
     }
 
-    RtMidiBackend::Api midiApi(const ArgParser& p)
+    MidiApi midiApi(const ArgParser& p)
     {
         if (const auto name = p.value("midi-api")) {
-            const auto api = RtMidiBackend::apiByName(*name);
+            const auto api = midiApiByName(*name);
             if (!api)
                 throw UsageError("--midi-api must be jack or alsa");
             return *api;
         }
-        for (const RtMidiBackend::Api api : RtMidiBackend::availableApis()) {
-            if (RtMidiBackend::usable(api))
+        for (const MidiApi api : availableMidiApis()) {
+            if (midiApiUsable(api))
                 return api;
         }
         throw CommandError("No MIDI system is available");
@@ -91,14 +91,15 @@ namespace {
     // Everything a transfer needs, wired as the transfer dialog wires the driver.
     struct Transfer {
         explicit Transfer(const ArgParser& p)
-            : backend(midiApi(p))
+            : api(midiApi(p))
+            , backend(openMidiSystem(api))
         {
             const auto in = p.value("midi-in");
             const auto out = p.value("midi-out");
             if (!in || !out)
                 throw UsageError("--midi-in and --midi-out name the sampler's ports");
-            profile.midiInput = portIndex(backend.inputNames(), *in, "input");
-            profile.midiOutput = portIndex(backend.outputNames(), *out, "output");
+            profile.midiInput = portIndex(backend->inputNames(), *in, "input");
+            profile.midiOutput = portIndex(backend->outputNames(), *out, "output");
             profile.midiChannel = static_cast<std::uint8_t>(p.integer("midi-channel", 1, 1, 16));
             profile.openLoop = p.has("open-loop") ? 1 : 0;
             profile.offset = static_cast<std::int32_t>(p.integer("offset", 0, -1024, 1024));
@@ -147,13 +148,14 @@ namespace {
 
         bool portFailed = false;
 
-        RtMidiBackend backend;
+        MidiApi api;
+        std::unique_ptr<MidiBackend> backend;
         QueuedMainThread main;
         RecordingPrompt prompt;
         ConsoleStatus status;
         TWaveSmoother smoother;
-        TMidiInput input { backend, main };
-        TMidiOutput output { backend, main };
+        TMidiInput input { *backend, main };
+        TMidiOutput output { *backend, main };
         SamplerProfile profile;
         std::int32_t position = 0;
         TSDSDriver driver { main, prompt };
@@ -164,16 +166,16 @@ namespace {
         ArgParser p;
         p.option("midi-api");
         p.parse(args);
-        RtMidiBackend backend(midiApi(p));
-        const auto ins = backend.inputNames();
-        const auto outs = backend.outputNames();
+        const MidiApi api = midiApi(p);
+        const std::unique_ptr<MidiBackend> backend = openMidiSystem(api);
+        const auto ins = backend->inputNames();
+        const auto outs = backend->outputNames();
         for (std::size_t i = 0; i < ins.size(); ++i)
             std::cout << "in " << i << ": " << ins[i] << "\n";
         for (std::size_t i = 0; i < outs.size(); ++i)
             std::cout << "out " << i << ": " << outs[i] << "\n";
         if (ins.empty() && outs.empty())
-            std::cerr << "No MIDI ports found through " << RtMidiBackend::apiName(backend.api())
-                      << ".\n";
+            std::cerr << "No MIDI ports found through " << midiApiName(api) << ".\n";
         return 0;
     }
 

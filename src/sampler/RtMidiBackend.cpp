@@ -6,17 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace sw {
 
 namespace {
     constexpr const char* kClientName = "Slicewright";
-
-    RtMidi::Api toRtMidi(RtMidiBackend::Api api)
-    {
-        return api == RtMidiBackend::Api::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
-    }
 
     // Other clients add and drop ports while we list them; a list that changed under our
     // hands (a name that went missing) is taken again.
@@ -70,12 +66,8 @@ namespace {
             if (!client->isPortOpen())
                 return false;
             const auto still = indexOf(client, name);
-            if (still && *still == *index) {
-                // JACK carries data on a new connection from a later cycle on; the first
-                // message must not go out before.
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (still && *still == *index)
                 return true;
-            }
             client->closePort();
         }
         return false;
@@ -137,50 +129,23 @@ private:
     RtMidiBackend& m_owner;
 };
 
-RtMidiBackend::RtMidiBackend(Api api)
-    : m_api(api)
-{
-}
+RtMidiBackend::RtMidiBackend() = default;
 
 RtMidiBackend::~RtMidiBackend() = default;
 
-std::vector<RtMidiBackend::Api> RtMidiBackend::availableApis()
+bool RtMidiBackend::available()
 {
     std::vector<RtMidi::Api> compiled;
     RtMidi::getCompiledApi(compiled);
-    std::vector<Api> apis;
-    for (RtMidi::Api a : compiled) {
-        if (a == RtMidi::LINUX_ALSA)
-            apis.push_back(Api::Alsa);
-        else if (a == RtMidi::UNIX_JACK)
-            apis.push_back(Api::Jack);
-    }
-    return apis;
-}
-
-bool RtMidiBackend::usable(Api api)
-{
+    if (std::find(compiled.begin(), compiled.end(), RtMidi::LINUX_ALSA) == compiled.end())
+        return false;
     const QuietConsole quiet;
     try {
-        RtMidiOut out(toRtMidi(api), kClientName);
+        RtMidiOut out(RtMidi::LINUX_ALSA, kClientName);
         return true;
     } catch (const RtMidiError&) {
         return false;
     }
-}
-
-std::optional<RtMidiBackend::Api> RtMidiBackend::apiByName(const std::string& name)
-{
-    if (name == "alsa")
-        return Api::Alsa;
-    if (name == "jack")
-        return Api::Jack;
-    return std::nullopt;
-}
-
-std::string RtMidiBackend::apiName(Api api)
-{
-    return api == Api::Jack ? "jack" : "alsa";
 }
 
 RtMidiIn* RtMidiBackend::inputClient()
@@ -188,7 +153,7 @@ RtMidiIn* RtMidiBackend::inputClient()
     if (!m_in) {
         const QuietConsole quiet;
         try {
-            m_in = std::make_unique<RtMidiIn>(toRtMidi(m_api), kClientName);
+            m_in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, kClientName);
             m_in->ignoreTypes(false, true, true); // system exclusive wanted; clock and sensing not
         } catch (const RtMidiError&) {
             m_in.reset();
@@ -202,7 +167,7 @@ RtMidiOut* RtMidiBackend::outputClient()
     if (!m_out) {
         const QuietConsole quiet;
         try {
-            m_out = std::make_unique<RtMidiOut>(toRtMidi(m_api), kClientName);
+            m_out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
         } catch (const RtMidiError&) {
             m_out.reset();
         }

@@ -3,32 +3,23 @@
 #include "sampler/MidiBackend.h"
 
 #include <memory>
-#include <optional>
 
 class RtMidiIn;
 class RtMidiOut;
 
 namespace sw {
 
-// MIDI devices through RtMidi: the ALSA sequencer or JACK MIDI. The backend keeps one client
-// of the MIDI system for its inputs and one for its outputs for as long as it lives, so that
-// listing and opening ports does not make the system add and drop clients; one input and one
-// output can be open at a time.
+// MIDI devices of the ALSA sequencer through RtMidi. The backend keeps one client of the
+// sequencer for its inputs and one for its outputs for as long as it lives, so that listing
+// and opening ports does not make the system add and drop clients; one input and one output
+// can be open at a time.
 class RtMidiBackend final : public MidiBackend {
 public:
-    enum class Api { Alsa, Jack };
-
-    explicit RtMidiBackend(Api api);
+    RtMidiBackend();
     ~RtMidiBackend() override;
 
-    // The APIs this build of RtMidi offers, in its order of preference.
-    static std::vector<Api> availableApis();
-    // Whether the MIDI system answers (the ALSA sequencer device may be missing).
-    static bool usable(Api api);
-    // "alsa" or "jack"; nullopt for another word.
-    static std::optional<Api> apiByName(const std::string& name);
-    static std::string apiName(Api api);
-    Api api() const { return m_api; }
+    // Whether this build of RtMidi has the ALSA sequencer and the sequencer answers.
+    static bool available();
 
     std::vector<std::string> inputNames() override;
     std::vector<std::string> outputNames() override;
@@ -42,7 +33,6 @@ private:
     RtMidiIn* inputClient();
     RtMidiOut* outputClient();
 
-    Api m_api;
     std::unique_ptr<RtMidiIn> m_in;
     std::unique_ptr<RtMidiOut> m_out;
     bool m_inputOpen = false;
