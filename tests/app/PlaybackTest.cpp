@@ -6,6 +6,7 @@
 #include "view/widgets/TWaveBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,6 +108,23 @@ TEST_F(PlaybackTest, LoopRunsUntilStoppedAndPlayWhileLoopingStops)
     EXPECT_FALSE(playing());
     EXPECT_FALSE(act("Button20")->isChecked());
     EXPECT_EQ(box().cursorColumn(), -1);
+}
+
+TEST_F(PlaybackTest, TheBackgroundStopsPlaybackAndFreesTheDevice)
+{
+    MainForm& w = window();
+    open(writeWav("a.wav", 2, 44100));
+    trigger("Button20");
+    ASSERT_TRUE(playing());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(playing());
+    EXPECT_FALSE(act("Button20")->isChecked());
+    EXPECT_FALSE(w.transport().outputOpen()) << "other programs may use the device";
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(w.transport().outputOpen());
+    trigger("Button3");
+    EXPECT_TRUE(playing());
+    EXPECT_TRUE(prompt.empty());
 }
 
 TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)
