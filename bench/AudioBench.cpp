@@ -2,7 +2,7 @@
 // the device's render step on the audio thread. The "core_percent" counters give the share of
 // one core that a loop of 44.1 kHz stereo needs for each.
 #include "audio/WaveOutStream.h"
-#include "audio/twabeAudio.h"
+#include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
@@ -102,11 +102,11 @@ void BM_LoopRefill(benchmark::State& state)
         source.data()[i] = static_cast<std::uint8_t>(i * 7);
     ReturningDevice device;
     sw::RecordingPrompt prompt;
-    sw::twabeAudio engine(device, prompt);
+    sw::WaveOutput engine(device, prompt);
     engine.setSource(&source);
     engine.setFormat(2, kRate);
     engine.setSeconds(kSeconds);
-    engine.setBuffers(sw::twabeAudio::kDefaultBuffers);
+    engine.setBuffers(sw::WaveOutput::kDefaultBuffers);
     engine.Open();
     engine.Play(0, loopBytes, true);
     for (auto _ : state)

@@ -6,7 +6,7 @@
 #include "edit/UndoRecord.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessContext.h"
-#include "process/TQuantThread.h"
+#include "process/QuantiseWorker.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"

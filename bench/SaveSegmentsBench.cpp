@@ -1,9 +1,9 @@
 // Saving every segment of a 10-minute 44.1 kHz stereo loop (one segment per half second,
 // 1200 files) against writing the same bytes as one file with plain write() calls.
 #include "document/SampleDocument.h"
-#include "document/TWaveSmoother.h"
+#include "document/SegmentReader.h"
 #include "export/KeyMapping.h"
-#include "export/TCutWave.h"
+#include "export/SaveSegmentsWorker.h"
 #include "export/WaveWriter.h"
 #include "util/QueuedMainThread.h"
 #include "util/TempFile.h"
@@ -24,7 +24,7 @@ constexpr std::uint32_t kSegmentFrames = 22050u;
 
 struct Setup {
     sw::SampleDocument doc;
-    sw::TWaveSmoother smoother;
+    sw::SegmentReader smoother;
     sw::KeyMapping keys;
     sw::WaveWriter writer { doc, smoother, keys };
     std::string folder;
@@ -74,7 +74,7 @@ void BM_SaveSegmentsInLoop(benchmark::State& state)
         }
         s.writer.beginSave(sw::SaveCommand::SaveSegmentsInLoop, chosen);
         bool done = false;
-        sw::TCutWave worker(main, s.writer, chosen, [&done] { done = true; });
+        sw::SaveSegmentsWorker worker(main, s.writer, chosen, [&done] { done = true; });
         worker.start();
         main.runUntil([&] { return done; });
         if (s.writer.saveError())

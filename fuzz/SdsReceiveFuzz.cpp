@@ -2,11 +2,11 @@
 // as a MIDI system delivers them. Nothing may be written past the length a header announced.
 #include "document/SampleBuffer.h"
 #include "sampler/LoopbackMidi.h"
+#include "sampler/MidiInput.h"
+#include "sampler/MidiOutput.h"
+#include "sampler/SdsDriver.h"
 #include "sampler/SdsMessage.h"
 #include "sampler/StatusPanel.h"
-#include "sampler/TMidiInput.h"
-#include "sampler/TMidiOutput.h"
-#include "sampler/TSDSDriver.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 
@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sw::QueuedMainThread main;
     sw::RecordingPrompt prompt;
     sw::LoopbackMidi midi;
-    sw::TMidiInput input(midi, main);
-    sw::TMidiOutput output(midi, main);
+    sw::MidiInput input(midi, main);
+    sw::MidiOutput output(midi, main);
     output.setBytesPerSecond(0);
     NoStatus status;
     sw::SampleBuffer document;
-    sw::TSDSDriver driver(main, prompt);
+    sw::SdsDriver driver(main, prompt);
     sw::SamplerProfile profile;
     profile.midiInput = 0;
     profile.midiOutput = 0;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     driver.SetMidiPorts(&input, &output);
 
     bool done = false;
-    driver.ReceiveSample(sw::TSDSDriver::kNoRequest,
+    driver.ReceiveSample(sw::SdsDriver::kNoRequest,
         [&](std::uint8_t, std::uint32_t, std::uint32_t) { done = true; });
     std::uint32_t announced = 0;
     std::size_t begin = 0;

@@ -1,6 +1,6 @@
 #include "app/EditCommands.h"
 
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "edit/Crop.h"
 #include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
@@ -8,7 +8,7 @@
 #include "process/ProcessMessages.h"
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"
-#include "view/widgets/TWaveBox.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,7 +21,7 @@
 
 namespace sw {
 
-EditCommands::EditCommands(MainForm& form, EditHost& host, UserPrompt& prompt)
+EditCommands::EditCommands(MainWindow& form, EditHost& host, UserPrompt& prompt)
     : QObject(&form)
     , m_form(form)
     , m_host(host)
@@ -95,7 +95,7 @@ bool EditCommands::eventFilter(QObject* watched, QEvent* event)
 Segment EditCommands::segmentUnderMouse() const
 {
     const SampleDocument& doc = m_form.document();
-    const TWaveBox* box = m_form.waveBox();
+    const WaveBox* box = m_form.waveBox();
     const int width = std::max(2, box->width());
     const int x = std::clamp(m_mouse.x(), 1, width - 1);
     const double p = double(x) / width * doc.view.length + doc.view.start;

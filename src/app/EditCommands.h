@@ -13,7 +13,7 @@ class QAction;
 namespace sw {
 
 class EditHost;
-class MainForm;
+class MainWindow;
 class UserPrompt;
 
 // The Edit menu and the waveform's segment commands: Undo, the clipboard (the system
@@ -23,7 +23,7 @@ class EditCommands final : public QObject {
 public:
     static constexpr const char* kWaveMimeType = "audio/wav";
 
-    EditCommands(MainForm& form, EditHost& host, UserPrompt& prompt);
+    EditCommands(MainWindow& form, EditHost& host, UserPrompt& prompt);
 
     // Enables the items for the document, the undo record and the clipboard, and gives Undo
     // its caption.
@@ -56,7 +56,7 @@ private:
     QByteArray clipboardWave() const;
     bool clipboardHasWave() const;
 
-    MainForm& m_form;
+    MainWindow& m_form;
     EditHost& m_host;
     UserPrompt& m_prompt;
     QPoint m_mouse;

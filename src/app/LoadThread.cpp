@@ -1,13 +1,13 @@
 #include "app/LoadThread.h"
 
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "document/SampleLoader.h"
 
 #include <new>
 
 namespace sw {
 
-LoadThread::LoadThread(MainForm& form, MainThread& mainThread, QString path)
+LoadThread::LoadThread(MainWindow& form, MainThread& mainThread, QString path)
     : Worker(mainThread)
     , m_form(form)
     , m_path(std::move(path))

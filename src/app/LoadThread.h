@@ -6,20 +6,20 @@
 
 namespace sw {
 
-class MainForm;
+class MainWindow;
 
 // Sequences the load of a file: preparing and finishing run on the main thread, the read
 // runs here while the document is busy, so the window keeps drawing and shows "Loading...".
 class LoadThread final : public Worker {
 public:
-    LoadThread(MainForm& form, MainThread& mainThread, QString path);
+    LoadThread(MainWindow& form, MainThread& mainThread, QString path);
 
 protected:
     void Execute() override;
     void OnTerminate() override;
 
 private:
-    MainForm& m_form;
+    MainWindow& m_form;
     QString m_path;
 };
 

@@ -1,25 +1,25 @@
 #include "app/ProcessMenu.h"
 
+#include "app/ChannelConvertDialog.h"
 #include "app/EditCommands.h"
-#include "app/MainForm.h"
-#include "app/TBitForm.h"
-#include "app/TConRateForm.h"
-#include "app/TConvertForm.h"
-#include "app/TNormForm.h"
-#include "app/TStripForm.h"
+#include "app/MainWindow.h"
+#include "app/NormaliseDialog.h"
+#include "app/QuantiseDialog.h"
+#include "app/SampleRateDialog.h"
+#include "app/StripSilenceDialog.h"
 #include "app/WindowTransport.h"
 #include "edit/EditHost.h"
 #include "process/ChannelModeSwitch.h"
 #include "process/ProcessCommands.h"
-#include "view/widgets/TWaveBox.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QAction>
 #include <QApplication>
 
 namespace sw {
 
-ProcessMenu::ProcessMenu(
-    MainForm& form, EditHost& host, EditCommands& edit, UserPrompt& prompt, MainThread& mainThread)
+ProcessMenu::ProcessMenu(MainWindow& form, EditHost& host, EditCommands& edit, UserPrompt& prompt,
+    MainThread& mainThread)
     : QObject(&form)
     , m_form(form)
     , m_host(host)
@@ -95,7 +95,7 @@ void ProcessMenu::finished()
 void ProcessMenu::Normalise1Click()
 {
     m_host.stopPlayback();
-    TNormForm dialog(m_settings, &m_form);
+    NormaliseDialog dialog(m_settings, &m_form);
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.store(m_settings);
@@ -115,7 +115,7 @@ void ProcessMenu::Invert1Click()
 void ProcessMenu::Bitreduction1Click()
 {
     m_host.stopPlayback();
-    TBitForm dialog(m_settings.quantisePosition, &m_form);
+    QuantiseDialog dialog(m_settings.quantisePosition, &m_form);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_settings.quantisePosition = dialog.level();
@@ -128,7 +128,7 @@ void ProcessMenu::Convert1Click()
 {
     const bool stereo = m_form.document().stereo();
     m_host.stopPlayback();
-    TConvertForm dialog(stereo, &m_form);
+    ChannelConvertDialog dialog(stereo, &m_form);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int choice = dialog.choice();
@@ -143,7 +143,7 @@ void ProcessMenu::Convert1Click()
 
 void ProcessMenu::Adjustsamplerate1Click()
 {
-    TConRateForm dialog(m_form.document().format.sampleRate, &m_form);
+    SampleRateDialog dialog(m_form.document().format.sampleRate, &m_form);
     if (dialog.exec() != QDialog::Accepted || !dialog.rate())
         return;
     adjustSampleRate(m_context, *dialog.rate());
@@ -153,7 +153,7 @@ void ProcessMenu::Adjustsamplerate1Click()
 void ProcessMenu::StripSilence1Click()
 {
     Configuration& config = m_form.configuration();
-    TStripForm dialog(config.thold, config.gapp, m_settings.stripPointMode, &m_form);
+    StripSilenceDialog dialog(config.thold, config.gapp, m_settings.stripPointMode, &m_form);
     const bool ok = dialog.exec() == QDialog::Accepted;
     config.thold = m_settings.stripThreshold = dialog.threshold();
     config.gapp = m_settings.stripGap = dialog.gap();

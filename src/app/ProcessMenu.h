@@ -11,7 +11,7 @@ namespace sw {
 
 class EditCommands;
 class EditHost;
-class MainForm;
+class MainWindow;
 class MainThread;
 class UserPrompt;
 
@@ -21,7 +21,7 @@ class UserPrompt;
 class ProcessMenu final : public QObject {
     Q_OBJECT
 public:
-    ProcessMenu(MainForm& form, EditHost& host, EditCommands& edit, UserPrompt& prompt,
+    ProcessMenu(MainWindow& form, EditHost& host, EditCommands& edit, UserPrompt& prompt,
         MainThread& mainThread);
 
     void updateActions();
@@ -47,7 +47,7 @@ private:
     void finished();
     void channelModeChanged();
 
-    MainForm& m_form;
+    MainWindow& m_form;
     EditHost& m_host;
     EditCommands& m_edit;
     ProcessSettings m_settings;

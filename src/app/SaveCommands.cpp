@@ -1,22 +1,22 @@
 #include "app/SaveCommands.h"
 
 #include "app/FileChooser.h"
-#include "app/MainForm.h"
+#include "app/KeymapSettingsDialog.h"
+#include "app/MainWindow.h"
 #include "app/RecentFiles.h"
-#include "app/TForm6.h"
 #include "document/Tempo.h"
 #include "export/BankKind.h"
+#include "export/BankSaveWorker.h"
+#include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
-#include "export/TCutWave.h"
-#include "export/tfontsave.h"
-#include "export/tmainsave.h"
-#include "export/tsaveas.h"
-#include "export/tsaveselseg.h"
-#include "export/ttseg.h"
-#include "export/ttsregion.h"
+#include "export/SaveRegionWorker.h"
+#include "export/SaveSampleWorker.h"
+#include "export/SaveSegmentUnderPointerWorker.h"
+#include "export/SaveSegmentsWorker.h"
+#include "export/SaveSelectedSegmentWorker.h"
 #include "util/UserPrompt.h"
-#include "view/widgets/TWaveBox.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,12 +41,12 @@ namespace {
 } // namespace
 
 SaveCommands::SaveCommands(
-    MainForm& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
+    MainWindow& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
     : m_form(form)
     , m_prompt(prompt)
     , m_mainThread(mainThread)
     , m_files(files)
-    , m_form6(new TForm6(&form))
+    , m_form6(new KeymapSettingsDialog(&form))
     , m_writer(form.document(), m_smoother, m_form6->mapping())
 {
     connectAction("Saveitem", &SaveCommands::SaveitemClick);
@@ -199,23 +199,24 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
     std::unique_ptr<Worker> worker;
     switch (command) {
     case SaveCommand::Save:
-        worker = std::make_unique<tmainsave>(m_mainThread, m_writer, done);
+        worker = std::make_unique<SaveSampleWorker>(m_mainThread, m_writer, done);
         break;
     case SaveCommand::SaveAs:
-        worker = std::make_unique<tsaveas>(m_mainThread, m_writer, chosenName, done);
+        worker = std::make_unique<SaveAsWorker>(m_mainThread, m_writer, chosenName, done);
         break;
     case SaveCommand::SaveSelectedSegment:
-        worker = std::make_unique<ttseg>(m_mainThread, m_writer, chosenName, done);
+        worker
+            = std::make_unique<SaveSelectedSegmentWorker>(m_mainThread, m_writer, chosenName, done);
         break;
     case SaveCommand::SaveSegment:
-        worker = std::make_unique<tsaveselseg>(m_mainThread, m_writer, chosenName, mouseX,
-            std::max(1, m_form.waveBox()->width()), done);
+        worker = std::make_unique<SaveSegmentUnderPointerWorker>(m_mainThread, m_writer, chosenName,
+            mouseX, std::max(1, m_form.waveBox()->width()), done);
         break;
     case SaveCommand::SaveRegion:
-        worker = std::make_unique<ttsregion>(m_mainThread, m_writer, chosenName, done);
+        worker = std::make_unique<SaveRegionWorker>(m_mainThread, m_writer, chosenName, done);
         break;
     case SaveCommand::SaveSegmentsInLoop:
-        worker = std::make_unique<TCutWave>(m_mainThread, m_writer, chosenName, done);
+        worker = std::make_unique<SaveSegmentsWorker>(m_mainThread, m_writer, chosenName, done);
         break;
     }
     Worker::launch(std::move(worker));
@@ -317,14 +318,14 @@ void SaveCommands::saveTemplate(bool combined)
     const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
     if (choice.path.isEmpty())
         return;
-    tmidisave::Options options;
+    TemplateSaveWorker::Options options;
     options.format = choice.filterIndex == 1 ? 1 : 0;
     options.filterEnable = m_form.configuration().filterEnable;
     const std::string chosen = choice.path.toStdString();
-    begin(tmidisave::kStatusText);
+    begin(TemplateSaveWorker::kStatusText);
     doc.busy = true;
-    Worker::launch(std::make_unique<tmidisave>(m_mainThread, doc, m_form6->mapping(), m_prompt,
-        chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); }));
+    Worker::launch(std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_form6->mapping(),
+        m_prompt, chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); }));
 }
 
 void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
@@ -384,7 +385,7 @@ void SaveCommands::saveBank(bool keymapShown)
     m_writer.setSmoothingLevel(m_form6->mapping().effectiveSmoothingLevel());
     begin(status);
     doc.busy = true;
-    Worker::launch(std::make_unique<tfontsave>(
+    Worker::launch(std::make_unique<BankSaveWorker>(
         m_mainThread, m_writer, *format, m_prompt, chosen, [this, chosen] { bankEnded(chosen); }));
 }
 
@@ -409,7 +410,7 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
         return;
     }
     begin(PinnacleSave::kStatusText);
-    Worker::launch(std::make_unique<TCutWave>(
+    Worker::launch(std::make_unique<SaveSegmentsWorker>(
         m_mainThread, m_writer, waveName, [this, chosenName] { pinnacleEnded(chosenName); }));
 }
 

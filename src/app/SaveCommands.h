@@ -1,12 +1,12 @@
 #pragma once
 
-#include "document/TWaveSmoother.h"
+#include "document/SegmentReader.h"
 #include "export/DlsBank.h"
 #include "export/FileIoNotifier.h"
 #include "export/PinnacleSave.h"
 #include "export/SoundFontBank.h"
+#include "export/TemplateSaveWorker.h"
 #include "export/WaveWriter.h"
-#include "export/tmidisave.h"
 
 #include <QObject>
 #include <QString>
@@ -16,9 +16,9 @@
 namespace sw {
 
 class FileChooser;
-class MainForm;
+class MainWindow;
 class MainThread;
-class TForm6;
+class KeymapSettingsDialog;
 class UserPrompt;
 
 // The File menu's save and export commands of the main window: the six wave saves, the MIDI
@@ -28,7 +28,7 @@ class UserPrompt;
 class SaveCommands : public QObject {
     Q_OBJECT
 public:
-    SaveCommands(MainForm& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
+    SaveCommands(MainWindow& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
     ~SaveCommands() override;
 
     void SaveitemClick();
@@ -51,7 +51,7 @@ public:
     void updateEnabled();
 
     bool running() const { return m_running; }
-    TForm6& keymap() { return *m_form6; }
+    KeymapSettingsDialog& keymap() { return *m_form6; }
 
 private:
     using Handler = void (SaveCommands::*)();
@@ -77,12 +77,12 @@ private:
     void end();
     void addRecentFile(const std::string& path);
 
-    MainForm& m_form;
+    MainWindow& m_form;
     UserPrompt& m_prompt;
     MainThread& m_mainThread;
     FileChooser& m_files;
-    TForm6* m_form6;
-    TWaveSmoother m_smoother;
+    KeymapSettingsDialog* m_form6;
+    SegmentReader m_smoother;
     WaveWriter m_writer;
     FileIoNotifier m_notifier;
     SoundFontBank m_soundFont;

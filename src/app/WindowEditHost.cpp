@@ -1,6 +1,6 @@
 #include "app/WindowEditHost.h"
 
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/WindowTransport.h"
 
 namespace sw {

@@ -4,12 +4,12 @@
 
 namespace sw {
 
-class MainForm;
+class MainWindow;
 
 // The main window as the edits and processing commands see it.
 class WindowEditHost final : public EditHost {
 public:
-    explicit WindowEditHost(MainForm& form)
+    explicit WindowEditHost(MainWindow& form)
         : m_form(form)
     {
     }
@@ -23,7 +23,7 @@ public:
     void busyChanged(bool busy) override;
 
 private:
-    MainForm& m_form;
+    MainWindow& m_form;
 };
 
 } // namespace sw

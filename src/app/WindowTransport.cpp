@@ -2,7 +2,7 @@
 
 #include "document/SampleDocument.h"
 #include "util/UserPrompt.h"
-#include "view/widgets/TWaveBox.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 
 namespace sw {
 
-WindowTransport::WindowTransport(SampleDocument& doc, TWaveBox& box, WaveOutDevice& device,
+WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevice& device,
     UserPrompt& prompt, std::array<QAction*, 4> buttons, QObject* parent)
     : QObject(parent)
     , m_doc(doc)
@@ -34,7 +34,7 @@ WindowTransport::WindowTransport(SampleDocument& doc, TWaveBox& box, WaveOutDevi
     }
     // The sound server went away or the card was unplugged: say so, and let the next load or
     // activation open the output again.
-    m_engine.OnDeviceError = [this](twabeAudio&, const std::string& text) {
+    m_engine.OnDeviceError = [this](WaveOutput&, const std::string& text) {
         closeOutput();
         m_prompt.error(text);
     };

@@ -2,7 +2,7 @@
 
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
-#include "audio/twabeAudio.h"
+#include "audio/WaveOutput.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,7 +13,7 @@ class QAction;
 
 namespace sw {
 
-class TWaveBox;
+class WaveBox;
 class UserPrompt;
 class WaveOutDevice;
 struct SampleDocument;
@@ -25,11 +25,11 @@ class WindowTransport final : public QObject, private TransportView {
     Q_OBJECT
 public:
     // The buttons in the transport's order: Play, Loop, Selected, Stop.
-    WindowTransport(SampleDocument& doc, TWaveBox& box, WaveOutDevice& device, UserPrompt& prompt,
+    WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevice& device, UserPrompt& prompt,
         std::array<QAction*, 4> buttons, QObject* parent = nullptr);
     ~WindowTransport() override;
 
-    twabeAudio& waveAudio1() { return m_engine; }
+    WaveOutput& waveAudio1() { return m_engine; }
     const Transport& transport() const { return m_transport; }
 
     // The stored device and buffering; the device is not reopened.
@@ -65,9 +65,9 @@ private:
     void transportChanged() override;
 
     SampleDocument& m_doc;
-    TWaveBox& m_box;
+    WaveBox& m_box;
     UserPrompt& m_prompt;
-    twabeAudio m_engine;
+    WaveOutput m_engine;
     Transport m_transport;
     std::array<QAction*, 4> m_buttons;
     QTimer m_superTimer1;

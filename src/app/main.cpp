@@ -1,10 +1,10 @@
 #include "app/FileChooser.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/MessageBoxPrompt.h"
 #include "app/PlatformSetup.h"
 #include "app/QtConfigStore.h"
 #include "app/QtMainThread.h"
-#include "app/TForm2.h"
+#include "app/SplashWindow.h"
 #include "audio/RtAudioWaveOut.h"
 #include "audio/SoundLibraries.h"
 #include "cli/Cli.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Quillmoor Software");
     QApplication::setApplicationDisplayName("Slicewright");
 
-    auto* splash = new sw::TForm2;
+    auto* splash = new sw::SplashWindow;
     splash->show();
     splash->repaint();
     QApplication::processEvents();
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     // The first sound system with an output: JACK, PulseAudio or ALSA.
     sw::RtAudioWaveOut soundCard(mainThread);
     const bool soundCardFound = soundCard.deviceCount() > 0;
-    sw::MainForm form({ config, prompt, mainThread, files, sw::platformDefaults(),
+    sw::MainWindow form({ config, prompt, mainThread, files, sw::platformDefaults(),
         soundCardFound ? &soundCard : nullptr, !soundCardFound });
     prompt.setParent(&form);
     if (!args.empty())

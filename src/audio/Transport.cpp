@@ -1,7 +1,7 @@
 #include "audio/Transport.h"
 
 #include "audio/TransportView.h"
-#include "audio/twabeAudio.h"
+#include "audio/WaveOutput.h"
 #include "document/SampleDocument.h"
 #include "util/Rounding.h"
 
@@ -17,12 +17,12 @@ namespace {
     }
 } // namespace
 
-Transport::Transport(SampleDocument& doc, twabeAudio& engine, TransportView& view)
+Transport::Transport(SampleDocument& doc, WaveOutput& engine, TransportView& view)
     : m_doc(doc)
     , m_engine(engine)
     , m_view(view)
 {
-    m_engine.OnWaveoutput = [this](twabeAudio&) { waveAudio1Waveoutput(); };
+    m_engine.OnWaveoutput = [this](WaveOutput&) { waveAudio1Waveoutput(); };
 }
 
 bool Transport::deviceOpen() const

@@ -6,7 +6,7 @@
 namespace sw {
 
 class TransportView;
-class twabeAudio;
+class WaveOutput;
 struct SampleDocument;
 
 // The logic of the Play toolbar: play the visible region once, loop the region between the
@@ -21,7 +21,7 @@ public:
     };
 
     // Becomes the engine's OnWaveoutput handler.
-    Transport(SampleDocument& doc, twabeAudio& engine, TransportView& view);
+    Transport(SampleDocument& doc, WaveOutput& engine, TransportView& view);
 
     // A click on a toolbar button: the exclusive group (in which all may be up) toggles, then
     // the button's handler runs.
@@ -71,7 +71,7 @@ private:
     void changed();
 
     SampleDocument& m_doc;
-    twabeAudio& m_engine;
+    WaveOutput& m_engine;
     TransportView& m_view;
 
     std::array<Button, 4> m_buttons {};

@@ -5,18 +5,18 @@
 #include "cli/TemplateSave.h"
 #include "cli/WorkerRun.h"
 #include "document/PointFile.h"
-#include "document/TWaveSmoother.h"
+#include "document/SegmentReader.h"
 #include "export/BankKind.h"
+#include "export/BankSaveWorker.h"
 #include "export/DlsBank.h"
 #include "export/FileIoNotifier.h"
 #include "export/PinnacleSave.h"
+#include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
+#include "export/SaveRegionWorker.h"
+#include "export/SaveSegmentsWorker.h"
 #include "export/SoundFontBank.h"
-#include "export/TCutWave.h"
-#include "export/tfontsave.h"
-#include "export/tsaveas.h"
-#include "export/ttsregion.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
@@ -72,7 +72,7 @@ namespace {
         PinnacleSave command(writer, path);
         const std::string waveName = command.begin();
         bool done = false;
-        TCutWave worker(main, writer, waveName, [&done] { done = true; });
+        SaveSegmentsWorker worker(main, writer, waveName, [&done] { done = true; });
         worker.start();
         main.runUntil([&] { return done; }, std::chrono::hours(24));
         std::vector<std::string> banks;
@@ -115,7 +115,7 @@ namespace {
         doc.busy = true;
         const std::size_t before = prompt.entries().size();
         bool done = false;
-        tfontsave worker(main, writer, *format, prompt, path, [&done] { done = true; });
+        BankSaveWorker worker(main, writer, *format, prompt, path, [&done] { done = true; });
         finishWorker(worker, main, done, doc, prompt);
         // The GigaSampler notification cannot fail the complete file; its box is a note.
         for (std::size_t i = before; i < prompt.entries().size(); ++i)
@@ -138,7 +138,7 @@ int runExport(const std::vector<std::string>& args)
     const AnalysisOptions options = readAnalysisOptions(p);
     KeyMapping keys;
     readKeymapOptions(p, keys);
-    tmidisave::Options midi;
+    TemplateSaveWorker::Options midi;
     midi.format = static_cast<int>(p.integer("midi-format", 0, 0, 1));
     midi.filterEnable = p.has("filter-enable");
 
@@ -159,17 +159,17 @@ int runExport(const std::vector<std::string>& args)
     RecordingPrompt prompt;
     SampleDocument doc;
     prepareDocument(doc, p.positional()[0], options, main, prompt);
-    TWaveSmoother smoother;
+    SegmentReader smoother;
     WaveWriter writer(doc, smoother, keys);
 
     for (const auto& [name, path] : outputs) {
         if (name == "sample") {
-            save<tsaveas>(SaveCommand::SaveAs, writer, path, main);
+            save<SaveAsWorker>(SaveCommand::SaveAs, writer, path, main);
         } else if (name == "region") {
-            save<ttsregion>(SaveCommand::SaveRegion, writer, path, main);
+            save<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main);
         } else if (name == "segments") {
             confirmKeymap(keys, doc.countRegionPoints(), false);
-            save<TCutWave>(SaveCommand::SaveSegmentsInLoop, writer, path, main);
+            save<SaveSegmentsWorker>(SaveCommand::SaveSegmentsInLoop, writer, path, main);
         } else if (name == "midi") {
             saveTimingTemplate(doc, keys, path, midi, main, prompt);
         } else if (name == "bank") {

@@ -2,7 +2,7 @@
 #include "audio/RtAudioWaveOut.h"
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
-#include "audio/twabeAudio.h"
+#include "audio/WaveOutput.h"
 #include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
@@ -121,7 +121,7 @@ int runPlay(const std::vector<std::string>& args)
     }
 
     const std::unique_ptr<WaveOutDevice> device = makeDevice(api, clientName, mainThread);
-    twabeAudio engine(*device, prompt);
+    WaveOutput engine(*device, prompt);
     engine.setSource(&doc->buffer);
     engine.setDeviceID(deviceId);
     engine.setFormat(doc->format.channels, doc->format.sampleRate);
@@ -129,7 +129,7 @@ int runPlay(const std::vector<std::string>& args)
     if (!engine.isOpen())
         throw CommandError(prompt.last().caption + ": " + foldLineBreaks(prompt.last().text));
     engine.SetChannels(3);
-    engine.OnDeviceError = [](twabeAudio&, const std::string& text) {
+    engine.OnDeviceError = [](WaveOutput&, const std::string& text) {
         std::cerr << "\n" << foldLineBreaks(text) << "\n";
     };
 

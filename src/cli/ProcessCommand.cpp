@@ -2,9 +2,9 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "document/PointFile.h"
-#include "document/TWaveSmoother.h"
+#include "document/PointSearch.h"
+#include "document/SegmentReader.h"
 #include "document/Tempo.h"
-#include "document/tpseek.h"
 #include "edit/Crop.h"
 #include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
@@ -14,7 +14,7 @@
 #include "process/ProcessCommands.h"
 #include "process/ProcessContext.h"
 #include "process/ProcessSettings.h"
-#include "process/TQuantThread.h"
+#include "process/QuantiseWorker.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
@@ -31,7 +31,7 @@ namespace {
     void writeSample(SampleDocument& doc, const std::string& path)
     {
         KeyMapping keys;
-        TWaveSmoother smoother;
+        SegmentReader smoother;
         WaveWriter writer(doc, smoother, keys);
         writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
         if (writer.saveError())
@@ -154,7 +154,7 @@ int runProcess(const std::vector<std::string>& rawArgs)
         } else if (name == "invert") {
             operations.push_back([&s] { s.runWorker(startInvert); });
         } else if (name == "quantise") {
-            const int level = static_cast<int>(p.integer(name, 4, 0, TQuantThread::kMaxLevel));
+            const int level = static_cast<int>(p.integer(name, 4, 0, QuantiseWorker::kMaxLevel));
             operations.push_back([&s, level] {
                 s.runWorker([level](ProcessContext& c) { return startQuantise(c, level); });
             });

@@ -3,16 +3,16 @@
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
 #include "cli/TemplateSave.h"
-#include "document/TWaveSmoother.h"
+#include "document/SegmentReader.h"
 #include "document/Tempo.h"
 #include "export/WaveWriter.h"
+#include "sampler/MidiInput.h"
+#include "sampler/MidiOutput.h"
 #include "sampler/MidiSystems.h"
 #include "sampler/SamplerTransfer.h"
+#include "sampler/SdsDriver.h"
+#include "sampler/SegmentSendSequence.h"
 #include "sampler/StatusPanel.h"
-#include "sampler/TMidiInput.h"
-#include "sampler/TMidiOutput.h"
-#include "sampler/TSDSDriver.h"
-#include "sampler/TSMDISend.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 
@@ -108,7 +108,7 @@ namespace {
                 driver.setSamplePause(
                     std::chrono::milliseconds(p.integer("pause-ms", 0, 0, 600000)));
             output.setBytesPerSecond(static_cast<unsigned>(
-                p.integer("midi-rate", TMidiOutput::kCableBytesPerSecond, 0, 100000000)));
+                p.integer("midi-rate", MidiOutput::kCableBytesPerSecond, 0, 100000000)));
             driver.SetSampleSource(&smoother);
             driver.SetProfile(profile);
             driver.SetStatusPanel(&status);
@@ -142,7 +142,7 @@ namespace {
         std::string failure(const std::string& fallback) const
         {
             if (portFailed)
-                return TSDSDriver::kMidiError;
+                return SdsDriver::kMidiError;
             return prompt.empty() ? fallback : prompt.last().text;
         }
 
@@ -153,12 +153,12 @@ namespace {
         QueuedMainThread main;
         RecordingPrompt prompt;
         ConsoleStatus status;
-        TWaveSmoother smoother;
-        TMidiInput input { *backend, main };
-        TMidiOutput output { *backend, main };
+        SegmentReader smoother;
+        MidiInput input { *backend, main };
+        MidiOutput output { *backend, main };
         SamplerProfile profile;
         std::int32_t position = 0;
-        TSDSDriver driver { main, prompt };
+        SdsDriver driver { main, prompt };
     };
 
     int listPorts(const std::vector<std::string>& args)
@@ -220,9 +220,9 @@ namespace {
         std::atomic<bool> abort { false };
         bool finished = false;
         t.driver.ClearAbort();
-        auto sequence = std::make_unique<TSMDISend>(t.main, *doc, t.driver,
-            TSMDISend::Options { regionMode, side[0], t.position, t.profile.offset }, abort,
-            [&] { finished = true; });
+        auto sequence = std::make_unique<SegmentSendSequence>(t.main, *doc, t.driver,
+            SegmentSendSequence::Options { regionMode, side[0], t.position, t.profile.offset },
+            abort, [&] { finished = true; });
         t.driver.SetSequencer(sequence.get());
         Worker::launch(std::move(sequence));
         const bool closedLoop = t.profile.openLoop == 0;
@@ -236,7 +236,8 @@ namespace {
         if (outcome.aborted)
             throw CommandError(outcome.message);
         if (outcome.saveTemplate)
-            saveTimingTemplate(*doc, keys, *templatePath, tmidisave::Options {}, t.main, t.prompt);
+            saveTimingTemplate(
+                *doc, keys, *templatePath, TemplateSaveWorker::Options {}, t.main, t.prompt);
         std::cout << outcome.message << "\n";
         return 0;
     }
@@ -256,7 +257,7 @@ namespace {
         t.driver.SetDocumentStream(&doc->buffer);
         std::uint32_t number = static_cast<std::uint32_t>(t.position + t.profile.offset);
         if (p.has("wait"))
-            number += TSDSDriver::kNoRequest;
+            number += SdsDriver::kNoRequest;
         bool done = false;
         std::uint8_t channels = 0;
         std::uint32_t rate = 0, bytes = 0;
@@ -274,7 +275,7 @@ namespace {
 
         doc->documentPresent = true;
         doc->fileName = path;
-        TWaveSmoother smoother;
+        SegmentReader smoother;
         KeyMapping keys;
         WaveWriter writer(*doc, smoother, keys);
         writer.beginSave(SaveCommand::SaveAs, path);

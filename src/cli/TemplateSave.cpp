@@ -7,14 +7,14 @@
 namespace sw::cli {
 
 void saveTimingTemplate(SampleDocument& doc, KeyMapping& keys, const std::string& path,
-    const tmidisave::Options& options, QueuedMainThread& main, RecordingPrompt& prompt)
+    const TemplateSaveWorker::Options& options, QueuedMainThread& main, RecordingPrompt& prompt)
 {
     if (!checkTempoBeforeCut(doc, prompt))
         throw CommandError(kNoTempoMessage);
     confirmKeymap(keys, doc.countRegionPoints(), true);
     doc.busy = true;
     bool done = false;
-    tmidisave worker(main, doc, keys, prompt, path, options, [&done] { done = true; });
+    TemplateSaveWorker worker(main, doc, keys, prompt, path, options, [&done] { done = true; });
     finishWorker(worker, main, done, doc, prompt);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/KeyMapping.h"
-#include "export/tmidisave.h"
+#include "export/TemplateSaveWorker.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 
@@ -12,6 +12,6 @@ namespace sw::cli {
 // Save Midi Timing Template without its dialogs: the tempo check, the Keymap settings, then
 // the worker. Throws CommandError with the message that stops it.
 void saveTimingTemplate(SampleDocument& doc, KeyMapping& keys, const std::string& path,
-    const tmidisave::Options& options, QueuedMainThread& main, RecordingPrompt& prompt);
+    const TemplateSaveWorker::Options& options, QueuedMainThread& main, RecordingPrompt& prompt);
 
 } // namespace sw::cli

@@ -8,7 +8,7 @@ namespace sw {
 
 struct SampleDocument;
 
-// The input rules of the "Change bars and beats" dialog (TTpoForm): both fields parse as
+// The input rules of the "Change bars and beats" dialog (BarsBeatsDialog): both fields parse as
 // 64-bit integers; accepted values end at the limits of the up-down controls.
 class BarsBeatsInput {
 public:

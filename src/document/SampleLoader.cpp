@@ -1,7 +1,7 @@
 #include "document/SampleLoader.h"
 
 #include "document/LoadMessages.h"
-#include "document/RiffChunkDataExtractor.h"
+#include "document/RiffChunkReader.h"
 #include "document/WaveProbe.h"
 #include "util/ByteOrder.h"
 
@@ -14,11 +14,11 @@ void readSampleData(SampleDocument& doc, const std::string& path)
     try {
         const FileKind kind = fileKindFromName(path);
         {
-            TWavParser parser;
+            WaveFileParser parser;
             parser.open(path);
             doc.format = parseWaveFile(parser, kind).format;
         }
-        TWaveDataExtractor extractor(path, kind);
+        WaveDataReader extractor(path, kind);
         std::uint32_t length = extractor.size();
         if (length > static_cast<std::uint32_t>(INT32_MAX))
             throw LoadError(kUnableToLoadMessage);
@@ -29,7 +29,7 @@ void readSampleData(SampleDocument& doc, const std::string& path)
         extractor.copyTo(doc.buffer.data(), length);
         if (kind == FileKind::Aiff)
             swapWords(doc.buffer.data(), length);
-    } catch (const EWavParserError&) {
+    } catch (const WaveParseError&) {
         doc.buffer.clear();
         throw LoadError(kUnableToLoadMessage);
     } catch (const std::bad_alloc&) {

@@ -8,7 +8,7 @@ namespace sw {
 
 struct SampleDocument;
 
-// The input rules of the "Sensitivity" dialog (TSForm): a whole percentage 0..100.
+// The input rules of the "Sensitivity" dialog (SensitivityDialog): a whole percentage 0..100.
 class SensitivityInput {
 public:
     static constexpr std::size_t kMaxLength = 3;

@@ -40,7 +40,7 @@ std::string ProbeResult::message() const
     return kUnableToLoadMessage;
 }
 
-ParsedWave parseWaveFile(TWavParser& parser, FileKind kind)
+ParsedWave parseWaveFile(WaveFileParser& parser, FileKind kind)
 {
     parser.kind = kind;
     ParsedWave parsed;
@@ -49,7 +49,7 @@ ParsedWave parseWaveFile(TWavParser& parser, FileKind kind)
         const ChunkInfo fmt = parser.findChunk(fourCC("fmt "), riff);
         std::uint8_t b[16];
         if (fmt.size < sizeof b || parser.readChunk(fmt, b, sizeof b) != sizeof b)
-            throw EWavParserError("Format chunk too short");
+            throw WaveParseError("Format chunk too short");
         parsed.format.formatTag = readLE16(b);
         parsed.format.channels = readLE16(b + 2);
         parsed.format.sampleRate = readLE32(b + 4);
@@ -75,12 +75,12 @@ ProbeResult probeWaveFile(const std::string& path)
     result.exists = true;
     result.readOnly = isReadOnly(path, st);
     try {
-        TWavParser parser;
+        WaveFileParser parser;
         parser.open(path);
         const ParsedWave parsed = parseWaveFile(parser, result.kind);
         result.format = parsed.format;
         result.dataSize = parsed.data.size;
-    } catch (const EWavParserError&) {
+    } catch (const WaveParseError&) {
         return result;
     }
     if (result.dataSize > static_cast<std::uint32_t>(INT32_MAX))

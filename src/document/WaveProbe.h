@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/WavParser.h"
+#include "document/WaveFileParser.h"
 #include "document/WaveFormat.h"
 
 #include <cstdint>
@@ -32,11 +32,11 @@ struct ProbeResult {
 ProbeResult probeWaveFile(const std::string& path);
 
 // The format record of a file: WAV 'fmt ' or AIFF COMM, with the data chunk located.
-// Throws EWavParserError.
+// Throws WaveParseError.
 struct ParsedWave {
     WaveFormat format;
     ChunkInfo data;
 };
-ParsedWave parseWaveFile(TWavParser& parser, FileKind kind);
+ParsedWave parseWaveFile(WaveFileParser& parser, FileKind kind);
 
 } // namespace sw

@@ -19,7 +19,7 @@ struct BankPass {
     const std::vector<BankSample>& samples;
 };
 
-// A sound-bank file format of the bank worker tfontsave.
+// A sound-bank file format of the bank worker BankSaveWorker.
 class BankFileFormat {
 public:
     virtual ~BankFileFormat() = default;

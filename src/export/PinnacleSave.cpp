@@ -3,7 +3,7 @@
 #include "export/PinnacleBank.h"
 #include "export/RegionPass.h"
 #include "export/SaveNames.h"
-#include "export/TCutWave.h"
+#include "export/SaveSegmentsWorker.h"
 #include "util/SafeFileWriter.h"
 
 #include <filesystem>
@@ -76,8 +76,8 @@ std::vector<std::string> PinnacleSave::finish()
             const char letter = layers == 2 ? (k == 0 ? 'L' : 'R') : pass.letter();
             for (std::uint32_t i = 1; i <= table.count(pass.tableChannel()); ++i) {
                 bank.lengths[k].push_back(table.length(tableChannel, i));
-                bank.paths[k].push_back(
-                    TCutWave::segmentName(fullName, ".wav", i, pass.pointCount(), letter));
+                bank.paths[k].push_back(SaveSegmentsWorker::segmentName(
+                    fullName, ".wav", i, pass.pointCount(), letter));
             }
         }
         const std::vector<std::uint8_t> bytes = PinnacleBank::build(bank);

@@ -7,7 +7,7 @@
 namespace sw {
 
 WaveWriter::WaveWriter(
-    SampleDocument& document, TWaveSmoother& smoother, const KeyMapping& keyMapping)
+    SampleDocument& document, SegmentReader& smoother, const KeyMapping& keyMapping)
     : m_doc(document)
     , m_smoother(smoother)
     , m_keyMapping(keyMapping)
@@ -27,15 +27,15 @@ void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)
 
 std::uint32_t WaveWriter::SmoothedLength(std::uint32_t n) const
 {
-    return TWaveSmoother::outputLengthFor(n, m_keyMapping.smoothEndPoints(), m_smoothingLevel);
+    return SegmentReader::outputLengthFor(n, m_keyMapping.smoothEndPoints(), m_smoothingLevel);
 }
 
 void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength,
     int outputChannels, bool swapBytes,
     const std::function<void(std::span<const std::uint8_t>)>& sink)
 {
-    TWaveSmoother::Settings& s = m_smoother.settings();
-    s = TWaveSmoother::Settings {};
+    SegmentReader::Settings& s = m_smoother.settings();
+    s = SegmentReader::Settings {};
     s.start = sourceOffset;
     s.length = byteLength;
     s.outputChannels = outputChannels == 2 ? 2 : 1;
@@ -43,7 +43,7 @@ void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLen
     s.swapBytes = swapBytes;
     s.smoothingOn = m_keyMapping.smoothEndPoints();
     s.smoothingLevel = m_smoothingLevel;
-    s.blockSize = TWaveSmoother::kMaxBlockSize;
+    s.blockSize = SegmentReader::kMaxBlockSize;
     m_smoother.setSourceA({ m_doc.buffer.data(), m_doc.dataLength() });
     m_smoother.prepare();
     while (m_smoother.remaining() > 0)

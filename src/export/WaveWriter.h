@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/SampleDocument.h"
-#include "document/TWaveSmoother.h"
+#include "document/SegmentReader.h"
 #include "export/KeyMapping.h"
 #include "export/SegmentLengthTable.h"
 
@@ -30,7 +30,7 @@ enum class SaveCommand {
 // the chosen name.
 class WaveWriter {
 public:
-    WaveWriter(SampleDocument& document, TWaveSmoother& smoother, const KeyMapping& keyMapping);
+    WaveWriter(SampleDocument& document, SegmentReader& smoother, const KeyMapping& keyMapping);
 
     // Steps of starting a command that belong to the document: the chosen extension from
     // the chosen name, the smoothing level (the Keymap settings' for Save Segments In Loop,
@@ -75,7 +75,7 @@ public:
 
 private:
     SampleDocument& m_doc;
-    TWaveSmoother& m_smoother;
+    SegmentReader& m_smoother;
     const KeyMapping& m_keyMapping;
     std::string m_extension = ".wav";
     std::uint8_t m_smoothingLevel = 0;

@@ -2,10 +2,10 @@
 
 #include "edit/EditHost.h"
 #include "edit/UndoRecord.h"
+#include "process/InvertWorker.h"
 #include "process/ProcessMessages.h"
 #include "process/ProcessSettings.h"
-#include "process/TInvertThread.h"
-#include "process/TQuantThread.h"
+#include "process/QuantiseWorker.h"
 #include "util/UserPrompt.h"
 
 #include <exception>
@@ -61,17 +61,17 @@ namespace {
 
 bool startNormalise(ProcessContext& context, const NormaliseOptions& options)
 {
-    return startWholeSample<TNormThread>(context, kNormalisingStatus, false, options);
+    return startWholeSample<NormaliseWorker>(context, kNormalisingStatus, false, options);
 }
 
 bool startInvert(ProcessContext& context)
 {
-    return startWholeSample<TInvertThread>(context, kInvertingStatus, true);
+    return startWholeSample<InvertWorker>(context, kInvertingStatus, true);
 }
 
 bool startQuantise(ProcessContext& context, int level)
 {
-    return startWholeSample<TQuantThread>(context, kQuantisingStatus, false, level);
+    return startWholeSample<QuantiseWorker>(context, kQuantisingStatus, false, level);
 }
 
 bool startConvertChannels(ProcessContext& context, ChannelConversion conversion)
@@ -79,7 +79,7 @@ bool startConvertChannels(ProcessContext& context, ChannelConversion conversion)
     const bool toStereo = conversion == ChannelConversion::MonoToStereo;
     if (toStereo == context.doc.stereo())
         return false;
-    return startWholeSample<TChannelThread>(context, kConvertingStatus, true, conversion);
+    return startWholeSample<ChannelConvertWorker>(context, kConvertingStatus, true, conversion);
 }
 
 bool startStripSilence(ProcessContext& context, const StripSilenceOptions& options)
@@ -98,7 +98,7 @@ bool startStripSilence(ProcessContext& context, const StripSilenceOptions& optio
 bool startRandomise(ProcessContext& context, const RandomiseOptions& options)
 {
     SampleDocument& doc = context.doc;
-    const trandom::Span region = trandom::regionOf(doc);
+    const RandomiseWorker::Span region = RandomiseWorker::regionOf(doc);
     if (!doc.documentPresent || region.end <= region.start)
         return false;
     const UndoKind kind
@@ -107,7 +107,7 @@ bool startRandomise(ProcessContext& context, const RandomiseOptions& options)
         context, kRandomizingStatus, kRandomiseErrorMessage,
         [&] { context.undo.recordRange(doc, kind, region.start, region.end - region.start); },
         [&](std::unique_ptr<CopyFile> copy) {
-            return std::unique_ptr<Worker>(new trandom(context, std::move(copy), options));
+            return std::unique_ptr<Worker>(new RandomiseWorker(context, std::move(copy), options));
         });
 }
 

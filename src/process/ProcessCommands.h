@@ -1,9 +1,9 @@
 #pragma once
 
+#include "process/ChannelConvertWorker.h"
+#include "process/NormaliseWorker.h"
+#include "process/RandomiseWorker.h"
 #include "process/Silence.h"
-#include "process/TChannelThread.h"
-#include "process/TNormThread.h"
-#include "process/trandom.h"
 
 #include <cstdint>
 

@@ -2,13 +2,13 @@
 
 namespace sw {
 
-void SamplerDriverTable::set(std::size_t protocol, TSamplerClass* driver)
+void SamplerDriverTable::set(std::size_t protocol, SamplerDriver* driver)
 {
     if (protocol < kSize)
         m_drivers[protocol] = driver;
 }
 
-TSamplerClass* SamplerDriverTable::driver(std::size_t protocol) const
+SamplerDriver* SamplerDriverTable::driver(std::size_t protocol) const
 {
     return protocol < kSize ? m_drivers[protocol] : nullptr;
 }

@@ -1,13 +1,13 @@
 #include "WindowFixture.h"
+#include "app/ChannelConvertDialog.h"
 #include "app/EditCommands.h"
-#include "app/TConRateForm.h"
-#include "app/TConvertForm.h"
-#include "app/TNormForm.h"
-#include "app/TStripForm.h"
+#include "app/NormaliseDialog.h"
+#include "app/SampleRateDialog.h"
+#include "app/StripSilenceDialog.h"
 #include "edit/ClipboardCommands.h"
 #include "process/ProcessMessages.h"
 #include "process/ProcessSettings.h"
-#include "view/widgets/TWaveBox.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,7 +74,7 @@ namespace {
         // The mouse over the waveform at a byte position of the whole-sample view.
         void mouseAt(std::uint32_t position)
         {
-            TWaveBox* box = window().waveBox();
+            WaveBox* box = window().waveBox();
             const int x = int(double(position) / doc().dataLength() * box->width()) + 1;
             QMouseEvent move(QEvent::MouseMove, QPointF(x, box->height() * 3 / 4),
                 box->mapToGlobal(QPointF(x, 0)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -261,7 +261,7 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
             ASSERT_EQ(a[i], f(b[i])) << i;
     };
     const Case cases[] = {
-        { "Normalise1", "TNormForm", "Button1", {},
+        { "Normalise1", "NormaliseDialog", "Button1", {},
             [](const Samples&, const Samples& a) {
                 const auto peak = std::max_element(
                     a.begin(), a.end(), [](int x, int y) { return std::abs(x) < std::abs(y); });
@@ -271,12 +271,12 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
             [&](const Samples& b, const Samples& a) {
                 each(b, a, [](std::int16_t s) { return std::int16_t(-s - 1); });
             } },
-        { "Bitreduction1", "TBitForm", "Button2",
+        { "Bitreduction1", "QuantiseDialog", "Button2",
             [](QDialog& d) { d.findChild<QSlider*>("TrackBar1")->setValue(4); },
             [&](const Samples& b, const Samples& a) {
                 each(b, a, [](std::int16_t s) { return std::int16_t(s / 4096 * 4096); });
             } },
-        { "Convert1", "TConvertForm", "Button2", {},
+        { "Convert1", "ChannelConvertDialog", "Button2", {},
             [](const Samples& b, const Samples& a) {
                 ASSERT_EQ(a.size(), 2 * b.size());
                 for (std::size_t i = 0; i < b.size(); ++i)
@@ -315,7 +315,7 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
 TEST_F(EditProcessTest, SampleRateAndChannelModeFollowTheirControls)
 {
     open(writeSamples("stereo.wav", 2, test::testSignal(2000, 2)));
-    answer("TConRateForm", "Button2", [](QDialog& d) {
+    answer("SampleRateDialog", "Button2", [](QDialog& d) {
         auto* box = d.findChild<QComboBox*>("ComboBox1");
         EXPECT_EQ(box->currentText(), "44100");
         box->setEditText("32000");
@@ -345,7 +345,7 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
         "gaps.wav", 1, loudThenQuiet({ { 2000, true }, { 3000, false }, { 2000, true } })));
     const Samples before = samples();
     act("Smooth1")->setChecked(false); // the junction point stays where the gap was
-    answer("TStripForm", "Button2", [](QDialog& d) {
+    answer("StripSilenceDialog", "Button2", [](QDialog& d) {
         auto* gap = d.findChild<QSlider*>("gap");
         EXPECT_EQ(gap->value(), 10000);
         gap->setValue(2500);
@@ -379,7 +379,7 @@ TEST_F(EditProcessTest, AProcessingErrorLeavesTheSampleUnchanged)
     // Digital silence cannot be normalised: its gain is infinite.
     open(writeSamples("silent.wav", 1, Samples(3000, 0)));
     const Samples before = samples();
-    answer("TNormForm", "Button1");
+    answer("NormaliseDialog", "Button1");
     run("Normalise1");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, kProcessingErrorMessage);
@@ -390,14 +390,14 @@ TEST_F(EditProcessTest, AProcessingErrorLeavesTheSampleUnchanged)
 
 TEST_F(EditProcessTest, CancellingAnOptionDialogChangesNothing)
 {
-    const std::pair<const char*, const char*> dialogs[] = { { "Normalise1", "TNormForm" },
-        { "Bitreduction1", "TBitForm" }, { "Convert1", "TConvertForm" },
-        { "Adjustsamplerate1", "TConRateForm" }, { "StripSilence1", "TStripForm" } };
+    const std::pair<const char*, const char*> dialogs[] = { { "Normalise1", "NormaliseDialog" },
+        { "Bitreduction1", "QuantiseDialog" }, { "Convert1", "ChannelConvertDialog" },
+        { "Adjustsamplerate1", "SampleRateDialog" }, { "StripSilence1", "StripSilenceDialog" } };
     open(writeSamples("mono.wav", 1, test::testSignal(3000, 1)));
     const Samples before = samples();
     const QString title = window().windowTitle();
     for (const auto& [item, dialog] : dialogs) {
-        answer(dialog, std::string(dialog) == "TNormForm" ? "Button2" : "Button1");
+        answer(dialog, std::string(dialog) == "NormaliseDialog" ? "Button2" : "Button1");
         run(item);
         EXPECT_EQ(samples(), before) << item;
         EXPECT_EQ(doc().format.sampleRate, 44100u) << item;
@@ -434,7 +434,7 @@ TEST_F(EditProcessTest, ReCutCanBeUndoneWhileSampleUndoIsOff)
 TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
 {
     ProcessSettings settings;
-    TNormForm norm(settings);
+    NormaliseDialog norm(settings);
     auto* percent = norm.findChild<QLineEdit*>("Edit1");
     auto* normOk = norm.findChild<QPushButton*>("Button1");
     const std::pair<const char*, bool> percentages[]
@@ -449,7 +449,7 @@ TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
         norm.setResult(QDialog::Rejected);
     }
 
-    TConRateForm rate(22050);
+    SampleRateDialog rate(22050);
     auto* box = rate.findChild<QComboBox*>("ComboBox1");
     auto* rateOk = rate.findChild<QPushButton*>("Button2");
     EXPECT_EQ(box->currentText(), "22050");
@@ -460,14 +460,14 @@ TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
         EXPECT_EQ(rateOk->isEnabled(), ok) << text;
     }
 
-    TConvertForm toMono(true);
+    ChannelConvertDialog toMono(true);
     EXPECT_EQ(toMono.windowTitle(), "Convert to mono");
     EXPECT_EQ(toMono.choice(), 2) << "Merge Channels preselected";
-    TConvertForm toStereo(false);
+    ChannelConvertDialog toStereo(false);
     EXPECT_EQ(toStereo.windowTitle(), "Convert to stereo");
     EXPECT_EQ(toStereo.findChildren<QRadioButton*>().size(), 1);
 
-    TStripForm strip(0, 99999, 1);
+    StripSilenceDialog strip(0, 99999, 1);
     EXPECT_EQ(strip.threshold(), 1);
     EXPECT_EQ(strip.gap(), 15000);
     EXPECT_EQ(strip.pointMode(), 1);

@@ -3,7 +3,7 @@
 // runs until stopped, and the commands that must stop playback first.
 #include "WindowFixture.h"
 #include "app/WindowTransport.h"
-#include "view/widgets/TWaveBox.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,13 +30,13 @@ namespace {
             return e;
         }
         bool playing() { return window().transport().waveAudio1().isPlaying(); }
-        TWaveBox& box() { return *window().waveBox(); }
+        WaveBox& box() { return *window().waveBox(); }
     };
 } // namespace
 
 TEST_F(PlaybackTest, ADocumentEnablesPlayLoopAndStopAndOpensTheOutput)
 {
-    MainForm& w = window();
+    MainWindow& w = window();
     EXPECT_EQ(enabled(), (std::vector<bool> { false, false, false, false }));
     EXPECT_FALSE(w.transport().outputOpen());
 
@@ -54,10 +54,10 @@ TEST_F(PlaybackTest, ADocumentEnablesPlayLoopAndStopAndOpensTheOutput)
 
 TEST_F(PlaybackTest, WithoutASoundCardItSaysSoOnceAndPlaysSilently)
 {
-    MainForm::Services services { store, prompt, mainThread, files,
+    MainWindow::Services services { store, prompt, mainThread, files,
         PlatformDefaults { dir.path(), "" } };
     services.soundCardMissing = true;
-    form = std::make_unique<MainForm>(services);
+    form = std::make_unique<MainWindow>(services);
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.empty(); }, 2000));
     EXPECT_EQ(prompt.last().text, "Error! - no soundcard found - check system control panel");
@@ -112,7 +112,7 @@ TEST_F(PlaybackTest, LoopRunsUntilStoppedAndPlayWhileLoopingStops)
 
 TEST_F(PlaybackTest, TheBackgroundStopsPlaybackAndFreesTheDevice)
 {
-    MainForm& w = window();
+    MainWindow& w = window();
     open(writeWav("a.wav", 2, 44100));
     trigger("Button20");
     ASSERT_TRUE(playing());
@@ -129,7 +129,7 @@ TEST_F(PlaybackTest, TheBackgroundStopsPlaybackAndFreesTheDevice)
 
 TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)
 {
-    MainForm& w = window();
+    MainWindow& w = window();
     open(writeWav("a.wav", 2, 44100));
     // Invert closes the output while it works; Play works again afterwards.
     trigger("Button20");
@@ -143,7 +143,7 @@ TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)
     EXPECT_TRUE(playing());
 
     // A new format opens the output with it.
-    answer("TConvertForm", "Button2");
+    answer("ChannelConvertDialog", "Button2");
     trigger("Convert1");
     settle();
     EXPECT_FALSE(playing());

@@ -1,13 +1,13 @@
 #include "app/SaveCommands.h"
 #include "../export/ExportFixture.h"
 #include "WindowFixture.h"
-#include "app/TForm6.h"
+#include "app/KeymapSettingsDialog.h"
 #include "app/UpDown.h"
 #include "document/Tempo.h"
 #include "export/DlsBank.h"
 #include "export/SaveCompletion.h"
-#include "export/tmidisave.h"
-#include "view/widgets/TWaveBox.h"
+#include "export/TemplateSaveWorker.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,10 +27,10 @@ namespace sw {
 
 namespace {
     // Answers the Keymap settings when they show: adjusts them, then OK or Cancel.
-    void answerKeymap(std::function<void(TForm6&)> adjust = {}, bool ok = true)
+    void answerKeymap(std::function<void(KeymapSettingsDialog&)> adjust = {}, bool ok = true)
     {
         QTimer::singleShot(50, [adjust, ok] {
-            auto* dialog = qobject_cast<TForm6*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<KeymapSettingsDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr) << "the Keymap settings are showing";
             if (adjust)
                 adjust(*dialog);
@@ -38,7 +38,7 @@ namespace {
         });
     }
 
-    void noSmoothing(TForm6& dialog)
+    void noSmoothing(KeymapSettingsDialog& dialog)
     {
         QCheckBox* smooth = dialog.findChild<QCheckBox*>("CheckBox1");
         if (smooth->isChecked())
@@ -295,12 +295,12 @@ TEST_F(SaveCommandsTest, MidiTemplateAsksForATempoAndWritesTheChosenFormat)
     SampleDocument& doc = loadSliced("take.wav", 2);
     ASSERT_EQ(doc.bars, 0);
     prompt.script(UserPrompt::Answer::Yes);
-    answerKeymap([](TForm6& dialog) {
+    answerKeymap([](KeymapSettingsDialog& dialog) {
         EXPECT_EQ(dialog.helpTopic(), 13);
         EXPECT_TRUE(dialog.mapping().openedForTemplate());
     });
     answer(dir.file("loop.mid"), 1);
-    EXPECT_EQ(run("SaveMidMenuItem").toStdString(), tmidisave::kStatusText);
+    EXPECT_EQ(run("SaveMidMenuItem").toStdString(), TemplateSaveWorker::kStatusText);
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, "No tempo information has been set!\r\nSet to one bar?");
     EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
@@ -345,7 +345,7 @@ TEST_F(SaveCommandsTest, SoundBankFormatFollowsTheExtension)
     for (const auto& t : table) {
         SCOPED_TRACE(t.name);
         prompt.clear();
-        answerKeymap([](TForm6& dialog) { EXPECT_EQ(dialog.helpTopic(), 3); });
+        answerKeymap([](KeymapSettingsDialog& dialog) { EXPECT_EQ(dialog.helpTopic(), 3); });
         answer(dir.file(t.name));
         EXPECT_EQ(run("SaveSFItem").toStdString(), t.status);
         EXPECT_EQ(formType(dir.file(t.name)), t.form);
@@ -396,7 +396,7 @@ TEST_F(SaveCommandsTest, TemplateAndBankShowTheKeymapOnce)
     SampleDocument& doc = loadSliced("take.wav", 1);
     doc.bars = 1;
     int shown = 0;
-    answerKeymap([&shown](TForm6&) { ++shown; });
+    answerKeymap([&shown](KeymapSettingsDialog&) { ++shown; });
     answer(dir.file("both.mid"));
     answer(dir.file("both.sf2"));
     trigger("SaveSFM");
@@ -411,9 +411,9 @@ TEST_F(SaveCommandsTest, TemplateAndBankShowTheKeymapOnce)
     EXPECT_TRUE(prompt.empty());
 }
 
-TEST(TForm6, LimitWarningAndControls)
+TEST(KeymapSettingsDialog, LimitWarningAndControls)
 {
-    TForm6 dialog;
+    KeymapSettingsDialog dialog;
     const auto label
         = [&](const char* name) { return dialog.findChild<QLabel*>(name)->text().toStdString(); };
     QPushButton* ok = dialog.findChild<QPushButton*>("Button1");

@@ -2,12 +2,12 @@
 // the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
 // the About box, two option dialogs and the Keymap settings with their limit warning.
 #include "app/FileChooser.h"
-#include "app/MainForm.h"
+#include "app/KeymapSettingsDialog.h"
+#include "app/MainWindow.h"
+#include "app/NormaliseDialog.h"
 #include "app/QtMainThread.h"
-#include "app/TForm2.h"
-#include "app/TForm6.h"
-#include "app/TNormForm.h"
-#include "app/TStripForm.h"
+#include "app/SplashWindow.h"
+#include "app/StripSilenceDialog.h"
 #include "document/DemoLoop.h"
 #include "process/ProcessSettings.h"
 #include "util/RecordingPrompt.h"
@@ -37,7 +37,7 @@ public:
     }
 };
 
-void waitIdle(sw::MainForm& form)
+void waitIdle(sw::MainWindow& form)
 {
     QElapsedTimer t;
     t.start();
@@ -51,7 +51,7 @@ void waitIdle(sw::MainForm& form)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-void shoot(sw::MainForm& form, const QString& folder, const QString& name)
+void shoot(sw::MainWindow& form, const QString& folder, const QString& name)
 {
     waitIdle(form);
     const QString path = folder + "/" + name + ".png";
@@ -59,7 +59,7 @@ void shoot(sw::MainForm& form, const QString& folder, const QString& name)
     std::cout << path.toStdString() << "\n";
 }
 
-void setSensitivity(sw::MainForm& form, int percent)
+void setSensitivity(sw::MainWindow& form, int percent)
 {
     form.findChild<QSlider*>("TrackBar1")->setValue(int(percent / 100.0 * 65535 + 0.5));
 }
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     sw::PlatformDefaults defaults { QDir::homePath().toStdString(), "" };
     defaults.width = 1180;
     defaults.height = 720;
-    sw::MainForm form({ store, prompt, mainThread, files, defaults });
+    sw::MainWindow form({ store, prompt, mainThread, files, defaults });
     form.show();
     shoot(form, folder, "00-no-document");
 
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     form.findChild<QAction*>("SelectionBar1")->trigger();
     form.findChild<QAction*>("Regionbar1")->trigger();
     shoot(form, folder, "04-mono-bars-off");
-    sw::TForm2 about;
+    sw::SplashWindow about;
     about.show();
     waitIdle(form);
     about.grab().save(folder + "/05-about.png");
@@ -132,12 +132,12 @@ int main(int argc, char** argv)
         std::cout << (folder + "/" + name + ".png").toStdString() << "\n";
         dialog.hide();
     };
-    sw::TStripForm strip(20, 10000, 0, &form);
+    sw::StripSilenceDialog strip(20, 10000, 0, &form);
     dialogShot(strip, "06-strip-silence");
-    sw::TNormForm normalise(sw::ProcessSettings {}, &form);
+    sw::NormaliseDialog normalise(sw::ProcessSettings {}, &form);
     dialogShot(normalise, "07-normalise");
     // The Keymap settings as an export shows them, for a region past the highest note.
-    sw::TForm6 keymap;
+    sw::KeymapSettingsDialog keymap;
     QTimer::singleShot(300, &keymap, [&] {
         keymap.grab().save(folder + "/08-keymap-warning.png");
         keymap.reject();

@@ -3,7 +3,7 @@
 // The main window in a test: a memory configuration, recorded prompts, scripted file
 // dialogs and a scratch folder for the files it opens.
 #include "app/FileChooser.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "app/QtMainThread.h"
 #include "document/DemoLoop.h"
 #include "support/ScratchDir.h"
@@ -72,10 +72,10 @@ class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override { store.writeString(kConfigGroup, "showopendialog", "false"); }
 
-    MainForm& window()
+    MainWindow& window()
     {
         if (!form) {
-            form = std::make_unique<MainForm>(MainForm::Services {
+            form = std::make_unique<MainWindow>(MainWindow::Services {
                 store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
             form->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -145,7 +145,7 @@ protected:
     RecordingPrompt prompt;
     QtMainThread mainThread;
     ScriptedFiles files;
-    std::unique_ptr<MainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace sw

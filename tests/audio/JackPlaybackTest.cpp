@@ -3,7 +3,7 @@
 #include "JackCapture.h"
 
 #include "audio/RtAudioWaveOut.h"
-#include "audio/twabeAudio.h"
+#include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
 #include "support/WaveBuilder.h"
 #include "util/QueuedMainThread.h"
@@ -28,7 +28,7 @@ namespace {
         const std::string clientName = uniqueClientName("sw-play");
         std::unique_ptr<JackCapture> capture;
         std::unique_ptr<RtAudioWaveOut> device;
-        std::unique_ptr<twabeAudio> engine;
+        std::unique_ptr<WaveOutput> engine;
         SampleBuffer source;
         std::uint16_t channels = 2;
         std::uint32_t rate = 0;
@@ -41,8 +41,8 @@ namespace {
                 GTEST_SKIP() << "no JACK server is running (scripts/run-tests.sh starts one)";
             rate = capture->sampleRate();
             device = std::make_unique<RtAudioWaveOut>(mainThread, "jack", clientName);
-            engine = std::make_unique<twabeAudio>(*device, prompt);
-            engine->OnWaveoutput = [this](twabeAudio&) { ++ends; };
+            engine = std::make_unique<WaveOutput>(*device, prompt);
+            engine->OnWaveoutput = [this](WaveOutput&) { ++ends; };
         }
 
         void TearDown() override

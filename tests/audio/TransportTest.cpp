@@ -4,7 +4,7 @@
 
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
-#include "audio/twabeAudio.h"
+#include "audio/WaveOutput.h"
 #include "document/SampleDocument.h"
 #include "util/RecordingPrompt.h"
 
@@ -55,7 +55,7 @@ namespace {
         FakeWaveOut device;
         RecordingPrompt prompt;
         SampleDocument doc;
-        twabeAudio engine { device, prompt };
+        WaveOutput engine { device, prompt };
         RecordingView view;
         Transport transport { doc, engine, view };
 

@@ -2,7 +2,7 @@
 // the silent device at its real rate.
 #include "audio/WaveOutStream.h"
 #include "audio/NullWaveOut.h"
-#include "audio/twabeAudio.h"
+#include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
@@ -279,9 +279,9 @@ namespace {
         SampleBuffer source;
         source.resize(8000 * 4);
         std::memset(source.data(), 1, source.length());
-        twabeAudio engine(device, prompt);
+        WaveOutput engine(device, prompt);
         int ends = 0;
-        engine.OnWaveoutput = [&](twabeAudio&) { ++ends; };
+        engine.OnWaveoutput = [&](WaveOutput&) { ++ends; };
         engine.setSource(&source);
         engine.setFormat(2, 8000);
         engine.setSeconds(1);

@@ -1,6 +1,6 @@
 #include "document/PointFinder.h"
 #include "document/FinderFixtures.h"
-#include "document/tpseek.h"
+#include "document/PointSearch.h"
 #include "util/QueuedMainThread.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +293,7 @@ TEST(PointFinder, WorkerWithoutFindPendingOnlyShowsAndRestoresTheStatus)
     EXPECT_EQ(shown, (std::vector<std::string> { "Cutting...", "16 Bit / 44100 hz mono" }));
     EXPECT_TRUE(finished);
     EXPECT_FALSE(doc.busy);
-    EXPECT_FALSE(tpseek::running());
+    EXPECT_FALSE(PointSearch::running());
 }
 
 } // namespace sw

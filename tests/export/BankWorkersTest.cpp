@@ -2,10 +2,10 @@
 #include "RiffTree.h"
 #include "export/BankKind.h"
 #include "export/BankSample.h"
+#include "export/BankSaveWorker.h"
 #include "export/RegionPass.h"
 #include "export/SoundFontBank.h"
-#include "export/tfontsave.h"
-#include "export/tmidisave.h"
+#include "export/TemplateSaveWorker.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -64,7 +64,7 @@ namespace {
             bench.writer.setSmoothingLevel(bench.keys.effectiveSmoothingLevel());
             const SoundFontBank format;
             bool done = false;
-            tfontsave worker(
+            BankSaveWorker worker(
                 bench.main, bench.writer, format, prompt, chosen, [&done] { done = true; });
             worker.start();
             ASSERT_TRUE(bench.main.runUntil([&] { return done; }));
@@ -130,7 +130,7 @@ TEST(bankSamples, StereoLayouts)
     }
 }
 
-TEST(tfontsave, MonoSegmentsBecomeMappedSamples)
+TEST(BankSaveWorker, MonoSegmentsBecomeMappedSamples)
 {
     BankRun r;
     test::ScratchDir dir;
@@ -164,7 +164,7 @@ TEST(tfontsave, MonoSegmentsBecomeMappedSamples)
     EXPECT_EQ(test::text(inam, 0, 12), std::string("Slicewright\0", 12));
 }
 
-TEST(tfontsave, LinkedStereoSegmentsBecomeLinkedPairs)
+TEST(BankSaveWorker, LinkedStereoSegmentsBecomeLinkedPairs)
 {
     BankRun r;
     test::ScratchDir dir;
@@ -188,7 +188,7 @@ TEST(tfontsave, LinkedStereoSegmentsBecomeLinkedPairs)
 // Split mode writes one bank per selected channel from that channel's points; a linked
 // document with one channel selected is saved as that channel alone. The document is as
 // before afterwards.
-TEST(tfontsave, ChannelPassesWriteOneFilePerChannel)
+TEST(BankSaveWorker, ChannelPassesWriteOneFilePerChannel)
 {
     const struct {
         ChannelMode mode;
@@ -253,7 +253,7 @@ TEST(tfontsave, ChannelPassesWriteOneFilePerChannel)
 
 // Samples are as long as the smoothed segment files; names get leading zeros; keys of a
 // wide interval stop at the keyboard's end.
-TEST(tfontsave, SmoothingNumberingAndKeyLimits)
+TEST(BankSaveWorker, SmoothingNumberingAndKeyLimits)
 {
     BankRun r;
     test::ScratchDir dir;
@@ -276,7 +276,7 @@ TEST(tfontsave, SmoothingNumberingAndKeyLimits)
     EXPECT_EQ(b.keys[9], (std::array<std::uint8_t, 3> { 111, 123, 117 }));
 }
 
-TEST(tfontsave, FailureShowsTheErrorAndRestoresTheDocument)
+TEST(BankSaveWorker, FailureShowsTheErrorAndRestoresTheDocument)
 {
     BankRun r;
     test::ScratchDir dir;
@@ -300,10 +300,10 @@ namespace {
         std::vector<std::string> written;
         bool failed = false;
 
-        void save(const std::string& chosen, tmidisave::Options options = {})
+        void save(const std::string& chosen, TemplateSaveWorker::Options options = {})
         {
             bool done = false;
-            tmidisave worker(bench.main, bench.doc, bench.keys, prompt, chosen, options,
+            TemplateSaveWorker worker(bench.main, bench.doc, bench.keys, prompt, chosen, options,
                 [&done] { done = true; });
             worker.start();
             ASSERT_TRUE(bench.main.runUntil([&] { return done; }));
@@ -323,7 +323,7 @@ namespace {
     }
 } // namespace
 
-TEST(tmidisave, TemplateOfTheRegionWithTheKeyMapping)
+TEST(TemplateSaveWorker, TemplateOfTheRegionWithTheKeyMapping)
 {
     MidiRun r;
     test::ScratchDir dir;
@@ -337,7 +337,7 @@ TEST(tmidisave, TemplateOfTheRegionWithTheKeyMapping)
     ASSERT_FALSE(r.failed);
     ASSERT_EQ(r.written, std::vector<std::string> { dir.file("t.mid") });
 
-    const MidiTemplate t = tmidisave::makeTemplate(r.bench.doc, r.bench.keys, { 1, true });
+    const MidiTemplate t = TemplateSaveWorker::makeTemplate(r.bench.doc, r.bench.keys, { 1, true });
     EXPECT_EQ(test::readBytes(dir.file("t.mid")), t.bytes());
     EXPECT_EQ(t.points, (std::vector<std::uint32_t> { 2000, 4000, 6000 }));
     EXPECT_EQ(t.format, 1);
@@ -346,16 +346,16 @@ TEST(tmidisave, TemplateOfTheRegionWithTheKeyMapping)
     EXPECT_EQ(notesOn(t), (std::vector<int> { 48, 51, 54, 57 }));
 
     r.bench.keys.setReverseNotes(true);
-    EXPECT_EQ(notesOn(tmidisave::makeTemplate(r.bench.doc, r.bench.keys, {})),
+    EXPECT_EQ(notesOn(TemplateSaveWorker::makeTemplate(r.bench.doc, r.bench.keys, {})),
         (std::vector<int> { 57, 54, 51, 48 }));
     // Base note only wins over reverse notes.
     r.bench.keys.setBaseNoteOnly(true);
-    const MidiTemplate base = tmidisave::makeTemplate(r.bench.doc, r.bench.keys, {});
+    const MidiTemplate base = TemplateSaveWorker::makeTemplate(r.bench.doc, r.bench.keys, {});
     EXPECT_EQ(notesOn(base), (std::vector<int> { 48, 48, 48, 48 }));
     EXPECT_FALSE(base.reverse);
 }
 
-TEST(tmidisave, SplitModeWritesOneTemplatePerChannel)
+TEST(TemplateSaveWorker, SplitModeWritesOneTemplatePerChannel)
 {
     MidiRun r;
     test::ScratchDir dir;
@@ -384,7 +384,7 @@ TEST(tmidisave, SplitModeWritesOneTemplatePerChannel)
     EXPECT_EQ(r.bench.doc.leftLocator, 0u);
 }
 
-TEST(tmidisave, FailureShowsTheError)
+TEST(TemplateSaveWorker, FailureShowsTheError)
 {
     MidiRun r;
     test::ScratchDir dir;

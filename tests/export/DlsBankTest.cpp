@@ -1,7 +1,7 @@
 #include "export/DlsBank.h"
 #include "ExportFixture.h"
 #include "RiffTree.h"
-#include "export/tfontsave.h"
+#include "export/BankSaveWorker.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -51,7 +51,7 @@ namespace {
             const DlsBank format(variant, &notifier);
             bench.writer.setSmoothingLevel(bench.keys.effectiveSmoothingLevel());
             bool done = false;
-            tfontsave worker(
+            BankSaveWorker worker(
                 bench.main, bench.writer, format, prompt, dir.file(name), [&done] { done = true; });
             worker.start();
             ASSERT_TRUE(bench.main.runUntil([&] { return done; }));

@@ -2,7 +2,7 @@
 
 #include "document/SampleDocument.h"
 #include "document/SampleLoader.h"
-#include "document/TWaveSmoother.h"
+#include "document/SegmentReader.h"
 #include "document/WaveProbe.h"
 #include "export/KeyMapping.h"
 #include "export/WaveWriter.h"
@@ -46,7 +46,7 @@ inline void makeDocument(SampleDocument& doc, std::uint16_t channels, std::uint3
 // The document with its segment reader and Keymap settings, as the main window holds them.
 struct ExportBench {
     SampleDocument doc;
-    TWaveSmoother smoother;
+    SegmentReader smoother;
     KeyMapping keys;
     WaveWriter writer { doc, smoother, keys };
     QueuedMainThread main;

@@ -2,7 +2,7 @@
 #include "ExportFixture.h"
 #include "RiffTree.h"
 #include "export/PinnacleSave.h"
-#include "export/TCutWave.h"
+#include "export/SaveSegmentsWorker.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -261,7 +261,7 @@ namespace {
             const std::string waveName = command.begin();
             EXPECT_EQ(waveName, dir.file(name.substr(0, name.size() - 4) + ".wav"));
             EXPECT_TRUE(bench.doc.busy);
-            bench.run<TCutWave>(waveName);
+            bench.run<SaveSegmentsWorker>(waveName);
             banks = command.finish();
             EXPECT_FALSE(bench.doc.busy);
         }

@@ -1,13 +1,13 @@
 #include "ExportFixture.h"
 #include "export/RegionPass.h"
+#include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
-#include "export/TCutWave.h"
-#include "export/tmainsave.h"
-#include "export/tsaveas.h"
-#include "export/tsaveselseg.h"
-#include "export/ttseg.h"
-#include "export/ttsregion.h"
+#include "export/SaveRegionWorker.h"
+#include "export/SaveSampleWorker.h"
+#include "export/SaveSegmentUnderPointerWorker.h"
+#include "export/SaveSegmentsWorker.h"
+#include "export/SaveSelectedSegmentWorker.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -52,7 +52,7 @@ TEST(SaveWorkers, SaveAndSaveAsWriteTheWholeSample)
     RecordingPrompt prompt;
 
     b.writer.beginSave(SaveCommand::Save, b.doc.fileName);
-    b.run<tmainsave>();
+    b.run<SaveSampleWorker>();
     EXPECT_EQ(b.doc.channelMode, ChannelMode::Linked);
     EXPECT_FALSE(finishSave(SaveCommand::Save, b.writer, prompt));
     EXPECT_EQ(b.doc.channelMode, ChannelMode::Split);
@@ -64,7 +64,7 @@ TEST(SaveWorkers, SaveAndSaveAsWriteTheWholeSample)
 
     b.writer.beginSave(SaveCommand::SaveAs, dir.file("copy.aif"));
     EXPECT_EQ(b.writer.extension(), ".aif");
-    b.run<tsaveas>(dir.file("copy.aif"));
+    b.run<SaveAsWorker>(dir.file("copy.aif"));
     finishSave(SaveCommand::SaveAs, b.writer, prompt);
     back = test::readBack(dir.file("copy.aif"));
     EXPECT_EQ(back.kind, FileKind::Aiff);
@@ -81,7 +81,7 @@ TEST(SaveWorkers, SaveRegionWritesTheLoopInWholeFrames)
     b.doc.leftLocator = 6;
     b.doc.rightLocator = 4013;
     b.writer.beginSave(SaveCommand::SaveRegion, dir.file("region.wav"));
-    b.run<ttsregion>(dir.file("region.wav"));
+    b.run<SaveRegionWorker>(dir.file("region.wav"));
     const auto back = test::readBack(dir.file("region.wav"));
     EXPECT_EQ(back.format.channels, 2);
     EXPECT_EQ(back.data, test::slice(b.doc, 4, 4004));
@@ -96,16 +96,16 @@ TEST(SaveWorkers, SaveSelectedSegmentTakesTheClickedChannelInSplitMode)
     const std::string path = dir.file("sel.wav");
 
     b.writer.beginSave(SaveCommand::SaveSelectedSegment, path);
-    b.run<ttseg>(path);
+    b.run<SaveSelectedSegmentWorker>(path);
     EXPECT_EQ(test::readBack(path).data, test::slice(b.doc, 800, 1600));
 
     b.doc.channelMode = ChannelMode::Split;
-    b.run<ttseg>(path);
+    b.run<SaveSelectedSegmentWorker>(path);
     auto back = test::readBack(path);
     EXPECT_EQ(back.format.channels, 1);
     EXPECT_EQ(back.data, test::slice(b.doc, 800, 800, 2));
     b.doc.selection = { 800, 2404, 1, false }; // lower half: right; (1604 / 2) -> 800
-    b.run<ttseg>(path);
+    b.run<SaveSelectedSegmentWorker>(path);
     EXPECT_EQ(test::readBack(path).data, test::slice(b.doc, 802, 800, 2));
 }
 
@@ -141,7 +141,7 @@ TEST(SaveWorkers, SaveSegmentFindsTheSegmentUnderTheMouse)
         }
         b.doc.selection.upperHalf = c.upper;
         b.writer.beginSave(SaveCommand::SaveSegment, path);
-        b.run<tsaveselseg>(path, c.x, 400);
+        b.run<SaveSegmentUnderPointerWorker>(path, c.x, 400);
         const auto back = test::readBack(path);
         EXPECT_EQ(back.format.channels, c.split ? 1 : 2);
         EXPECT_EQ(back.data, test::slice(b.doc, c.offset, c.length, c.step));
@@ -159,7 +159,7 @@ TEST(SaveWorkers, SegmentsInLoopCoverTheRegionAndFillTheLengthTable)
     test::makeDocument(b.doc, 1, 6000, points);
     b.keys.setSmoothEndPoints(false);
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("loop.wav"));
-    b.run<TCutWave>(dir.file("loop.wav"));
+    b.run<SaveSegmentsWorker>(dir.file("loop.wav"));
     EXPECT_FALSE(b.writer.saveError());
     const auto files = numbered(dir, "loop", 10, 2);
     EXPECT_EQ(concatenation(files), test::slice(b.doc, 0, 12000 - 2));
@@ -174,7 +174,7 @@ TEST(SaveWorkers, SegmentsInLoopCoverTheRegionAndFillTheLengthTable)
     b.keys.setSmoothEndPoints(true);
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("soft.aif"));
     EXPECT_EQ(b.writer.smoothingLevel(), 30);
-    b.run<TCutWave>(dir.file("soft.aif"));
+    b.run<SaveSegmentsWorker>(dir.file("soft.aif"));
     const auto soft = numbered(dir, "soft", 10, 2, "", ".aif");
     for (int j = 1; j <= 10; ++j) {
         const auto back = test::readBack(soft[j - 1]);
@@ -196,7 +196,7 @@ TEST(SaveWorkers, SegmentNumbersTakeTheDigitsOfThePointCount)
     b.doc.rightLocator = 5400;
     b.keys.setSmoothEndPoints(false);
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("loop.wav"));
-    b.run<TCutWave>(dir.file("loop.wav"));
+    b.run<SaveSegmentsWorker>(dir.file("loop.wav"));
     // Points 5100..5300 lie inside: four files, numbered with three digits.
     EXPECT_EQ(concatenation(numbered(dir, "loop", 4, 3)), test::slice(b.doc, 5000, 398));
     EXPECT_FALSE(std::filesystem::exists(dir.file("loop005.wav")));
@@ -205,7 +205,7 @@ TEST(SaveWorkers, SegmentNumbersTakeTheDigitsOfThePointCount)
     // No point inside: one file numbered 1 (of 99 + 1 points: 001).
     b.doc.leftLocator = 5020;
     b.doc.rightLocator = 5080;
-    b.run<TCutWave>(dir.file("one.wav"));
+    b.run<SaveSegmentsWorker>(dir.file("one.wav"));
     EXPECT_EQ(test::readBack(dir.file("one001.wav")).data, test::slice(b.doc, 5020, 58));
 }
 
@@ -220,7 +220,7 @@ TEST(SaveWorkers, SegmentsInLoopOfStereoInBothModes)
     b.doc.leftLocator = 1000;
     b.doc.rightLocator = 12002;
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("st.wav"));
-    b.run<TCutWave>(dir.file("st.wav"));
+    b.run<SaveSegmentsWorker>(dir.file("st.wav"));
     EXPECT_EQ(concatenation(numbered(dir, "st", 3, 1)), test::slice(b.doc, 1000, 12000 - 1000 - 4));
     EXPECT_EQ(b.doc.leftLocator, 1000u);
     EXPECT_EQ(b.doc.rightLocator, 12002u);
@@ -231,7 +231,7 @@ TEST(SaveWorkers, SegmentsInLoopOfStereoInBothModes)
     b.doc.leftLocator = 1000;
     b.doc.rightLocator = 12002;
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("sp.aif"));
-    b.run<TCutWave>(dir.file("sp.aif"));
+    b.run<SaveSegmentsWorker>(dir.file("sp.aif"));
     // Left: 1000..11996 (right locator 12000 - 2, the last segment to 2 bytes before that).
     const auto left = numbered(dir, "sp", 3, 1, "L", ".aif");
     EXPECT_EQ(concatenation(left), test::slice(b.doc, 1000, (11996 - 1000) / 2, 2));
@@ -250,7 +250,7 @@ TEST(SaveWorkers, SegmentsInLoopOfStereoInBothModes)
     // Only the right channel selected: one pass.
     b.doc.firstChannel = 2;
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("ro.wav"));
-    b.run<TCutWave>(dir.file("ro.wav"));
+    b.run<SaveSegmentsWorker>(dir.file("ro.wav"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("ro1R.wav")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("ro1L.wav")));
 }
@@ -267,7 +267,7 @@ TEST(SaveWorkers, EmptyRegionsGiveEmptySegments)
         b.doc.rightLocator = 0;
         const std::string chosen = dir.file(mode == ChannelMode::Split ? "sp.wav" : "ln.wav");
         b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, chosen);
-        b.run<TCutWave>(chosen);
+        b.run<SaveSegmentsWorker>(chosen);
         EXPECT_EQ(b.writer.writtenFiles().size(), mode == ChannelMode::Split ? 2u : 1u);
         for (const std::string& f : b.writer.writtenFiles())
             EXPECT_EQ(std::filesystem::file_size(f), 44u) << f;
@@ -283,7 +283,7 @@ TEST(SaveWorkers, FailedSavesAskTheirQuestion)
     RecordingPrompt prompt;
     prompt.script(UserPrompt::Answer::No);
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("gone/loop.wav"));
-    b.run<TCutWave>(dir.file("gone/loop.wav"));
+    b.run<SaveSegmentsWorker>(dir.file("gone/loop.wav"));
     EXPECT_FALSE(finishSave(SaveCommand::SaveSegmentsInLoop, b.writer, prompt));
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, kSaveFilesError);
@@ -292,7 +292,7 @@ TEST(SaveWorkers, FailedSavesAskTheirQuestion)
 
     b.doc.fileName = dir.file("gone/take.wav");
     b.writer.beginSave(SaveCommand::Save, b.doc.fileName);
-    b.run<tmainsave>();
+    b.run<SaveSampleWorker>();
     prompt.script(UserPrompt::Answer::Yes);
     EXPECT_TRUE(finishSave(SaveCommand::Save, b.writer, prompt));
     EXPECT_EQ(prompt.last().text, kSaveFileError);

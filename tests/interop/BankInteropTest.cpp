@@ -1,8 +1,8 @@
 #include "cli/CliRunner.h"
+#include "export/BankSaveWorker.h"
 #include "export/ExportFixture.h"
 #include "export/SoundFontBank.h"
-#include "export/tfontsave.h"
-#include "export/tmidisave.h"
+#include "export/TemplateSaveWorker.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -29,17 +29,19 @@ namespace {
         const SoundFontBank format;
         b.writer.setSmoothingLevel(b.keys.effectiveSmoothingLevel());
         bool done = false;
-        tfontsave worker(b.main, b.writer, format, prompt, path, [&done] { done = true; });
+        BankSaveWorker worker(b.main, b.writer, format, prompt, path, [&done] { done = true; });
         worker.start();
         ASSERT_TRUE(b.main.runUntil([&] { return done; }));
         ASSERT_FALSE(worker.failed()) << path;
     }
 
-    void writeTemplate(test::ExportBench& b, const std::string& path, tmidisave::Options options)
+    void writeTemplate(
+        test::ExportBench& b, const std::string& path, TemplateSaveWorker::Options options)
     {
         RecordingPrompt prompt;
         bool done = false;
-        tmidisave worker(b.main, b.doc, b.keys, prompt, path, options, [&done] { done = true; });
+        TemplateSaveWorker worker(
+            b.main, b.doc, b.keys, prompt, path, options, [&done] { done = true; });
         worker.start();
         ASSERT_TRUE(b.main.runUntil([&] { return done; }));
         ASSERT_FALSE(worker.failed()) << path;
@@ -352,18 +354,18 @@ TEST(BankInterop, MidoReadsEveryTemplate)
         b.keys.setReverseNotes(c.reverse);
         b.keys.setBaseNoteOnly(c.baseOnly);
         b.keys.setBankName(c.name);
-        const tmidisave::Options options { c.format, c.filter };
+        const TemplateSaveWorker::Options options { c.format, c.filter };
         writeTemplate(b, dir.file("t.mid"), options);
         if (c.split) {
             for (const char letter : { 'L', 'R' }) {
                 RegionPass pass(b.doc, letter == 'L' ? 1 : 2);
-                const MidiTemplate t = tmidisave::makeTemplate(b.doc, b.keys, options);
+                const MidiTemplate t = TemplateSaveWorker::makeTemplate(b.doc, b.keys, options);
                 EXPECT_EQ(t.points.size(), letter == 'L' ? 2u : 1u);
                 EXPECT_EQ(midoRead(dir, dir.file(std::string("t") + letter + ".mid")),
                     expectedReading(t));
             }
         } else {
-            const MidiTemplate t = tmidisave::makeTemplate(b.doc, b.keys, options);
+            const MidiTemplate t = TemplateSaveWorker::makeTemplate(b.doc, b.keys, options);
             EXPECT_EQ(t.points.size(), 3u);
             EXPECT_EQ(midoRead(dir, dir.file("t.mid")), expectedReading(t));
         }

@@ -1,5 +1,5 @@
 #include "export/ExportFixture.h"
-#include "export/TCutWave.h"
+#include "export/SaveSegmentsWorker.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(SoxInterop, SoxDecodesEveryWrittenFile)
                 b.writer.WriteSampleFile(path, l.offset, 40000, l.outputChannels);
                 ASSERT_FALSE(b.writer.saveError()) << b.writer.lastError();
 
-                TWaveSmoother reference;
+                SegmentReader reference;
                 reference.setSourceA({ b.doc.buffer.data(), b.doc.dataLength() });
                 reference.settings() = { .start = l.offset,
                     .length = 40000,
@@ -103,7 +103,7 @@ TEST(SoxInterop, SegmentsJoinedGiveBackTheRegion)
             const std::string chosen
                 = dir.file(std::string("loop") + std::to_string(channels) + ext);
             b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, chosen);
-            b.run<TCutWave>(chosen);
+            b.run<SaveSegmentsWorker>(chosen);
             std::string inputs;
             for (const std::string& f : b.writer.writtenFiles())
                 inputs += "'" + f + "' ";

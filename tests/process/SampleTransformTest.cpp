@@ -1,7 +1,7 @@
+#include "process/NormaliseWorker.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessMessages.h"
-#include "process/TNormThread.h"
-#include "process/TQuantThread.h"
+#include "process/QuantiseWorker.h"
 
 #include "process/ProcessFixture.h"
 #include "support/ScratchDir.h"
@@ -89,7 +89,7 @@ TEST(Normalise, DigitalSilenceFailsAndStaysAsItWas)
     EXPECT_EQ(f.prompt.last().icon, UserPrompt::Icon::Error);
     EXPECT_EQ(samplesOf(f.doc), std::vector<std::int16_t>(40000, 0));
     EXPECT_FALSE(f.doc.busy);
-    EXPECT_THROW(TNormThread::scale(INFINITY, 0, 0), InvalidOperation);
+    EXPECT_THROW(NormaliseWorker::scale(INFINITY, 0, 0), InvalidOperation);
 }
 
 TEST(Invert, ComplementsAndTwiceRestores)
@@ -116,7 +116,7 @@ TEST(Quantise, KeepsTheSignificantBits)
         { 8, -1000, -768 }, { 1, 32767, 0 }, { 1, -32768, -32768 }, { 1, -1, 0 }, { 0, -32768, 0 },
         { 0, 32767, 0 } };
     for (const Case& c : cases)
-        EXPECT_EQ(TQuantThread::quantise(c.level, c.in), c.out) << c.level << " " << c.in;
+        EXPECT_EQ(QuantiseWorker::quantise(c.level, c.in), c.out) << c.level << " " << c.in;
 
     ProcessFixture f;
     setUpDocument(f.doc, { 4095, 4096, -4095, 8191 }, 1);

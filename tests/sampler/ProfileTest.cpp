@@ -3,7 +3,7 @@
 #include "sampler/SamplerDriverTable.h"
 #include "sampler/SamplerProfileStore.h"
 #include "sampler/SamplerTransfer.h"
-#include "sampler/TSDSDriver.h"
+#include "sampler/SdsDriver.h"
 #include "util/ConfigStore.h"
 
 #include <gtest/gtest.h>
@@ -126,9 +126,9 @@ TEST(SamplerTransfer, ChecksBeforeATransfer)
     EXPECT_EQ(SamplerTransfer::check("Akai", scsi),
         std::optional<std::string>(SamplerTransfer::kNoDriver));
 
-    TSDSDriver* none = nullptr;
+    SdsDriver* none = nullptr;
     SamplerDriverTable table;
-    table.set(0, reinterpret_cast<TSamplerClass*>(&table)); // any non-null entry
+    table.set(0, reinterpret_cast<SamplerDriver*>(&table)); // any non-null entry
     for (std::size_t p = 1; p < 8; ++p)
         EXPECT_EQ(table.driver(p), none);
     EXPECT_NE(table.driver(0), nullptr);

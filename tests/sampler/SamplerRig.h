@@ -2,12 +2,12 @@
 
 #include "FakeSampler.h"
 #include "document/SampleBuffer.h"
-#include "document/TWaveSmoother.h"
+#include "document/SegmentReader.h"
 #include "sampler/LoopbackMidi.h"
+#include "sampler/MidiInput.h"
+#include "sampler/MidiOutput.h"
+#include "sampler/SdsDriver.h"
 #include "sampler/StatusPanel.h"
-#include "sampler/TMidiInput.h"
-#include "sampler/TMidiOutput.h"
-#include "sampler/TSDSDriver.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 
@@ -72,13 +72,13 @@ struct SamplerRig {
     QueuedMainThread main;
     RecordingPrompt prompt;
     LoopbackMidi midi;
-    TMidiInput input { midi, main };
-    TMidiOutput output { midi, main };
+    MidiInput input { midi, main };
+    MidiOutput output { midi, main };
     RecordingStatus status;
     SampleBuffer document;
-    TWaveSmoother reader;
+    SegmentReader reader;
     SamplerProfile profile;
-    TSDSDriver driver { main, prompt };
+    SdsDriver driver { main, prompt };
     std::unique_ptr<FakeSampler> fake;
 };
 

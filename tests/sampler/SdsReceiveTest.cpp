@@ -18,7 +18,7 @@ namespace {
 
     struct Receiver {
         std::optional<Received> result;
-        TSamplerClass::ReceiveCompletion completion()
+        SamplerDriver::ReceiveCompletion completion()
         {
             return [this](std::uint8_t c, std::uint32_t r, std::uint32_t b) {
                 result = Received { c, r, b };
@@ -140,8 +140,8 @@ TEST(SdsDriverReceive, RefusedHeadersEndTheReception)
         const char* message;
     };
     for (const Case c : { Case { 0x0C, 22676, 100, "Incorrect sample format (must be 16 bit!)" },
-             Case { 0x10, 0, 100, TSDSDriver::kBadPeriod },
-             Case { 0x10, 22676, 0, TSDSDriver::kEmptySample } }) {
+             Case { 0x10, 0, 100, SdsDriver::kBadPeriod },
+             Case { 0x10, 22676, 0, SdsDriver::kEmptySample } }) {
         SamplerRig rig;
         rig.midi.setPeer([&](FakeSampler::Bytes m) {
             if (m.size() == SdsMessage::kRequestBytes) {

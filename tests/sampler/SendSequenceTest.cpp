@@ -1,6 +1,6 @@
 #include "document/SampleDocument.h"
+#include "sampler/SegmentSendSequence.h"
 #include "sampler/SendSequencer.h"
-#include "sampler/TSMDISend.h"
 #include "util/QueuedMainThread.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace sw {
 
 namespace {
     // Records what the sequence asks for and is done with every sample at once.
-    class RecordingDriver final : public TSamplerClass {
+    class RecordingDriver final : public SamplerDriver {
     public:
         void SetSequencer(SendSequencer* s) override { sequencer = s; }
         void SendSample(const SendSampleArgs& a) override
@@ -62,7 +62,7 @@ namespace {
         bool finished = false;
     };
 
-    Outcome run(SampleDocument& doc, TSMDISend::Options o, int abortAfter = -1)
+    Outcome run(SampleDocument& doc, SegmentSendSequence::Options o, int abortAfter = -1)
     {
         QueuedMainThread main;
         RecordingDriver driver;
@@ -70,8 +70,8 @@ namespace {
         driver.abortAfter = abortAfter;
         driver.abortFlag = &abort;
         Outcome r;
-        auto seq
-            = std::make_unique<TSMDISend>(main, doc, driver, o, abort, [&] { r.finished = true; });
+        auto seq = std::make_unique<SegmentSendSequence>(
+            main, doc, driver, o, abort, [&] { r.finished = true; });
         driver.SetSequencer(seq.get());
         Worker::launch(std::move(seq));
         EXPECT_TRUE(main.runUntil([&] { return r.finished; }));
@@ -87,10 +87,10 @@ TEST(SendSequence, SegmentsOfTheLoopRegion)
     struct Case {
         const char* what;
         std::unique_ptr<SampleDocument> doc;
-        TSMDISend::Options options;
+        SegmentSendSequence::Options options;
         std::vector<Span> spans;
     };
-    const TSMDISend::Options segments { false, 'L', 10, -3 };
+    const SegmentSendSequence::Options segments { false, 'L', 10, -3 };
     std::vector<Case> cases;
     cases.push_back({ "mono", document(1, 50000, { { 10000 }, { 30000 } }, 0, 40000), segments,
         { { 0, 10000 }, { 10000, 20000 }, { 30000, 10000 } } });

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace sw {
+
+struct ProcessSettings;
+
+// "Normalise": the percentage of full scale, the re-cut and D.C. centre ticks. OK is enabled
+// while the percentage is a whole number; Enter in the box then confirms.
+class NormaliseDialog final : public QDialog {
+    Q_OBJECT
+public:
+    NormaliseDialog(const ProcessSettings& settings, QWidget* parent = nullptr);
+
+    // The dialog's values into the settings.
+    void store(ProcessSettings& settings) const;
+
+private:
+    void Edit1Change();
+
+    QLineEdit* m_edit1;
+    QCheckBox* m_checkBox1;
+    QCheckBox* m_checkBox2;
+    QPushButton* m_ok;
+};
+
+} // namespace sw

@@ -1,0 +1,91 @@
+#include "app/StripSilenceDialog.h"
+
+#include "app/OkCancelRow.h"
+#include "process/ProcessSettings.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sw {
+
+StripSilenceDialog::StripSilenceDialog(int threshold, int gap, int pointMode, QWidget* parent)
+    : QDialog(parent)
+    , m_thresh(new QSlider(Qt::Horizontal, this))
+    , m_gap(new QSlider(Qt::Horizontal, this))
+    , m_comboBox1(new QComboBox(this))
+    , m_threshValue(new QLabel(this))
+    , m_gapValue(new QLabel(this))
+{
+    setObjectName("StripSilenceDialog");
+    setWindowTitle("Remove silence");
+    auto* column = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    m_thresh->setObjectName("thresh");
+    m_thresh->setRange(ProcessSettings::kThresholdMin, ProcessSettings::kThresholdMax);
+    m_thresh->setPageStep(5);
+    m_thresh->setValue(ProcessSettings::clampThreshold(threshold));
+    m_gap->setObjectName("gap");
+    m_gap->setRange(ProcessSettings::kGapMin, ProcessSettings::kGapMax);
+    m_gap->setSingleStep(10);
+    m_gap->setPageStep(ProcessSettings::kGapPage);
+    m_gap->setValue(ProcessSettings::clampGap(gap));
+    m_comboBox1->setObjectName("ComboBox1");
+    m_comboBox1->addItems({ "Set between 'stripped' samples", "Keep old", "Recut" });
+    m_comboBox1->setCurrentIndex(std::clamp(pointMode, 0, 2));
+    const std::pair<const char*, QWidget*> rows[]
+        = { { "Threshold:", m_thresh }, { "Gap:", m_gap }, { "Points:", m_comboBox1 } };
+    int r = 0;
+    for (const auto& [caption, control] : rows) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(control);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(control, r, 1);
+        ++r;
+    }
+    for (QLabel* value : { m_threshValue, m_gapValue }) {
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance("15000 frames"));
+        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    m_threshValue->setObjectName("threshValue");
+    m_gapValue->setObjectName("gapValue");
+    grid->addWidget(m_threshValue, 0, 2);
+    grid->addWidget(m_gapValue, 1, 2);
+    m_thresh->setMinimumWidth(240);
+    column->addLayout(grid);
+    auto* buttons = new OkCancelRow(this, "Button2", "Button1");
+    column->addLayout(buttons);
+    connect(m_thresh, &QSlider::valueChanged, this, &StripSilenceDialog::showValues);
+    connect(m_gap, &QSlider::valueChanged, this, &StripSilenceDialog::showValues);
+    showValues();
+    buttons->ok()->setFocus();
+}
+
+int StripSilenceDialog::threshold() const
+{
+    return m_thresh->value();
+}
+
+int StripSilenceDialog::gap() const
+{
+    return m_gap->value();
+}
+
+int StripSilenceDialog::pointMode() const
+{
+    return m_comboBox1->currentIndex();
+}
+
+void StripSilenceDialog::showValues()
+{
+    m_threshValue->setText(QString::number(threshold()));
+    m_gapValue->setText(QString("%1 frames").arg(gap()));
+}
+
+} // namespace sw

@@ -1,0 +1,453 @@
+#include "audio/WaveOutput.h"
+
+#include "document/SampleBuffer.h"
+#include "document/WaveProbe.h"
+#include "util/ByteOrder.h"
+#include "util/UserPrompt.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sw {
+
+namespace {
+    constexpr std::uint32_t kSlack = 16;
+    constexpr const char* kBadFormatText = "Soundcard cannot cope with playback rate of "
+                                           "sample;\r\nTry selecting the Microsoft Sound Mapper "
+                                           "device in options.";
+    constexpr std::size_t kNameLength = 32;
+} // namespace
+
+WaveOutput::WaveOutput(WaveOutDevice& device, UserPrompt& prompt)
+    : m_device(device)
+    , m_prompt(prompt)
+{
+}
+
+WaveOutput::~WaveOutput()
+{
+    m_file.reset();
+    closeSteps();
+    m_device.detach();
+}
+
+void WaveOutput::setDeviceID(std::int32_t id)
+{
+    m_deviceId = id;
+    std::string name;
+    m_productName = m_device.productName(id, name) == WaveOutDevice::Ok
+        ? name.substr(0, kNameLength)
+        : std::string();
+}
+
+void WaveOutput::setProductName(const std::string& value)
+{
+    const int count = m_device.deviceCount();
+    for (int id = WaveOutDevice::kDefaultDevice; id < count; ++id) {
+        std::string name;
+        if (m_device.productName(id, name) != WaveOutDevice::Ok)
+            continue;
+        if (id == WaveOutDevice::kDefaultDevice)
+            m_mapperName = name;
+        if (name == value) {
+            setDeviceID(id);
+            return;
+        }
+    }
+}
+
+void WaveOutput::setSeconds(int seconds)
+{
+    m_seconds = std::max(seconds, 1);
+}
+
+void WaveOutput::setBuffers(int buffers)
+{
+    m_buffers = std::clamp(buffers, 1, kSlots);
+}
+
+void WaveOutput::setFormat(std::uint16_t channels, std::uint32_t rate)
+{
+    m_channels = channels;
+    m_rate = rate;
+}
+
+void WaveOutput::check(WaveOutDevice::Result result)
+{
+    if (result != WaveOutDevice::Ok)
+        m_lastError = m_device.errorText(result);
+}
+
+void WaveOutput::Open()
+{
+    if (m_open)
+        return;
+    const WaveFormat format = WaveFormat::pcm16(m_channels, m_rate);
+    const WaveOutDevice::Result result = m_device.open(
+        m_deviceId, format, [this](WaveHeader& header) { onBufferDone(header); },
+        [this](const std::string& text) { onDeviceError(text); });
+    if (result == WaveOutDevice::Ok) {
+        m_open = true;
+        m_device.volume(m_savedVolume);
+        return;
+    }
+    const std::string caption
+        = "Error Opening Wave Output Device:#" + std::to_string(static_cast<int>(result));
+    const std::string text
+        = result == WaveOutDevice::BadFormat ? kBadFormatText : m_device.errorText(result);
+    m_prompt.ask(UserPrompt::Icon::Error, UserPrompt::Buttons::Ok, text, caption);
+}
+
+bool WaveOutput::grow(Slot& s, std::uint32_t bytes)
+{
+    // A buffer the device still holds is never moved or overwritten.
+    if (s.header.inQueue())
+        return false;
+    if (s.capacity < bytes + kSlack) {
+        s.block.reset();
+        s.block.reset(new std::uint8_t[bytes + kSlack]);
+        s.capacity = bytes + kSlack;
+        s.header.data = s.block.get();
+    }
+    return true;
+}
+
+void WaveOutput::readSource(std::uint8_t* into, std::uint32_t offset, std::uint32_t bytes)
+{
+    std::size_t got = 0;
+    if (m_fileMode) {
+        if (m_file)
+            got = m_file->readAt(offset, into, bytes);
+        if (m_fileIsAiff)
+            swapWords(into, got);
+    } else if (m_source && offset < m_source->length()) {
+        got = std::min<std::size_t>(bytes, m_source->length() - offset);
+        std::memcpy(into, m_source->data() + offset, got);
+    }
+    // Past the end of the data (an edit shortened it, a file was cut short) is silence.
+    std::memset(into + got, 0, bytes - got);
+}
+
+void WaveOutput::fillLinear(Slot& s, std::uint32_t offset, std::uint32_t bytes)
+{
+    s.sourceOffset = offset;
+    s.consumedAt = m_consumed;
+    readSource(s.block.get(), offset, bytes);
+}
+
+void WaveOutput::fillCyclic(
+    Slot& s, std::uint32_t bytes, std::uint32_t& consumed, std::uint32_t& position)
+{
+    std::uint8_t* into = s.block.get();
+    if (m_playLength == 0) {
+        std::memset(into, 0, bytes);
+        return;
+    }
+    while (bytes > 0) {
+        const std::uint32_t n = std::min(bytes, m_playLength - consumed);
+        readSource(into, position, n);
+        into += n;
+        bytes -= n;
+        consumed += n;
+        position += n;
+        if (consumed >= m_playLength) {
+            consumed = 0;
+            position = m_playStart;
+        }
+    }
+}
+
+void WaveOutput::queue(Slot& s)
+{
+    check(m_device.prepare(s.header));
+    const WaveOutDevice::Result result = m_device.write(s.header);
+    check(result);
+    // A buffer the device refused never comes back, so it must not be waited for.
+    if (result == WaveOutDevice::Ok)
+        ++m_outstanding;
+}
+
+void WaveOutput::Play(std::uint32_t start, std::uint32_t length, bool loop)
+{
+    // The document's play never reads from a previewed file.
+    if (m_playing || m_fileMode)
+        Stop();
+    playRange(start, length, loop);
+}
+
+void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
+{
+    m_wrap = false;
+    m_lastBuffer = false;
+    m_restart = false;
+    m_outstanding = 0;
+    m_buffersInUse = m_buffers;
+    m_fillSlot = m_buffersInUse;
+    m_doneSlot = 1;
+    m_bufferLength = static_cast<std::uint32_t>(m_seconds) * m_channels * m_rate * 2u;
+    m_consumed = 0;
+    m_readPosition = start;
+    m_playLength = length;
+    m_playStart = start;
+
+    const auto all = [this] { return std::uint64_t(m_buffersInUse) * m_bufferLength; };
+    if (length < all())
+        m_buffersInUse = static_cast<int>(length / m_bufferLength) + 1;
+    if (m_open)
+        check(m_device.reset());
+
+    if (all() < length) {
+        for (int k = 1; k <= m_buffersInUse; ++k) {
+            Slot& s = slot(k);
+            grow(s, m_bufferLength);
+            fillLinear(s, m_readPosition, m_bufferLength);
+            s.header.length = m_bufferLength;
+            m_consumed += m_bufferLength;
+            m_readPosition += m_bufferLength;
+        }
+        m_restart = loop;
+    } else if (loop) {
+        m_wrap = true;
+        m_buffersInUse = m_buffers;
+        for (int k = 1; k <= m_buffersInUse; ++k) {
+            Slot& s = slot(k);
+            grow(s, m_bufferLength);
+            s.sourceOffset = m_readPosition;
+            s.consumedAt = m_consumed;
+            fillCyclic(s, m_bufferLength, m_consumed, m_readPosition);
+            s.header.length = m_bufferLength;
+        }
+    } else {
+        m_lastBuffer = true;
+        for (int k = 1; k <= m_buffersInUse; ++k) {
+            Slot& s = slot(k);
+            grow(s, m_bufferLength);
+            fillLinear(s, start + std::uint32_t(k - 1) * m_bufferLength, m_bufferLength);
+            s.header.length = k < m_buffersInUse
+                ? m_bufferLength
+                : length - std::uint32_t(m_buffersInUse - 1) * m_bufferLength;
+        }
+    }
+
+    if (m_open) {
+        for (int k = 1; k <= m_buffersInUse; ++k)
+            queue(slot(k));
+        m_active = true;
+        if (m_lastBuffer) {
+            const std::uint32_t queued = length / m_bufferLength * m_bufferLength;
+            m_consumed += queued;
+            m_readPosition += queued;
+        }
+    }
+    m_playing = true;
+}
+
+void WaveOutput::onBufferDone(WaveHeader& /*header*/)
+{
+    if (!m_active)
+        return;
+    if (m_skipCount > 0) {
+        --m_skipCount;
+        return;
+    }
+    if (m_outstanding > 0)
+        --m_outstanding;
+    // With a single buffer the queue runs empty before every refill; only a play with
+    // nothing left to queue (or one already stopped) has ended.
+    const bool nothingLeft = !m_playing || m_lastBuffer || (!m_wrap && m_consumed >= m_playLength);
+    if (m_outstanding == 0 && !m_restart && nothingLeft) {
+        m_playing = false;
+        if (OnWaveoutput)
+            OnWaveoutput(*this);
+        return;
+    }
+    if (m_lastBuffer)
+        return;
+    if (m_consumed >= m_playLength)
+        return;
+
+    check(m_device.unprepare(slot(m_doneSlot).header));
+    m_doneSlot = nextSlot(m_doneSlot);
+    m_fillSlot = nextSlot(m_fillSlot);
+
+    std::uint32_t n = m_bufferLength;
+    if (!m_wrap)
+        n = std::min(n, m_playLength - m_consumed);
+    Slot& s = slot(m_fillSlot);
+    if (!grow(s, n))
+        return;
+    s.sourceOffset = m_readPosition;
+    s.consumedAt = m_consumed;
+    if (m_wrap) {
+        fillCyclic(s, n, m_consumed, m_readPosition);
+    } else {
+        readSource(s.block.get(), m_readPosition, n);
+        m_consumed += n;
+        m_readPosition += n;
+    }
+    s.header.length = n;
+    queue(s);
+
+    if (m_restart && m_consumed >= m_playLength) {
+        m_consumed = 0;
+        m_readPosition = m_playStart;
+    }
+}
+
+void WaveOutput::onDeviceError(const std::string& text)
+{
+    m_lastError = text;
+    if (OnDeviceError)
+        OnDeviceError(*this, text);
+}
+
+void WaveOutput::Stop()
+{
+    if (!m_keepQueue && m_open)
+        check(m_device.reset());
+    for (Slot& s : m_slots) {
+        if (s.header.prepared())
+            check(m_device.unprepare(s.header));
+    }
+    const bool wasFileMode = m_fileMode;
+    if (wasFileMode) {
+        m_file.reset();
+        Close();
+    }
+    // Kept buffers come back later as well, after the next play has begun.
+    if (m_skipOnStop || wasFileMode || m_keepQueue) {
+        m_skipCount += m_outstanding;
+    } else {
+        m_skipCount = 0;
+        m_outstanding = 0;
+    }
+    m_lastBuffer = false;
+    m_readPosition = 0;
+    m_playing = false;
+    m_restart = false;
+    m_fileMode = false;
+}
+
+void WaveOutput::RefreshBuffers()
+{
+    // Queued buffers of a previewed file have nothing to do with the document.
+    if (m_fileMode)
+        return;
+    for (Slot& s : m_slots) {
+        if (!s.block)
+            continue;
+        if (m_wrap) {
+            std::uint32_t consumed = s.consumedAt;
+            std::uint32_t position = s.sourceOffset;
+            fillCyclic(s, s.header.length, consumed, position);
+        } else {
+            readSource(s.block.get(), s.sourceOffset, s.header.length);
+        }
+    }
+}
+
+void WaveOutput::freeSlots()
+{
+    for (Slot& s : m_slots) {
+        s.block.reset();
+        s.capacity = 0;
+        s.header.data = nullptr;
+        s.header.length = 0;
+        s.header.flags.store(0);
+    }
+}
+
+void WaveOutput::closeSteps()
+{
+    SetChannels(4);
+    if (m_open)
+        check(m_device.reset());
+    freeSlots();
+    if (m_open) {
+        SetChannels(4);
+        const WaveOutDevice::Result result = m_device.close();
+        check(result);
+        if (result == WaveOutDevice::Ok)
+            m_open = false;
+    }
+}
+
+void WaveOutput::Close()
+{
+    closeSteps();
+}
+
+void WaveOutput::CloseDevice()
+{
+    closeSteps();
+}
+
+std::uint32_t WaveOutput::GetPosition()
+{
+    std::uint32_t bytes = 0;
+    if (m_device.position(bytes) != WaveOutDevice::Ok)
+        return 0;
+    return bytes;
+}
+
+void WaveOutput::SetChannels(int mode)
+{
+    if (!m_open)
+        return;
+    std::uint32_t current = 0;
+    m_device.volume(current);
+    const std::uint32_t m = std::max(current & 0xFFFF, current >> 16);
+    switch (mode) {
+    case 1:
+        m_device.setVolume(m << 16);
+        break;
+    case 2:
+        m_device.setVolume(m);
+        break;
+    case 3:
+        m_device.setVolume(m | (m << 16));
+        break;
+    case 4:
+        m_device.setVolume(m_savedVolume);
+        break;
+    default:
+        return;
+    }
+    m_channelMode = mode;
+}
+
+bool WaveOutput::PlayFile(const std::string& path)
+{
+    try {
+        auto parser = std::make_unique<WaveFileParser>();
+        parser->open(path);
+        const FileKind kind = fileKindFromName(path);
+        const ParsedWave parsed = parseWaveFile(*parser, kind);
+        const WaveFormat& f = parsed.format;
+        // Anything but 16-bit PCM would come out as noise.
+        if (!f.isPcm16() || f.channels < 1 || f.channels > 2 || f.sampleRate == 0)
+            return true;
+        if (m_playing)
+            Stop();
+        m_file = std::move(parser);
+        m_fileIsAiff = kind == FileKind::Aiff;
+        m_fileMode = true;
+        setFormat(f.channels, f.sampleRate);
+        Open();
+        if (!m_open) {
+            m_file.reset();
+            m_fileMode = false;
+            return true;
+        }
+        const std::uint32_t frame = f.channels * 2u;
+        playRange(static_cast<std::uint32_t>(parsed.data.dataOffset),
+            parsed.data.size / frame * frame, false);
+        return false;
+    } catch (const std::exception&) {
+        m_file.reset();
+        m_fileMode = false;
+        return true;
+    }
+}
+
+} // namespace sw

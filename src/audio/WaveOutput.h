@@ -1,0 +1,151 @@
+#pragma once
+
+#include "audio/WaveOutDevice.h"
+#include "document/WaveFileParser.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace sw {
+
+class SampleBuffer;
+class UserPrompt;
+
+// The wave output engine: plays a byte range of the document's PCM data once or as a
+// seamless loop, or a WAV/AIFF file from disk, through a small ring of large buffers that it
+// refills as the device returns them. Everything runs on the main thread; the device hands
+// its returned buffers there.
+class WaveOutput {
+public:
+    static constexpr int kSlots = 8;
+    static constexpr int kDefaultSeconds = 4;
+    static constexpr int kDefaultBuffers = 6;
+
+    WaveOutput(WaveOutDevice& device, UserPrompt& prompt);
+    virtual ~WaveOutput();
+
+    WaveOutput(const WaveOutput&) = delete;
+    WaveOutput& operator=(const WaveOutput&) = delete;
+
+    // Published properties.
+    std::int32_t DeviceID() const { return m_deviceId; }
+    void setDeviceID(std::int32_t id);
+    const std::string& ProductName() const { return m_productName; }
+    void setProductName(const std::string& name);
+    // A play that does not loop has finished: all its buffers came back.
+    std::function<void(WaveOutput& sender)> OnWaveoutput;
+    // The running stream failed (the sound server went away, the card was unplugged).
+    std::function<void(WaveOutput& sender, const std::string& text)> OnDeviceError;
+
+    const std::string& mapperName() const { return m_mapperName; }
+
+    // Whole seconds of audio per buffer, at least 1.
+    void setSeconds(int seconds);
+    int seconds() const { return m_seconds; }
+    // Buffers queued at the start of a play, 1 to 8; more than 8 uses 8.
+    void setBuffers(int buffers);
+    int buffers() const { return m_buffers; }
+
+    // The device format, set before Open(); bits are always 16.
+    void setFormat(std::uint16_t channels, std::uint32_t rate);
+    std::uint16_t channels() const { return m_channels; }
+    std::uint32_t rate() const { return m_rate; }
+
+    // The document's PCM data; set once by the owner.
+    void setSource(const SampleBuffer* source) { m_source = source; }
+
+    void setKeepQueue(bool keep) { m_keepQueue = keep; }
+    bool keepQueue() const { return m_keepQueue; }
+    void setSkipOnStop(bool skip) { m_skipOnStop = skip; }
+    bool skipOnStop() const { return m_skipOnStop; }
+
+    bool isOpen() const { return m_open; }
+    bool isPlaying() const { return m_playing; }
+    bool fileMode() const { return m_fileMode; }
+    int channelMode() const { return m_channelMode; }
+    std::int32_t outstanding() const { return m_outstanding; }
+    std::int32_t skipCount() const { return m_skipCount; }
+    std::uint32_t bufferLength() const { return m_bufferLength; }
+    int buffersInUse() const { return m_buffersInUse; }
+    // The last failure of a prepare, write or unprepare, as text.
+    const std::string& lastError() const { return m_lastError; }
+
+    virtual void Open();
+    virtual void RefreshBuffers();
+    virtual void Close();
+    virtual void CloseDevice();
+    virtual void Stop();
+    virtual std::uint32_t GetPosition();
+    virtual void SetChannels(int mode);
+    virtual bool PlayFile(const std::string& path);
+    virtual void Play(std::uint32_t start, std::uint32_t length, bool loop);
+
+private:
+    struct Slot {
+        std::unique_ptr<std::uint8_t[]> block;
+        std::uint32_t capacity = 0;
+        std::uint32_t sourceOffset = 0;
+        std::uint32_t consumedAt = 0;
+        WaveHeader header;
+    };
+
+    Slot& slot(int k) { return m_slots[static_cast<std::size_t>(k - 1)]; }
+    static int nextSlot(int k) { return k == kSlots ? 1 : k + 1; }
+
+    void playRange(std::uint32_t start, std::uint32_t length, bool loop);
+    void onBufferDone(WaveHeader& header);
+    void onDeviceError(const std::string& text);
+    void closeSteps();
+    void freeSlots();
+    bool grow(Slot& s, std::uint32_t bytes);
+    void fillLinear(Slot& s, std::uint32_t offset, std::uint32_t bytes);
+    void fillCyclic(Slot& s, std::uint32_t bytes, std::uint32_t& consumed, std::uint32_t& position);
+    void readSource(std::uint8_t* into, std::uint32_t offset, std::uint32_t bytes);
+    void queue(Slot& s);
+    void check(WaveOutDevice::Result result);
+
+    WaveOutDevice& m_device;
+    UserPrompt& m_prompt;
+
+    std::int32_t m_deviceId = 0;
+    std::string m_productName;
+    std::string m_mapperName;
+    int m_seconds = kDefaultSeconds;
+    int m_buffers = kDefaultBuffers;
+    std::uint16_t m_channels = 2;
+    std::uint32_t m_rate = 44100;
+
+    const SampleBuffer* m_source = nullptr;
+    std::unique_ptr<WaveFileParser> m_file;
+    bool m_fileIsAiff = false;
+
+    std::uint32_t m_playStart = 0;
+    std::uint32_t m_playLength = 0;
+    std::uint32_t m_readPosition = 0;
+    std::uint32_t m_consumed = 0;
+    std::uint32_t m_bufferLength = 0;
+    int m_buffersInUse = 0;
+    bool m_restart = false;
+    bool m_wrap = false;
+    bool m_lastBuffer = false;
+    std::int32_t m_outstanding = 0;
+    std::int32_t m_skipCount = 0;
+    int m_fillSlot = 1;
+    int m_doneSlot = 1;
+    std::array<Slot, kSlots> m_slots;
+
+    bool m_open = false;
+    bool m_playing = false;
+    bool m_active = false;
+    bool m_keepQueue = false;
+    bool m_skipOnStop = false;
+    bool m_fileMode = false;
+    std::uint32_t m_savedVolume = 0xFFFFFFFFu;
+    int m_channelMode = 3;
+    std::string m_lastError;
+};
+
+} // namespace sw

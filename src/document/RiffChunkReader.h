@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document/WaveFileParser.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sw {
+
+// Extracts the data of one chunk of a RIFF file, owning its own parser on the file.
+class RiffChunkReader {
+public:
+    RiffChunkReader(const std::string& path, FourCC chunkId, FourCC formType);
+    virtual ~RiffChunkReader() = default;
+
+    // Size of the chunk data as its header declares it.
+    std::uint32_t size() const { return m_chunk.size; }
+
+    // Copies the first bytes of the chunk data into dst. Bytes the file does not hold (a
+    // chunk declared longer than the file) are filled with silence; returns the bytes that
+    // came from the file.
+    std::size_t copyTo(std::uint8_t* dst, std::size_t bytes);
+
+protected:
+    // For subclasses that locate the data themselves.
+    RiffChunkReader(const std::string& path, FileKind kind);
+
+    WaveFileParser m_parser;
+    FourCC m_chunkId {};
+    FourCC m_formType {};
+    ChunkInfo m_chunk;
+};
+
+// The sample data of a wave file: 'data' in a WAV file, the sound data of SSND in AIFF.
+class WaveDataReader : public RiffChunkReader {
+public:
+    WaveDataReader(const std::string& path, FileKind kind);
+};
+
+} // namespace sw

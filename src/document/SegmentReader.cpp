@@ -1,0 +1,162 @@
+#include "document/SegmentReader.h"
+
+#include "util/ByteOrder.h"
+#include "util/Rounding.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sw {
+
+namespace {
+    int clampLevel(int level)
+    {
+        return std::clamp(level, 0, SegmentReader::kMaxSmoothingLevel);
+    }
+
+    std::uint32_t wholeUnits(std::int32_t bytes)
+    {
+        return 4u * static_cast<std::uint32_t>(bytes / 4);
+    }
+} // namespace
+
+std::uint32_t SegmentReader::tailZoneLength(std::uint32_t length)
+{
+    return wholeUnits(roundHalfEven(length * 0.23));
+}
+
+std::uint32_t SegmentReader::fadeLength(std::uint32_t length, int level)
+{
+    // n * (s + 23) is exact, so the one division gives the correctly rounded quotient.
+    return wholeUnits(
+        roundHalfEven(static_cast<double>(length) * (clampLevel(level) + 23) / 100.0));
+}
+
+std::uint32_t SegmentReader::outputLengthFor(std::uint32_t length, bool smoothingOn, int level)
+{
+    if (!smoothingOn || clampLevel(level) == 0)
+        return length;
+    return length - tailZoneLength(length) + fadeLength(length, level);
+}
+
+std::int16_t SegmentReader::sourceSample(std::int64_t sampleIndex) const
+{
+    const std::int64_t byte
+        = m_active.start + 2 * static_cast<std::int64_t>(m_active.sourceStep) * sampleIndex;
+    if (byte < 0 || byte + 2 > static_cast<std::int64_t>(m_source.size()))
+        return 0;
+    std::uint16_t v = readLE16(m_source.data() + byte);
+    if (m_active.invertSwap)
+        v = swap16(v);
+    return static_cast<std::int16_t>(v);
+}
+
+std::int16_t SegmentReader::outputSample(std::uint64_t index) const
+{
+    const int channels = m_active.outputChannels;
+    const auto frame = static_cast<std::int64_t>(index / channels);
+    const int channel = static_cast<int>(index % channels);
+    if (!m_smoothed || frame < m_forwardFrames)
+        return sourceSample(frame * channels + channel);
+
+    // The early channel runs backwards from the earlier peak through both tail phases.
+    const std::int64_t earlyFrame = m_forwardFrames - 1 - (frame - m_forwardFrames);
+    if (frame < m_tailStartFrame) {
+        const std::int64_t source = channel == m_earlyChannel ? earlyFrame : frame;
+        return sourceSample(source * channels + channel);
+    }
+    const std::int64_t step = frame - m_tailStartFrame;
+    const std::int64_t source
+        = channel == m_earlyChannel ? earlyFrame : m_tailStartFrame - 1 - step;
+    const double k = static_cast<double>(step * channels);
+    const double gain = std::max(0.0, (m_tailHalf - k) / m_tailHalf);
+    return static_cast<std::int16_t>(
+        roundHalfEven(sourceSample(source * channels + channel) * gain));
+}
+
+void SegmentReader::prepare()
+{
+    m_active = m_settings;
+    m_active.outputChannels = m_active.outputChannels == 2 ? 2 : 1;
+    m_active.sourceStep = m_active.sourceStep == 2 ? 2 : 1;
+    m_active.smoothingLevel = clampLevel(m_active.smoothingLevel);
+    m_source = m_active.useSourceB ? m_sourceB : m_sourceA;
+
+    const std::uint32_t frameBytes = 2u * m_active.outputChannels;
+    m_block = std::clamp(m_active.blockSize, frameBytes, kMaxBlockSize) / frameBytes * frameBytes;
+    m_total = outputLength();
+    m_delivered = 0;
+    m_peak = {};
+    m_earlyChannel = -1;
+
+    const std::uint32_t n = m_active.length;
+    m_smoothed = m_active.smoothingOn && m_active.smoothingLevel != 0;
+    if (!m_smoothed)
+        return;
+
+    const std::uint32_t tail = tailZoneLength(n);
+    const std::uint32_t fade = fadeLength(n, m_active.smoothingLevel);
+    const std::uint64_t zoneStart = (n - tail) / 2;
+    std::array<int, 2> loudest { -1, -1 };
+    for (std::uint32_t j = 0; j < tail / 2; ++j) {
+        const std::uint64_t index = zoneStart + j;
+        const int channel = static_cast<int>(index % m_active.outputChannels);
+        const int magnitude
+            = std::abs(static_cast<int>(sourceSample(static_cast<std::int64_t>(index))));
+        if (magnitude > loudest[channel]) {
+            loudest[channel] = magnitude;
+            m_peak[channel] = (2 * j) & ~3u;
+        }
+    }
+    std::uint32_t early = m_peak[0];
+    std::uint32_t late = m_peak[0];
+    if (m_active.outputChannels == 2) {
+        early = std::min(m_peak[0], m_peak[1]);
+        late = std::max(m_peak[0], m_peak[1]);
+        if (m_peak[0] != m_peak[1])
+            m_earlyChannel = m_peak[0] < m_peak[1] ? 0 : 1;
+    }
+    m_forwardFrames = (n - tail + early) / frameBytes;
+    m_tailStartFrame = (n - tail + late) / frameBytes;
+    m_tailHalf = (fade - late) / 2.0;
+}
+
+std::span<const std::uint8_t> SegmentReader::nextBlock()
+{
+    const std::uint32_t count = std::min(m_block, remaining());
+    if (count == 0)
+        return {};
+    const std::uint64_t first = m_delivered / 2;
+    const std::uint64_t samples = (static_cast<std::uint64_t>(m_delivered) + count + 1) / 2 - first;
+    std::uint8_t* out = m_out.data();
+
+    // The unsmoothed stretch of a plain little-endian span is the source itself: a block
+    // wholly inside it is handed out where it lies, the start of a mixed block copied.
+    const std::uint64_t forwardSamples = m_smoothed
+        ? static_cast<std::uint64_t>(m_forwardFrames) * m_active.outputChannels
+        : UINT64_MAX;
+    std::uint64_t i = 0;
+    if (m_active.sourceStep == 1 && !m_active.swapBytes && !m_active.invertSwap
+        && first < forwardSamples) {
+        const std::uint64_t sourceByte = m_active.start + 2 * first;
+        const std::uint64_t copy = std::min(samples, forwardSamples - first);
+        if (sourceByte + 2 * copy <= m_source.size()) {
+            if (copy == samples) {
+                m_delivered += count;
+                return { m_source.data() + sourceByte, count };
+            }
+            std::memcpy(out, m_source.data() + sourceByte, 2 * copy);
+            i = copy;
+        }
+    }
+    for (; i < samples; ++i) {
+        std::uint16_t v = static_cast<std::uint16_t>(outputSample(first + i));
+        if (m_active.swapBytes)
+            v = swap16(v);
+        writeLE16(out + 2 * i, v);
+    }
+    m_delivered += count;
+    return { out, count };
+}
+
+} // namespace sw

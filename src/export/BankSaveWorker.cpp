@@ -1,0 +1,71 @@
+#include "export/BankSaveWorker.h"
+
+#include "export/DocumentRestore.h"
+#include "export/RegionPass.h"
+
+namespace sw {
+
+namespace {
+    // A linked stereo document with one channel selected is saved as that channel alone:
+    // every point becomes a point of it.
+    void splitToSelectedChannel(SampleDocument& doc)
+    {
+        const bool right = doc.firstChannel == 2;
+        doc.channelMode = ChannelMode::Split;
+        for (std::uint32_t i = 1; i <= doc.boundaries.count(); ++i) {
+            SlicePoint& p = doc.boundaries[i];
+            p.channel = right ? 1 : 2;
+            if (right)
+                p.position += 2;
+        }
+    }
+} // namespace
+
+BankSaveWorker::BankSaveWorker(MainThread& mainThread, WaveWriter& writer,
+    const BankFileFormat& format, UserPrompt& prompt, std::string chosenName, Completion completion)
+    : Worker(mainThread)
+    , m_writer(writer)
+    , m_format(format)
+    , m_prompt(prompt)
+    , m_chosenName(std::move(chosenName))
+    , m_completion(std::move(completion))
+{
+}
+
+void BankSaveWorker::Execute()
+{
+    try {
+        writePasses();
+    } catch (const std::exception&) {
+        m_failed = true;
+        Synchronize([this] { m_prompt.error(m_format.errorMessage()); });
+    }
+}
+
+void BankSaveWorker::writePasses()
+{
+    SampleDocument& doc = m_writer.document();
+    const DocumentRestore restore(doc);
+    if (doc.stereo() && !doc.splitMode() && doc.firstChannel == doc.lastChannel)
+        splitToSelectedChannel(doc);
+    for (const int channel : RegionPass::channels(doc)) {
+        const RegionPass pass(doc, channel);
+        const std::string path
+            = pass.letter() ? m_format.passFileName(m_chosenName, pass.letter()) : m_chosenName;
+        const std::vector<BankSample> samples
+            = bankSamples(pass, m_writer.keyMapping(), m_format.stereoLayout());
+        SafeFileWriter out(path);
+        m_format.write(out, BankPass { doc, m_writer, m_writer.keyMapping(), samples });
+        out.commit();
+        m_written.push_back(path);
+        Synchronize([this, &path] { m_format.fileWritten(path, m_prompt); });
+    }
+}
+
+void BankSaveWorker::OnTerminate()
+{
+    if (m_completion)
+        m_completion();
+}
+
+} // namespace sw

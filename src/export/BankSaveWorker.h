@@ -1,0 +1,44 @@
+#pragma once
+
+#include "export/BankFileFormat.h"
+#include "util/UserPrompt.h"
+#include "util/Worker.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sw {
+
+// The bank worker of Save To Sound Bank File: one bank file per selected channel pass over
+// the loop region, in the format it is given. The document's BoundaryList, locators and
+// channel mode are as before when it ends, whatever happened.
+class BankSaveWorker : public Worker {
+public:
+    using Completion = std::function<void()>;
+
+    BankSaveWorker(MainThread& mainThread, WaveWriter& writer, const BankFileFormat& format,
+        UserPrompt& prompt, std::string chosenName, Completion completion);
+
+    // The files written, in order.
+    const std::vector<std::string>& writtenFiles() const { return m_written; }
+    // Set when writing failed and the error box was shown.
+    bool failed() const { return m_failed; }
+
+protected:
+    void Execute() override;
+    void OnTerminate() override;
+
+private:
+    void writePasses();
+
+    WaveWriter& m_writer;
+    const BankFileFormat& m_format;
+    UserPrompt& m_prompt;
+    std::string m_chosenName;
+    Completion m_completion;
+    std::vector<std::string> m_written;
+    bool m_failed = false;
+};
+
+} // namespace sw

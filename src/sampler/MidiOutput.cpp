@@ -1,0 +1,102 @@
+#include "sampler/MidiOutput.h"
+
+#include "util/MainThread.h"
+
+#include <chrono>
+
+namespace sw {
+
+MidiOutput::MidiOutput(MidiBackend& backend, MainThread& mainThread)
+    : m_backend(backend)
+    , m_mainThread(mainThread)
+{
+}
+
+MidiOutput::~MidiOutput()
+{
+    close();
+}
+
+int MidiOutput::numDevices()
+{
+    return static_cast<int>(m_backend.outputNames().size());
+}
+
+std::string MidiOutput::productName(int index)
+{
+    const auto names = m_backend.outputNames();
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+void MidiOutput::setDeviceID(int index)
+{
+    m_deviceId = index;
+    m_deviceName = productName(index);
+}
+
+void MidiOutput::open()
+{
+    if (m_port || m_deviceName.empty())
+        return;
+    m_port = m_backend.openOutput(m_deviceName);
+    if (!m_port)
+        return;
+    m_shared = std::make_shared<Shared>();
+    m_thread = std::thread(&MidiOutput::run, this, m_shared, m_port.get(), m_bytesPerSecond);
+}
+
+void MidiOutput::close()
+{
+    if (!m_port)
+        return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->closing = true;
+    }
+    m_shared->wake.notify_all();
+    m_thread.join();
+    m_port.reset();
+    m_shared.reset();
+}
+
+void MidiOutput::sendSysEx(const Bytes& message)
+{
+    if (!m_port)
+        throw MidiError("MIDI output is not open");
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->queue.push_back(message);
+    }
+    m_shared->wake.notify_all();
+}
+
+void MidiOutput::run(std::shared_ptr<Shared> shared, MidiOutputPort* port, unsigned bytesPerSecond)
+{
+    std::weak_ptr<Shared> weak = shared;
+    for (;;) {
+        Bytes message;
+        {
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->closing || !shared->queue.empty(); });
+            if (shared->queue.empty())
+                return;
+            message = std::move(shared->queue.front());
+            shared->queue.pop_front();
+        }
+        const auto sentAt = std::chrono::steady_clock::now();
+        try {
+            port->send(message.data(), message.size());
+        } catch (const MidiError&) {
+            // Reported as gone out all the same, so that nobody waits for it forever.
+        }
+        if (bytesPerSecond > 0)
+            std::this_thread::sleep_until(
+                sentAt + std::chrono::microseconds(message.size() * 1000000ull / bytesPerSecond));
+        m_mainThread.post([this, weak] {
+            if (weak.lock() && OnMidiOutput)
+                OnMidiOutput();
+        });
+    }
+}
+
+} // namespace sw

@@ -1,0 +1,671 @@
+#include "app/MainWindow.h"
+#include "WindowFixture.h"
+#include "app/BarsBeatsDialog.h"
+#include "app/ColourText.h"
+#include "app/FileChooser.h"
+#include "app/QtMainThread.h"
+#include "app/SaveCommands.h"
+#include "app/SensitivityDialog.h"
+#include "app/SplashWindow.h"
+#include "app/UpDown.h"
+#include "document/DemoLoop.h"
+#include "document/WaveProbe.h"
+#include "support/ScratchDir.h"
+#include "support/WaveBuilder.h"
+#include "util/RecordingPrompt.h"
+#include "view/widgets/WaveBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+
+namespace sw {
+
+namespace {
+    using MainWindowTest = WindowFixture;
+} // namespace
+
+TEST_F(MainWindowTest, StartsWithNoDocument)
+{
+    MainWindow& w = window();
+    EXPECT_EQ(w.windowTitle(), "Slicewright");
+    EXPECT_EQ(w.statusText(1), "No File Loaded");
+    EXPECT_EQ(w.statusText(3), "x1.0");
+    for (const char* name :
+        { "FileCloseItem", "RevertItem", "SavePoint", "OpenPoint", "Recut1", "N8ths1" })
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+    EXPECT_TRUE(act("FileOpenItem")->isEnabled());
+    EXPECT_FALSE(child<QSlider>("TrackBar1")->isEnabled());
+    EXPECT_EQ(w.document().threshold, SampleDocument::kStartupThreshold);
+    EXPECT_TRUE(prompt.empty());
+    for (const char* name :
+        { "FileOpenItem", "Saveitem", "mnuUndo", "Recut1", "ShowTempo1", "ShowSensitivity1",
+            "LeftChannel", "mnuLockAll", "SMIDITransfer1", "Transmit1", "HelpAboutItem" })
+        EXPECT_NE(act(name), nullptr) << name;
+    EXPECT_EQ(act("ShowTempo1")->shortcut(), QKeySequence("Ctrl+T"));
+    EXPECT_EQ(act("ShowSensitivity1")->shortcut(), QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(act("Recut1")->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(act("Silence1")->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "nothing to save";
+}
+
+TEST_F(MainWindowTest, OpeningAFileSetsTitleStatusAndCommands)
+{
+    const struct {
+        std::uint16_t channels;
+        const char* status;
+    } cases[] = { { 2, "16 Bit / 44100 hz stereo" }, { 1, "16 Bit / 44100 hz mono" } };
+    for (const auto& c : cases) {
+        const std::string path
+            = writeWav(c.channels == 2 ? "stereo.wav" : "mono.wav", c.channels, 22050);
+        open(path);
+        MainWindow& w = window();
+        EXPECT_EQ(w.windowTitle().toStdString(), fileNamePart(path) + " - Slicewright");
+        EXPECT_EQ(w.statusText(1).toStdString(), c.status);
+        for (const char* name :
+            { "FileCloseItem", "RevertItem", "SavePoint", "OpenPoint", "Recut1" })
+            EXPECT_TRUE(act(name)->isEnabled()) << name;
+        EXPECT_EQ(act("LeftChannel")->isEnabled(), c.channels == 2);
+        EXPECT_TRUE(act("LeftChannel")->isChecked());
+        EXPECT_EQ(act("CButtonAction")->isVisible(), c.channels == 2) << "channel chooser";
+        EXPECT_EQ(child<WaveBox>("Paintbox3")->isVisible(), c.channels == 2);
+        EXPECT_TRUE(child<QSlider>("TrackBar1")->isEnabled());
+        EXPECT_EQ(child<QSlider>("TrackBar1")->value(), 0);
+        EXPECT_EQ(child<QLabel>("Label2")->text(), "0%");
+        EXPECT_EQ(w.document().threshold, SampleDocument::kLoadedThreshold);
+        EXPECT_TRUE(w.document().documentPresent);
+        EXPECT_FALSE(w.document().findPending) << "the first paint ran the finder";
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_TRUE(child<QWidget>("epImagePanel1")->isEnabled()) << "busy state left";
+    }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(MainWindowTest, RefusedFilesShowTheirMessages)
+{
+    const std::string eightBit = dir.file("eight.wav");
+    test::writeBytes(
+        eightBit, test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(100, 128) }));
+    const std::string junk = dir.file("junk.wav");
+    test::writeBytes(junk, test::Bytes(300, 7));
+    const struct {
+        std::string path;
+        UserPrompt::Icon icon;
+        const char* text;
+    } cases[] = {
+        { eightBit, UserPrompt::Icon::Warning,
+            "File type is unrecognised;\r\nMust be 16bit uncompressed format" },
+        { junk, UserPrompt::Icon::Error,
+            "Unable to load file;\r\n\r\nFile is corrupted or is in an unrecognised format." },
+        { dir.file("gone.wav"), UserPrompt::Icon::Warning,
+            "File not found - file may have been moved or deleted" },
+    };
+    for (const auto& c : cases) {
+        prompt.clear();
+        open(c.path);
+        ASSERT_EQ(prompt.entries().size(), 1u) << c.path;
+        EXPECT_EQ(prompt.last().text, c.text);
+        EXPECT_EQ(prompt.last().icon, c.icon);
+        EXPECT_EQ(window().windowTitle(), "Slicewright");
+    }
+}
+
+TEST_F(MainWindowTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
+{
+    open(demo("demo.wav", 1));
+    MainWindow& w = window();
+    SampleDocument& doc = w.document();
+    ASSERT_GT(doc.points.count(), 4u) << "the finder found the hits of the demo";
+    EXPECT_EQ(doc.boundaries.count(), 0u) << "no point is active before the slider moves";
+    QSlider* slider = child<QSlider>("TrackBar1");
+    const QRgb divider = toQColor(w.configuration().colours.divider).rgb();
+    for (const int position : { 30000, 50000, 65535 }) {
+        slider->setValue(position);
+        EXPECT_EQ(doc.threshold, 65534 - position);
+        EXPECT_EQ(child<QLabel>("Label2")->text().toStdString(),
+            SampleDocument::sensitivityLabel(position));
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
+            if (doc.points[i].isActive(doc.threshold))
+                expected.push_back(doc.points[i].position);
+        }
+        ASSERT_EQ(doc.boundaries.count(), expected.size());
+        const QImage& image = w.renderer().composedImage();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(doc.boundaries[i + 1].position, expected[i]);
+            const int x = WaveRenderer::columnOf(expected[i], doc.view, image.width());
+            if (x > 0 && x < image.width()) {
+                EXPECT_EQ(image.pixel(x, image.height() / 3), divider) << "line at " << x;
+            }
+        }
+    }
+    EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
+}
+
+TEST_F(MainWindowTest, RecutFindsThePointsAgainInSplitMode)
+{
+    open(demo("demo.wav", 2));
+    SampleDocument& doc = window().document();
+    for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
+        EXPECT_EQ(doc.points[i].channel, 1) << "linked mode";
+    doc.channelMode = ChannelMode::Split;
+    trigger("Recut1");
+    settle();
+    int left = 0;
+    for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
+        left += doc.points[i].channel == 2 ? 1 : 0;
+    EXPECT_GT(left, 0) << "split mode finds points per channel";
+    EXPECT_FALSE(doc.modified) << "Re-cut does not mark the document";
+    EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo")
+        << "status restored after Cutting...";
+}
+
+TEST_F(MainWindowTest, GridCutFromTheMenuAsksForATempoAndLocksTheGrid)
+{
+    open(demo("demo.wav", 1)); // two bars, 4 seconds
+    MainWindow& w = window();
+    SampleDocument& doc = w.document();
+    act("Smooth1")->setChecked(false);
+    prompt.script(UserPrompt::Answer::Cancel);
+    trigger("N16ths1");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "No tempo information has been set!\r\nSet to one bar?");
+    EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesCancel);
+    EXPECT_FALSE(doc.points[1].locked) << "Cancel leaves the found points";
+
+    trigger("N16ths1"); // Yes: one bar
+    settle();
+    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "60.00 BPM");
+    ASSERT_EQ(doc.points.count(), 15u) << "16 divisions, the line at either end dropped";
+    for (std::uint32_t i = 1; i <= 15; ++i) {
+        EXPECT_TRUE(doc.points[i].locked);
+        EXPECT_EQ(doc.points[i].position, (doc.dataLength() / 16 * i) / 2 * 2 + 50);
+    }
+    EXPECT_EQ(doc.boundaries.count(), 15u) << "locked points are active at 0 %";
+    EXPECT_FALSE(doc.modified);
+
+    act("Smooth1")->setChecked(true);
+    trigger("N8ths1");
+    settle();
+    EXPECT_EQ(doc.points.count(), 7u) << "smoothing keeps the number of grid points";
+    EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz mono");
+}
+
+TEST_F(MainWindowTest, BarAndBeatArrowsUpdateTheTempo)
+{
+    open(demo("demo.wav", 2));
+    UpDown* bars = child<UpDown>("UpDown1");
+    UpDown* beats = child<UpDown>("UpDown2");
+    QTest::mouseClick(bars->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "60.00 BPM");
+    QTest::mouseClick(bars->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    QTest::mouseClick(beats->findChildren<QToolButton*>()[0], Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "135.00 BPM") << "9 beats in 4 seconds";
+    EXPECT_EQ(window().document().bars, 2);
+    EXPECT_EQ(window().document().beats, 1);
+}
+
+TEST(BarsBeatsDialog, EnterTakesValidInputEscKeepsTheOld)
+{
+    BarsBeatsDialog dialog("1", "0", BarsBeatsDialog::Field::Beats);
+    QLineEdit* bars = dialog.findChild<QLineEdit*>("Edit1");
+    QLineEdit* beats = dialog.findChild<QLineEdit*>("Edit2");
+    bars->setText("40000");
+    beats->setText("x");
+    EXPECT_FALSE(dialog.inputValid());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "Enter with invalid input does nothing";
+    beats->setText("3");
+    EXPECT_TRUE(dialog.inputValid());
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    BarsBeatsDialog other("1", "0", BarsBeatsDialog::Field::Bars);
+    other.findChild<QLineEdit*>("Edit1")->setText("7");
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    BarsBeatsDialog closed("1", "0", BarsBeatsDialog::Field::Bars);
+    closed.show();
+    closed.close();
+    EXPECT_EQ(closed.result(), QDialog::Accepted) << "closing with valid input takes it";
+}
+
+TEST(SensitivityDialog, OnlyWholePercentagesUpTo100)
+{
+    SensitivityDialog dialog("50");
+    QLineEdit* edit = dialog.findChild<QLineEdit*>("Edit1");
+    EXPECT_EQ(edit->maxLength(), 3);
+    for (const char* bad : { "101", "-1", "", "5x" }) {
+        edit->setText(bad);
+        EXPECT_FALSE(dialog.inputValid()) << bad;
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << bad;
+    }
+    edit->setText("100");
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, TempoAndSensitivityDialogsFromTheirShortcuts)
+{
+    open(demo("demo.wav", 1));
+    MainWindow& w = window();
+    const auto answer = [](const char* name, const char* text) {
+        QTimer::singleShot(50, [name, text] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->objectName(), name);
+            QLineEdit* edit = dialog->findChild<QLineEdit*>("Edit1");
+            edit->setText(text);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+    };
+    answer("BarsBeatsDialog", "40000");
+    trigger("ShowTempo1");
+    EXPECT_EQ(child<QLabel>("edit1")->text(), "32767");
+    EXPECT_EQ(w.document().bars, 32767);
+
+    answer("SensitivityDialog", "100");
+    trigger("ShowSensitivity1");
+    EXPECT_EQ(child<QSlider>("TrackBar1")->value(), 65535);
+    EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
+    EXPECT_EQ(w.document().threshold, -1);
+}
+
+TEST_F(MainWindowTest, AFullPointTableWarnsOnce)
+{
+    open(writeWav("long.wav", 1, 40000));
+    SampleDocument& doc = window().document();
+    doc.points.setCount(0);
+    for (std::uint32_t i = 0; i < PointTable::kMaxPoints; ++i)
+        doc.points.append(SlicePoint { 4 + 8 * i, 100, 1, 0, 1, 0 });
+    doc.points.setBoundaries(doc.dataLength());
+    child<QSlider>("TrackBar1")->setValue(65535);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!");
+    EXPECT_EQ(doc.boundaries.count(), 8192u);
+    child<QSlider>("TrackBar1")->setValue(65000);
+    EXPECT_EQ(prompt.entries().size(), 1u) << "not again for every redraw";
+}
+
+TEST_F(MainWindowTest, ToolbarsFollowTheViewMenu)
+{
+    MainWindow& w = window();
+    QWidget* fileBar = w.findChild<QWidget*>("Panel3");
+    ASSERT_TRUE(fileBar->isVisible());
+    trigger("ViewFTItem");
+    EXPECT_FALSE(fileBar->isVisible());
+    EXPECT_FALSE(act("ViewFTItem")->isChecked());
+    trigger("ViewFTItem");
+    EXPECT_TRUE(fileBar->isVisible());
+    EXPECT_TRUE(act("ViewFTItem")->isChecked());
+}
+
+TEST_F(MainWindowTest, AFileChangedInTheBackgroundAsksToReload)
+{
+    const std::string path = writeWav("take.wav", 1, 8000);
+    open(path);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(prompt.empty()) << "unchanged file";
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    file.close();
+    prompt.script(UserPrompt::Answer::No);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "File has changed! Reload?");
+    EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesNo);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(prompt.entries().size(), 1u) << "not again until the date changes again";
+}
+
+TEST_F(MainWindowTest, ClosingMaximisedKeepsTheNormalGeometry)
+{
+    MainWindow& w = window();
+    w.resize(900, 600);
+    QTest::qWait(20);
+    w.showMaximized();
+    QTest::qWait(50);
+    w.close();
+    EXPECT_EQ(store.readString(kConfigGroup, "Max"), "true");
+    EXPECT_EQ(store.readString(kConfigGroup, "MWS"), "2");
+    EXPECT_EQ(store.readString(kConfigGroup, "Width"), "900");
+    EXPECT_EQ(store.readString(kConfigGroup, "Height"), "600");
+}
+
+TEST_F(MainWindowTest, MenuCommandsCarryTheirCaptionsAndKeys)
+{
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* keys;
+    } table[] = {
+        { "FileOpenItem", "&Open...", "Ctrl+O" },
+        { "Saveitem", "&Save", "Ctrl+S" },
+        { "SplitMenuItem", "Save Segments In Loop", "Ctrl+W" },
+        { "SaveMidMenuItem", "Save &Midi Timing Template", "Ctrl+M" },
+        { "SaveSFItem", "Save To Sound Bank &File", "Ctrl+F" },
+        { "SaveSFM", "Save Midi Template &And Sound Bank ...", "Ctrl+B" },
+        { "FileExitItem", "E&xit", "Alt+F4" },
+        { "mnuUndo", "&Undo", "Ctrl+Z" },
+        { "mnuCopyAll", "&Copy All", "Ctrl+C" },
+        { "mnuPasteAllKeep", "Paste All And &Keep", "Ctrl+K" },
+        { "mnuPasteNew", "Paste All And Find &New", "Ctrl+V" },
+        { "CropRegion1", "C&rop / Trim Region", "Ctrl+E" },
+        { "mnuLockAll", "&Lock All", "Ctrl+L" },
+        { "mnuUnlockAll", "&Unlock All", "Ctrl+U" },
+        { "LeftChannel", "&Left Channel", "Ctrl+1" },
+        { "RightChannel", "&Right Channel", "Ctrl+2" },
+        { "ControlPanel1", "Soun&dcard Control Panel...", "Ctrl+P" },
+        { "Randomise1", "R&andomise", "Ctrl+A" },
+        { "Randomise2", "Ra&ndomise and keep points", "Ctrl+N" },
+        { "Recut1", "&Re-cut", "Ctrl+R" },
+        { "SMIDITransfer1", "Sample &Transfer", "Ctrl+I" },
+        { "Transmit1", "&Profile Manager", "Ctrl+D" },
+        { "Silence1", "Silence", "Del" },
+        { "Reverse1", "Reverse", "Ins" },
+        { "ShowSensitivity1", "Show Sensitivity", "Ctrl+Y" },
+        { "ShowTempo1", "ShowTempo", "Ctrl+T" },
+        { "FileCloseItem", "C&lose", "" },
+        { "RevertItem", "&Revert", "" },
+        { "SavePoint", "Save &Point File", "" },
+        { "OpenPoint", "Open Point File", "" },
+        { "HelpAboutItem", "&About Slicewright...", "" },
+        { "SelectionBar1", "Selection Bar", "" },
+        { "Regionbar1", "Region bar", "" },
+        { "popupaddcur", "Add At Current Length", "" },
+        { "Smooth1", "Smooth", "" },
+    };
+    for (const auto& t : table) {
+        QAction* a = act(t.name);
+        ASSERT_NE(a, nullptr) << t.name;
+        EXPECT_EQ(a->text(), t.caption) << t.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(t.keys)) << t.name;
+    }
+    EXPECT_TRUE(act("Smooth1")->isChecked());
+    EXPECT_FALSE(act("popupaddcur")->isChecked());
+    for (const char* hidden : { "mnuPpanel" })
+        EXPECT_FALSE(act(hidden)->isVisible()) << hidden;
+}
+
+TEST_F(MainWindowTest, BusyWhileLoading)
+{
+    MainWindow& w = window();
+    files.answers.push_back(QString::fromStdString(demo("demo.wav", 2)));
+    trigger("FileOpenItem");
+    EXPECT_EQ(w.statusText(1), "Loading...");
+    EXPECT_TRUE(w.document().busy);
+    EXPECT_FALSE(child<QWidget>("epImagePanel1")->isEnabled());
+    EXPECT_FALSE(w.menuBar()->isEnabled());
+    act("FileOpenItem")->trigger(); // no command runs while busy
+    EXPECT_EQ(files.titles.size(), 1u);
+    settle();
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+    EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz stereo");
+}
+
+TEST(SplashWindow, NameFadesInToWhite)
+{
+    SplashWindow about;
+    EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version 2.7");
+    about.startFade();
+    EXPECT_EQ(about.fadeColour(), SplashWindow::kFadeStart);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return about.fadeColour() == 0xFFFFFF; }, 5000));
+}
+
+TEST_F(MainWindowTest, ChannelChoiceKeepsOneChannel)
+{
+    open(demo("demo.wav", 2));
+    SampleDocument& doc = window().document();
+    trigger("RightChannel");
+    EXPECT_FALSE(act("RightChannel")->isChecked());
+    EXPECT_EQ(doc.firstChannel, 1);
+    EXPECT_EQ(doc.lastChannel, 1);
+    const QImage& image = window().renderer().composedImage();
+    const QRgb grey = toQColor(WaveColours {}.disabled).rgb();
+    int greyPixels = 0;
+    for (int x = 0; x < image.width(); ++x)
+        greyPixels += image.pixel(x, 3 * (image.height() / 4) + 1) == grey ? 1 : 0;
+    EXPECT_GT(greyPixels, 0) << "the right trace is drawn in the disabled colour";
+    trigger("LeftChannel");
+    EXPECT_TRUE(act("LeftChannel")->isChecked()) << "the last checked channel stays checked";
+    EXPECT_EQ(doc.firstChannel, 1);
+    trigger("RightChannel");
+    trigger("LeftChannel");
+    EXPECT_EQ(doc.firstChannel, 2);
+    EXPECT_EQ(doc.lastChannel, 2);
+}
+
+TEST_F(MainWindowTest, AFileThatGoesAwayDuringTheLoadLeavesNoDocument)
+{
+    open(writeWav("first.wav", 2, 4000));
+    const std::string path = writeWav("brief.wav", 1, 4000);
+    window().openPath(QString::fromStdString(path)); // accepted; the read waits for the loop
+    std::remove(path.c_str());
+    settle();
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "Unable to load file;\r\n\r\nFile is corrupted or is in an unrecognised format.");
+    EXPECT_FALSE(window().document().documentPresent);
+    EXPECT_EQ(window().windowTitle(), "Slicewright");
+    EXPECT_EQ(window().statusText(1), "No File Loaded");
+    EXPECT_TRUE(window().menuBar()->isEnabled()) << "busy state left";
+    EXPECT_FALSE(act("RevertItem")->isEnabled());
+}
+
+TEST_F(MainWindowTest, OldRightButtonHidesTheEditToolsAndOpensTheMenu)
+{
+    store.writeString(kConfigGroup, "OldRMB", "true");
+    MainWindow& w = window();
+    for (const char* tool : { "bzoom", "breverse", "bcopy", "bsseg" })
+        EXPECT_FALSE(act(tool)->isVisible()) << tool;
+    EXPECT_TRUE(act("SpeedButton2")->isVisible());
+    EXPECT_EQ(w.waveBox()->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST_F(MainWindowTest, ModifiedDocumentAsksBeforeClosing)
+{
+    const std::string path = writeWav("take.wav", 1, 8000);
+    open(path);
+    MainWindow& w = window();
+    w.document().modified = true;
+    prompt.script(UserPrompt::Answer::Cancel);
+    trigger("FileCloseItem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Save changes to " + path + "?");
+    EXPECT_EQ(prompt.last().caption, "Current File Not Saved");
+    EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesNoCancel);
+    EXPECT_TRUE(w.document().documentPresent) << "Cancel keeps the document";
+
+    prompt.script(UserPrompt::Answer::Cancel);
+    w.close();
+    EXPECT_TRUE(w.isVisible()) << "Cancel keeps the program running";
+
+    w.document().readOnly = true;
+    window().saveCommands().updateEnabled();
+    prompt.script(UserPrompt::Answer::Yes);
+    trigger("FileCloseItem");
+    EXPECT_TRUE(w.document().documentPresent) << "Yes without a way to save keeps everything";
+
+    w.document().readOnly = false;
+    window().saveCommands().updateEnabled();
+    std::remove(path.c_str());
+    prompt.script(UserPrompt::Answer::Yes);
+    trigger("FileCloseItem");
+    EXPECT_FALSE(w.document().documentPresent) << "closed once the save ended";
+    EXPECT_EQ(probeWaveFile(path).code, ProbeResult::Accepted) << "Yes saved the file first";
+
+    open(path);
+    w.document().modified = true;
+    prompt.script(UserPrompt::Answer::No);
+    trigger("FileCloseItem");
+    EXPECT_FALSE(w.document().documentPresent);
+    EXPECT_EQ(w.windowTitle(), "Slicewright");
+    EXPECT_EQ(w.statusText(1), "No File Loaded");
+    EXPECT_EQ(child<QLabel>("Label3")->text(), "0.0 BPM");
+    EXPECT_FALSE(act("RevertItem")->isEnabled());
+    EXPECT_FALSE(act("LeftChannel")->isEnabled());
+    EXPECT_TRUE(act("LeftChannel")->isChecked());
+}
+
+TEST_F(MainWindowTest, RevertAsksAndReloads)
+{
+    const std::string path = writeWav("take.wav", 2, 8000);
+    open(path);
+    MainWindow& w = window();
+    w.document().modified = true;
+    prompt.script(UserPrompt::Answer::No);
+    trigger("RevertItem");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Are you sure you wish to revert to the original sample?");
+    EXPECT_TRUE(w.document().modified);
+
+    trigger("RevertItem"); // Yes
+    settle();
+    EXPECT_EQ(prompt.entries().size(), 2u) << "no save prompt on revert";
+    EXPECT_FALSE(w.document().modified);
+    EXPECT_EQ(w.windowTitle(), "take.wav - Slicewright");
+}
+
+TEST_F(MainWindowTest, PointFilesRoundTripThroughTheMenus)
+{
+    open(demo("demo.wav", 2));
+    MainWindow& w = window();
+    SampleDocument& doc = w.document();
+    ASSERT_GT(doc.points.count(), 0u);
+    const PointTable saved = doc.points;
+    const std::string voz = dir.file("demo.voz");
+    files.answers.push_back(QString::fromStdString(voz));
+    trigger("SavePoint");
+    EXPECT_EQ(files.titles.back(), "Save point file");
+    EXPECT_EQ(test::readBytes(voz).size(), 98320u);
+
+    doc.points.setCount(0);
+    doc.points.setBoundaries(doc.dataLength());
+    child<QSlider>("TrackBar1")->setValue(65535);
+    EXPECT_EQ(doc.boundaries.count(), 0u);
+    files.answers.push_back(QString::fromStdString(voz));
+    trigger("OpenPoint");
+    EXPECT_EQ(files.titles.back(), "Load point file");
+    ASSERT_EQ(doc.points.count(), saved.count());
+    for (std::uint32_t i = 1; i <= saved.count(); ++i)
+        EXPECT_EQ(doc.points[i].position, saved[i].position);
+    EXPECT_EQ(doc.boundaries.count(), doc.points.activeCount(doc.threshold))
+        << "the slider was re-applied";
+    EXPECT_FALSE(doc.modified);
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(MainWindowTest, BarSwitchesLayOutTheStrip)
+{
+    open(writeWav("take.wav", 1, 8000));
+    QWidget* bars = child<QWidget>("PaintBox2");
+    QWidget* wave = child<QWidget>("Paintbox1");
+    EXPECT_EQ(bars->height(), 17);
+    const int fullHeight = wave->height();
+    trigger("SelectionBar1");
+    EXPECT_EQ(bars->height(), 9);
+    trigger("Regionbar1");
+    EXPECT_EQ(bars->height(), 0);
+    EXPECT_EQ(wave->height(), fullHeight + 17) << "the waveform gains the space";
+    trigger("SelectionBar1");
+    EXPECT_EQ(bars->height(), 9);
+    window().close();
+    EXPECT_EQ(store.readString(kConfigGroup, "ShowSegmentBar"), "true");
+    EXPECT_EQ(store.readString(kConfigGroup, "ShowRegionBar"), "false");
+}
+
+TEST_F(MainWindowTest, FirstRunWritesDefaultsAndExitWritesBack)
+{
+    MainWindow& w = window();
+    EXPECT_EQ(store.readString(kConfigGroup, "BGColour"), "$00804000");
+    EXPECT_EQ(store.readString(kConfigGroup, "OpenDir"), dir.path());
+    EXPECT_EQ(w.configuration().colours, WaveColours {});
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(store.readBytes("Toolbars", "Layout")) << "toolbar positions saved";
+    EXPECT_EQ(store.readString(kConfigGroup, "MinID"), "0");
+    EXPECT_EQ(store.readString(kConfigGroup, "Max"), "false");
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(MainWindowTest, ABadColourResetsAllColours)
+{
+    store.writeString(kConfigGroup, "BGColour", "clWhite");
+    store.writeString(kConfigGroup, "BarColour", "chartreuse-ish");
+    MainWindow& w = window();
+    EXPECT_EQ(w.configuration().colours, WaveColours {});
+    open(writeWav("take.wav", 1, 8000));
+    EXPECT_EQ(w.renderer().composedImage().pixel(5, 5), toQColor(WaveColours {}.background).rgb());
+}
+
+TEST_F(MainWindowTest, FailingStoreReportsAtStartAndAtExit)
+{
+    store.setFailing(true);
+    MainWindow& w = window();
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(prompt.entries()[0].text, "An error occured when accessing the registry!");
+    EXPECT_FALSE(act("Transmit1")->isEnabled());
+    prompt.clear();
+    w.close();
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Registry Update Failed!");
+}
+
+TEST_F(MainWindowTest, CommandLineFileThatDoesNotExist)
+{
+    store.writeString(kConfigGroup, "showopendialog", "true");
+    form = std::make_unique<MainWindow>(MainWindow::Services {
+        store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+    form->setStartupFile(QString::fromStdString(dir.file("missing.wav")));
+    form->show();
+    QTest::qWait(50);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, "Error opening file - check path!");
+    EXPECT_TRUE(files.titles.empty()) << "no open dialog with a file on the command line";
+}
+
+TEST_F(MainWindowTest, CommandLineFileOpensAndNoFileShowsTheOpenDialog)
+{
+    store.writeString(kConfigGroup, "showopendialog", "true");
+    const std::string path = writeWav("start.wav", 2, 4000);
+    form = std::make_unique<MainWindow>(MainWindow::Services {
+        store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+    form->setStartupFile(QString::fromStdString(path));
+    form->show();
+    QTest::qWait(20);
+    settle();
+    EXPECT_EQ(form->windowTitle(), "start.wav - Slicewright");
+    form.reset();
+
+    form = std::make_unique<MainWindow>(MainWindow::Services {
+        store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+    form->show();
+    QTest::qWait(50);
+    ASSERT_EQ(files.titles.size(), 1u);
+    EXPECT_EQ(files.titles[0], "Open Waveform");
+}
+
+} // namespace sw

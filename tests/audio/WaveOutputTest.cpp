@@ -1,0 +1,406 @@
+// The engine against a device the test plays by hand: buffer layout, refills, loops, the
+// end of a play, stop and skip counts, refresh, channels, files and open failures.
+#include "FakeWaveOut.h"
+
+#include "audio/WaveOutput.h"
+#include "document/SampleBuffer.h"
+#include "support/ScratchDir.h"
+#include "support/WaveBuilder.h"
+#include "util/RecordingPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace sw::test {
+namespace {
+
+    // Mono at 1000 Hz with one-second buffers: 2000 bytes a buffer.
+    constexpr std::uint32_t kRate = 1000;
+    constexpr std::uint32_t kBuffer = 2000;
+
+    class EngineTest : public ::testing::Test {
+    protected:
+        FakeWaveOut device;
+        RecordingPrompt prompt;
+        SampleBuffer source;
+        WaveOutput engine { device, prompt };
+        int ends = 0;
+
+        void SetUp() override
+        {
+            engine.OnWaveoutput = [this](WaveOutput&) { ++ends; };
+        }
+
+        void load(std::uint32_t frames, std::uint16_t channels = 1, int buffers = 3)
+        {
+            const auto samples = testSignal(frames, channels);
+            source.resize(static_cast<std::uint32_t>(samples.size() * 2));
+            std::memcpy(source.data(), samples.data(), source.length());
+            engine.setSource(&source);
+            engine.setFormat(channels, kRate);
+            engine.setSeconds(1);
+            engine.setBuffers(buffers);
+            engine.Open();
+        }
+
+        Bytes range(std::uint32_t start, std::uint32_t length) const
+        {
+            return Bytes(source.data() + start, source.data() + start + length);
+        }
+
+        Bytes cyclic(std::uint32_t start, std::uint32_t length, std::size_t total) const
+        {
+            Bytes out;
+            while (out.size() < total)
+                out.push_back(source.data()[start + out.size() % length]);
+            return out;
+        }
+
+        Bytes playedPrefix(std::size_t n) const
+        {
+            const Bytes& p = device.played();
+            return Bytes(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(std::min(n, p.size())));
+        }
+    };
+
+    struct OneShotCase {
+        const char* name;
+        int buffers;
+        std::uint32_t length;
+        std::vector<std::uint32_t> firstQueue; // lengths written by Play
+        std::size_t totalWrites;
+        friend void PrintTo(const OneShotCase& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class OneShotTest : public EngineTest, public ::testing::WithParamInterface<OneShotCase> { };
+
+    TEST_P(OneShotTest, PlaysTheRangeOnceAndEndsWithOneEvent)
+    {
+        const OneShotCase& c = GetParam();
+        load(20000, 1, c.buffers);
+        engine.Play(1000, c.length, false);
+        const std::vector<std::uint32_t> first(device.writtenLengths());
+        EXPECT_EQ(first, c.firstQueue);
+        EXPECT_TRUE(engine.isPlaying());
+
+        device.finishAll();
+        EXPECT_EQ(device.played(), range(1000, c.length));
+        EXPECT_EQ(device.writtenLengths().size(), c.totalWrites);
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(engine.isPlaying());
+        EXPECT_EQ(device.queued(), 0u);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Layouts, OneShotTest,
+        ::testing::Values(OneShotCase { "ShorterThanABuffer", 3, 700, { 700 }, 1 },
+            OneShotCase {
+                "ExactMultipleEndsWithEmptyBuffer", 3, 2 * kBuffer, { kBuffer, kBuffer, 0 }, 3 },
+            OneShotCase { "AsLongAsAllBuffers", 3, 3 * kBuffer, { kBuffer, kBuffer, kBuffer }, 3 },
+            OneShotCase { "LongerThanAllBuffersIsRefilled", 3, 5 * kBuffer + 300,
+                { kBuffer, kBuffer, kBuffer }, 6 },
+            OneShotCase { "SingleBufferRefills", 1, 2 * kBuffer + 10, { kBuffer }, 3 },
+            OneShotCase { "Empty", 3, 0, { 0 }, 1 }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    TEST_F(EngineTest, ShortLoopRepeatsInsideEveryBufferWithoutGap)
+    {
+        load(20000);
+        const std::uint32_t start = 3002, length = 626; // about a third of a buffer
+        engine.Play(start, length, true);
+        EXPECT_EQ(device.writtenLengths(), std::vector<std::uint32_t>(3, kBuffer));
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(device.finish());
+        EXPECT_EQ(device.played(), cyclic(start, length, 10 * kBuffer));
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(device.queued(), 3u);
+    }
+
+    TEST_F(EngineTest, LongLoopRestartsAtItsStartWithoutGap)
+    {
+        load(20000);
+        const std::uint32_t start = 100, length = 3 * kBuffer + 1234;
+        engine.Play(start, length, true);
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(device.finish());
+        const std::size_t n = device.played().size();
+        EXPECT_GT(n, 2u * length);
+        EXPECT_EQ(device.played(), cyclic(start, length, n));
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(device.queued(), 3u);
+    }
+
+    TEST_F(EngineTest, LoopWithASingleBufferKeepsPlaying)
+    {
+        load(20000, 1, 1);
+        engine.Play(0, 500, true);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(device.finish());
+        EXPECT_EQ(device.played(), cyclic(0, 500, 4 * kBuffer));
+        EXPECT_EQ(ends, 0);
+        EXPECT_TRUE(engine.isPlaying());
+    }
+
+    TEST_F(EngineTest, EmptyLoopPlaysSilenceAndDoesNotHang)
+    {
+        load(20000);
+        engine.Play(400, 0, true);
+        device.finishAll(10);
+        EXPECT_EQ(device.played(), Bytes(3 * kBuffer, 0));
+        EXPECT_EQ(ends, 0);
+    }
+
+    TEST_F(EngineTest, BufferCountAboveEightUsesEight)
+    {
+        load(20000);
+        engine.setBuffers(10);
+        EXPECT_EQ(engine.buffers(), 8);
+        engine.setSeconds(0);
+        EXPECT_EQ(engine.seconds(), 1);
+        engine.Play(0, 9 * kBuffer, false);
+        EXPECT_EQ(device.writtenLengths().size(), 8u);
+        device.finishAll();
+        EXPECT_EQ(device.played(), range(0, 9 * kBuffer));
+        EXPECT_EQ(ends, 1);
+    }
+
+    TEST_F(EngineTest, StopResetsAndLaterReturnsCountAsTheOriginalDid)
+    {
+        load(20000);
+        engine.Play(0, 10 * kBuffer, true);
+        device.finish();
+        engine.Stop();
+        EXPECT_EQ(device.queued(), 0u);
+        EXPECT_FALSE(engine.isPlaying());
+        EXPECT_EQ(engine.outstanding(), 0);
+        // The returns of the reset arrive after the stop and report an end, which the
+        // transport answers with another (idempotent) stop.
+        device.deliver();
+        EXPECT_GE(ends, 1);
+        EXPECT_EQ(device.queued(), 0u);
+    }
+
+    TEST_F(EngineTest, SkipOnStopKeepsOldReturnsFromCountingForTheNextPlay)
+    {
+        load(20000);
+        engine.Play(0, 10 * kBuffer, true);
+        device.finish();
+        engine.setSkipOnStop(true);
+        engine.Stop();
+        EXPECT_EQ(engine.skipCount(), 3);
+        engine.Play(5000, 700, false);
+        device.deliver(); // the stopped loop's buffers come back now
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(engine.skipCount(), 0);
+        const std::size_t before = device.played().size();
+        device.finishAll();
+        EXPECT_EQ(Bytes(device.played().begin() + static_cast<std::ptrdiff_t>(before),
+                      device.played().end()),
+            range(5000, 700));
+        EXPECT_EQ(ends, 1);
+    }
+
+    TEST_F(EngineTest, KeepQueueStopLeavesTheQueueToTheNextPlay)
+    {
+        load(20000);
+        engine.setKeepQueue(true);
+        engine.Play(0, 700, false);
+        engine.Stop();
+        EXPECT_EQ(device.queued(), 1u);
+        engine.Play(2000, 600, false);
+        EXPECT_EQ(device.queuedBytes(), range(2000, 600));
+    }
+
+    TEST_F(EngineTest, RefreshMakesAnEditAudibleInQueuedBuffers)
+    {
+        for (const bool loop : { false, true }) {
+            SCOPED_TRACE(loop ? "loop" : "one-shot");
+            device.finishAll();
+            load(20000);
+            const std::uint32_t start = 1000, length = loop ? 900 : 5 * kBuffer;
+            engine.Play(start, length, loop);
+            device.finish();
+            for (std::uint32_t i = 0; i < source.length(); ++i)
+                source.data()[i] ^= 0x5A;
+            const Bytes stale = device.queuedBytes();
+            engine.RefreshBuffers();
+            const Bytes fresh = device.queuedBytes();
+            EXPECT_NE(fresh, stale);
+            const Bytes expected = loop ? cyclic(start, length, kBuffer + fresh.size())
+                                        : range(start, kBuffer + fresh.size());
+            EXPECT_EQ(fresh, Bytes(expected.begin() + kBuffer, expected.end()));
+            engine.Stop();
+            device.deliver();
+        }
+    }
+
+    TEST_F(EngineTest, RefreshAfterTheDataShrankReadsSilence)
+    {
+        load(20000);
+        engine.Play(0, 3 * kBuffer, false);
+        source.resize(kBuffer / 2);
+        engine.RefreshBuffers();
+        const Bytes bytes = device.queuedBytes();
+        EXPECT_EQ(
+            Bytes(bytes.begin() + kBuffer / 2, bytes.end()), Bytes(bytes.size() - kBuffer / 2, 0));
+    }
+
+    TEST_F(EngineTest, SetChannelsWritesTheLouderWordToTheChosenSide)
+    {
+        struct Case {
+            int mode;
+            std::uint32_t expected;
+        };
+        load(100);
+        for (const Case c :
+            { Case { 1, 0x80000000u }, Case { 2, 0x00008000u }, Case { 3, 0x80008000u } }) {
+            device.deviceVolume = 0x40008000u; // left 0x8000, right 0x4000
+            engine.SetChannels(c.mode);
+            EXPECT_EQ(device.deviceVolume, c.expected) << "mode " << c.mode;
+            EXPECT_EQ(engine.channelMode(), c.mode);
+        }
+    }
+
+    TEST_F(EngineTest, CloseRestoresTheVolumeSavedAtOpen)
+    {
+        device.deviceVolume = 0x12345678u;
+        load(100);
+        engine.SetChannels(1);
+        EXPECT_NE(device.deviceVolume, 0x12345678u);
+        engine.Close();
+        EXPECT_EQ(device.deviceVolume, 0x12345678u);
+        EXPECT_FALSE(engine.isOpen());
+        EXPECT_FALSE(device.isOpen());
+        engine.SetChannels(1); // closed: nothing happens
+        EXPECT_EQ(device.deviceVolume, 0x12345678u);
+    }
+
+    TEST_F(EngineTest, OpenFailureShowsTheMessageOncePerAttempt)
+    {
+        struct Case {
+            WaveOutDevice::Result result;
+            const char* caption;
+            std::string text;
+        };
+        const Case cases[] = {
+            { WaveOutDevice::BadFormat, "Error Opening Wave Output Device:#32",
+                "Soundcard cannot cope with playback rate of sample;\r\nTry selecting the "
+                "Microsoft Sound Mapper device in options." },
+            { WaveOutDevice::NoDriver, "Error Opening Wave Output Device:#6", device.failureText },
+        };
+        for (const Case& c : cases) {
+            prompt.clear();
+            device.openResult = c.result;
+            engine.Open();
+            engine.Open();
+            ASSERT_EQ(prompt.entries().size(), 2u);
+            EXPECT_EQ(prompt.last().caption, c.caption);
+            EXPECT_EQ(prompt.last().text, c.text);
+            EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
+            EXPECT_FALSE(engine.isOpen());
+        }
+        // Closed, a play fills its buffers but queues nothing, and reports playing until Stop.
+        engine.setSource(&source);
+        engine.Play(0, 100, false);
+        EXPECT_TRUE(engine.isPlaying());
+        EXPECT_EQ(device.writtenLengths().size(), 0u);
+        engine.Stop();
+        EXPECT_FALSE(engine.isPlaying());
+    }
+
+    TEST_F(EngineTest, OpenDescribesTheFormat)
+    {
+        load(100, 2);
+        EXPECT_EQ(device.openedId, 0);
+        EXPECT_EQ(device.openedFormat.channels, 2);
+        EXPECT_EQ(device.openedFormat.sampleRate, kRate);
+        EXPECT_EQ(device.openedFormat.avgBytesPerSec, kRate * 4);
+        EXPECT_EQ(device.openedFormat.blockAlign, 4);
+        EXPECT_EQ(device.openedFormat.bitsPerSample, 16);
+        EXPECT_EQ(engine.bufferLength(), 0u);
+        engine.Play(0, 10, false);
+        EXPECT_EQ(engine.bufferLength(), 2 * kBuffer);
+    }
+
+    TEST_F(EngineTest, DeviceIdAndProductNameFindEachOther)
+    {
+        device.names = { { -1, "Default Output (system)" }, { 0, "Card One" },
+            { 1, "A name longer than thirty-two characters" }, { 2, "Card Three" } };
+        engine.setDeviceID(1);
+        EXPECT_EQ(engine.ProductName(), "A name longer than thirty-two ch");
+        engine.setProductName("Card Three");
+        EXPECT_EQ(engine.DeviceID(), 2);
+        EXPECT_EQ(engine.ProductName(), "Card Three");
+        EXPECT_EQ(engine.mapperName(), "Default Output (system)");
+        engine.setProductName("No Such Card");
+        EXPECT_EQ(engine.DeviceID(), 2);
+        engine.setProductName("Default Output (system)");
+        EXPECT_EQ(engine.DeviceID(), -1);
+    }
+
+    TEST_F(EngineTest, PlayFileReadsWavAndAiffAsLittleEndian)
+    {
+        ScratchDir dir;
+        const auto samples = testSignal(2500, 2, 7);
+        Bytes little(samples.size() * 2);
+        std::memcpy(little.data(), samples.data(), little.size());
+        const std::string wav = dir.file("a.wav"), aif = dir.file("a.aif");
+        writeBytes(wav, buildWav({ .channels = 2, .rate = 1000, .samples = samples }));
+        writeBytes(aif, buildAiff({ .channels = 2, .rate = 1000, .samples = samples }));
+        for (const std::string& path : { wav, aif }) {
+            SCOPED_TRACE(path);
+            const std::size_t before = device.played().size();
+            ends = 0;
+            EXPECT_FALSE(engine.PlayFile(path));
+            EXPECT_TRUE(engine.fileMode());
+            EXPECT_EQ(device.openedFormat.channels, 2);
+            device.finishAll();
+            EXPECT_EQ(Bytes(device.played().begin() + static_cast<std::ptrdiff_t>(before),
+                          device.played().end()),
+                little);
+            EXPECT_EQ(ends, 1);
+            // Stopping a file play closes the device; the returns still due are skipped.
+            engine.Stop();
+            EXPECT_FALSE(engine.isOpen());
+            EXPECT_FALSE(engine.fileMode());
+        }
+    }
+
+    TEST_F(EngineTest, PlayFileReportsFailureWithTrue)
+    {
+        ScratchDir dir;
+        EXPECT_TRUE(engine.PlayFile(dir.file("missing.wav")));
+        const std::string bad = dir.file("bad.wav");
+        writeBytes(bad, Bytes(100, 'x'));
+        EXPECT_TRUE(engine.PlayFile(bad));
+        const std::string eight = dir.file("eight.wav");
+        writeBytes(eight, buildWav({ .channels = 1, .bits = 8, .rawData = Bytes(100, 0x80) }));
+        EXPECT_TRUE(engine.PlayFile(eight));
+        const std::string good = dir.file("good.wav");
+        writeBytes(good, buildWav({ .channels = 1, .rate = 1000, .samples = testSignal(10, 1) }));
+        device.openResult = WaveOutDevice::BadFormat;
+        EXPECT_TRUE(engine.PlayFile(good));
+        EXPECT_FALSE(engine.fileMode());
+    }
+
+    TEST_F(EngineTest, DocumentPlayAfterAPreviewNeverReadsTheFile)
+    {
+        ScratchDir dir;
+        const std::string wav = dir.file("p.wav");
+        writeBytes(
+            wav, buildWav({ .channels = 1, .rate = kRate, .samples = testSignal(100, 1, 9) }));
+        load(20000);
+        engine.Close();
+        ASSERT_FALSE(engine.PlayFile(wav));
+        device.finishAll();
+        engine.Open();
+        engine.Play(0, 600, false);
+        EXPECT_FALSE(engine.fileMode());
+        EXPECT_EQ(device.queuedBytes(), Bytes());
+        engine.Open();
+        engine.Play(0, 600, false);
+        EXPECT_EQ(device.queuedBytes(), range(0, 600));
+    }
+
+} // namespace
+} // namespace sw::test
