@@ -18,10 +18,17 @@ ArgParser& ArgParser::flag(const std::string& name)
     return *this;
 }
 
+ArgParser& ArgParser::alias(const std::string& shortForm, const std::string& name)
+{
+    m_aliases[shortForm] = name;
+    return *this;
+}
+
 void ArgParser::parse(const std::vector<std::string>& args)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        const auto shortForm = m_aliases.find(args[i]);
+        const std::string a = shortForm == m_aliases.end() ? args[i] : "--" + shortForm->second;
         if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             std::string name = a.substr(2);
             std::optional<std::string> inlineValue;

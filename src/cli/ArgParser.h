@@ -28,6 +28,8 @@ class ArgParser {
 public:
     ArgParser& option(const std::string& name);
     ArgParser& flag(const std::string& name);
+    // A short spelling ("-o") of a declared option or flag.
+    ArgParser& alias(const std::string& shortForm, const std::string& name);
 
     // Throws UsageError for an unknown option or a missing value.
     void parse(const std::vector<std::string>& args);
@@ -48,6 +50,7 @@ public:
 private:
     std::set<std::string> m_options;
     std::set<std::string> m_flags;
+    std::map<std::string, std::string> m_aliases;
     std::multimap<std::string, std::string> m_values;
     std::vector<std::pair<std::string, std::string>> m_ordered;
     std::vector<std::string> m_positional;

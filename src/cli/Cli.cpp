@@ -51,6 +51,13 @@ const std::vector<Command>& commands()
             "--list-devices",
             "Play the sample once, the loop region looped, or one segment; stop with Enter.",
             runPlay },
+        { "render",
+            "slicewright render FILE --tempo BPM -o OUT.wav|.aif [analysis options] [--repeat N] "
+            "[--hold-decay]",
+            "Write the loop region at another tempo: every slice starts at its place scaled to "
+            "the new tempo, at its own pitch; gaps at a slower tempo are silent, or hold the "
+            "slice's end with --hold-decay.",
+            runRender },
     };
     return table;
 }

@@ -23,6 +23,7 @@ int runExport(const std::vector<std::string>& args);
 int runProcess(const std::vector<std::string>& args);
 int runSds(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
+int runRender(const std::vector<std::string>& args);
 
 // Prints the command's usage when "--help" is among the arguments; returns true then.
 bool printHelpIfAsked(const Command& command, const std::vector<std::string>& args);

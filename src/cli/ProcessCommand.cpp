@@ -98,16 +98,16 @@ namespace {
     };
 } // namespace
 
-int runProcess(const std::vector<std::string>& rawArgs)
+int runProcess(const std::vector<std::string>& args)
 {
-    std::vector<std::string> args = rawArgs;
-    for (std::string& a : args) {
-        if (a == "-o")
-            a = "--output";
-    }
     ArgParser p;
     addAnalysisOptions(p);
-    p.option("output").option("normalise").option("quantise").option("to-mono").option("rate");
+    p.option("output")
+        .alias("-o", "output")
+        .option("normalise")
+        .option("quantise")
+        .option("to-mono")
+        .option("rate");
     p.option("threshold").option("gap").option("point-mode").option("seed");
     p.option("silence-segment").option("reverse-segment").option("save-points");
     p.flag("no-dc").flag("invert").flag("to-stereo").flag("strip-silence").flag("randomise");

@@ -1,0 +1,56 @@
+#include "cli/AnalysisOptions.h"
+#include "cli/ArgParser.h"
+#include "cli/Commands.h"
+#include "document/Tempo.h"
+#include "export/SaveNames.h"
+#include "export/TempoRender.h"
+#include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
+#include "util/TempFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+
+namespace sw::cli {
+
+int runRender(const std::vector<std::string>& args)
+{
+    ArgParser p;
+    addAnalysisOptions(p);
+    p.option("tempo").option("output").alias("-o", "output").option("repeat");
+    p.flag("hold-decay");
+    p.parse(args);
+    if (p.positional().size() != 1 || !p.has("output") || !p.has("tempo"))
+        throw UsageError("Usage: " + std::string(command("render").usage));
+    const AnalysisOptions options = readAnalysisOptions(p);
+    const double tempo = p.number("tempo", 120.0, TempoRender::kMinTempo, TempoRender::kMaxTempo);
+    const int repeat = static_cast<int>(p.integer("repeat", 1, 1, 1000));
+    const std::string output = *p.value("output");
+    std::string extension = chosenExtension(output);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".wav" && extension != ".aif")
+        throw UsageError("-o must name a .wav or .aif file");
+
+    QueuedMainThread mainThread;
+    RecordingPrompt prompt;
+    auto doc = std::make_unique<SampleDocument>();
+    prepareDocument(*doc, p.positional()[0], options, mainThread, prompt);
+    try {
+        const TempoRendering r = TempoRender::render(
+            *doc, tempo, p.has("hold-decay") ? GapFill::HeldDecay : GapFill::Silence);
+        TempoRender::write(output, r, repeat);
+        std::cout << output << "\n";
+        std::printf("%u frames a pass, %d pass%s, from %s to %s\n", r.frames, repeat,
+            repeat == 1 ? "" : "es", tempoLabel(doc->tempo).c_str(), tempoLabel(tempo).c_str());
+    } catch (const TempoRenderError& e) {
+        throw CommandError(e.what());
+    } catch (const FileError& e) {
+        throw CommandError(e.what());
+    }
+    return 0;
+}
+
+} // namespace sw::cli

@@ -1,0 +1,198 @@
+#include "export/TempoRender.h"
+
+#include "document/SampleDocument.h"
+#include "document/SegmentReader.h"
+#include "document/WaveHeaders.h"
+#include "export/RegionPass.h"
+#include "export/SaveNames.h"
+#include "util/ByteOrder.h"
+#include "util/Rounding.h"
+#include "util/SafeFileWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace sw {
+
+namespace {
+
+    // The largest level the smoother takes: its tail makes a span at most this much longer
+    // (in percent).
+    constexpr int kMaxHoldLevel = SegmentReader::kMaxSmoothingLevel;
+
+    struct Lane {
+        SampleDocument& doc;
+        int passChannel; // RegionPass channel: 0, 1 left, 2 right
+        unsigned firstOutput; // output channel the lane's first channel goes to
+        unsigned channels; // 1 or 2
+        std::int64_t regionStart; // frames
+        std::int64_t regionFrames;
+        double ratio;
+        std::uint32_t frames; // of the rendering
+        std::uint32_t fade;
+        GapFill gap;
+    };
+
+    class LaneRenderer {
+    public:
+        LaneRenderer(const Lane& lane, TempoRendering& out)
+            : m_lane(lane)
+            , m_out(out)
+        {
+            m_reader.setSourceA({ lane.doc.buffer.data(), lane.doc.dataLength() });
+        }
+
+        void run()
+        {
+            const RegionPass pass(m_lane.doc, m_lane.passChannel);
+            const std::vector<RegionPass::Segment> segments = pass.segments();
+            const std::uint32_t frameBytes = m_lane.doc.stereo() ? 4 : 2;
+            std::vector<std::int64_t> starts;
+            for (const RegionPass::Segment& s : segments)
+                starts.push_back(s.offset / frameBytes - m_lane.regionStart);
+            for (std::size_t k = 0; k < segments.size(); ++k) {
+                const bool last = k + 1 == segments.size();
+                const std::int64_t length
+                    = (last ? m_lane.regionFrames : starts[k + 1]) - starts[k];
+                const std::int64_t at = scaled(starts[k]);
+                const std::int64_t room = (last ? m_lane.frames : scaled(starts[k + 1])) - at;
+                if (length > 0 && room > 0)
+                    place(segments[k].offset, static_cast<std::uint32_t>(length),
+                        static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(room));
+            }
+        }
+
+    private:
+        std::int64_t scaled(std::int64_t frame) const
+        {
+            return roundHalfEven64(static_cast<double>(frame) * m_lane.ratio);
+        }
+
+        // One slice of `length` frames read at `offset`, given `room` frames at `at`.
+        void place(std::uint32_t offset, std::uint32_t length, std::uint32_t at, std::uint32_t room)
+        {
+            const std::uint32_t laneFrameBytes = m_lane.channels * 2;
+            SegmentReader::Settings& s = m_reader.settings();
+            s = SegmentReader::Settings {};
+            s.start = offset;
+            s.outputChannels = static_cast<int>(m_lane.channels);
+            s.sourceStep = m_lane.doc.stereo() && m_lane.channels == 1 ? 2 : 1;
+            s.length = std::min(length, room) * laneFrameBytes;
+            if (room > length && m_lane.gap == GapFill::HeldDecay) {
+                const auto level = static_cast<int>(
+                    std::min<std::uint64_t>(kMaxHoldLevel, (room - length) * 100ull / length));
+                s.smoothingOn = level > 0;
+                s.smoothingLevel = level;
+            }
+            const std::uint32_t produced = m_reader.outputLength() / laneFrameBytes;
+            const bool smoothed = s.smoothingOn;
+            std::uint32_t take = std::min(produced, room);
+            // A cut, a slice that stops before the gap, or a held end that overran its room
+            // fade out; a slice that fills its room exactly runs into the next one as it did
+            // in the loop, and a held end that fits already decays to nothing.
+            const bool cut = room < length || produced > room || (room > length && !smoothed);
+            const std::uint32_t fade = cut ? std::min(m_lane.fade, take) : 0;
+            m_reader.prepare();
+
+            std::int16_t* samples = m_out.pcm.samples();
+            const unsigned stride = m_out.channels;
+            std::uint32_t frame = 0;
+            while (frame < take && m_reader.remaining() > 0) {
+                const std::span<const std::uint8_t> block = m_reader.nextBlock();
+                for (std::size_t b = 0; b + laneFrameBytes <= block.size() && frame < take;
+                     b += laneFrameBytes, ++frame) {
+                    const std::uint32_t fromEnd = take - frame; // 1 for the last frame
+                    const double gain
+                        = fromEnd <= fade ? static_cast<double>(fromEnd - 1) / fade : 1.0;
+                    for (unsigned c = 0; c < m_lane.channels; ++c) {
+                        const auto value
+                            = static_cast<std::int16_t>(readLE16(block.data() + b + 2 * c));
+                        const std::size_t index
+                            = (std::size_t(at) + frame) * stride + m_lane.firstOutput + c;
+                        samples[index] = gain == 1.0
+                            ? value
+                            : static_cast<std::int16_t>(roundHalfEven(value * gain));
+                    }
+                }
+            }
+        }
+
+        const Lane& m_lane;
+        TempoRendering& m_out;
+        SegmentReader m_reader;
+    };
+
+} // namespace
+
+std::uint32_t TempoRender::fadeFrames(std::uint32_t sampleRate)
+{
+    return static_cast<std::uint32_t>(std::max(1, roundHalfEven(sampleRate * kFadeSeconds)));
+}
+
+TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill gap)
+{
+    if (!std::isfinite(doc.tempo) || doc.tempo <= 0.0)
+        throw TempoRenderError("The loop has no tempo: set its bars and beats first.");
+    if (!(newTempo >= kMinTempo && newTempo <= kMaxTempo))
+        throw TempoRenderError("The tempo must be from 1 to 10000 BPM.");
+    const std::uint32_t frameBytes = doc.stereo() ? 4 : 2;
+    // The locators as the segment exports take them.
+    const std::uint32_t left = doc.leftLocator & ~3u;
+    const std::uint32_t right = doc.rightLocator & ~3u;
+    if (right <= left)
+        throw TempoRenderError("The loop region is empty.");
+
+    TempoRendering out;
+    out.sampleRate = doc.format.sampleRate;
+    out.ratio = doc.tempo / newTempo;
+    const std::vector<int> passes = RegionPass::channels(doc);
+    const unsigned laneChannels = doc.stereo() && !doc.splitMode() ? 2 : 1;
+    out.channels = static_cast<std::uint16_t>(passes.size() * laneChannels);
+    const std::int64_t regionStart = left / frameBytes;
+    const std::int64_t regionFrames = right / frameBytes - regionStart;
+    const double frames = static_cast<double>(regionFrames) * out.ratio;
+    // The WAV header and every pass must fit into 32-bit sizes.
+    if (frames * out.channels * 2.0 > static_cast<double>(UINT32_MAX - 64))
+        throw TempoRenderError("The loop would be too long at that tempo.");
+    out.frames = static_cast<std::uint32_t>(roundHalfEven64(frames));
+    if (out.frames == 0)
+        throw TempoRenderError("The loop would be shorter than one frame at that tempo.");
+    const std::uint32_t bytes = out.frames * out.channels * 2u;
+    out.pcm.resize(bytes);
+    std::memset(out.pcm.data(), 0, bytes);
+
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        const Lane lane { doc, passes[i], static_cast<unsigned>(i * laneChannels), laneChannels,
+            regionStart, regionFrames, out.ratio, out.frames, fadeFrames(out.sampleRate), gap };
+        LaneRenderer(lane, out).run();
+    }
+    return out;
+}
+
+void TempoRender::write(const std::string& path, const TempoRendering& rendering, int repeat)
+{
+    const std::uint64_t passBytes = rendering.pcm.length();
+    const std::uint64_t total = passBytes * static_cast<std::uint64_t>(std::max(repeat, 1));
+    if (total > UINT32_MAX - 64)
+        throw TempoRenderError("The rendering is too long for one file.");
+    const bool aiff = isAiffName(path);
+    const auto dataBytes = static_cast<std::uint32_t>(total);
+    SafeFileWriter out(path);
+    if (aiff) {
+        const auto header = aiffHeader(rendering.channels, rendering.sampleRate, 16, dataBytes);
+        out.write(header.data(), header.size());
+    } else {
+        const auto header = wavHeader(rendering.channels, rendering.sampleRate, 16, dataBytes);
+        out.write(header.data(), header.size());
+    }
+    std::vector<std::uint8_t> pass(rendering.pcm.data(), rendering.pcm.data() + passBytes);
+    if (aiff)
+        swapWords(pass.data(), pass.size());
+    for (int r = 0; r < std::max(repeat, 1); ++r)
+        out.write(pass.data(), pass.size());
+    out.commit();
+}
+
+} // namespace sw
