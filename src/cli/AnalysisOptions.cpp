@@ -1,7 +1,9 @@
 #include "cli/AnalysisOptions.h"
 
-#include "cli/ProbeJson.h"
+#include "document/ConvertedLoad.h"
 #include "document/GridCut.h"
+#include "document/ImportMessages.h"
+#include "document/OpenDescription.h"
 #include "document/PointFile.h"
 #include "document/PointSearch.h"
 #include "document/SampleLoader.h"
@@ -10,6 +12,7 @@
 #include "util/Rounding.h"
 #include "view/LocatorSnap.h"
 
+#include <iostream>
 #include <stdexcept>
 
 namespace sw::cli {
@@ -28,7 +31,7 @@ void addAnalysisOptions(ArgParser& p)
         .option("right")
         .option("grid");
     p.option("points").option("channel");
-    p.flag("smooth").flag("add-at-current-length").flag("split");
+    p.flag("smooth").flag("add-at-current-length").flag("split").flag("convert");
 }
 
 AnalysisOptions readAnalysisOptions(const ArgParser& p)
@@ -57,23 +60,50 @@ AnalysisOptions readAnalysisOptions(const ArgParser& p)
     o.channel = p.valueOr("channel", o.channel);
     if (o.channel != "left" && o.channel != "right" && o.channel != "both")
         throw UsageError("--channel must be left, right or both");
+    o.convert = p.has("convert");
     return o;
 }
 
-void prepareDocument(SampleDocument& doc, const std::string& path, const AnalysisOptions& options,
-    MainThread& mainThread, UserPrompt& prompt)
+namespace {
+    // The load the open commands would do, or the copy of a file the reader refuses.
+    std::optional<ImportResult> load(
+        SampleDocument& doc, const std::string& path, const AnalysisOptions& options)
+    {
+        const OpenDescription open = describeForOpen(path);
+        try {
+            switch (open.action) {
+            case OpenDescription::Action::Load:
+                loadDocument(doc, path, open.probe.readOnly, true);
+                return std::nullopt;
+            case OpenDescription::Action::ConvertedCopy:
+                if (!options.convert)
+                    throw CommandError(open.probe.message() + "\r\n(" + open.decoded->text()
+                        + ": " + kConvertHint + ")");
+                [[fallthrough]];
+            case OpenDescription::Action::LosslessCopy: {
+                const ImportResult result = loadConvertedDocument(doc, path, true);
+                std::cerr << conversionStatus(result) << "\n";
+                return result;
+            }
+            case OpenDescription::Action::Refuse:
+                break;
+            }
+        } catch (const LoadError& e) {
+            throw CommandError(e.what());
+        }
+        throw CommandError(open.refusal);
+    }
+} // namespace
+
+std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::string& path,
+    const AnalysisOptions& options, MainThread& mainThread, UserPrompt& prompt)
 {
     // The finder hands its steps to the main thread, which here is this one draining a queue.
     auto* queue = dynamic_cast<QueuedMainThread*>(&mainThread);
     if (!queue)
         throw std::logic_error("prepareDocument needs the command line's queued main thread");
 
-    const ProbeResult probe = probeOrThrow(path);
-    try {
-        loadDocument(doc, path, probe.readOnly, true);
-    } catch (const LoadError& e) {
-        throw CommandError(e.what());
-    }
+    const std::optional<ImportResult> conversion = load(doc, path, options);
     if (doc.stereo()) {
         // Split mode before the search is what "L / R" followed by Re-cut gives in the window:
         // points of each channel, not the doubled linked points.
@@ -110,6 +140,7 @@ void prepareDocument(SampleDocument& doc, const std::string& path, const Analysi
     }
     doc.rebuildBoundaries();
     UpdateTempo(doc);
+    return conversion;
 }
 
 } // namespace sw::cli

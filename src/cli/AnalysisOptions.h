@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ArgParser.h"
+#include "document/AudioImporter.h"
 #include "document/SampleDocument.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct AnalysisOptions {
     std::optional<std::string> pointsFile;
     bool split = false;
     std::string channel = "both"; // "left", "right", "both"
+    bool convert = false; // work on a 16-bit copy of a file the reader refuses
 
     // The slider position the sensitivity gives.
     std::int32_t sliderPosition() const;
@@ -43,8 +45,11 @@ AnalysisOptions readAnalysisOptions(const ArgParser& parser);
 // set these options: the point search (or grid cut, or point file), the sensitivity, the
 // channel mode and channels, bars and beats, the locators snapped to boundaries, the
 // tempo, and the BoundaryList. mainThread must be the command line's QueuedMainThread, which
-// the search drains. Throws CommandError with the program's message on failure.
-void prepareDocument(SampleDocument& doc, const std::string& path, const AnalysisOptions& options,
+// the search drains. A file the reader refuses is worked on as a 16-bit copy in memory when
+// the copy is lossless or --convert was given (what was converted goes to standard error);
+// without --convert the refusal names the option. Throws CommandError with the program's
+// message on failure. Returns the conversion, when there was one.
+std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::string& path, const AnalysisOptions& options,
     MainThread& mainThread, UserPrompt& prompt);
 
 } // namespace sw::cli

@@ -13,7 +13,8 @@ namespace sw::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table {
-        { "info", "slicewright info FILE [--json]", "Show the format of a WAV or AIFF file.",
+        { "info", "slicewright info FILE [--json]", "Show the format and accept test of a WAV or AIFF file, and what the decoder finds in a "
+            "file the reader refuses.",
             runInfo },
         { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",
             runDemo },
@@ -89,7 +90,10 @@ namespace {
                      "       slicewright COMMAND [OPTIONS]  run headless\n\nCommands:\n";
         for (const Command& c : commands())
             std::cout << "  " << c.usage << "\n      " << c.summary << "\n";
-        std::cout << "\nEvery command takes --help.\n";
+        std::cout << "\nEvery command takes --help. The commands that open a sample take --convert "
+                     "to work on a 16-bit copy of a file the reader refuses (24 or 32-bit, float, "
+                     "8-bit, FLAC, Ogg and the other formats the decoder reads); the file itself "
+                     "is only read.\n";
     }
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/JsonWriter.h"
 #include "cli/ProbeJson.h"
+#include "document/OpenDescription.h"
+#include "util/RecordingPrompt.h"
 #include "document/WaveProbe.h"
 
 #include <iostream>
@@ -20,6 +22,73 @@ void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResu
     json.key("readOnly").value(probe.readOnly);
 }
 
+void writeConvertedFields(JsonWriter& json, const std::string& path, const SampleDocument& doc,
+    const ImportResult& conversion)
+{
+    json.key("file").value(path);
+    json.key("convertedFrom").value(conversion.source.text());
+    json.key("clipped").value(static_cast<std::int64_t>(conversion.clippedSamples));
+    json.key("rate").value(doc.format.sampleRate);
+    json.key("channels").value(static_cast<int>(doc.format.channels));
+    json.key("bits").value(static_cast<int>(doc.format.bitsPerSample));
+    json.key("dataLength").value(doc.dataLength());
+}
+
+namespace {
+    const char* conversionWord(const OpenDescription& open)
+    {
+        switch (open.action) {
+        case OpenDescription::Action::LosslessCopy:
+            return "lossless";
+        case OpenDescription::Action::ConvertedCopy:
+            return "dithered";
+        default:
+            return "refused";
+        }
+    }
+
+    // What the decoder sees in a file the reader refuses; the reader's refusal follows on
+    // standard error.
+    void writeDecoded(const std::string& path, const OpenDescription& open, bool asJson)
+    {
+        const AudioDescription& d = *open.decoded;
+        if (asJson) {
+            JsonWriter json;
+            json.beginObject();
+            writeProbeFields(json, path, open.probe);
+            json.key("decoded").beginObject();
+            json.key("format").value(d.text());
+            json.key("container").value(d.container);
+            json.key("encoding").value(d.encoding);
+            json.key("rate").value(d.sampleRate);
+            json.key("channels").value(d.channels);
+            json.key("frames").value(static_cast<std::int64_t>(d.frames));
+            json.key("conversion").value(conversionWord(open));
+            if (!open.refusal.empty())
+                json.key("refusal").value(foldLineBreaks(open.refusal));
+            json.endObject();
+            json.endObject();
+            std::cout << json.str() << "\n";
+            return;
+        }
+        std::cout << path << "\n  " << d.text() << ", " << d.sampleRate << " hz ";
+        if (d.channels <= 2)
+            std::cout << (d.channels == 2 ? "stereo" : "mono");
+        else
+            std::cout << d.channels << " channels";
+        if (d.frames >= 0)
+            std::cout << ", " << d.frames << " frames";
+        std::cout << "\n  ";
+        if (open.copies())
+            std::cout << (open.action == OpenDescription::Action::LosslessCopy
+                    ? "opens as a lossless 16-bit copy"
+                    : "opens as a 16-bit copy with --convert");
+        else
+            std::cout << "cannot be converted: " << foldLineBreaks(open.refusal);
+        std::cout << "\n";
+    }
+} // namespace
+
 ProbeResult probeOrThrow(const std::string& path)
 {
     ProbeResult probe = probeWaveFile(path);
@@ -36,7 +105,13 @@ int runInfo(const std::vector<std::string>& args)
     if (p.positional().size() != 1)
         throw UsageError("Usage: " + std::string(command("info").usage));
     const std::string& path = p.positional()[0];
-    const ProbeResult probe = probeOrThrow(path);
+    const OpenDescription open = describeForOpen(path);
+    if (open.action != OpenDescription::Action::Load) {
+        if (open.decoded)
+            writeDecoded(path, open, p.has("json"));
+        throw CommandError(open.probe.message());
+    }
+    const ProbeResult& probe = open.probe;
 
     if (p.has("json")) {
         JsonWriter json;

@@ -17,11 +17,15 @@ namespace {
     constexpr const char* kTooManyPointsMessage
         = "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!";
 
-    void writeJson(const SampleDocument& doc, const std::string& path, const ProbeResult& probe)
+    void writeJson(const SampleDocument& doc, const std::string& path,
+        const std::optional<ImportResult>& conversion)
     {
         JsonWriter json;
         json.beginObject();
-        writeProbeFields(json, path, probe);
+        if (conversion)
+            writeConvertedFields(json, path, doc, *conversion);
+        else
+            writeProbeFields(json, path, probeOrThrow(path));
         json.key("threshold").value(doc.threshold);
         json.key("left").value(doc.leftLocator);
         json.key("right").value(doc.rightLocator);
@@ -77,7 +81,7 @@ int runSlice(const std::vector<std::string>& args)
     QueuedMainThread mainThread;
     RecordingPrompt prompt;
     SampleDocument doc;
-    prepareDocument(doc, path, options, mainThread, prompt);
+    const auto conversion = prepareDocument(doc, path, options, mainThread, prompt);
     if (doc.points.full())
         std::cerr << foldLineBreaks(kTooManyPointsMessage) << "\n";
 
@@ -89,7 +93,7 @@ int runSlice(const std::vector<std::string>& args)
         }
     }
     if (p.has("json"))
-        writeJson(doc, path, probeOrThrow(path));
+        writeJson(doc, path, conversion);
     else
         writeText(doc);
     return 0;

@@ -1,0 +1,412 @@
+#include "document/AudioImporter.h"
+
+#include "document/DataChunkExtent.h"
+#include "document/ImportMessages.h"
+#include "document/ImportSource.h"
+#include "document/LoadMessages.h"
+#include "document/SampleBuffer.h"
+#include "document/TpdfQuantiser.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace sw {
+
+namespace {
+    constexpr std::uint64_t kMaxDataBytes = INT32_MAX;
+    constexpr sf_count_t kChunkFrames = 8192;
+    // A first guess of the copy's size from a declared length is believed only this far
+    // beyond the file's own size; past it the copy grows as it is decoded.
+    constexpr std::uint64_t kTrustedExpansion = 64;
+
+    std::string decoderMessage(const char* text)
+    {
+        return kImportDecoderMessage + std::string(text);
+    }
+
+    // The decoder reads the source through these, so it never sees more than the source.
+    struct VirtualFile {
+        ImportSource& source;
+        sf_count_t position = 0;
+        bool readFailed = false;
+
+        static VirtualFile& of(void* user) { return *static_cast<VirtualFile*>(user); }
+        static sf_count_t length(void* user)
+        {
+            return static_cast<sf_count_t>(of(user).source.size());
+        }
+        static sf_count_t seek(sf_count_t offset, int whence, void* user)
+        {
+            VirtualFile& f = of(user);
+            const sf_count_t base = whence == SEEK_CUR ? f.position
+                : whence == SEEK_END                   ? length(user)
+                                                       : 0;
+            if ((offset > 0 && base > LLONG_MAX - offset) || base + offset < 0)
+                return -1;
+            f.position = base + offset;
+            return f.position;
+        }
+        static sf_count_t read(void* ptr, sf_count_t count, void* user)
+        {
+            VirtualFile& f = of(user);
+            if (count <= 0)
+                return 0;
+            try {
+                const std::size_t n = f.source.readAt(static_cast<std::uint64_t>(f.position), ptr,
+                    static_cast<std::size_t>(count));
+                f.position += static_cast<sf_count_t>(n);
+                return static_cast<sf_count_t>(n);
+            } catch (const ImportError&) {
+                f.readFailed = true;
+                return 0;
+            }
+        }
+        static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+        static sf_count_t tell(void* user) { return of(user).position; }
+    };
+
+    SF_VIRTUAL_IO virtualIo()
+    {
+        return { &VirtualFile::length, &VirtualFile::seek, &VirtualFile::read,
+            &VirtualFile::write, &VirtualFile::tell };
+    }
+
+    class SoundFile {
+    public:
+        explicit SoundFile(ImportSource& source)
+            : m_file { source }
+        {
+            SF_VIRTUAL_IO io = virtualIo();
+            m_handle = sf_open_virtual(&io, SFM_READ, &m_info, &m_file);
+            if (!m_handle)
+                throw ImportError(kUnableToLoadMessage);
+        }
+        ~SoundFile() { sf_close(m_handle); }
+        SoundFile(const SoundFile&) = delete;
+        SoundFile& operator=(const SoundFile&) = delete;
+
+        SNDFILE* handle() const { return m_handle; }
+        const SF_INFO& info() const { return m_info; }
+        bool readFailed() const { return m_file.readFailed; }
+
+        std::string formatName(int format)
+        {
+            SF_FORMAT_INFO info {};
+            info.format = format;
+            if (sf_command(m_handle, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name)
+                return "unknown";
+            // "WAVEX (Microsoft)" names the format; the part in brackets names its owner.
+            std::string name = info.name;
+            return name.substr(0, name.find(" ("));
+        }
+
+    private:
+        VirtualFile m_file;
+        SF_INFO m_info {};
+        SNDFILE* m_handle = nullptr;
+    };
+
+    bool isAifc(ImportSource& source)
+    {
+        char form[4] {};
+        return source.readAt(8, form, 4) == 4 && std::memcmp(form, "AIFC", 4) == 0;
+    }
+
+    std::string containerName(SoundFile& file, ImportSource& source)
+    {
+        switch (file.info().format & SF_FORMAT_TYPEMASK) {
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+            return "WAV";
+        case SF_FORMAT_AIFF:
+            return isAifc(source) ? "AIFF-C" : "AIFF";
+        case SF_FORMAT_W64:
+            return "Wave64";
+        case SF_FORMAT_OGG:
+            return "Ogg";
+        default:
+            return file.formatName(file.info().format & SF_FORMAT_TYPEMASK);
+        }
+    }
+
+    std::string encodingName(SoundFile& file)
+    {
+        switch (file.info().format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return "8-bit";
+        case SF_FORMAT_PCM_16:
+            return "16-bit";
+        case SF_FORMAT_PCM_24:
+            return "24-bit";
+        case SF_FORMAT_PCM_32:
+            return "32-bit";
+        case SF_FORMAT_FLOAT:
+            return "32-bit float";
+        case SF_FORMAT_DOUBLE:
+            return "64-bit float";
+        case SF_FORMAT_MPEG_LAYER_III:
+            return "MP3";
+        default:
+            return file.formatName(file.info().format & SF_FORMAT_SUBMASK);
+        }
+    }
+
+    // How the samples reach 16 bits.
+    enum class Path { Exact, Integer, Float };
+
+    Path pathOf(int format)
+    {
+        switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+        case SF_FORMAT_IMA_ADPCM:
+        case SF_FORMAT_MS_ADPCM:
+        case SF_FORMAT_GSM610:
+        case SF_FORMAT_VOX_ADPCM:
+        case SF_FORMAT_NMS_ADPCM_16:
+        case SF_FORMAT_NMS_ADPCM_24:
+        case SF_FORMAT_NMS_ADPCM_32:
+        case SF_FORMAT_G721_32:
+        case SF_FORMAT_G723_24:
+        case SF_FORMAT_G723_40:
+        case SF_FORMAT_DWVW_12:
+        case SF_FORMAT_DWVW_16:
+        case SF_FORMAT_DPCM_8:
+        case SF_FORMAT_DPCM_16:
+        case SF_FORMAT_ALAC_16:
+            return Path::Exact;
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_DWVW_24:
+        case SF_FORMAT_DWVW_N:
+        case SF_FORMAT_ALAC_20:
+        case SF_FORMAT_ALAC_24:
+        case SF_FORMAT_ALAC_32:
+            return Path::Integer;
+        default: // floating point and the lossy codecs, which decode to floating point
+            return Path::Float;
+        }
+    }
+
+    bool uncompressedContainer(int format)
+    {
+        switch (format & SF_FORMAT_TYPEMASK) {
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+        case SF_FORMAT_AIFF:
+        case SF_FORMAT_W64:
+        case SF_FORMAT_RF64:
+        case SF_FORMAT_CAF:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    AudioDescription describe(SoundFile& file, ImportSource& source)
+    {
+        const SF_INFO& info = file.info();
+        AudioDescription d;
+        d.container = containerName(file, source);
+        d.encoding = encodingName(file);
+        d.extensibleHeader = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX;
+        d.channels = info.channels;
+        d.sampleRate = info.samplerate > 0 ? static_cast<std::uint32_t>(info.samplerate) : 0;
+        d.frames = info.frames >= 0 && info.frames < SF_COUNT_MAX ? info.frames : -1;
+        d.exact = pathOf(info.format) == Path::Exact;
+        d.losslessCopy = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16
+            && uncompressedContainer(info.format);
+        return d;
+    }
+
+    // Decodes chunk after chunk into the buffer, growing it as needed, up to the program's
+    // data length.
+    class Decoder {
+    public:
+        Decoder(SoundFile& file, SampleBuffer& buffer, std::uint64_t sourceSize)
+            : m_file(file)
+            , m_buffer(buffer)
+            , m_channels(static_cast<unsigned>(file.info().channels))
+            , m_frameBytes(m_channels * 2u)
+        {
+            const std::int64_t declared = file.info().frames;
+            std::uint64_t first = kChunkFrames * m_frameBytes;
+            if (declared > 0 && declared < SF_COUNT_MAX) {
+                first = std::min<std::uint64_t>(
+                    std::uint64_t(declared) * m_frameBytes, sourceSize * kTrustedExpansion);
+                first = std::min(std::max<std::uint64_t>(first, m_frameBytes), kMaxDataBytes);
+            }
+            m_buffer.resize(static_cast<std::uint32_t>(first));
+            m_scratch.resize(std::size_t(kChunkFrames) * m_channels);
+        }
+
+        // Returns the clipped samples.
+        std::uint64_t run()
+        {
+            const Path path = pathOf(m_file.info().format);
+            if (path == Path::Float)
+                sf_command(m_file.handle(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+            for (;;) {
+                std::int16_t* out = room();
+                sf_count_t n = 0;
+                if (path == Path::Exact) {
+                    n = sf_readf_short(m_file.handle(), out, kChunkFrames);
+                } else if (path == Path::Integer) {
+                    n = sf_readf_int(m_file.handle(), ints(), kChunkFrames);
+                    quantiseIntegers(out, std::size_t(std::max<sf_count_t>(n, 0)) * m_channels);
+                } else {
+                    n = sf_readf_float(m_file.handle(), floats(), kChunkFrames);
+                    quantiseFloats(out, std::size_t(std::max<sf_count_t>(n, 0)) * m_channels);
+                }
+                if (n <= 0)
+                    break;
+                m_frames += static_cast<std::uint64_t>(n);
+                if (m_frames * m_frameBytes > kMaxDataBytes)
+                    throw ImportError(kImportTooLongMessage);
+            }
+            m_buffer.resizePreserving(static_cast<std::uint32_t>(m_frames * m_frameBytes));
+            return m_clipped;
+        }
+
+        std::uint64_t frames() const { return m_frames; }
+
+    private:
+        // Space for one more chunk after what has been decoded.
+        std::int16_t* room()
+        {
+            const std::uint64_t used = m_frames * m_frameBytes;
+            const std::uint64_t needed = used + kChunkFrames * m_frameBytes;
+            if (needed > m_buffer.length()) {
+                const std::uint64_t grown = std::max<std::uint64_t>(needed, 2 * used);
+                m_buffer.resizePreserving(static_cast<std::uint32_t>(
+                    std::min<std::uint64_t>(grown, kMaxDataBytes + needed - used)));
+            }
+            return m_buffer.samples() + used / 2;
+        }
+
+        int* ints() { return reinterpret_cast<int*>(m_scratch.data()); }
+        float* floats() { return reinterpret_cast<float*>(m_scratch.data()); }
+
+        void quantiseIntegers(std::int16_t* out, std::size_t count)
+        {
+            // The decoder hands integers left-aligned in 32 bits: 16.16 fixed point already.
+            const int* in = ints();
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = m_quantise(in[i]);
+        }
+
+        void quantiseFloats(std::int16_t* out, std::size_t count)
+        {
+            const float* in = floats();
+            for (std::size_t i = 0; i < count; ++i) {
+                float x = in[i];
+                if (!(x >= -1.0f && x <= 1.0f)) {
+                    // Beyond full scale, or not a number at all (which becomes silence).
+                    ++m_clipped;
+                    x = std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f);
+                }
+                out[i] = m_quantise(std::llrint(double(x) * 2147483648.0));
+            }
+        }
+
+        SoundFile& m_file;
+        SampleBuffer& m_buffer;
+        unsigned m_channels;
+        unsigned m_frameBytes;
+        std::vector<std::int32_t> m_scratch; // int or float samples of one chunk
+        std::uint64_t m_frames = 0;
+        std::uint64_t m_clipped = 0;
+        TpdfQuantiser m_quantise;
+    };
+
+    static_assert(sizeof(int) == sizeof(std::int32_t) && sizeof(float) == sizeof(std::int32_t));
+} // namespace
+
+std::string AudioDescription::text() const
+{
+    const bool sized = !encoding.empty() && encoding[0] >= '0' && encoding[0] <= '9';
+    if (!sized)
+        return encoding == "MP3" ? encoding : container + " " + encoding;
+    // The header form matters only where it is all that keeps the file from the reader.
+    return encoding + " " + container + (extensibleHeader && losslessCopy ? " (extensible)" : "");
+}
+
+std::optional<std::string> conversionRefusal(const AudioDescription& d)
+{
+    if (d.channels > 2)
+        return "This file has " + std::to_string(d.channels)
+            + " channels;\r\nSlicewright works on mono and stereo samples.";
+    if (d.channels < 1 || d.sampleRate == 0 || d.frames == 0)
+        return std::string(kUnableToLoadMessage);
+    if (d.frames > 0 && std::uint64_t(d.frames) * unsigned(d.channels) * 2u > kMaxDataBytes)
+        return std::string(kImportTooLongMessage);
+    return std::nullopt;
+}
+
+AudioDescription describeAudio(ImportSource& source)
+{
+    SoundFile file(source);
+    return describe(file, source);
+}
+
+std::optional<AudioDescription> describeAudioFile(const std::string& path)
+{
+    try {
+        FileImportSource source(path);
+        return describeAudio(source);
+    } catch (const ImportError&) {
+        return std::nullopt;
+    }
+}
+
+ImportResult importAudio(ImportSource& source, SampleBuffer& buffer)
+{
+    buffer.clear();
+    SoundFile file(source);
+    ImportResult result;
+    result.source = describe(file, source);
+    if (const auto refusal = conversionRefusal(result.source))
+        throw ImportError(*refusal);
+    if (dataChunkRunsPastEnd(source))
+        throw ImportError(kImportTruncatedMessage);
+    try {
+        Decoder decoder(file, buffer, source.size());
+        result.clippedSamples = decoder.run();
+        if (file.readFailed())
+            throw ImportError(kUnableToLoadMessage);
+        if (result.source.frames > 0 && decoder.frames() < std::uint64_t(result.source.frames))
+            throw ImportError(kImportTruncatedMessage);
+        if (sf_error(file.handle()) != SF_ERR_NO_ERROR)
+            throw ImportError(decoderMessage(sf_strerror(file.handle())));
+        if (decoder.frames() == 0)
+            throw ImportError(kUnableToLoadMessage);
+    } catch (const std::bad_alloc&) {
+        buffer.clear();
+        throw ImportError(kUnableToLoadMessage);
+    } catch (...) {
+        buffer.clear();
+        throw;
+    }
+    result.format
+        = WaveFormat::pcm16(static_cast<std::uint16_t>(result.source.channels),
+            result.source.sampleRate);
+    return result;
+}
+
+ImportResult importAudioFile(const std::string& path, SampleBuffer& buffer)
+{
+    buffer.clear();
+    FileImportSource source(path);
+    return importAudio(source, buffer);
+}
+
+} // namespace sw

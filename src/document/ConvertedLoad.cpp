@@ -1,0 +1,28 @@
+#include "document/ConvertedLoad.h"
+
+#include "document/OpenDescription.h"
+#include "document/SampleLoader.h"
+
+namespace sw {
+
+ImportResult loadConvertedDocument(SampleDocument& doc, const std::string& path, bool setOneBar)
+{
+    closeDocument(doc);
+    ImportResult result;
+    try {
+        result = importAudioFile(path, doc.buffer);
+    } catch (const ImportError& e) {
+        closeDocument(doc);
+        throw LoadError(e.what());
+    }
+    doc.format = result.format;
+    doc.playbackRate = doc.format.sampleRate;
+    doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
+    doc.fileName = convertedCopyName(path);
+    doc.readOnly = false;
+    resetLoadedState(doc, setOneBar);
+    doc.markModified();
+    return result;
+}
+
+} // namespace sw

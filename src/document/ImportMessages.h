@@ -1,0 +1,14 @@
+#pragma once
+
+namespace sw {
+
+inline constexpr const char* kImportTruncatedMessage
+    = "Unable to convert file;\r\n\r\nThe file ends before the length its header declares.";
+inline constexpr const char* kImportTooLongMessage
+    = "Unable to convert file;\r\n\r\nIts 16-bit copy would be longer than 2 GB.";
+inline constexpr const char* kImportDecoderMessage
+    = "Unable to convert file;\r\n\r\nThe decoder reports: ";
+// Added to a refusal on the command line when the file can be converted.
+inline constexpr const char* kConvertHint = "add --convert to work on a 16-bit copy";
+
+} // namespace sw
