@@ -77,8 +77,8 @@ namespace {
                 return std::nullopt;
             case OpenDescription::Action::ConvertedCopy:
                 if (!options.convert)
-                    throw CommandError(open.probe.message() + "\r\n(" + open.decoded->text()
-                        + ": " + kConvertHint + ")");
+                    throw CommandError(open.probe.message() + "\r\n(" + open.decoded->text() + ": "
+                        + kConvertHint + ")");
                 [[fallthrough]];
             case OpenDescription::Action::LosslessCopy: {
                 const ImportResult result = loadConvertedDocument(doc, path, true);

@@ -49,7 +49,7 @@ AnalysisOptions readAnalysisOptions(const ArgParser& parser);
 // the copy is lossless or --convert was given (what was converted goes to standard error);
 // without --convert the refusal names the option. Throws CommandError with the program's
 // message on failure. Returns the conversion, when there was one.
-std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::string& path, const AnalysisOptions& options,
-    MainThread& mainThread, UserPrompt& prompt);
+std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::string& path,
+    const AnalysisOptions& options, MainThread& mainThread, UserPrompt& prompt);
 
 } // namespace sw::cli

@@ -13,7 +13,9 @@ namespace sw::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table {
-        { "info", "slicewright info FILE [--json]", "Show the format and accept test of a WAV or AIFF file, and what the decoder finds in a "
+        { "info", "slicewright info FILE [--json]",
+            "Show the format and accept test of a WAV or AIFF file, and what the decoder finds in "
+            "a "
             "file the reader refuses.",
             runInfo },
         { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",

@@ -3,8 +3,8 @@
 #include "cli/JsonWriter.h"
 #include "cli/ProbeJson.h"
 #include "document/OpenDescription.h"
-#include "util/RecordingPrompt.h"
 #include "document/WaveProbe.h"
+#include "util/RecordingPrompt.h"
 
 #include <iostream>
 
@@ -41,7 +41,7 @@ namespace {
         case OpenDescription::Action::LosslessCopy:
             return "lossless";
         case OpenDescription::Action::ConvertedCopy:
-            return "dithered";
+            return open.decoded->exact ? "exact" : "dithered";
         default:
             return "refused";
         }

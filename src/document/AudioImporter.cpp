@@ -57,8 +57,8 @@ namespace {
             if (count <= 0)
                 return 0;
             try {
-                const std::size_t n = f.source.readAt(static_cast<std::uint64_t>(f.position), ptr,
-                    static_cast<std::size_t>(count));
+                const std::size_t n = f.source.readAt(
+                    static_cast<std::uint64_t>(f.position), ptr, static_cast<std::size_t>(count));
                 f.position += static_cast<sf_count_t>(n);
                 return static_cast<sf_count_t>(n);
             } catch (const ImportError&) {
@@ -72,8 +72,8 @@ namespace {
 
     SF_VIRTUAL_IO virtualIo()
     {
-        return { &VirtualFile::length, &VirtualFile::seek, &VirtualFile::read,
-            &VirtualFile::write, &VirtualFile::tell };
+        return { &VirtualFile::length, &VirtualFile::seek, &VirtualFile::read, &VirtualFile::write,
+            &VirtualFile::tell };
     }
 
     class SoundFile {
@@ -222,6 +222,7 @@ namespace {
         d.channels = info.channels;
         d.sampleRate = info.samplerate > 0 ? static_cast<std::uint32_t>(info.samplerate) : 0;
         d.frames = info.frames >= 0 && info.frames < SF_COUNT_MAX ? info.frames : -1;
+        d.dataPastEnd = dataChunkRunsPastEnd(source);
         d.exact = pathOf(info.format) == Path::Exact;
         d.losslessCopy = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16
             && uncompressedContainer(info.format);
@@ -347,6 +348,8 @@ std::optional<std::string> conversionRefusal(const AudioDescription& d)
             + " channels;\r\nSlicewright works on mono and stereo samples.";
     if (d.channels < 1 || d.sampleRate == 0 || d.frames == 0)
         return std::string(kUnableToLoadMessage);
+    if (d.dataPastEnd)
+        return std::string(kImportTruncatedMessage);
     if (d.frames > 0 && std::uint64_t(d.frames) * unsigned(d.channels) * 2u > kMaxDataBytes)
         return std::string(kImportTooLongMessage);
     return std::nullopt;
@@ -376,8 +379,6 @@ ImportResult importAudio(ImportSource& source, SampleBuffer& buffer)
     result.source = describe(file, source);
     if (const auto refusal = conversionRefusal(result.source))
         throw ImportError(*refusal);
-    if (dataChunkRunsPastEnd(source))
-        throw ImportError(kImportTruncatedMessage);
     try {
         Decoder decoder(file, buffer, source.size());
         result.clippedSamples = decoder.run();
@@ -396,9 +397,8 @@ ImportResult importAudio(ImportSource& source, SampleBuffer& buffer)
         buffer.clear();
         throw;
     }
-    result.format
-        = WaveFormat::pcm16(static_cast<std::uint16_t>(result.source.channels),
-            result.source.sampleRate);
+    result.format = WaveFormat::pcm16(
+        static_cast<std::uint16_t>(result.source.channels), result.source.sampleRate);
     return result;
 }
 

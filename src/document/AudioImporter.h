@@ -26,6 +26,8 @@ struct AudioDescription {
     int channels = 0;
     std::uint32_t sampleRate = 0;
     std::int64_t frames = -1; // as the file declares it; -1 when it does not say
+    // The sample data chunk declares more bytes than the file holds (WAV and AIFF forms).
+    bool dataPastEnd = false;
 
     // Every sample fits 16 bits as it is (8 and 16-bit PCM, the companded and ADPCM codes):
     // copied without dither.
@@ -38,8 +40,9 @@ struct AudioDescription {
     std::string text() const;
 };
 
-// Why a described file cannot be converted (more than two channels, no samples, a copy
-// beyond the program's 2 GB data length), or nullopt when it can.
+// Why a described file cannot be converted (more than two channels, no samples, a data
+// chunk beyond the end of the file, a copy beyond the program's 2 GB data length), or
+// nullopt when it can.
 std::optional<std::string> conversionRefusal(const AudioDescription& description);
 
 // Reads the header through the decoder. Throws ImportError with the reader's "Unable to

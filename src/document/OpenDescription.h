@@ -22,7 +22,10 @@ struct OpenDescription {
     // converted.
     std::string refusal;
 
-    bool copies() const { return action == Action::LosslessCopy || action == Action::ConvertedCopy; }
+    bool copies() const
+    {
+        return action == Action::LosslessCopy || action == Action::ConvertedCopy;
+    }
 
     // "This file is 24-bit WAV. Slicewright works on 16-bit samples. Open a 16-bit copy?"
     std::string question() const;

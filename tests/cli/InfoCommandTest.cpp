@@ -49,20 +49,29 @@ TEST(Cli, InfoOfBadFilesPrintsTheOneLineMessage)
     const std::string eightBit = dir.file("8bit.wav");
     test::writeBytes(
         eightBit, test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(10, 0x80) }));
+    // The decoder reads the 8-bit file: what it found comes on standard output.
     const struct {
         std::string path;
         const char* message;
+        const char* decoded;
     } cases[] = {
-        { corrupt, "Unable to load file; File is corrupted or is in an unrecognised format.\n" },
-        { eightBit, "File type is unrecognised; Must be 16bit uncompressed format\n" },
-        { dir.file("gone.wav"), "File not found - file may have been moved or deleted\n" },
-        { dir.path(), "Unable to load file; File is corrupted or is in an unrecognised format.\n" },
+        { corrupt, "Unable to load file; File is corrupted or is in an unrecognised format.\n",
+            "" },
+        { eightBit, "File type is unrecognised; Must be 16bit uncompressed format\n",
+            "\"decoded\":{\"format\":\"8-bit WAV\",\"container\":\"WAV\",\"encoding\":\"8-bit\","
+            "\"rate\":44100,\"channels\":1,\"frames\":10,\"conversion\":\"exact\"}}\n" },
+        { dir.file("gone.wav"), "File not found - file may have been moved or deleted\n", "" },
+        { dir.path(), "Unable to load file; File is corrupted or is in an unrecognised format.\n",
+            "" },
     };
     for (const auto& c : cases) {
         const auto r = runSlicewright("info " + quote(c.path) + " --json");
         EXPECT_EQ(r.status, 1) << c.path;
         EXPECT_EQ(r.err, c.message);
-        EXPECT_TRUE(r.out.empty());
+        if (*c.decoded == '\0')
+            EXPECT_TRUE(r.out.empty());
+        else
+            EXPECT_NE(r.out.find(c.decoded), std::string::npos) << r.out;
     }
 }
 

@@ -58,7 +58,10 @@ Bytes buildWav(const WavSpec& s)
     putLE32(fmt, s.rate * s.channels * (s.bits / 8u));
     putLE16(fmt, static_cast<std::uint16_t>(s.channels * (s.bits / 8u)));
     putLE16(fmt, s.bits);
-    fmt.resize(s.fmtSize, 0);
+    if (s.fmtExtension.empty())
+        fmt.resize(s.fmtSize, 0);
+    else
+        fmt.insert(fmt.end(), s.fmtExtension.begin(), s.fmtExtension.end());
     putChunk(body, "fmt ", fmt, false);
     for (const auto& c : s.chunksBeforeData)
         putChunk(body, c.id, c.data, false);
@@ -79,6 +82,19 @@ Bytes buildWav(const WavSpec& s)
     return file;
 }
 
+Bytes extensibleFmt(std::uint16_t validBits, std::uint16_t subformat)
+{
+    Bytes ext;
+    putLE16(ext, 22);
+    putLE16(ext, validBits);
+    putLE32(ext, 0);
+    putLE16(ext, subformat);
+    for (const std::uint8_t b :
+        { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71 })
+        ext.push_back(b);
+    return ext;
+}
+
 Bytes buildAiff(const AiffSpec& s)
 {
     Bytes comm;
@@ -90,14 +106,22 @@ Bytes buildAiff(const AiffSpec& s)
     for (const std::uint8_t byte : doubleToExtended80(s.rate))
         comm.push_back(byte);
     comm.resize(s.commSize, 0);
+    if (!s.compression.empty()) {
+        put(comm, s.compression);
+        putBE16(comm, 0); // an empty name, padded to even
+    }
 
     Bytes ssnd;
     putBE32(ssnd, s.ssndOffset);
     putBE32(ssnd, 0);
     for (std::uint32_t i = 0; i < s.ssndOffset; ++i)
         ssnd.push_back(0);
-    for (const std::int16_t v : s.samples)
-        putBE16(ssnd, static_cast<std::uint16_t>(v));
+    for (const std::int16_t v : s.samples) {
+        if (s.compression == "sowt")
+            putLE16(ssnd, static_cast<std::uint16_t>(v));
+        else
+            putBE16(ssnd, static_cast<std::uint16_t>(v));
+    }
 
     Bytes body;
     put(body, s.formType);

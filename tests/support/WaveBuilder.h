@@ -21,6 +21,7 @@ struct WavSpec {
     std::uint16_t bits = 16;
     std::uint16_t formatTag = 1;
     std::uint32_t fmtSize = 16; // 18 and 40 add zero bytes after the record
+    Bytes fmtExtension; // when not empty, follows the record instead (fmtSize is ignored)
     std::vector<std::int16_t> samples; // written little-endian
     Bytes rawData; // used instead of samples when not empty
     std::optional<std::uint32_t> declaredDataSize;
@@ -38,6 +39,7 @@ struct AiffSpec {
     std::uint32_t ssndOffset = 0; // bytes of padding before the samples
     std::optional<std::uint32_t> declaredSsndSize;
     std::uint32_t commSize = 18;
+    std::string compression; // AIFF-C: "NONE" or "sowt" (little-endian samples) after COMM
     bool ssndFirst = false;
     bool omitComm = false;
     bool omitSsnd = false;
@@ -45,6 +47,9 @@ struct AiffSpec {
 };
 
 Bytes buildWav(const WavSpec& spec);
+// The extension of a WAVE_FORMAT_EXTENSIBLE 'fmt ' record (formatTag 0xFFFE): valid bits,
+// channel mask and the subformat GUID of PCM (1) or float (3).
+Bytes extensibleFmt(std::uint16_t validBits, std::uint16_t subformat);
 Bytes buildAiff(const AiffSpec& spec);
 
 // A deterministic test signal: every sample different and non-zero, channels distinct.
