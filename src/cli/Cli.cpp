@@ -27,9 +27,12 @@ const std::vector<Command>& commands()
         { "export",
             "slicewright export FILE [analysis options] [keymap options] [--sample OUT.wav|.aif] "
             "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid [--midi-format 0|1] "
-            "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf] [--save-points OUT.voz]",
+            "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit [--song "
+            "OUT.h2song]] "
+            "[--save-points OUT.voz]",
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
-            "or a sound bank, as the File menu does.",
+            "or a sound bank (also an SFZ instrument, or a Hydrogen drumkit with a song that plays "
+            "the loop), as the File menu does.",
             runExport },
         { "process",
             "slicewright process FILE -o OUT.wav|.aif [analysis options] OPERATION... "

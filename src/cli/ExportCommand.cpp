@@ -6,16 +6,19 @@
 #include "cli/WorkerRun.h"
 #include "document/PointFile.h"
 #include "document/SegmentReader.h"
+#include "document/Tempo.h"
 #include "export/BankKind.h"
 #include "export/BankSaveWorker.h"
 #include "export/DlsBank.h"
 #include "export/FileIoNotifier.h"
+#include "export/HydrogenSaveWorker.h"
 #include "export/PinnacleSave.h"
 #include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
 #include "export/SaveRegionWorker.h"
 #include "export/SaveSegmentsWorker.h"
+#include "export/SfzBank.h"
 #include "export/SoundFontBank.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
@@ -91,9 +94,22 @@ namespace {
             std::cout << bank << "\n";
     }
 
+    // A Hydrogen drumkit and, when asked for, the song that plays the loop with it.
+    void saveHydrogen(WaveWriter& writer, const std::string& kit, const std::string& song,
+        QueuedMainThread& main, RecordingPrompt& prompt)
+    {
+        SampleDocument& doc = writer.document();
+        if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
+            throw CommandError(kNoTempoMessage);
+        doc.busy = true;
+        bool done = false;
+        HydrogenSaveWorker worker(main, writer, prompt, kit, song, [&done] { done = true; });
+        finishWorker(worker, main, done, doc, prompt);
+    }
+
     // Save To Sound Bank File; the format follows the extension.
     void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
-        QueuedMainThread& main, RecordingPrompt& prompt)
+        const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
     {
         SampleDocument& doc = writer.document();
         const BankKind kind = bankKindOf(path);
@@ -101,17 +117,22 @@ namespace {
         const SoundFontBank soundFont;
         const DlsBank dls(DlsBank::Variant::Dls);
         const DlsBank giga(DlsBank::Variant::GigaSampler, &notifier);
+        const SfzBank sfz;
         const BankFileFormat* format = &soundFont;
         if (kind == BankKind::Dls)
             format = &dls;
         else if (kind == BankKind::GigaSampler)
             format = &giga;
+        else if (kind == BankKind::Sfz)
+            format = &sfz;
         confirmKeymap(keys, doc.countRegionPoints(), false);
         if (const char* refusal = format->refusal(doc))
             throw CommandError(refusal);
         if (kind == BankKind::Pinnacle)
             return savePinnacle(writer, path, main);
         writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+        if (kind == BankKind::HydrogenKit)
+            return saveHydrogen(writer, path, song, main, prompt);
         doc.busy = true;
         const std::size_t before = prompt.entries().size();
         bool done = false;
@@ -130,7 +151,7 @@ int runExport(const std::vector<std::string>& args)
     addKeymapOptions(p);
     for (const char* o : kWaveOutputs)
         p.option(o);
-    p.option("save-points").option("midi").option("midi-format").option("bank");
+    p.option("save-points").option("midi").option("midi-format").option("bank").option("song");
     p.flag("filter-enable");
     p.parse(args);
     if (p.positional().size() != 1)
@@ -141,6 +162,14 @@ int runExport(const std::vector<std::string>& args)
     TemplateSaveWorker::Options midi;
     midi.format = static_cast<int>(p.integer("midi-format", 0, 0, 1));
     midi.filterEnable = p.has("filter-enable");
+
+    const std::string song = p.valueOr("song", "");
+    if (!song.empty()) {
+        if (lowerExtension(song) != ".h2song")
+            throw UsageError("--song needs a file name ending in .h2song");
+        if (!p.has("bank") || bankKindOf(*p.value("bank")) != BankKind::HydrogenKit)
+            throw UsageError("--song goes with --bank OUT.h2drumkit, the kit it plays");
+    }
 
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const auto& [name, value] : p.ordered()) {
@@ -173,7 +202,7 @@ int runExport(const std::vector<std::string>& args)
         } else if (name == "midi") {
             saveTimingTemplate(doc, keys, path, midi, main, prompt);
         } else if (name == "bank") {
-            saveBank(writer, keys, path, main, prompt);
+            saveBank(writer, keys, path, song, main, prompt);
         } else {
             try {
                 savePointFile(path, doc.points);

@@ -17,6 +17,7 @@ struct BankPass {
     WaveWriter& writer;
     const KeyMapping& keys;
     const std::vector<BankSample>& samples;
+    char letter = 0; // the channel of a split-mode pass, 'L' or 'R'; 0 otherwise
 };
 
 // A sound-bank file format of the bank worker BankSaveWorker.
@@ -34,6 +35,15 @@ public:
 
     // Writes the whole file; throws on failure.
     virtual void write(SafeFileWriter& out, const BankPass& pass) const = 0;
+
+    // Puts the bank of one pass under its name, complete or not at all; throws on failure.
+    // A format whose bank spans more than the one file overrides this.
+    virtual void save(const std::string& path, const BankPass& pass) const
+    {
+        SafeFileWriter out(path);
+        write(out, pass);
+        out.commit();
+    }
 
     // Runs on the main thread once a file is complete under its name.
     virtual void fileWritten(const std::string&, UserPrompt&) const { }

@@ -18,6 +18,10 @@ BankKind bankKindOf(const std::string& path)
         return BankKind::Dls;
     if (ext == ".gig")
         return BankKind::GigaSampler;
+    if (ext == ".sfz")
+        return BankKind::Sfz;
+    if (ext == ".h2drumkit")
+        return BankKind::HydrogenKit;
     return BankKind::SoundFont2;
 }
 

@@ -5,22 +5,6 @@
 
 namespace sw {
 
-namespace {
-    // A linked stereo document with one channel selected is saved as that channel alone:
-    // every point becomes a point of it.
-    void splitToSelectedChannel(SampleDocument& doc)
-    {
-        const bool right = doc.firstChannel == 2;
-        doc.channelMode = ChannelMode::Split;
-        for (std::uint32_t i = 1; i <= doc.boundaries.count(); ++i) {
-            SlicePoint& p = doc.boundaries[i];
-            p.channel = right ? 1 : 2;
-            if (right)
-                p.position += 2;
-        }
-    }
-} // namespace
-
 BankSaveWorker::BankSaveWorker(MainThread& mainThread, WaveWriter& writer,
     const BankFileFormat& format, UserPrompt& prompt, std::string chosenName, Completion completion)
     : Worker(mainThread)
@@ -46,17 +30,15 @@ void BankSaveWorker::writePasses()
 {
     SampleDocument& doc = m_writer.document();
     const DocumentRestore restore(doc);
-    if (doc.stereo() && !doc.splitMode() && doc.firstChannel == doc.lastChannel)
-        splitToSelectedChannel(doc);
+    RegionPass::takeSelectedChannelAsSplit(doc);
     for (const int channel : RegionPass::channels(doc)) {
         const RegionPass pass(doc, channel);
         const std::string path
             = pass.letter() ? m_format.passFileName(m_chosenName, pass.letter()) : m_chosenName;
         const std::vector<BankSample> samples
             = bankSamples(pass, m_writer.keyMapping(), m_format.stereoLayout());
-        SafeFileWriter out(path);
-        m_format.write(out, BankPass { doc, m_writer, m_writer.keyMapping(), samples });
-        out.commit();
+        m_format.save(
+            path, BankPass { doc, m_writer, m_writer.keyMapping(), samples, pass.letter() });
         m_written.push_back(path);
         Synchronize([this, &path] { m_format.fileWritten(path, m_prompt); });
     }

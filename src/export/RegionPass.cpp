@@ -14,6 +14,20 @@ std::vector<int> RegionPass::channels(const SampleDocument& doc)
     return out;
 }
 
+void RegionPass::takeSelectedChannelAsSplit(SampleDocument& doc)
+{
+    if (!doc.stereo() || doc.splitMode() || doc.firstChannel != doc.lastChannel)
+        return;
+    const bool right = doc.firstChannel == 2;
+    doc.channelMode = ChannelMode::Split;
+    for (std::uint32_t i = 1; i <= doc.boundaries.count(); ++i) {
+        SlicePoint& p = doc.boundaries[i];
+        p.channel = right ? 1 : 2;
+        if (right)
+            p.position += 2;
+    }
+}
+
 RegionPass::RegionPass(SampleDocument& doc, int channel)
     : m_doc(doc)
     , m_channel(doc.splitMode() ? channel : 0)

@@ -24,6 +24,11 @@ public:
     // channels in order (1 = left, 2 = right).
     static std::vector<int> channels(const SampleDocument& doc);
 
+    // A linked stereo document with one channel selected is exported as that channel alone:
+    // it goes to split mode with every point a point of that channel. The caller restores
+    // the document afterwards.
+    static void takeSelectedChannelAsSplit(SampleDocument& doc);
+
     RegionPass(SampleDocument& doc, int channel);
     ~RegionPass();
     RegionPass(const RegionPass&) = delete;

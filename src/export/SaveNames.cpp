@@ -23,6 +23,11 @@ std::string chosenExtension(const std::string& path)
     return path.substr(dot);
 }
 
+std::string withoutExtension(const std::string& path)
+{
+    return path.substr(0, path.size() - chosenExtension(path).size());
+}
+
 std::string chosenBase(const std::string& path)
 {
     return path.size() >= 4 ? path.substr(0, path.size() - 4) : std::string();

@@ -16,6 +16,9 @@ std::string chosenExtension(const std::string& path);
 // The chosen name minus its last four characters: what the workers build names on.
 std::string chosenBase(const std::string& path);
 
+// The name without its extension (see chosenExtension).
+std::string withoutExtension(const std::string& path);
+
 // Number of decimal digits of n (1 for 0).
 int digitCount(std::uint32_t n);
 

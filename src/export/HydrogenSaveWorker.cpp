@@ -1,0 +1,120 @@
+#include "export/HydrogenSaveWorker.h"
+
+#include "document/WaveHeaders.h"
+#include "export/BankSample.h"
+#include "export/DocumentRestore.h"
+#include "export/RegionPass.h"
+#include "export/SaveNames.h"
+#include "util/SafeFileWriter.h"
+#include "util/TarGzWriter.h"
+
+#include <memory>
+
+namespace sw {
+
+HydrogenSaveWorker::HydrogenSaveWorker(MainThread& mainThread, WaveWriter& writer,
+    UserPrompt& prompt, std::string kitPath, std::string songPath, Completion completion)
+    : Worker(mainThread)
+    , m_writer(writer)
+    , m_prompt(prompt)
+    , m_kitPath(std::move(kitPath))
+    , m_songPath(std::move(songPath))
+    , m_completion(std::move(completion))
+{
+}
+
+std::string HydrogenSaveWorker::kitName(const std::string& kitPath)
+{
+    return fileNamePart(withoutExtension(kitPath));
+}
+
+void HydrogenSaveWorker::Execute()
+{
+    try {
+        save();
+    } catch (const std::exception& e) {
+        m_failed = true;
+        const std::string message = kErrorMessage + std::string(e.what());
+        Synchronize([this, &message] { m_prompt.error(message); });
+    }
+}
+
+void HydrogenSaveWorker::save()
+{
+    SampleDocument& doc = m_writer.document();
+    const KeyMapping& keys = m_writer.keyMapping();
+    HydrogenKit kit;
+    kit.name = kitName(m_kitPath);
+    kit.info = "The slices of " + fileNamePart(doc.fileName) + ", made with Slicewright";
+    HydrogenSong song;
+    song.name = keys.bankName();
+    song.tempo = doc.tempo;
+    song.bars = doc.bars;
+    song.beats = doc.beats;
+    std::vector<Member> members;
+    {
+        const DocumentRestore restore(doc);
+        RegionPass::takeSelectedChannelAsSplit(doc);
+        for (const int channel : RegionPass::channels(doc)) {
+            const RegionPass pass(doc, channel);
+            const std::uint32_t span = pass.regionEnd() - pass.regionStart();
+            const std::vector<BankSample> samples
+                = bankSamples(pass, keys, BankSample::StereoLayout::Interleaved);
+            const int digits = digitCount(pass.pointCount() + 1);
+            for (const BankSample& s : samples) {
+                HydrogenKit::Instrument i;
+                i.name = segmentFileName(kit.name, s.segment + 1, digits, pass.letter(), "");
+                i.file = i.name + ".wav";
+                i.pan = pass.letter() == 'L' ? -1.0 : pass.letter() == 'R' ? 1.0 : 0.0;
+                i.midiNote = s.rootKey;
+                const double at = span == 0
+                    ? 0.0
+                    : static_cast<double>(s.sourceOffset - pass.regionStart())
+                        / static_cast<double>(span);
+                song.hits.push_back({ kit.instruments.size(), at });
+                members.push_back({ i.file, s.sourceOffset, s.byteLength, s.outputChannels });
+                kit.instruments.push_back(std::move(i));
+            }
+        }
+    }
+    // The song is checked first, so that a tempo Hydrogen refuses writes nothing.
+    const std::string songXml = m_songPath.empty() ? std::string() : song.songXml(kit);
+
+    SafeFileWriter kitOut(m_kitPath);
+    TarGzWriter archive(kitOut);
+    archive.addFolder(kit.name);
+    const std::string xml = kit.drumkitXml();
+    archive.addFile(kit.name + "/drumkit.xml", xml.data(), xml.size());
+    for (const Member& m : members) {
+        const std::uint32_t length = m_writer.SmoothedLength(m.byteLength);
+        const auto channels = static_cast<std::uint16_t>(m.outputChannels);
+        const auto header
+            = wavHeader(channels, doc.format.sampleRate, doc.format.bitsPerSample, length);
+        archive.beginFile(kit.name + "/" + m.file, header.size() + std::uint64_t(length));
+        archive.write(header.data(), header.size());
+        m_writer.streamSegment(m.sourceOffset, m.byteLength, m.outputChannels, false,
+            [&archive](std::span<const std::uint8_t> block) {
+                archive.write(block.data(), block.size());
+            });
+    }
+    archive.finish();
+    std::unique_ptr<SafeFileWriter> songOut;
+    if (!m_songPath.empty()) {
+        songOut = std::make_unique<SafeFileWriter>(m_songPath);
+        songOut->write(songXml.data(), songXml.size());
+    }
+    kitOut.commit();
+    m_written.push_back(m_kitPath);
+    if (songOut) {
+        songOut->commit();
+        m_written.push_back(m_songPath);
+    }
+}
+
+void HydrogenSaveWorker::OnTerminate()
+{
+    if (m_completion)
+        m_completion();
+}
+
+} // namespace sw

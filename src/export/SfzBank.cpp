@@ -1,0 +1,79 @@
+#include "export/SfzBank.h"
+
+#include "export/SaveNames.h"
+#include "util/StagedFolder.h"
+#include "util/TempFile.h"
+
+#include <regex>
+#include <sstream>
+
+namespace sw {
+
+std::string SfzBank::passFileName(const std::string& chosenName, char letter) const
+{
+    return withoutExtension(chosenName) + letter + ".sfz";
+}
+
+std::string SfzBank::sampleFolder(const std::string& path)
+{
+    return withoutExtension(path);
+}
+
+std::string SfzBank::sampleName(const std::string& path, std::size_t i, std::size_t count)
+{
+    return segmentFileName(fileNamePart(sampleFolder(path)), static_cast<std::uint32_t>(i + 1),
+        digitCount(static_cast<std::uint32_t>(count)), 0, ".wav");
+}
+
+std::string SfzBank::instrumentText(const std::string& path, const BankPass& pass)
+{
+    std::ostringstream out;
+    out << "// " << pass.keys.bankName() << ": " << pass.samples.size() << " slices of "
+        << fileNamePart(pass.doc.fileName) << ", written by Slicewright\n\n"
+        << "<control>\ndefault_path=" << fileNamePart(sampleFolder(path)) << "/\n\n"
+        << "<global>\nloop_mode=one_shot\noff_mode=normal\nampeg_release=" << kRelease << "\n";
+    if (pass.letter)
+        out << "pan=" << (pass.letter == 'L' ? "-100" : "100") << "\n";
+    out << "\n";
+    for (std::size_t i = 0; i < pass.samples.size(); ++i) {
+        const BankSample& s = pass.samples[i];
+        // Each slice is its own group, so a new note of it cuts the one still sounding.
+        const std::size_t group = i + 1;
+        out << "<region> lokey=" << int(s.keyLow) << " hikey=" << int(s.keyHigh)
+            << " pitch_keycenter=" << int(s.rootKey) << " group=" << group << " off_by=" << group
+            << " sample=" << sampleName(path, i, pass.samples.size()) << "\n";
+    }
+    return out.str();
+}
+
+void SfzBank::write(SafeFileWriter& out, const BankPass& pass) const
+{
+    const std::string text = instrumentText(out.path(), pass);
+    out.write(text.data(), text.size());
+}
+
+void SfzBank::save(const std::string& path, const BankPass& pass) const
+{
+    const std::string base = fileNamePart(sampleFolder(path));
+    // Only the segment files of an earlier save of this instrument may be replaced.
+    const std::regex ours(
+        std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + R"(\d+\.wav)");
+    StagedFolder folder(sampleFolder(path),
+        [&ours](const std::string& name) { return std::regex_match(name, ours); });
+    for (std::size_t i = 0; i < pass.samples.size(); ++i) {
+        const BankSample& s = pass.samples[i];
+        const std::string file = folder.path() + "/" + sampleName(path, i, pass.samples.size());
+        pass.writer.WriteSampleFile(file, s.sourceOffset, s.byteLength, s.outputChannels);
+        if (pass.writer.saveError()) {
+            pass.writer.clearSaveError();
+            throw FileError(pass.writer.lastError());
+        }
+    }
+    SafeFileWriter out(path);
+    write(out, pass);
+    folder.commit();
+    out.commit();
+    folder.finish();
+}
+
+} // namespace sw

@@ -1,0 +1,114 @@
+#include "util/StagedFolder.h"
+
+#include "util/TempFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
+
+namespace sw {
+
+namespace fs = std::filesystem;
+
+namespace {
+    [[noreturn]] void fail(const std::string& what, const std::string& path, int error)
+    {
+        throw FileError(what + " " + path + ": " + std::strerror(error));
+    }
+
+    std::string hiddenBeside(const std::string& target, const char* tag)
+    {
+        const fs::path t(target);
+        const fs::path folder = t.parent_path().empty() ? fs::path(".") : t.parent_path();
+        std::string hidden = ".";
+        hidden.append(t.filename().string()).append(tag).append(".XXXXXX");
+        const std::string pattern = (folder / hidden).string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr)
+            fail("Cannot create a folder beside", target, errno);
+        return name.data();
+    }
+
+    void removeQuietly(const std::string& path)
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+} // namespace
+
+StagedFolder::StagedFolder(std::string target, std::function<bool(const std::string&)> replaceable)
+    : m_target(std::move(target))
+{
+    while (!m_target.empty() && m_target.size() > 1 && m_target.back() == '/')
+        m_target.pop_back();
+    struct stat st { };
+    if (::lstat(m_target.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            fail("Cannot make the folder", m_target, EEXIST);
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(m_target, ec)) {
+            if (!e.is_regular_file(ec) || e.is_symlink(ec)
+                || !replaceable(e.path().filename().string()))
+                throw FileError("The folder " + m_target
+                    + " holds files that are not ours to replace; choose another name");
+        }
+        if (ec)
+            fail("Cannot read the folder", m_target, ec.value());
+    }
+    m_staging = hiddenBeside(m_target, "");
+}
+
+StagedFolder::~StagedFolder()
+{
+    if (!m_committed) {
+        removeQuietly(m_staging);
+        return;
+    }
+    if (m_finished)
+        return;
+    // Something that belongs with the folder failed: put the old state back.
+    removeQuietly(m_target);
+    if (!m_displaced.empty()) {
+        if (::rename(m_displaced.c_str(), m_target.c_str()) != 0)
+            removeQuietly(m_displaced);
+    }
+}
+
+void StagedFolder::commit()
+{
+    struct stat st { };
+    if (::lstat(m_target.c_str(), &st) == 0) {
+        // Renaming onto an empty folder replaces it, so the old one goes to a fresh name.
+        m_displaced = hiddenBeside(m_target, ".old");
+        if (::rename(m_target.c_str(), m_displaced.c_str()) != 0) {
+            const int error = errno;
+            removeQuietly(m_displaced);
+            m_displaced.clear();
+            fail("Cannot move aside", m_target, error);
+        }
+    }
+    if (::rename(m_staging.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        if (!m_displaced.empty() && ::rename(m_displaced.c_str(), m_target.c_str()) == 0)
+            m_displaced.clear();
+        fail("Cannot create", m_target, error);
+    }
+    // mkdtemp made it private; a saved folder gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(m_target.c_str(), 0777 & ~mask);
+    m_committed = true;
+}
+
+void StagedFolder::finish()
+{
+    if (!m_displaced.empty())
+        removeQuietly(m_displaced);
+    m_displaced.clear();
+    m_finished = true;
+}
+
+} // namespace sw
