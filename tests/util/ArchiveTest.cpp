@@ -1,0 +1,131 @@
+#include "support/ScratchDir.h"
+#include "support/TarReader.h"
+#include "util/SafeFileWriter.h"
+#include "util/StagedFolder.h"
+#include "util/TarGzWriter.h"
+#include "util/TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace sw {
+
+namespace fs = std::filesystem;
+
+// Members come back with their names (long ones through the ustar prefix), types, modes and
+// bytes; a streamed member of 70000 bytes spans compressed blocks and tar blocks.
+TEST(TarGzWriter, MembersReadBackWithAStrictReader)
+{
+    test::ScratchDir dir;
+    const std::string longFolder(120, 'f');
+    test::Bytes big(70000);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i * 7 + i / 300);
+    {
+        SafeFileWriter out(dir.file("a.tar.gz"));
+        TarGzWriter tar(out);
+        tar.addFolder("kit");
+        tar.addFile("kit/drumkit.xml", "<x/>", 4);
+        tar.beginFile("kit/big.wav", big.size());
+        tar.write(big.data(), 1000);
+        tar.write(big.data() + 1000, big.size() - 1000);
+        tar.addFile("kit/empty", nullptr, 0);
+        tar.addFile(longFolder + "/member.wav", "ab", 2);
+        tar.finish();
+        out.commit();
+    }
+    const std::vector<test::TarMember> m = test::readTarGz(test::readBytes(dir.file("a.tar.gz")));
+    ASSERT_EQ(m.size(), 5u);
+    EXPECT_EQ(m[0].name, "kit/");
+    EXPECT_EQ(m[0].type, '5');
+    EXPECT_EQ(m[0].mode, 0755u);
+    EXPECT_EQ(m[1].name, "kit/drumkit.xml");
+    EXPECT_EQ(m[1].type, '0');
+    EXPECT_EQ(m[1].mode, 0644u);
+    EXPECT_EQ(m[1].data, (test::Bytes { '<', 'x', '/', '>' }));
+    EXPECT_EQ(m[2].data, big);
+    EXPECT_TRUE(m[3].data.empty());
+    EXPECT_EQ(m[4].name, longFolder + "/member.wav");
+    // tar itself reads it too.
+    if (test::haveTool("tar")) {
+        int status = 0;
+        const std::string list = test::runCommand("tar tzf " + dir.file("a.tar.gz"), &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(
+            list, "kit/\nkit/drumkit.xml\nkit/big.wav\nkit/empty\n" + longFolder + "/member.wav\n");
+    }
+}
+
+// Misuse is refused: a name that fits no ustar header, a member longer or shorter than
+// announced.
+TEST(TarGzWriter, RefusesWhatTheFormatCannotHold)
+{
+    test::ScratchDir dir;
+    SafeFileWriter out(dir.file("a.tar.gz"));
+    TarGzWriter tar(out);
+    EXPECT_THROW(tar.addFile(std::string(101, 'n'), "a", 1), FileError);
+    EXPECT_THROW(tar.addFile(std::string(156, 'p') + "/x", "a", 1), FileError);
+    tar.beginFile("a", 2);
+    EXPECT_THROW(tar.write("abc", 3), FileError);
+    EXPECT_THROW(tar.finish(), FileError);
+}
+
+namespace {
+    std::set<std::string> entriesOf(const std::string& folder)
+    {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            out.insert(fs::relative(e.path(), folder).string());
+        return out;
+    }
+
+    bool anyName(const std::string&)
+    {
+        return true;
+    }
+} // namespace
+
+// The folder appears only on commit; without finish() the old one comes back; a folder that
+// holds what may not be replaced is refused before anything is made.
+TEST(StagedFolder, AppearsWholeAndRollsBack)
+{
+    test::ScratchDir dir;
+    const std::string target = dir.file("kit");
+    {
+        StagedFolder f(target, anyName);
+        test::writeBytes(f.path() + "/a.wav", { 1 });
+        EXPECT_FALSE(fs::exists(target));
+        f.commit();
+        f.finish();
+    }
+    EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string> { "kit", "kit/a.wav" }));
+    {
+        StagedFolder f(target, anyName);
+        test::writeBytes(f.path() + "/b.wav", { 2 });
+        f.commit();
+        EXPECT_EQ(entriesOf(target), (std::set<std::string> { "b.wav" }));
+        // No finish(): something that belonged with it failed.
+    }
+    EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string> { "kit", "kit/a.wav" }));
+    {
+        StagedFolder f(target, anyName);
+        test::writeBytes(f.path() + "/c.wav", { 3 });
+        // Dropped before commit.
+    }
+    EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string> { "kit", "kit/a.wav" }));
+
+    const auto onlyWaves = [](const std::string& name) { return name.ends_with(".wav"); };
+    test::writeBytes(target + "/notes.txt", { 'n' });
+    EXPECT_THROW(StagedFolder(target, onlyWaves), FileError);
+    fs::remove(target + "/notes.txt");
+    fs::create_directory(target + "/sub");
+    EXPECT_THROW(StagedFolder(target, anyName), FileError);
+    test::writeBytes(dir.file("file"), { 0 });
+    EXPECT_THROW(StagedFolder(dir.file("file"), anyName), FileError);
+    EXPECT_EQ(
+        entriesOf(dir.path()), (std::set<std::string> { "kit", "kit/a.wav", "kit/sub", "file" }));
+}
+
+} // namespace sw
