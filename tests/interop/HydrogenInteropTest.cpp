@@ -20,11 +20,14 @@ namespace {
     // so that installed kits and settings never touch the user's. "-d alsa" picks a driver
     // that, without a sound card, gives way to Hydrogen's null driver at once (JACK or
     // PulseAudio would first wait about 24 s for a server); renders go to the file through
-    // Hydrogen's disk writer whatever the driver.
+    // Hydrogen's disk writer whatever the driver. The JACK variables keep it away from the
+    // dummy server that the audio tests use.
     std::string h2cli(const test::ScratchDir& home, const std::string& args, int* status)
     {
-        return test::runCommand(
-            "HOME=" + quote(home.path()) + " h2cli -d alsa " + args + " 2>&1", status);
+        return test::runCommand("HOME=" + quote(home.path())
+                + " JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=slicewright-no-server h2cli -d alsa "
+                + args + " 2>&1",
+            status);
     }
 
     std::vector<std::string> allOf(const std::string& text, const std::string& pattern)
