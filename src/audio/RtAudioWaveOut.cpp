@@ -66,6 +66,24 @@ namespace {
     }
 
     constexpr unsigned kPeriodFrames = 512;
+
+    // The rate to open at: the sample's own when the device runs at it, else the device's.
+    std::uint32_t outputRateFor(const RtAudio::DeviceInfo& info, std::uint32_t rate)
+    {
+        const auto& rates = info.sampleRates;
+        if (rates.empty() || std::find(rates.begin(), rates.end(), rate) != rates.end())
+            return rate;
+        // JACK and PipeWire run at one rate; a sound card has a preferred one among several.
+        if (info.preferredSampleRate != 0
+            && std::find(rates.begin(), rates.end(), info.preferredSampleRate) != rates.end())
+            return info.preferredSampleRate;
+        // Otherwise the nearest rate, the higher one of two as near.
+        return *std::min_element(rates.begin(), rates.end(), [rate](unsigned a, unsigned b) {
+            const auto da = a > rate ? a - rate : rate - a;
+            const auto db = b > rate ? b - rate : rate - b;
+            return da != db ? da < db : a > b;
+        });
+    }
 } // namespace
 
 RtAudioWaveOut::RtAudioWaveOut(
@@ -204,16 +222,38 @@ WaveOutDevice::Result RtAudioWaveOut::open(
         setBackendMessage(e.what());
         return resultOf(e.getType());
     }
-    const auto& rates = info.sampleRates;
-    if (!rates.empty() && std::find(rates.begin(), rates.end(), format.sampleRate) == rates.end())
-        return BadFormat;
-
     // Mono is sent to both speakers, as a sound card plays it.
     const unsigned channels = info.outputChannels >= 2 ? 2 : 1;
     const bool int16 = (info.nativeFormats & RTAUDIO_SINT16) != 0;
-    beginStream(format, channels, int16 ? SampleType::Int16 : SampleType::Float32,
-        std::move(onDone), std::move(onError));
+    const std::uint32_t own = outputRateFor(info, format.sampleRate);
 
+    std::string failure;
+    Result failureResult = Error;
+    if (tryOpen(index, format, channels, int16, own, onDone, onError, failure, failureResult))
+        return Ok;
+    // A system that lists the sample's rate may still refuse it; its own rate is converted to.
+    if (own == format.sampleRate && info.preferredSampleRate != 0
+        && info.preferredSampleRate != format.sampleRate
+        && tryOpen(index, format, channels, int16, info.preferredSampleRate, onDone, onError,
+            failure, failureResult))
+        return Ok;
+    detach();
+    setBackendMessage(failure);
+    return failure.empty() ? Error : failureResult;
+}
+
+bool RtAudioWaveOut::tryOpen(unsigned index, const WaveFormat& format, unsigned channels,
+    bool int16, std::uint32_t rate, const DoneHandler& onDone, const ErrorHandler& onError,
+    std::string& failure, Result& failureResult)
+{
+    try {
+        beginStream(format, channels, int16 ? SampleType::Int16 : SampleType::Float32, onDone,
+            onError, rate);
+    } catch (const std::exception& e) {
+        failure = e.what();
+        failureResult = Error;
+        return false;
+    }
     RtAudio::StreamParameters output;
     output.deviceId = index;
     output.nChannels = channels;
@@ -222,8 +262,6 @@ WaveOutDevice::Result RtAudioWaveOut::open(
     unsigned frames = kPeriodFrames;
     // A stream gets an RtAudio of its own, dropped when it closes: once an error handler has
     // been given to an instance, an error it meets without an open stream brings it down.
-    std::string failure;
-    RtAudioError::Type failureType = RtAudioError::UNSPECIFIED;
     try {
         auto stream = std::make_unique<RtAudio>(m_audio->getCurrentApi());
         stream->showWarnings(false);
@@ -231,21 +269,19 @@ WaveOutDevice::Result RtAudioWaveOut::open(
             std::lock_guard lock(RtAudioErrorRouting::mutex());
             m_stream = std::move(stream);
         }
-        m_stream->openStream(&output, nullptr, int16 ? RTAUDIO_SINT16 : RTAUDIO_FLOAT32,
-            format.sampleRate, &frames, &renderCallback, static_cast<WaveOutStream*>(this),
-            &options, &RtAudioErrorRouting::report);
+        m_stream->openStream(&output, nullptr, int16 ? RTAUDIO_SINT16 : RTAUDIO_FLOAT32, rate,
+            &frames, &renderCallback, static_cast<WaveOutStream*>(this), &options,
+            &RtAudioErrorRouting::report);
         m_stream->startStream();
     } catch (const RtAudioError& e) {
         failure = e.what();
-        failureType = e.getType();
+        failureResult = resultOf(e.getType());
     }
     if (m_stream && m_stream->isStreamRunning())
-        return Ok;
+        return true;
     closeStream();
     endStream();
-    detach();
-    setBackendMessage(failure);
-    return failure.empty() ? Error : resultOf(failureType);
+    return false;
 }
 
 void RtAudioWaveOut::closeStream()

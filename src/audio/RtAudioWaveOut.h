@@ -34,6 +34,10 @@ public:
     Result close() override;
 
 private:
+    // Opens and starts a stream at rate; on failure, failure and failureResult say why.
+    bool tryOpen(unsigned index, const WaveFormat& format, unsigned channels, bool int16,
+        std::uint32_t rate, const DoneHandler& onDone, const ErrorHandler& onError,
+        std::string& failure, Result& failureResult);
     Result resolve(int deviceId, unsigned& index);
     void listOutputs();
     void closeStream();

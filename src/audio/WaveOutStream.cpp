@@ -4,6 +4,7 @@
 #include "util/MainThread.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace sw {
@@ -81,13 +82,25 @@ void WaveOutStream::detach()
     m_notes->onError = nullptr;
 }
 
+namespace {
+    constexpr unsigned kConvertedPiece = 1024; // frames converted per step of a period
+    static_assert(WaveOutStream::kQueueCapacity <= StreamResampler::kMaxHeld);
+} // namespace
+
 void WaveOutStream::beginStream(const WaveFormat& format, unsigned outputChannels, SampleType type,
-    DoneHandler onDone, ErrorHandler onError)
+    DoneHandler onDone, ErrorHandler onError, std::uint32_t outputRate)
 {
     m_sourceChannels = format.channels == 1 ? 1 : 2;
     m_blockAlign = m_sourceChannels * 2;
     m_outputChannels = outputChannels == 1 ? 1 : 2;
     m_sampleType = type;
+    m_outputRate = outputRate == 0 ? format.sampleRate : outputRate;
+    m_resampler.reset();
+    if (m_outputRate != format.sampleRate) {
+        m_resampler
+            = std::make_unique<StreamResampler>(m_outputChannels, format.sampleRate, m_outputRate);
+        m_converted.assign(std::size_t(kConvertedPiece) * m_outputChannels, 0.0f);
+    }
     m_current = nullptr;
     m_offset = 0;
     m_carryBytes = 0;
@@ -131,6 +144,14 @@ void WaveOutStream::complete(WaveHeader* header)
 void WaveOutStream::returnQueued()
 {
     bool any = false;
+    if (m_resampler) {
+        // The buffers still being heard come back first: they were queued before the rest.
+        m_resampler->release(true, [&](WaveHeader* held) {
+            complete(held);
+            any = true;
+        });
+        m_resampler->reset();
+    }
     if (m_current) {
         complete(m_current);
         m_current = nullptr;
@@ -227,13 +248,13 @@ namespace {
 } // namespace
 
 void WaveOutStream::emitFrames(const std::uint8_t* source, unsigned frames, void* output,
-    unsigned at, std::uint32_t volume) const noexcept
+    SampleType type, unsigned at, std::uint32_t volume) const noexcept
 {
     const std::uint32_t leftGain = volume & 0xFFFF;
     const std::uint32_t rightGain = volume >> 16;
     const unsigned outCh = m_outputChannels;
     auto put = [&](unsigned index, std::int32_t value) {
-        if (m_sampleType == SampleType::Float32)
+        if (type == SampleType::Float32)
             static_cast<float*>(output)[index] = static_cast<float>(value) / 32768.0f;
         else
             static_cast<std::int16_t*>(output)[index] = static_cast<std::int16_t>(value);
@@ -252,18 +273,10 @@ void WaveOutStream::emitFrames(const std::uint8_t* source, unsigned frames, void
     }
 }
 
-void WaveOutStream::render(void* output, unsigned frames) noexcept
+unsigned WaveOutStream::pull(void* output, SampleType type, unsigned frames, std::uint32_t volume,
+    std::uint32_t& consumed, bool& finished, std::uint64_t streamIndex) noexcept
 {
-    const std::size_t sampleBytes = m_sampleType == SampleType::Float32 ? 4 : 2;
-    int expected = Idle;
-    if (!m_access.compare_exchange_strong(expected, Rendering, std::memory_order_acquire)) {
-        std::memset(output, 0, std::size_t(frames) * m_outputChannels * sampleBytes);
-        return;
-    }
-    const std::uint32_t volume = m_volume.load(std::memory_order_relaxed);
     unsigned produced = 0;
-    std::uint32_t consumed = 0;
-    bool finished = false;
     while (produced < frames) {
         if (!m_current) {
             if (!m_pending.pop(m_current))
@@ -275,7 +288,7 @@ void WaveOutStream::render(void* output, unsigned frames) noexcept
         const std::uint32_t available = length - m_offset;
         if (m_carryBytes == 0 && available >= m_blockAlign) {
             const unsigned n = std::min<std::uint32_t>(available / m_blockAlign, frames - produced);
-            emitFrames(data + m_offset, n, output, produced, volume);
+            emitFrames(data + m_offset, n, output, type, produced, volume);
             m_offset += n * m_blockAlign;
             consumed += n * m_blockAlign;
             produced += n;
@@ -286,24 +299,88 @@ void WaveOutStream::render(void* output, unsigned frames) noexcept
                 ++consumed;
             }
             if (m_carryBytes == m_blockAlign) {
-                emitFrames(m_carry.data(), 1, output, produced, volume);
+                emitFrames(m_carry.data(), 1, output, type, produced, volume);
                 m_carryBytes = 0;
                 ++produced;
             }
         }
         if (m_offset == length) {
-            complete(m_current);
+            if (m_resampler) {
+                m_resampler->hold(m_current, streamIndex + produced);
+            } else {
+                complete(m_current);
+                finished = true;
+            }
             m_current = nullptr;
-            finished = true;
         }
     }
-    if (produced < frames) {
-        const std::size_t skip = std::size_t(produced) * m_outputChannels * sampleBytes;
-        std::memset(static_cast<std::uint8_t*>(output) + skip, 0,
-            std::size_t(frames - produced) * m_outputChannels * sampleBytes);
+    return produced;
+}
+
+bool WaveOutStream::renderConverted(void* output, unsigned frames, std::uint32_t volume) noexcept
+{
+    bool finished = false;
+    unsigned done = 0;
+    while (done < frames) {
+        const unsigned piece = std::min(frames - done, kConvertedPiece);
+        const unsigned made = m_resampler->render(
+            m_converted.data(), piece, [&](float* block, unsigned want, std::uint64_t index) {
+                std::uint32_t consumed = 0;
+                return pull(block, SampleType::Float32, want, volume, consumed, finished, index);
+            });
+        m_resampler->release(false, [&](WaveHeader* header) {
+            complete(header);
+            finished = true;
+        });
+        const std::size_t count = std::size_t(made) * m_outputChannels;
+        const std::size_t at = std::size_t(done) * m_outputChannels;
+        if (m_sampleType == SampleType::Float32) {
+            std::memcpy(
+                static_cast<float*>(output) + at, m_converted.data(), count * sizeof(float));
+        } else {
+            auto* out = static_cast<std::int16_t*>(output) + at;
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = static_cast<std::int16_t>(
+                    std::clamp(std::lrint(m_converted[i] * 32768.0f), -32768l, 32767l));
+        }
+        done += made;
+        if (made < piece)
+            break;
     }
-    m_position.store(
-        m_position.load(std::memory_order_relaxed) + consumed, std::memory_order_relaxed);
+    const std::size_t sampleBytes = m_sampleType == SampleType::Float32 ? 4 : 2;
+    if (done < frames) {
+        std::memset(
+            static_cast<std::uint8_t*>(output) + std::size_t(done) * m_outputChannels * sampleBytes,
+            0, std::size_t(frames - done) * m_outputChannels * sampleBytes);
+    }
+    m_position.store(static_cast<std::uint32_t>(m_resampler->sampleFramesHeard() * m_blockAlign),
+        std::memory_order_relaxed);
+    return finished;
+}
+
+void WaveOutStream::render(void* output, unsigned frames) noexcept
+{
+    const std::size_t sampleBytes = m_sampleType == SampleType::Float32 ? 4 : 2;
+    int expected = Idle;
+    if (!m_access.compare_exchange_strong(expected, Rendering, std::memory_order_acquire)) {
+        std::memset(output, 0, std::size_t(frames) * m_outputChannels * sampleBytes);
+        return;
+    }
+    const std::uint32_t volume = m_volume.load(std::memory_order_relaxed);
+    bool finished = false;
+    if (m_resampler) {
+        finished = renderConverted(output, frames, volume);
+    } else {
+        std::uint32_t consumed = 0;
+        const unsigned produced = pull(output, m_sampleType, frames, volume, consumed, finished, 0);
+        if (produced < frames) {
+            const std::size_t skip = std::size_t(produced) * m_outputChannels * sampleBytes;
+            std::memset(static_cast<std::uint8_t*>(output) + skip, 0,
+                std::size_t(frames - produced) * m_outputChannels * sampleBytes);
+        }
+        m_position.store(
+            m_position.load(std::memory_order_relaxed) + consumed, std::memory_order_relaxed);
+    }
     giveQueue();
     if (finished)
         m_wake.release();

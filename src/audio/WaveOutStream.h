@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SpscRing.h"
+#include "audio/StreamResampler.h"
 #include "audio/WaveOutDevice.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <semaphore>
 #include <thread>
+#include <vector>
 
 namespace sw {
 
@@ -22,6 +24,9 @@ class MainThread;
 // notifier thread, woken through a semaphore, posts their delivery to the main thread.
 // reset() takes the queue away from the audio thread for a moment (the audio thread plays
 // silence if it comes by then), so when it returns no buffer is read any more.
+//
+// An output that runs at another rate than the sample gets the stream through a converter;
+// positions and finished buffers still count the sample's own frames, as they are heard.
 class WaveOutStream : public WaveOutDevice {
 public:
     static constexpr std::size_t kQueueCapacity = 32;
@@ -46,9 +51,14 @@ public:
     // Audio thread: writes frames interleaved frames of outputChannels samples.
     void render(void* output, unsigned frames) noexcept;
 
+    // The rate the output runs at; the sample's rate unless it had to be converted.
+    std::uint32_t outputRate() const { return m_outputRate; }
+
 protected:
+    // outputRate 0 (or the format's rate) plays the sample as it is; any other rate converts.
+    // Throws std::runtime_error when the converter cannot be made.
     void beginStream(const WaveFormat& format, unsigned outputChannels, SampleType type,
-        DoneHandler onDone, ErrorHandler onError);
+        DoneHandler onDone, ErrorHandler onError, std::uint32_t outputRate = 0);
     // Returns what is still queued and marks the device closed.
     void endStream();
 
@@ -65,8 +75,13 @@ private:
     void giveQueue();
     void returnQueued();
     void complete(WaveHeader* header);
-    void emitFrames(const std::uint8_t* source, unsigned frames, void* output, unsigned at,
-        std::uint32_t volume) const noexcept;
+    void emitFrames(const std::uint8_t* source, unsigned frames, void* output, SampleType type,
+        unsigned at, std::uint32_t volume) const noexcept;
+    // Takes up to frames frames from the queue into output; finished buffers are completed,
+    // or, when converting, held until heard (streamIndex is the stream frame of output[0]).
+    unsigned pull(void* output, SampleType type, unsigned frames, std::uint32_t volume,
+        std::uint32_t& consumed, bool& finished, std::uint64_t streamIndex) noexcept;
+    bool renderConverted(void* output, unsigned frames, std::uint32_t volume) noexcept;
     void postDelivery();
     static void deliver(const std::weak_ptr<Notifications>& notes);
     void notifierLoop();
@@ -95,6 +110,9 @@ private:
     unsigned m_blockAlign = 4;
     unsigned m_outputChannels = 2;
     SampleType m_sampleType = SampleType::Int16;
+    std::uint32_t m_outputRate = 0;
+    std::unique_ptr<StreamResampler> m_resampler;
+    std::vector<float> m_converted; // one piece of the converter's output
 
     std::atomic<std::uint32_t> m_position { 0 };
     std::atomic<std::uint32_t> m_volume { 0xFFFFFFFFu };

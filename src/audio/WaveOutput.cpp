@@ -12,9 +12,9 @@ namespace sw {
 
 namespace {
     constexpr std::uint32_t kSlack = 16;
-    constexpr const char* kBadFormatText = "Soundcard cannot cope with playback rate of "
-                                           "sample;\r\nTry selecting the Microsoft Sound Mapper "
-                                           "device in options.";
+    constexpr const char* kBadFormatText
+        = "Soundcard cannot cope with playback rate of sample;\r\nTry the default output in "
+          "Preferences, or check that the sound server (PipeWire, PulseAudio or JACK) is running.";
     constexpr std::size_t kNameLength = 32;
 } // namespace
 

@@ -104,6 +104,15 @@ bool JackCapture::waitForFrames(std::size_t count, std::chrono::milliseconds tim
     return true;
 }
 
+std::vector<double> JackCapture::exactChannel(int index) const
+{
+    const std::size_t n = frames();
+    std::vector<double> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = double(m_data[index][i]) * 32768.0;
+    return out;
+}
+
 std::vector<std::int32_t> JackCapture::channel(int index) const
 {
     const std::size_t n = frames();

@@ -35,6 +35,8 @@ public:
     // The recording of one channel (0 left, 1 right) as 16-bit values: JACK's float samples
     // times 32768.
     std::vector<std::int32_t> channel(int index) const;
+    // The same as JACK's float samples times 32768, unrounded.
+    std::vector<double> exactChannel(int index) const;
     // Index of the first frame in which either channel is not silent, or frames().
     std::size_t firstSound() const;
 

@@ -284,8 +284,9 @@ namespace {
         };
         const Case cases[] = {
             { WaveOutDevice::BadFormat, "Error Opening Wave Output Device:#32",
-                "Soundcard cannot cope with playback rate of sample;\r\nTry selecting the "
-                "Microsoft Sound Mapper device in options." },
+                "Soundcard cannot cope with playback rate of sample;\r\nTry the default output "
+                "in Preferences, or check that the sound server (PipeWire, PulseAudio or JACK) is "
+                "running." },
             { WaveOutDevice::NoDriver, "Error Opening Wave Output Device:#6", device.failureText },
         };
         for (const Case& c : cases) {

@@ -1,0 +1,64 @@
+#include "JackServer.h"
+
+#include <jack/jack.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sw::test {
+
+JackServer::JackServer(unsigned rate)
+    : m_name("sw-rate-" + std::to_string(rate) + "-" + std::to_string(::getpid()))
+{
+    if (const char* old = std::getenv("JACK_DEFAULT_SERVER")) {
+        m_hadDefault = true;
+        m_previousDefault = old;
+    }
+    const std::string rateText = std::to_string(rate);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execlp("jackd", "jackd", "-n", m_name.c_str(), "--no-realtime", "-S", "-t", "20000", "-d",
+            "dummy", "-r", rateText.c_str(), "-p", "128", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (m_pid < 0)
+        return;
+    ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+    for (int i = 0; i < 100 && !m_running; ++i) {
+        jack_status_t status {};
+        if (jack_client_t* c = jack_client_open("sw-rate-probe", JackNoStartServer, &status)) {
+            m_running = jack_get_sample_rate(c) == rate;
+            jack_client_close(c);
+            break;
+        }
+        int exited = 0;
+        if (::waitpid(m_pid, &exited, WNOHANG) == m_pid) {
+            m_pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+JackServer::~JackServer()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    if (m_hadDefault)
+        ::setenv("JACK_DEFAULT_SERVER", m_previousDefault.c_str(), 1);
+    else
+        ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+} // namespace sw::test

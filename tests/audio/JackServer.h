@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace sw::test {
+
+// A JACK server of the test's own, with the dummy driver at a chosen rate, made the default
+// server of this process while it runs (the test script's server runs at 44100 Hz).
+class JackServer {
+public:
+    explicit JackServer(unsigned rate);
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    // False when jackd is not installed or did not come up.
+    bool running() const { return m_running; }
+
+private:
+    std::string m_name;
+    std::string m_previousDefault;
+    bool m_hadDefault = false;
+    pid_t m_pid = -1;
+    bool m_running = false;
+};
+
+} // namespace sw::test
