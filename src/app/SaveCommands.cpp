@@ -7,6 +7,7 @@
 #include "document/Tempo.h"
 #include "export/BankKind.h"
 #include "export/BankSaveWorker.h"
+#include "export/HydrogenSaveWorker.h"
 #include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
@@ -22,6 +23,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace sw {
 
 namespace {
@@ -29,8 +32,9 @@ namespace {
     const QStringList kMidiFilters { "Midi Format 0 Files (*.mid)", "Midi Format 1 Files (*.mid)" };
     const QStringList kBankFilters { "DownLoadable Sound files - Level 1 (*.dls)",
         "GigaSampler Instrument files (*.gig)", "Pinnacle Bank files (*.pbf)",
-        "Sound Font 2.0 files (*.sf2)" };
-    const char* const kBankExtensions[] = { ".dls", ".gig", ".pbf", ".sf2" };
+        "Sound Font 2.0 files (*.sf2)", "SFZ instrument (*.sfz)",
+        "Hydrogen drumkit (*.h2drumkit)" };
+    const char* const kBankExtensions[] = { ".dls", ".gig", ".pbf", ".sf2", ".sfz", ".h2drumkit" };
     constexpr const char* kPinnacleFilesError
         = "Error saving the segment files of the Pinnacle bank; no bank was written.\r\n\r\n";
 
@@ -334,6 +338,8 @@ void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
     end();
     if (!combined)
         return;
+    // A Hydrogen kit gets the template in Hydrogen's own form beside the MIDI file.
+    m_hydrogenSong = withoutExtension(chosenName) + ".h2song";
     m_bankName
         = QString::fromStdString(withFilterExtension(chosenName, kBankExtensions[m_bankFilter]));
     saveBank(true);
@@ -343,6 +349,7 @@ void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
 
 void SaveCommands::SaveSFItemClick()
 {
+    m_hydrogenSong.clear();
     saveBank(false);
 }
 
@@ -361,6 +368,7 @@ void SaveCommands::saveBank(bool keymapShown)
         QString::fromStdString(m_form.configuration().saveSFDir), kBankFilters, m_bankFilter, "sf2",
         m_bankName };
     const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+    const std::string song = std::exchange(m_hydrogenSong, {});
     if (choice.path.isEmpty())
         return;
     if (choice.filterIndex >= 0 && choice.filterIndex < int(kBankFilters.size()))
@@ -371,9 +379,16 @@ void SaveCommands::saveBank(bool keymapShown)
         startPinnacle(chosen);
         return;
     }
+    if (kind == BankKind::HydrogenKit) {
+        startHydrogen(chosen, song);
+        return;
+    }
     const BankFileFormat* format = &m_soundFont;
     QString status = SoundFontBank::kStatusText;
-    if (kind == BankKind::Dls || kind == BankKind::GigaSampler) {
+    if (kind == BankKind::Sfz) {
+        format = &m_sfz;
+        status = SfzBank::kStatusText;
+    } else if (kind == BankKind::Dls || kind == BankKind::GigaSampler) {
         const DlsBank& dls = kind == BankKind::Dls ? m_dls : m_giga;
         format = &dls;
         status = dls.statusText();
@@ -396,6 +411,15 @@ void SaveCommands::bankEnded(const std::string& chosenName)
     m_bankName = "*.sf2";
     end();
     m_form.RedrawWaveform();
+}
+
+void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
+{
+    m_writer.setSmoothingLevel(m_form6->mapping().effectiveSmoothingLevel());
+    begin(HydrogenSaveWorker::kStatusText);
+    m_form.document().busy = true;
+    Worker::launch(std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt,
+        chosenName, songName, [this, chosenName] { bankEnded(chosenName); }));
 }
 
 void SaveCommands::startPinnacle(const std::string& chosenName)

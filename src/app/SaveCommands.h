@@ -4,6 +4,7 @@
 #include "export/DlsBank.h"
 #include "export/FileIoNotifier.h"
 #include "export/PinnacleSave.h"
+#include "export/SfzBank.h"
 #include "export/SoundFontBank.h"
 #include "export/TemplateSaveWorker.h"
 #include "export/WaveWriter.h"
@@ -70,6 +71,7 @@ private:
     // keymapShown: the Keymap settings were confirmed by the combined command already.
     void saveBank(bool keymapShown);
     void bankEnded(const std::string& chosenName);
+    void startHydrogen(const std::string& chosenName, const std::string& songName);
     void startPinnacle(const std::string& chosenName);
     void pinnacleEnded(const std::string& chosenName);
 
@@ -86,6 +88,7 @@ private:
     WaveWriter m_writer;
     FileIoNotifier m_notifier;
     SoundFontBank m_soundFont;
+    SfzBank m_sfz;
     DlsBank m_dls { DlsBank::Variant::Dls };
     DlsBank m_giga { DlsBank::Variant::GigaSampler, &m_notifier };
     std::unique_ptr<PinnacleSave> m_pinnacle;
@@ -94,6 +97,8 @@ private:
     // The bank dialog: its name box and file type between showings.
     QString m_bankName = "*.sf2";
     int m_bankFilter = 3;
+    // Set by the combined command: the Hydrogen song a Hydrogen kit is saved with.
+    std::string m_hydrogenSong;
 };
 
 } // namespace sw

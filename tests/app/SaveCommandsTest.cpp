@@ -5,7 +5,9 @@
 #include "app/UpDown.h"
 #include "document/Tempo.h"
 #include "export/DlsBank.h"
+#include "export/HydrogenSaveWorker.h"
 #include "export/SaveCompletion.h"
+#include "export/SfzBank.h"
 #include "export/TemplateSaveWorker.h"
 #include "view/widgets/WaveBox.h"
 
@@ -409,6 +411,47 @@ TEST_F(SaveCommandsTest, TemplateAndBankShowTheKeymapOnce)
     EXPECT_TRUE(exists(dir.file("both.mid")));
     EXPECT_EQ(formType(dir.file("both.sf2")), "sfbk");
     EXPECT_TRUE(prompt.empty());
+}
+
+// The open instruments: an SFZ instrument with its folder of segments, and a Hydrogen kit,
+// which the combined command saves with a song beside the MIDI template.
+TEST_F(SaveCommandsTest, SfzAndHydrogenKitsFromTheBankCommands)
+{
+    SampleDocument& doc = loadSliced("take.wav", 2);
+    doc.bars = 0; // 8000 frames as one beat: 331 BPM
+    doc.beats = 1;
+    UpdateTempo(doc);
+    answerKeymap([](KeymapSettingsDialog& dialog) { EXPECT_EQ(dialog.helpTopic(), 3); });
+    answer(dir.file("kit.sfz"));
+    EXPECT_EQ(run("SaveSFItem").toStdString(), SfzBank::kStatusText);
+    EXPECT_TRUE(prompt.empty()) << prompt.last().text;
+    EXPECT_TRUE(exists(dir.file("kit.sfz")));
+    EXPECT_EQ(test::readBack(dir.file("kit/kit4.wav")).format.channels, 2);
+    EXPECT_TRUE(files.requests.back().filters.contains("SFZ instrument (*.sfz)"));
+    EXPECT_TRUE(files.requests.back().filters.contains("Hydrogen drumkit (*.h2drumkit)"));
+
+    answerKeymap();
+    answer(dir.file("drums.h2drumkit"));
+    EXPECT_EQ(run("SaveSFItem").toStdString(), HydrogenSaveWorker::kStatusText);
+    EXPECT_TRUE(prompt.empty()) << prompt.last().text;
+    const test::Bytes kit = test::readBytes(dir.file("drums.h2drumkit"));
+    ASSERT_GT(kit.size(), 2u);
+    EXPECT_EQ(kit[0], 0x1f) << "gzip";
+    EXPECT_FALSE(exists(dir.file("drums.h2song"))) << "the bank command alone writes no song";
+
+    answerKeymap();
+    answer(dir.file("groove.mid"));
+    answer(dir.file("groove.h2drumkit"));
+    trigger("SaveSFM");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.requests.size() == 4; }, 30000));
+    waitSaved();
+    EXPECT_TRUE(prompt.empty()) << prompt.last().text;
+    EXPECT_TRUE(exists(dir.file("groove.mid")));
+    EXPECT_TRUE(exists(dir.file("groove.h2drumkit")));
+    const test::Bytes song = test::readBytes(dir.file("groove.h2song"));
+    EXPECT_NE(
+        std::string(song.begin(), song.end()).find("<drumkit>groove</drumkit>"), std::string::npos);
+    EXPECT_EQ(doc.boundaries.count(), 3u);
 }
 
 TEST(KeymapSettingsDialog, LimitWarningAndControls)
