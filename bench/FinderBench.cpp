@@ -1,10 +1,12 @@
-// The whole point search against a bare onset-detection pass over the same data: a
+// The whole point search against a bare onset-detection pass over the same data, on one,
+// two, eight and all of the machine's processors: a
 // 10-minute 44.1 kHz stereo drum loop (thousands of points) and a 5-second loop, both made
 // of the demo pattern with its level varied from bar to bar.
 #include "document/DemoLoop.h"
 #include "document/LinkedModeMerge.h"
 #include "document/PointFinder.h"
 #include "document/SampleDocument.h"
+#include "util/ThreadPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,29 +49,21 @@ void setLabel(benchmark::State& state, const sw::PointTable& table)
         (state.range(0) == 0 ? "10 min, " : "5 s, ") + std::to_string(table.count()) + " points");
 }
 
-// Phase 1 alone, both channel passes on one thread.
-void BM_OnsetDetectionOneThread(benchmark::State& state)
-{
-    const sw::PointFinder finder(loop(static_cast<int>(state.range(0))));
-    std::size_t found = 0;
-    for (auto _ : state) {
-        found = finder.detectPass(1, sw::PointTable::kMaxPoints).size();
-        found += finder.detectPass(2, sw::PointTable::kMaxPoints).size();
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetLabel(std::to_string(found) + " onsets");
-}
-
-// Phase 1 as the finder runs it: the two passes side by side.
+// Phase 1 on a pool of range(1) threads (0: one per processor), as a machine with that many
+// cores runs it.
 void BM_OnsetDetection(benchmark::State& state)
 {
-    const sw::PointFinder finder(loop(static_cast<int>(state.range(0))));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    sw::ThreadPool own(threads == 0 ? 1 : threads);
+    sw::ThreadPool& pool = threads == 0 ? sw::ThreadPool::shared() : own;
+    const sw::PointFinder finder(loop(static_cast<int>(state.range(0))), pool);
     sw::PointTable table;
     for (auto _ : state) {
         finder.detectOnsets(table);
         benchmark::DoNotOptimize(table.data());
     }
     setLabel(state, table);
+    state.counters["threads"] = pool.threads();
 }
 
 // The whole search of the worker: phases 1 to 6, sort, boundaries, linked-mode merge.
@@ -102,7 +96,9 @@ void BM_RefineAndLevels(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OnsetDetectionOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OnsetDetection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnsetDetection)
+    ->ArgsProduct({ { 0, 1 }, { 1, 2, 8, 0 } })
+    ->ArgNames({ "loop", "threads" })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefineAndLevels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,28 +1,22 @@
 #include "document/PointFinder.h"
 
+#include "document/BlockRanges.h"
 #include "document/SampleDocument.h"
 #include "util/Rounding.h"
+#include "util/ThreadPool.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 namespace sw {
 
 namespace {
-    // Below this many frames a second thread costs more than the pass it would take over.
-    constexpr std::int64_t kParallelFrames = 1 << 16;
+    // Points per part of the pool's work in the phases after detection: each costs a few
+    // microseconds.
+    constexpr std::size_t kLeastPointsPerPart = 64;
 
-    // Rounds halves to even like nearbyint, for |x| below 2^51, without a library call:
-    // adding 1.5 x 2^52 leaves no fraction bits, so the addition itself rounds.
-    inline std::int32_t roundSmall(double x)
-    {
-        constexpr double kShift = 6755399441055744.0;
-        const double shifted = x + kShift;
-        return static_cast<std::int32_t>(shifted - kShift);
-    }
     // Largest and smallest of n samples a fixed stride apart; the fixed stride lets the
     // compiler vectorise the loop.
     template <int Stride>
@@ -40,7 +34,13 @@ namespace {
 } // namespace
 
 PointFinder::PointFinder(const SampleDocument& doc)
-    : m_samples(doc.buffer.samples())
+    : PointFinder(doc, ThreadPool::shared())
+{
+}
+
+PointFinder::PointFinder(const SampleDocument& doc, ThreadPool& pool)
+    : m_pool(pool)
+    , m_samples(doc.buffer.samples())
     , m_length(doc.dataLength())
     , m_channels(doc.format.channels == 2 ? 2 : 1)
     , m_frameBytes(2 * std::int64_t(m_channels))
@@ -100,44 +100,47 @@ void PointFinder::search(PointTable& table, bool keepPoints) const
 {
     if (!keepPoints)
         detectOnsets(table);
+    // Phases 2 to 4 move each point on its own, so every point runs through all three at once.
     const std::uint32_t count = table.count();
-    for (std::uint32_t j = 1; j <= count; ++j)
-        table[j].position = quietSpot(table[j].position);
-    refineAndWalk(table);
-    for (std::uint32_t j = 1; j <= count; ++j)
-        table[j].position = snapToLowSample(table[j].position);
+    const std::uint32_t rounds = refinementRounds(count);
+    m_pool.forEach(count, m_pool.grainFor(count, kLeastPointsPerPart),
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t j = begin + 1; j <= end; ++j) {
+                const auto slot = static_cast<std::uint32_t>(j);
+                const std::uint32_t quiet = quietSpot(table[slot].position);
+                table[slot].position = snapToLowSample(walkAndRefine(quiet, slot, rounds));
+            }
+        });
     table.sortPoints();
     table.setBoundaries(static_cast<std::uint32_t>(m_length));
     measureLevels(table);
 }
 
-std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit) const
+std::int64_t PointFinder::blocks() const
 {
-    std::vector<std::uint32_t> found;
     std::int64_t blocksU = m_length / m_channels / FindSize;
     if (m_length / FindSize >= 1)
         blocksU -= 1;
-    const std::int64_t blocks = blocksU / 2;
-    // Pass 1 of a stereo file reads the right samples, pass 2 the left ones.
-    const std::int16_t* s = m_samples + (m_channels == 2 && pass == 1 ? 1 : 0);
+    return std::max<std::int64_t>(0, blocksU / 2);
+}
 
-    std::int32_t previous = 0;
+std::vector<double> PointFinder::blockRanges() const
+{
+    const auto n = static_cast<std::size_t>(blocks());
+    std::vector<double> ranges(n * m_channels);
+    measureBlockRanges(m_samples, m_channels, n, ranges.data(), m_pool);
+    return ranges;
+}
+
+std::vector<std::uint32_t> PointFinder::placeOnsets(
+    int pass, const double* ranges, std::uint32_t limit) const
+{
+    std::vector<std::uint32_t> found;
+    const std::int64_t count = blocks();
     double combined = kStartCombined;
     double smoothed = kStartSmoothed;
-    for (std::int64_t k = 1; k <= blocks; ++k) {
-        double hi = 0.0;
-        double lo = 0.0;
-        for (std::int32_t i = 0; i < FindSize; ++i, s += m_channels) {
-            const std::int32_t v = *s;
-            // The filtered value is kept in 16 bits: outside the range it wraps.
-            const auto x = static_cast<std::int16_t>(roundSmall(v - kPreEmphasis * previous));
-            previous = v;
-            const double up = oprec * x + nprec * hi;
-            const double down = oprec * x + nprec * lo;
-            hi = x > hi ? up : hi;
-            lo = x < lo ? down : lo;
-        }
-        const double range = hi - lo;
+    for (std::int64_t k = 1; k <= count; ++k) {
+        const double range = ranges[k - 1];
         double nextSmoothed = sndl * range + sndp * combined + sndp2 * smoothed;
         double nextCombined = lfac * range + pfac * nextSmoothed;
         if (nextCombined > nextSmoothed && found.size() < limit) {
@@ -154,19 +157,27 @@ std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit
     return found;
 }
 
+std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit) const
+{
+    // Pass 1 of a stereo file reads the right samples, pass 2 the left ones.
+    const int channel = m_channels == 2 && pass == 1 ? 1 : 0;
+    const std::vector<double> ranges = blockRanges();
+    return placeOnsets(pass, ranges.data() + channel * blocks(), limit);
+}
+
 void PointFinder::detectOnsets(PointTable& table) const
 {
+    const std::vector<double> ranges = blockRanges();
     // The passes are independent: each may find up to the whole table, and the table then
     // takes pass 1's points first, exactly as one pass after the other fills it.
     std::vector<std::uint32_t> passes[2];
-    if (m_channels == 2 && m_length / m_frameBytes >= kParallelFrames) {
-        std::thread right([&] { passes[0] = detectPass(1, PointTable::kMaxPoints); });
-        passes[1] = detectPass(2, PointTable::kMaxPoints);
-        right.join();
-    } else {
-        for (int pass = 1; pass <= m_channels; ++pass)
-            passes[pass - 1] = detectPass(pass, PointTable::kMaxPoints);
-    }
+    m_pool.forEach(m_channels, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; ++c) {
+            const int pass = m_channels == 1 || c == 1 ? 1 : 2;
+            passes[pass - 1]
+                = placeOnsets(pass, ranges.data() + c * blocks(), PointTable::kMaxPoints);
+        }
+    });
     table.setCount(0);
     for (int pass = 1; pass <= m_channels; ++pass) {
         for (const std::uint32_t position : passes[pass - 1]) {
@@ -258,24 +269,25 @@ std::uint32_t PointFinder::refinementRounds(std::uint32_t count)
     return count >= 2 ? count - 1 : count;
 }
 
-void PointFinder::refineAndWalk(PointTable& table) const
+std::uint32_t PointFinder::walkAndRefine(
+    std::uint32_t position, std::uint32_t j, std::uint32_t rounds) const
 {
     // As written, refinement k is followed by walk pairs of every point. A point's walks and
     // its refinement depend only on its own position, so each point gets its pairs before
     // its refinement, the refinement, and the pairs after it, on its own.
+    if (j > rounds)
+        return walkPairs(position, rounds);
+    position = walkPairs(position, j - 1);
+    position = fineSearch(position);
+    return walkPairs(position, rounds - j + 1);
+}
+
+void PointFinder::refineAndWalk(PointTable& table) const
+{
     const std::uint32_t count = table.count();
     const std::uint32_t rounds = refinementRounds(count);
-    for (std::uint32_t j = 1; j <= count; ++j) {
-        std::uint32_t position = table[j].position;
-        if (j <= rounds) {
-            position = walkPairs(position, j - 1);
-            position = fineSearch(position);
-            position = walkPairs(position, rounds - j + 1);
-        } else {
-            position = walkPairs(position, rounds);
-        }
-        table[j].position = position;
-    }
+    for (std::uint32_t j = 1; j <= count; ++j)
+        table[j].position = walkAndRefine(table[j].position, j, rounds);
 }
 
 std::uint32_t PointFinder::snapToLowSample(std::uint32_t position) const
@@ -311,25 +323,30 @@ std::uint32_t PointFinder::snapToLowSample(std::uint32_t position) const
 void PointFinder::measureLevels(PointTable& table) const
 {
     const std::uint32_t count = table.count();
-    // next[mark]: the first slot after the current one with that channel mark.
+    // following[j]: the position of the first slot after j with j's channel mark.
+    std::vector<std::uint32_t> following(count + 1);
     std::array<std::uint32_t, 256> next;
     next.fill(count + 1);
     for (std::uint32_t j = count; j >= 1; --j) {
-        SlicePoint& p = table[j];
-        const std::int64_t position = p.position;
-        const std::int64_t following = table[next[p.channel]].position;
-        const std::int64_t frames
-            = std::max<std::int64_t>(1, (following - position) / m_frameBytes);
-        next[p.channel] = j;
-
-        std::int32_t level = swing(position - kSwingLead * m_frameBytes, frames);
-        const std::int32_t before
-            = swing(position - (kBeforeGap + kBeforeFrames - 1) * m_frameBytes, kBeforeFrames);
-        if (level == 0)
-            level = 1;
-        p.level = roundHalfEven(
-            static_cast<double>(level - before) / static_cast<double>(level + 1) * kLevelScale);
+        following[j] = table[next[table[j].channel]].position;
+        next[table[j].channel] = j;
     }
+    m_pool.forEach(count, m_pool.grainFor(count, kLeastPointsPerPart),
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t j = begin + 1; j <= end; ++j) {
+                SlicePoint& p = table[static_cast<std::uint32_t>(j)];
+                const std::int64_t position = p.position;
+                const std::int64_t frames = std::max<std::int64_t>(
+                    1, (std::int64_t(following[j]) - position) / m_frameBytes);
+                std::int32_t level = swing(position - kSwingLead * m_frameBytes, frames);
+                const std::int32_t before = swing(
+                    position - (kBeforeGap + kBeforeFrames - 1) * m_frameBytes, kBeforeFrames);
+                if (level == 0)
+                    level = 1;
+                p.level = roundHalfEven(static_cast<double>(level - before)
+                    / static_cast<double>(level + 1) * kLevelScale);
+            }
+        });
 }
 
 } // namespace sw

@@ -8,13 +8,16 @@
 namespace sw {
 
 struct SampleDocument;
+class ThreadPool;
 
 // The point search of the finder worker: onset detection, the three refinements and the
 // levels. It reads the document's samples and writes only the table it is given. Windows
 // that reach before the start or past the end of the data see silence there.
 //
 // Every phase is public so that tests can compose them in other orders; search() is the
-// one the worker runs.
+// one the worker runs. The long passes share their work over the pool: onset detection in
+// parts of the data, the other phases in parts of the points; the result is the same for
+// any number of threads.
 class PointFinder {
 public:
     // Onset detection: block length (not scaled by the rate), filter and envelope weights.
@@ -48,6 +51,7 @@ public:
     static constexpr double kLevelScale = 65535.0;
 
     explicit PointFinder(const SampleDocument& doc);
+    PointFinder(const SampleDocument& doc, ThreadPool& pool);
 
     // Phases 1 to 6 on the table: with keepPoints the points already in it are refined and
     // re-scored, otherwise onset detection replaces them. The table ends sorted, with both
@@ -57,11 +61,13 @@ public:
     // L(x): a length at 44100 Hz scaled to the sample rate, rounded halves to even.
     std::int64_t scaled(std::int32_t frames) const;
 
-    // Phase 1: replaces the points by the detected onsets. Stereo runs the two channel
-    // passes side by side; pass 1 (right samples) still fills the table first.
+    // Phase 1: replaces the points by the detected onsets. The passes of both channels run
+    // together; pass 1 (right samples) still fills the table first.
     void detectOnsets(PointTable& table) const;
     // One channel pass (1 or 2; mono: 1): the positions it detects, at most `limit`.
     std::vector<std::uint32_t> detectPass(int pass, std::uint32_t limit) const;
+    // Blocks of one channel pass.
+    std::int64_t blocks() const;
 
     // Phase 2 for one point.
     std::uint32_t quietSpot(std::uint32_t position) const;
@@ -84,6 +90,15 @@ public:
     static std::uint32_t refinementRounds(std::uint32_t count);
 
 private:
+    // The block ranges of every channel, channel c (0 = left or mono) from c * blocks().
+    std::vector<double> blockRanges() const;
+    // The sequential part of a pass: the detections over its block ranges.
+    std::vector<std::uint32_t> placeOnsets(
+        int pass, const double* ranges, std::uint32_t limit) const;
+    // Phase 3 for the point in slot j, given refinementRounds() of its table.
+    std::uint32_t walkAndRefine(
+        std::uint32_t position, std::uint32_t j, std::uint32_t rounds) const;
+
     // Sample of the channel at this byte offset; silence outside the data.
     std::int32_t sampleAt(std::int64_t byte) const;
     // Largest magnitude of `frames` frames from the byte offset.
@@ -94,6 +109,7 @@ private:
     // every further pair would do too.
     std::uint32_t walkPairs(std::uint32_t position, std::uint32_t pairs) const;
 
+    ThreadPool& m_pool;
     const std::int16_t* m_samples;
     std::int64_t m_length; // bytes
     std::int32_t m_channels;

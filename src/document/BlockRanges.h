@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sw {
+
+class ThreadPool;
+
+// The measure onset detection takes of every block: the upper minus the lower envelope of
+// the pre-emphasised samples. A block's envelopes start from zero and the filter looks back
+// only one sample, so the blocks are measured independently: in parts over the pool, and
+// several blocks side by side in the vector lanes. Every value is the one a plain pass
+// block after block computes, bit for bit.
+//
+// samples: interleaved, `channels` (1 or 2) per frame; blocks of blockFrames frames from the
+// first frame. out[c * blocks + k]: block k (0-based) of channel c (0 = left or mono).
+void measureBlockRanges(
+    const std::int16_t* samples, int channels, std::size_t blocks, double* out, ThreadPool& pool);
+
+} // namespace sw
