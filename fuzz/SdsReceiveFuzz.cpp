@@ -1,5 +1,6 @@
 // A reception fed with arbitrary MIDI input: the bytes are cut into messages at every F7,
-// as a MIDI system delivers them. Nothing may be written past the length a header announced.
+// as a MIDI system delivers them. Nothing may be written past the length of the header the
+// driver accepted (headers it refused announce nothing).
 #include "document/SampleBuffer.h"
 #include "sampler/LoopbackMidi.h"
 #include "sampler/MidiInput.h"
@@ -51,18 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool done = false;
     driver.ReceiveSample(sw::SdsDriver::kNoRequest,
         [&](std::uint8_t, std::uint32_t, std::uint32_t) { done = true; });
-    std::uint32_t announced = 0;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] != 0xF7 && i + 1 < size)
             continue;
         const sw::SdsMessage::Bytes message(data + begin, data + i + 1);
         begin = i + 1;
-        if (sw::SdsMessage::readHeader(message.data(), message.size(), header) && announced == 0)
-            announced = header.words;
         midi.sendToProgram(message);
         main.drain();
-        if (announced && document.length() > 2 * announced)
+        if (document.length() > 2 * std::uint64_t(driver.acceptedWords()))
             __builtin_trap();
     }
     driver.Abort();

@@ -1,4 +1,5 @@
-// Probe and load of arbitrary bytes, under both file kinds.
+// Probe and load of arbitrary bytes, under both file kinds. A load never holds more sample
+// data than the file itself.
 #include "document/SampleLoader.h"
 #include "document/WaveProbe.h"
 #include "util/TempFile.h"
@@ -19,13 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fclose(f);
         }
         const sw::ProbeResult probe = sw::probeWaveFile(path);
-        // Files that declare more data than they hold are filled with silence; keep the
-        // fuzzer to sizes it can afford.
-        if (probe.code == sw::ProbeResult::Accepted && probe.dataLength() <= (64u << 20)) {
+        if (probe.dataLength() > size)
+            __builtin_trap();
+        if (probe.code == sw::ProbeResult::Accepted) {
             try {
                 sw::loadDocument(doc, path, probe.readOnly, true);
             } catch (const sw::LoadError&) {
             }
+            if (doc.dataLength() > size)
+                __builtin_trap();
         }
         std::remove(path.c_str());
     }

@@ -1,7 +1,9 @@
 #include "app/Configuration.h"
 
 #include "app/ColourText.h"
+#include "audio/WaveOutput.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -143,6 +145,9 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     const auto one = [&](auto&& readValue) { readGroup(readValue); };
     one([&] { seconds = r.number("Seconds", seconds); });
     one([&] { buffers = r.number("Buffers", buffers); });
+    // Edited settings files must not ask the wave output for hour-long buffers.
+    seconds = std::clamp(seconds, 1, WaveOutput::kMaxSeconds);
+    buffers = std::clamp(buffers, 1, kMaxBuffers);
     one([&] { max = r.flag("Max", max); });
     one([&] { showIcon = r.flag("ShowIcon", showIcon); });
     one([&] { showLock = r.flag("ShowLock", showLock); });

@@ -34,6 +34,8 @@ struct Configuration {
     int midiChannel = 1, sdsOff = 0, haid = 0, did = 0, pno = 0;
     int thold = 20, gapp = 10000;
     int waveId = -1;
+    // Audio buffer size (seconds, 1 to WaveOutput::kMaxSeconds) and count (1 to kMaxBuffers).
+    static constexpr int kMaxBuffers = 10;
     int seconds = 4, buffers = 6;
     bool max = false;
     bool showIcon = true, showLock = true, showSegmentBar = true, showRegionBar = true,

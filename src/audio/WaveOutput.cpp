@@ -58,7 +58,7 @@ void WaveOutput::setProductName(const std::string& value)
 
 void WaveOutput::setSeconds(int seconds)
 {
-    m_seconds = std::max(seconds, 1);
+    m_seconds = std::clamp(seconds, 1, kMaxSeconds);
 }
 
 void WaveOutput::setBuffers(int buffers)
@@ -184,7 +184,11 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
     m_buffersInUse = m_buffers;
     m_fillSlot = m_buffersInUse;
     m_doneSlot = 1;
-    m_bufferLength = static_cast<std::uint32_t>(m_seconds) * m_channels * m_rate * 2u;
+    // Every factor is bounded, so a buffer never passes 10 s of 2 channels at 1 MHz (40 MB)
+    // and the length cannot wrap.
+    const std::uint64_t channels = std::clamp<std::uint16_t>(m_channels, 1, 2);
+    const std::uint64_t rate = std::clamp(m_rate, WaveFormat::kMinRate, WaveFormat::kMaxRate);
+    m_bufferLength = static_cast<std::uint32_t>(std::uint64_t(m_seconds) * channels * rate * 2u);
     m_consumed = 0;
     m_readPosition = start;
     m_playLength = length;
@@ -425,7 +429,10 @@ bool WaveOutput::PlayFile(const std::string& path)
         const ParsedWave parsed = parseWaveFile(*parser, kind);
         const WaveFormat& f = parsed.format;
         // Anything but 16-bit PCM would come out as noise.
-        if (!f.isPcm16() || f.channels < 1 || f.channels > 2 || f.sampleRate == 0)
+        if (!f.isPcm16() || f.channels < 1 || f.channels > 2)
+            return true;
+        // Play positions are 32-bit.
+        if (parsed.data.dataOffset + parsed.data.size > UINT32_MAX)
             return true;
         if (m_playing)
             Stop();

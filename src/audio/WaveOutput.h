@@ -23,6 +23,8 @@ public:
     static constexpr int kSlots = 8;
     static constexpr int kDefaultSeconds = 4;
     static constexpr int kDefaultBuffers = 6;
+    // The largest buffer size the settings may ask for, in seconds.
+    static constexpr int kMaxSeconds = 10;
 
     WaveOutput(WaveOutDevice& device, UserPrompt& prompt);
     virtual ~WaveOutput();
@@ -42,7 +44,7 @@ public:
 
     const std::string& mapperName() const { return m_mapperName; }
 
-    // Whole seconds of audio per buffer, at least 1.
+    // Whole seconds of audio per buffer, 1 to kMaxSeconds.
     void setSeconds(int seconds);
     int seconds() const { return m_seconds; }
     // Buffers queued at the start of a play, 1 to 8; more than 8 uses 8.

@@ -104,6 +104,8 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         throw std::logic_error("prepareDocument needs the command line's queued main thread");
 
     const std::optional<ImportResult> conversion = load(doc, path, options);
+    if (doc.truncatedFile)
+        std::cerr << path << ": file is truncated\n";
     if (doc.stereo()) {
         // Split mode before the search is what "L / R" followed by Re-cut gives in the window:
         // points of each channel, not the doubled linked points.

@@ -19,6 +19,7 @@ void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResu
     json.key("channels").value(static_cast<int>(probe.format.channels));
     json.key("bits").value(static_cast<int>(probe.format.bitsPerSample));
     json.key("dataLength").value(probe.dataLength());
+    json.key("declaredLength").value(probe.declaredSize);
     json.key("readOnly").value(probe.readOnly);
 }
 
@@ -128,7 +129,8 @@ int runInfo(const std::vector<std::string>& args)
               << "\n"
               << "  " << probe.dataLength() << " bytes of sample data ("
               << static_cast<double>(probe.dataLength()) / (f.channels * 2.0 * f.sampleRate)
-              << " s)" << (probe.readOnly ? ", read-only" : "") << "\n";
+              << " s)" << (probe.readOnly ? ", read-only" : "")
+              << (probe.truncated() ? ", file is truncated" : "") << "\n";
     return 0;
 }
 

@@ -9,7 +9,8 @@
 
 namespace sw::cli {
 
-// The fields of "info": file, kind, probe, rate, channels, bits, dataLength, readOnly.
+// The fields of "info": file, kind, probe, rate, channels, bits, dataLength,
+// declaredLength (what the data chunk claims), readOnly.
 void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResult& probe);
 
 // The fields of a 16-bit copy in memory: file, convertedFrom, clipped, rate, channels, bits,

@@ -1,12 +1,13 @@
 #include "document/PointFile.h"
 
 #include "util/ByteOrder.h"
+#include "util/FileIo.h"
 #include "util/SafeFileWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 namespace sw {
 
@@ -42,18 +43,19 @@ void readPointFileImage(
 
 void openPointFile(const std::string& path, PointTable& table, std::uint32_t dataLength)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw PointFileError("Cannot open point file " + path);
-    std::vector<std::uint8_t> image;
-    image.reserve(kPointFileSize);
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(path.c_str(), size);
+    if (fd < 0)
+        throw PointFileError("Cannot open point file " + path + ": " + std::strerror(errno));
     // More than a full image is never needed.
-    char chunk[4096];
-    while (image.size() < kPointFileSize && in.read(chunk, sizeof chunk).gcount() > 0)
-        image.insert(image.end(), chunk, chunk + in.gcount());
-    if (in.bad())
-        throw PointFileError("Cannot read point file " + path);
-    readPointFileImage(image.data(), std::min(image.size(), kPointFileSize), table, dataLength);
+    std::vector<std::uint8_t> image(kPointFileSize);
+    std::size_t got = 0;
+    const bool read = readFullyAt(fd, 0, image.data(), image.size(), got);
+    const int error = errno;
+    ::close(fd);
+    if (!read)
+        throw PointFileError("Cannot read point file " + path + ": " + std::strerror(error));
+    readPointFileImage(image.data(), got, table, dataLength);
 }
 
 } // namespace sw

@@ -13,12 +13,13 @@ public:
     RiffChunkReader(const std::string& path, FourCC chunkId, FourCC formType);
     virtual ~RiffChunkReader() = default;
 
+    // Size of the chunk data as far as the file holds it.
+    std::uint32_t size() const { return m_parser.presentBytes(m_chunk); }
     // Size of the chunk data as its header declares it.
-    std::uint32_t size() const { return m_chunk.size; }
+    std::uint32_t declaredSize() const { return m_chunk.size; }
 
-    // Copies the first bytes of the chunk data into dst. Bytes the file does not hold (a
-    // chunk declared longer than the file) are filled with silence; returns the bytes that
-    // came from the file.
+    // Copies the first bytes of the chunk data into dst. Bytes the file does not hold are
+    // filled with silence; returns the bytes that came from the file.
     std::size_t copyTo(std::uint8_t* dst, std::size_t bytes);
 
 protected:

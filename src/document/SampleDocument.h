@@ -43,6 +43,8 @@ struct SampleDocument {
     std::uint8_t playbackChannels = 0;
     std::string fileName; // full path; empty when no document is present
     bool readOnly = false;
+    // The file's data chunk claimed more than the file held; the load kept what was there.
+    bool truncatedFile = false;
 
     PointTable points;
     BoundaryList boundaries;

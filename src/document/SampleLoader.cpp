@@ -5,7 +5,6 @@
 #include "document/WaveProbe.h"
 #include "util/ByteOrder.h"
 
-#include <climits>
 
 namespace sw {
 
@@ -19,8 +18,11 @@ void readSampleData(SampleDocument& doc, const std::string& path)
             doc.format = parseWaveFile(parser, kind).format;
         }
         WaveDataReader extractor(path, kind);
+        // A data chunk that claims more than the file holds is taken as far as it goes, so
+        // a damaged header never costs more memory than the file's own size.
         std::uint32_t length = extractor.size();
-        if (length > static_cast<std::uint32_t>(INT32_MAX))
+        doc.truncatedFile = extractor.declaredSize() > length;
+        if (length > kMaxWaveDataLength)
             throw LoadError(kUnableToLoadMessage);
         length &= doc.format.channels == 2 ? ~3u : ~1u;
         if (length == 0) // nothing to slice: refused like the probe refuses it
@@ -34,7 +36,7 @@ void readSampleData(SampleDocument& doc, const std::string& path)
         throw LoadError(kUnableToLoadMessage);
     } catch (const std::bad_alloc&) {
         doc.buffer.clear();
-        throw LoadError(kUnableToLoadMessage);
+        throw LoadError(kOutOfMemoryMessage);
     }
     doc.playbackRate = doc.format.sampleRate;
     doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
@@ -47,6 +49,7 @@ void closeDocument(SampleDocument& doc)
     doc.undoCaption = "&Undo";
     doc.setSliderPosition(0);
     doc.fileName.clear();
+    doc.truncatedFile = false;
     doc.buffer.clear();
     doc.documentPresent = false;
     doc.findPending = false;

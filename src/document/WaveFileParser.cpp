@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sw {
@@ -38,17 +36,13 @@ void WaveFileParser::open(const std::string& name)
     close();
     if (name.empty())
         return;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(name.c_str(), size);
     if (fd < 0)
         throw WaveParseError(kCannotSeek);
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw WaveParseError(kCannotSeek);
-    }
     m_fd = fd;
     m_name = name;
-    m_size = static_cast<std::uint64_t>(st.st_size);
+    m_size = size;
     m_position = 0;
 }
 
@@ -153,6 +147,13 @@ ChunkInfo WaveFileParser::findAiffChunk(FourCC id)
     throw EChunkNotFound();
 }
 
+std::uint32_t WaveFileParser::presentBytes(const ChunkInfo& chunk) const
+{
+    if (chunk.dataOffset >= m_size)
+        return 0;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk.size, m_size - chunk.dataOffset));
+}
+
 std::size_t WaveFileParser::readChunk(const ChunkInfo& chunk, void* buffer, std::size_t bufferSize)
 {
     seek(std::min<std::uint64_t>(chunk.dataOffset, m_size));
@@ -171,7 +172,10 @@ WaveFormat WaveFileParser::readComm()
     f.formatTag = 1;
     f.channels = readBE16(b);
     f.bitsPerSample = readBE16(b + 6);
-    f.sampleRate = static_cast<std::uint32_t>(roundHalfEven(extended80ToDouble(rate)));
+    // NaN, infinities, negative rates and rates beyond 32 bits become 0, which the format
+    // check refuses.
+    const std::int64_t hz = roundHalfEven64(extended80ToDouble(rate));
+    f.sampleRate = hz >= 0 && hz <= INT64_C(0xFFFFFFFF) ? static_cast<std::uint32_t>(hz) : 0;
     f.avgBytesPerSec = f.channels * f.sampleRate * (f.bitsPerSample / 8u);
     f.blockAlign = static_cast<std::uint16_t>(f.channels * (f.bitsPerSample / 8u));
     return f;

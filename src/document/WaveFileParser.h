@@ -80,6 +80,9 @@ public:
     // The sound data of SSND: size and offset of the samples themselves.
     ChunkInfo findSsnd();
 
+    // The part of a chunk's declared data that the file really holds.
+    std::uint32_t presentBytes(const ChunkInfo& chunk) const;
+
     // Reads up to bytes at offset; returns the bytes read (short at the end of the file).
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t bytes);
 

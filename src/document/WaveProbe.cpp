@@ -3,7 +3,6 @@
 #include "document/LoadMessages.h"
 #include "util/ByteOrder.h"
 
-#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +61,10 @@ ParsedWave parseWaveFile(WaveFileParser& parser, FileKind kind)
         parsed.format = parser.readComm();
         parsed.data = parser.findSsnd();
     }
+    if (!parsed.format.rateInRange())
+        throw WaveParseError("Sample rate out of range");
+    parsed.declaredSize = parsed.data.size;
+    parsed.data.size = parser.presentBytes(parsed.data);
     return parsed;
 }
 
@@ -80,10 +83,11 @@ ProbeResult probeWaveFile(const std::string& path)
         const ParsedWave parsed = parseWaveFile(parser, result.kind);
         result.format = parsed.format;
         result.dataSize = parsed.data.size;
+        result.declaredSize = parsed.declaredSize;
     } catch (const WaveParseError&) {
         return result;
     }
-    if (result.dataSize > static_cast<std::uint32_t>(INT32_MAX))
+    if (result.dataSize > kMaxWaveDataLength)
         return result;
     const bool supported
         = result.format.isPcm16() && (result.format.channels == 1 || result.format.channels == 2);

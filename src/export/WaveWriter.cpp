@@ -59,6 +59,12 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
     const std::uint16_t bits = m_doc.format.bitsPerSample;
     const std::uint32_t rate = m_doc.format.sampleRate;
     try {
+        // The reader takes at most 2^31 - 1 bytes of sample data; a longer file (a long
+        // document grown by smoothing) would be one this program could never open again.
+        if (length > kMaxWaveDataLength)
+            throw FileError("Cannot write " + path + ": its sample data would pass "
+                + std::to_string(kMaxWaveDataLength) + " bytes, more than a WAV or AIFF "
+                  "file of this program may hold");
         SafeFileWriter out(path);
         if (aiff) {
             const auto header = aiffHeader(channels, rate, bits, length);

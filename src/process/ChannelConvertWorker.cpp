@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace sw {
 
@@ -33,6 +34,8 @@ void ChannelConvertWorker::process()
     const bool toStereo = m_conversion == ChannelConversion::MonoToStereo;
     if (toStereo == m_doc.stereo())
         return;
+    if (toStereo && length > kMaxWaveDataLength / 2)
+        throw std::length_error("A stereo copy would pass the longest sample");
     copyData(0, length);
 
     // The format follows the data at once, so that a failure part-way leaves a consistent

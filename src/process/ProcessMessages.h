@@ -5,6 +5,12 @@ namespace sw {
 inline constexpr const char* kProcessingErrorMessage
     = "A processing error has occured!\r\n\r\nPlease check that there is sufficient disk space "
       "available for temporary \r\nfiles.";
+inline constexpr const char* kProcessingOutOfMemoryMessage
+    = "A processing error has occured!\r\n\r\nThere is not enough memory for the processed "
+      "sample.";
+inline constexpr const char* kProcessingTooLongMessage
+    = "A processing error has occured!\r\n\r\nThe processed sample would be longer than a "
+      "sample may be (2 GB).";
 inline constexpr const char* kRandomiseErrorMessage
     = "Cannot create file to perform randomise;\r\nNot enough disk space?";
 

@@ -5,6 +5,9 @@
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace sw {
 
 ProcessWorker::ProcessWorker(
@@ -20,8 +23,18 @@ ProcessWorker::ProcessWorker(
 
 void ProcessWorker::OnTerminate()
 {
-    if (error())
-        m_context.prompt.error(m_errorMessage);
+    if (error()) {
+        const char* message = m_errorMessage;
+        try {
+            std::rethrow_exception(error());
+        } catch (const std::bad_alloc&) {
+            message = kProcessingOutOfMemoryMessage;
+        } catch (const std::length_error&) {
+            message = kProcessingTooLongMessage;
+        } catch (...) {
+        }
+        m_context.prompt.error(message);
+    }
     complete();
     if (m_context.finished)
         m_context.finished();

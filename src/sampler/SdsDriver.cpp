@@ -79,6 +79,9 @@ void SdsDriver::SetMidiPorts(MidiInput* input, MidiOutput* output)
 
 void SdsDriver::SetSequencer(SendSequencer* sequencer)
 {
+    // A pending resume belongs to the sequence being replaced.
+    if (m_pauseThread.joinable())
+        m_pauseThread.join();
     m_sequencer = sequencer;
 }
 
@@ -251,6 +254,7 @@ void SdsDriver::ReceiveSample(std::uint32_t number, ReceiveCompletion completion
     m_abort = false;
     // Set before the input opens: a sampler that sends on its own may start at once.
     m_awaitingHeader = true;
+    m_acceptedWords = 0;
     m_bytesStored = 0;
     m_busy = true;
 
@@ -377,7 +381,7 @@ void SdsDriver::acceptHeader(const SdsMessage::Bytes& event)
         refusal = kMidiError;
     else if (header.format != SdsMessage::kFormat16)
         refusal = kWrongFormat;
-    else if (header.periodNs == 0)
+    else if (header.periodNs < kShortestPeriodNs)
         refusal = kBadPeriod;
     else if (header.words == 0)
         refusal = kEmptySample;
@@ -388,6 +392,7 @@ void SdsDriver::acceptHeader(const SdsMessage::Bytes& event)
     }
     m_sampleRate = static_cast<std::uint32_t>(roundHalfEven64(1e9 / header.periodNs));
     m_sampleLength = header.words;
+    m_acceptedWords = header.words;
     // Room for the whole sample at once (at most 4 MiB: the length has 21 bits); the data
     // length grows with every stored packet.
     m_document->resize(2 * header.words);

@@ -29,6 +29,9 @@ public:
     static constexpr const char* kInactive = "Inactive";
     static constexpr const char* kWrongFormat = "Incorrect sample format (must be 16 bit!)";
     static constexpr const char* kBadPeriod = "Incorrect sample period (must not be 0!)";
+    // 1 MHz, the highest rate a sample of this program may have; shorter periods are refused
+    // like a period of 0.
+    static constexpr std::uint32_t kShortestPeriodNs = 1000;
     static constexpr const char* kEmptySample = "Incorrect sample length (must not be 0!)";
     static constexpr const char* kMidiError = "Error opening midi devices!";
 
@@ -56,6 +59,9 @@ public:
     // The pause after every sent sample before the sequencer goes on. Nullopt (the default)
     // waits until the clock's seconds have advanced by two: one to two seconds.
     void setSamplePause(std::optional<std::chrono::milliseconds> pause) { m_pause = pause; }
+
+    // Words announced by the header a reception accepted; 0 before one is accepted.
+    std::uint32_t acceptedWords() const { return m_acceptedWords; }
 
     // True while a send or a reception runs (until its end handler has run).
     bool busy() const { return m_busy.load(); }
@@ -109,6 +115,7 @@ private:
     std::atomic<bool> m_cancelledBySampler { false };
     std::atomic<bool> m_proceed { false };
     std::atomic<bool> m_receiveMode { false };
+    std::uint32_t m_acceptedWords = 0; // main thread
     std::atomic<bool> m_awaitingHeader { false };
     std::atomic<bool> m_busy { false };
     std::mutex m_waitMutex;

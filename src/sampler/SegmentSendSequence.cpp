@@ -42,10 +42,10 @@ SegmentSendSequence::SegmentSendSequence(MainThread& mainThread, SampleDocument&
 
 void SegmentSendSequence::Resume()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_resumed = true;
-    }
+    // Notified under the lock: the sequence may end and be freed as soon as it sees the flag,
+    // so nothing of it may be touched once the lock is released.
+    std::lock_guard lock(m_mutex);
+    m_resumed = true;
     m_wake.notify_all();
 }
 

@@ -1,6 +1,8 @@
 #include "util/FileIo.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sw {
@@ -38,6 +40,30 @@ bool writeFullyAt(int fd, std::uint64_t offset, const void* data, std::size_t by
         bytes -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+int openRegularFile(const char* path, std::uint64_t& size)
+{
+    // Without O_NONBLOCK the open itself waits for a writer on a FIFO.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
 }
 
 } // namespace sw

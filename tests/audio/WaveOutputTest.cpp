@@ -164,6 +164,34 @@ namespace {
         EXPECT_EQ(ends, 1);
     }
 
+    // Settings and formats from outside never make a buffer larger than the limits allow,
+    // so its length cannot wrap to something smaller than what is read into it.
+    TEST_F(EngineTest, BufferLengthIsBoundedWhateverTheSettingsAndFormat)
+    {
+        load(20000);
+        engine.setSeconds(3600);
+        EXPECT_EQ(engine.seconds(), WaveOutput::kMaxSeconds);
+        const struct {
+            std::uint16_t channels;
+            std::uint32_t rate;
+            std::uint32_t expected;
+        } cases[] = {
+            { 1, kRate, WaveOutput::kMaxSeconds * kBuffer },
+            { 2, 0xFFFFFFFFu, WaveOutput::kMaxSeconds * 2 * WaveFormat::kMaxRate * 2 },
+            { 0xFFFF, 44100, WaveOutput::kMaxSeconds * 2 * 44100 * 2 },
+            { 1, 0, WaveOutput::kMaxSeconds * 2 },
+        };
+        for (const auto& c : cases) {
+            engine.setFormat(c.channels, c.rate);
+            engine.Play(0, 4000, false);
+            EXPECT_EQ(engine.bufferLength(), c.expected) << c.channels << " x " << c.rate;
+            device.finishAll();
+            EXPECT_EQ(ends, 1);
+            ends = 0;
+            engine.Stop();
+        }
+    }
+
     TEST_F(EngineTest, StopResetsAndLaterReturnsCountAsTheOriginalDid)
     {
         load(20000);
@@ -377,6 +405,10 @@ namespace {
         const std::string eight = dir.file("eight.wav");
         writeBytes(eight, buildWav({ .channels = 1, .bits = 8, .rawData = Bytes(100, 0x80) }));
         EXPECT_TRUE(engine.PlayFile(eight));
+        const std::string wildRate = dir.file("rate.wav");
+        writeBytes(wildRate,
+            buildWav({ .channels = 2, .rate = 0xFFFFFFFF, .samples = testSignal(10, 2) }));
+        EXPECT_TRUE(engine.PlayFile(wildRate));
         const std::string good = dir.file("good.wav");
         writeBytes(good, buildWav({ .channels = 1, .rate = 1000, .samples = testSignal(10, 1) }));
         device.openResult = WaveOutDevice::BadFormat;

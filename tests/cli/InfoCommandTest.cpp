@@ -37,7 +37,7 @@ TEST(Cli, InfoJsonOfAGoodFile)
     EXPECT_EQ(r.out,
         "{\"file\":\"" + path
             + "\",\"kind\":\"aiff\",\"probe\":0,\"rate\":22050,\"channels\":2,\"bits\":16,"
-              "\"dataLength\":4004,"
+              "\"dataLength\":4004,\"declaredLength\":4004,"
               "\"readOnly\":false}\n");
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 
 namespace sw {
@@ -106,28 +107,116 @@ TEST(WaveReader, LengthAdjustments)
     }
 }
 
-TEST(WaveReader, DataChunkLongerThanTheFileEndsInSilence)
+// A data chunk that claims more than the file holds is read as far as the file goes, in
+// whole frames, and the load says the file is truncated.
+TEST(WaveReader, DataChunkLongerThanTheFileIsClampedToWholeFrames)
 {
     test::ScratchDir dir;
-    const auto s = test::testSignal(100, 1);
-    WavSpec spec { .channels = 1, .samples = s, .declaredDataSize = 400 };
-    const std::string path = dir.file("cut.wav");
-    test::writeBytes(path, test::buildWav(spec));
+    const auto mono = test::testSignal(100, 1);
+    const auto stereo = test::testSignal(50, 2);
+    Bytes oddStereo = test::buildWav({ .channels = 2, .samples = stereo, .declaredDataSize = 400 });
+    oddStereo.push_back(0x11); // a frame cut after its first byte
+    oddStereo.push_back(0x22);
+    const struct {
+        const char* name;
+        Bytes file;
+        std::uint32_t declared;
+        std::uint32_t expected;
+    } cases[] = {
+        { "cut.wav", test::buildWav({ .channels = 1, .samples = mono, .declaredDataSize = 400 }),
+            400, 200 },
+        { "cut.aif",
+            test::buildAiff({ .channels = 1, .samples = mono, .declaredSsndSize = 8 + 400 }), 400,
+            200 },
+        { "huge.wav",
+            test::buildWav({ .channels = 1, .samples = mono, .declaredDataSize = 0x7FFFFFFF }),
+            0x7FFFFFFF, 200 },
+        { "beyond-int.wav",
+            test::buildWav({ .channels = 1, .samples = mono, .declaredDataSize = 0xFFFFFFFF }),
+            0xFFFFFFFF, 200 },
+        { "odd-stereo.wav", oddStereo, 400, 200 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        test::writeBytes(path, c.file);
+        const ProbeResult probe = probeWaveFile(path);
+        EXPECT_EQ(probe.code, ProbeResult::Accepted);
+        EXPECT_EQ(probe.declaredSize, c.declared);
+        EXPECT_EQ(probe.dataLength(), c.expected);
+        EXPECT_TRUE(probe.truncated());
+        SampleDocument doc;
+        readSampleData(doc, path);
+        ASSERT_EQ(doc.dataLength(), c.expected);
+        EXPECT_TRUE(doc.truncatedFile);
+        const auto got = loadedSamples(doc);
+        const auto& want = probe.format.channels == 2 ? stereo : mono;
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()));
+    }
+    // A whole file is not truncated, and a fresh load forgets an earlier one.
+    const std::string whole = dir.file("whole.wav");
+    test::writeBytes(whole, test::buildWav({ .channels = 1, .samples = mono }));
+    EXPECT_FALSE(probeWaveFile(whole).truncated());
     SampleDocument doc;
-    readSampleData(doc, path);
-    ASSERT_EQ(doc.dataLength(), 400u);
-    auto got = loadedSamples(doc);
-    EXPECT_TRUE(std::equal(s.begin(), s.end(), got.begin()));
-    EXPECT_TRUE(std::all_of(got.begin() + 100, got.end(), [](std::int16_t v) { return v == 0; }));
+    readSampleData(doc, dir.file("cut.wav"));
+    loadDocument(doc, whole, false, true);
+    EXPECT_FALSE(doc.truncatedFile);
+}
 
-    AiffSpec aiff { .channels = 1, .samples = s, .declaredSsndSize = 8 + 400 };
-    const std::string apath = dir.file("cut.aif");
-    test::writeBytes(apath, test::buildAiff(aiff));
-    readSampleData(doc, apath);
-    ASSERT_EQ(doc.dataLength(), 400u);
-    got = loadedSamples(doc);
-    EXPECT_TRUE(std::equal(s.begin(), s.end(), got.begin()));
-    EXPECT_EQ(got.back(), 0);
+// A rate outside 1 Hz .. 1 MHz is a damaged header: unreadable, whatever its encoding.
+TEST(WaveReader, SampleRatesOutsideTheRangeAreUnreadable)
+{
+    test::ScratchDir dir;
+    const auto s = test::testSignal(20, 1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        Bytes file;
+        ProbeResult::Code code;
+    } cases[] = {
+        { "0.wav", test::buildWav({ .channels = 1, .rate = 0, .samples = s }),
+            ProbeResult::Unreadable },
+        { "max.wav", test::buildWav({ .channels = 1, .rate = 0xFFFFFFFF, .samples = s }),
+            ProbeResult::Unreadable },
+        { "above.wav", test::buildWav({ .channels = 1, .rate = 1'000'001, .samples = s }),
+            ProbeResult::Unreadable },
+        { "1.wav", test::buildWav({ .channels = 1, .rate = 1, .samples = s }),
+            ProbeResult::Accepted },
+        { "1M.wav", test::buildWav({ .channels = 1, .rate = 1'000'000, .samples = s }),
+            ProbeResult::Accepted },
+        { "nan.aif", test::buildAiff({ .channels = 1, .rate = nan, .samples = s }),
+            ProbeResult::Unreadable },
+        { "inf.aif", test::buildAiff({ .channels = 1, .rate = inf, .samples = s }),
+            ProbeResult::Unreadable },
+        { "1e30.aif", test::buildAiff({ .channels = 1, .rate = 1e30, .samples = s }),
+            ProbeResult::Unreadable },
+        { "4.2e9.aif", test::buildAiff({ .channels = 1, .rate = 4.2e9, .samples = s }),
+            ProbeResult::Unreadable },
+        { "negative.aif", test::buildAiff({ .channels = 1, .rate = -44100.0, .samples = s }),
+            ProbeResult::Unreadable },
+        { "0.aif", test::buildAiff({ .channels = 1, .rate = 0.0, .samples = s }),
+            ProbeResult::Unreadable },
+        { "half.aif", test::buildAiff({ .channels = 1, .rate = 0.4, .samples = s }),
+            ProbeResult::Unreadable },
+        { "1M.aif", test::buildAiff({ .channels = 1, .rate = 1e6, .samples = s }),
+            ProbeResult::Accepted },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        test::writeBytes(path, c.file);
+        const ProbeResult probe = probeWaveFile(path);
+        EXPECT_EQ(probe.code, c.code);
+        SampleDocument doc;
+        if (c.code == ProbeResult::Unreadable) {
+            EXPECT_EQ(probe.message(), kUnableToLoadMessage);
+            EXPECT_THROW(readSampleData(doc, path), LoadError);
+        } else {
+            readSampleData(doc, path);
+            EXPECT_EQ(doc.dataLength(), 40u);
+        }
+    }
 }
 
 // Bad files: each gets its result, none crashes or reads past what is there.
@@ -136,7 +225,6 @@ TEST(WaveReader, RefusesBadFilesWithTheirResult)
     test::ScratchDir dir;
     const auto s = test::testSignal(50, 2);
     const Bytes good = test::buildWav({ .channels = 2, .samples = s });
-    WavSpec hugeData { .channels = 2, .samples = s, .declaredDataSize = 0x80000000u };
     WavSpec shortFmt { .channels = 2, .fmtSize = 14, .samples = s };
     WavSpec emptyData { .channels = 2 };
     WavSpec threeChannels { .channels = 3, .samples = test::testSignal(10, 3) };
@@ -161,7 +249,6 @@ TEST(WaveReader, RefusesBadFilesWithTheirResult)
         { "riff-past-end.wav", riffPastEnd, ProbeResult::Accepted },
         { "truncated.wav", Bytes(good.begin(), good.begin() + 30), ProbeResult::Unreadable },
         { "chunk-past-end.wav", chunkPastEnd, ProbeResult::Unreadable },
-        { "huge-data.wav", test::buildWav(hugeData), ProbeResult::Unreadable },
         { "short-fmt.wav", test::buildWav(shortFmt), ProbeResult::Unreadable },
         { "empty-data.wav", test::buildWav(emptyData), ProbeResult::Unreadable },
         { "no-riff.wav", Bytes { 'R', 'I', 'F' }, ProbeResult::Unreadable },

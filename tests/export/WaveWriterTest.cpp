@@ -127,6 +127,24 @@ TEST(WriteSampleFile, SmoothedLengthSizesTheHeaderAndTheData)
     EXPECT_EQ(b.writer.SmoothedLength(10000), 10000u);
 }
 
+// An output the reader would refuse (over 2^31 - 1 bytes of data once smoothed) is refused
+// before a byte is written.
+TEST(WriteSampleFile, RefusesDataTheReaderCouldNotOpenAgain)
+{
+    test::ExportBench b;
+    test::makeDocument(b.doc, 1, 8000);
+    test::ScratchDir dir;
+    b.writer.setSmoothingLevel(60);
+    const std::uint32_t length = 0x60000000;
+    ASSERT_GT(b.writer.SmoothedLength(length), kMaxWaveDataLength);
+    const std::string path = dir.file("long.wav");
+    b.writer.WriteSampleFile(path, 0, length, 1);
+    EXPECT_TRUE(b.writer.saveError());
+    EXPECT_NE(b.writer.lastError().find("long.wav"), std::string::npos);
+    EXPECT_NE(b.writer.lastError().find("2147483647"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 // A save that fails leaves the existing file as it was and nothing half-written behind.
 TEST(WriteSampleFile, FailuresSetTheFlagAndKeepExistingFiles)
 {
