@@ -5,7 +5,6 @@
 #include "document/WaveProbe.h"
 #include "util/ByteOrder.h"
 
-
 namespace sw {
 
 void readSampleData(SampleDocument& doc, const std::string& path)

@@ -151,7 +151,8 @@ std::uint32_t WaveFileParser::presentBytes(const ChunkInfo& chunk) const
 {
     if (chunk.dataOffset >= m_size)
         return 0;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk.size, m_size - chunk.dataOffset));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(chunk.size, m_size - chunk.dataOffset));
 }
 
 std::size_t WaveFileParser::readChunk(const ChunkInfo& chunk, void* buffer, std::size_t bufferSize)

@@ -63,7 +63,8 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
         // document grown by smoothing) would be one this program could never open again.
         if (length > kMaxWaveDataLength)
             throw FileError("Cannot write " + path + ": its sample data would pass "
-                + std::to_string(kMaxWaveDataLength) + " bytes, more than a WAV or AIFF "
+                + std::to_string(kMaxWaveDataLength)
+                + " bytes, more than a WAV or AIFF "
                   "file of this program may hold");
         SafeFileWriter out(path);
         if (aiff) {
