@@ -6,6 +6,7 @@
 #include "document/LoadMessages.h"
 #include "document/SampleBuffer.h"
 #include "document/TpdfQuantiser.h"
+#include "document/WaveFormat.h"
 
 #include <sndfile.h>
 
@@ -346,7 +347,10 @@ std::optional<std::string> conversionRefusal(const AudioDescription& d)
     if (d.channels > 2)
         return "This file has " + std::to_string(d.channels)
             + " channels;\r\nSlicewright works on mono and stereo samples.";
-    if (d.channels < 1 || d.sampleRate == 0 || d.frames == 0)
+    // A rate the reader would call a damaged header is one here as well.
+    const bool rateInRange
+        = d.sampleRate >= WaveFormat::kMinRate && d.sampleRate <= WaveFormat::kMaxRate;
+    if (d.channels < 1 || !rateInRange || d.frames == 0)
         return std::string(kUnableToLoadMessage);
     if (d.dataPastEnd)
         return std::string(kImportTruncatedMessage);

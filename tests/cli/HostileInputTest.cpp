@@ -5,6 +5,7 @@
 #include "CliRunner.h"
 #include "document/LoadMessages.h"
 #include "support/WaveBuilder.h"
+#include "util/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,6 @@ using test::runSlicewright;
 
 namespace {
     constexpr int kGuardSeconds = 30;
-
-    std::string oneLine(std::string message)
-    {
-        // The command line folds the box's line breaks into spaces.
-        for (std::string::size_type at; (at = message.find("\r\n\r\n")) != std::string::npos;)
-            message.replace(at, 4, " ");
-        for (std::string::size_type at; (at = message.find("\r\n")) != std::string::npos;)
-            message.replace(at, 2, " ");
-        return message + "\n";
-    }
 
     struct Input {
         std::string name;
@@ -76,7 +67,7 @@ TEST(HostileInput, EveryCommandEndsAndStaysWithinTheFile)
     std::filesystem::create_symlink("/dev/zero", zero);
     inputs.push_back({ "/dev/zero", zero, false });
 
-    const std::string refusal = oneLine(kUnableToLoadMessage);
+    const std::string refusal = foldLineBreaks(kUnableToLoadMessage) + "\n";
     for (const Input& in : inputs) {
         SCOPED_TRACE(in.name);
         const std::uintmax_t fileBytes
@@ -101,8 +92,9 @@ TEST(HostileInput, EveryCommandEndsAndStaysWithinTheFile)
             }
             EXPECT_EQ(r.status, 0) << r.err;
             // info reports it in its fields, the others as a note.
-            if (command.rfind("info", 0) != 0)
+            if (command.rfind("info", 0) != 0) {
                 EXPECT_NE(r.err.find("file is truncated"), std::string::npos) << r.err;
+            }
         }
         if (!in.accepted) {
             EXPECT_TRUE(std::filesystem::is_empty(out));
