@@ -44,24 +44,24 @@ BarsBeatsDialog::BarsBeatsDialog(
     setObjectName("BarsBeatsDialog");
     setWindowTitle("Change bars and beats");
     auto* grid = new QGridLayout(this);
-    m_edit1 = numberField(this, grid, 0, "Bars:", bars, "Edit1", "UpDown1");
-    m_edit2 = numberField(this, grid, 1, "Beats:", beats, "Edit2", "UpDown2");
+    m_barsEdit = numberField(this, grid, 0, "Bars:", bars, "barsEdit", "barsUpDown");
+    m_beatsEdit = numberField(this, grid, 1, "Beats:", beats, "beatsEdit", "beatsUpDown");
     auto* hint = new QLabel("Enter sets the length of the loop region, Esc cancels.", this);
     hint->setStyleSheet("color: palette(mid);");
     grid->addWidget(hint, 2, 0, 1, 3);
-    m_edit1->selectAll();
-    m_edit2->selectAll();
-    (focus == Field::Bars ? m_edit1 : m_edit2)->setFocus();
+    m_barsEdit->selectAll();
+    m_beatsEdit->selectAll();
+    (focus == Field::Bars ? m_barsEdit : m_beatsEdit)->setFocus();
 }
 
 QString BarsBeatsDialog::barsText() const
 {
-    return m_edit1->text();
+    return m_barsEdit->text();
 }
 
 QString BarsBeatsDialog::beatsText() const
 {
-    return m_edit2->text();
+    return m_beatsEdit->text();
 }
 
 bool BarsBeatsDialog::inputValid() const

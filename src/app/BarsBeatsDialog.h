@@ -26,8 +26,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLineEdit* m_edit1;
-    QLineEdit* m_edit2;
+    QLineEdit* m_barsEdit;
+    QLineEdit* m_beatsEdit;
 };
 
 } // namespace sw

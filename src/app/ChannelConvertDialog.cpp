@@ -19,18 +19,18 @@ ChannelConvertDialog::ChannelConvertDialog(bool stereo, QWidget* parent)
     setWindowTitle(QString::fromStdString(ProcessSettings::convertCaption(stereo)));
     auto* column = new QVBoxLayout(this);
     auto* group = new QGroupBox("Conversion:", this);
-    group->setObjectName("RadioGroup1");
+    group->setObjectName("conversionGroup");
     auto* list = new QVBoxLayout(group);
     int id = 0;
     for (const std::string& choice : ProcessSettings::convertChoices(stereo)) {
         auto* button = new QRadioButton(QString::fromStdString(choice), group);
-        button->setObjectName(QString("Choice%1").arg(id));
+        button->setObjectName(QString("conversion%1").arg(id));
         m_choices->addButton(button, id++);
         list->addWidget(button);
     }
     m_choices->button(ProcessSettings::convertDefault(stereo))->setChecked(true);
     column->addWidget(group);
-    auto* buttons = new OkCancelRow(this, "Button2", "Button1");
+    auto* buttons = new OkCancelRow(this, "okButton", "cancelButton");
     column->addLayout(buttons);
     buttons->ok()->setFocus();
 }

@@ -27,9 +27,9 @@ EditCommands::EditCommands(MainWindow& form, EditHost& host, UserPrompt& prompt)
     , m_host(host)
     , m_prompt(prompt)
 {
-    connectItem("mnuUndo", &EditCommands::mnuUndoClick);
-    connectItem("mnuCopyAll", &EditCommands::mnuCopyAllClick);
-    connectItem("CopySegment1", &EditCommands::CopySegment1Click);
+    connectItem("mnuUndo", &EditCommands::onUndo);
+    connectItem("mnuCopyAll", &EditCommands::onCopyAll);
+    connectItem("CopySegment1", &EditCommands::onCopySegment);
     connect(item("mnuPasteAllKeep"), &QAction::triggered, this, [this] {
         if (idle())
             pasteAll(PasteMode::KeepPoints);
@@ -38,17 +38,17 @@ EditCommands::EditCommands(MainWindow& form, EditHost& host, UserPrompt& prompt)
         if (idle())
             pasteAll(PasteMode::FindNewPoints);
     });
-    connectItem("PasteIntoSegment2", &EditCommands::PasteIntoSegment2Click);
-    connectItem("popupSilence", &EditCommands::mnuSilenceClick);
-    connectItem("Silence1", &EditCommands::mnuSilenceClick);
-    connectItem("PopupRev", &EditCommands::mnuReverseClick);
-    connectItem("Reverse1", &EditCommands::mnuReverseClick);
-    connectItem("CropRegion1", &EditCommands::CropRegion1Click);
+    connectItem("PasteIntoSegment2", &EditCommands::onPasteIntoSegment);
+    connectItem("popupSilence", &EditCommands::onSilence);
+    connectItem("Silence1", &EditCommands::onSilence);
+    connectItem("PopupRev", &EditCommands::onReverse);
+    connectItem("Reverse1", &EditCommands::onReverse);
+    connectItem("CropRegion1", &EditCommands::onCrop);
     connect(
-        m_form.findChild<QMenu*>("Edit1"), &QMenu::aboutToShow, this, &EditCommands::Edit3Click);
+        m_form.findChild<QMenu*>("Edit1"), &QMenu::aboutToShow, this, &EditCommands::refreshPasteItems);
     // Ctrl+V works without opening the menu first once wave data was copied.
     connect(
-        QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::Edit3Click);
+        QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::refreshPasteItems);
     m_form.waveBox()->installEventFilter(this);
     m_clipboardHasWave = clipboardHasWave();
 }
@@ -120,7 +120,7 @@ void EditCommands::runGuarded(const std::function<void()>& edit)
     finish();
 }
 
-void EditCommands::mnuUndoClick()
+void EditCommands::onUndo()
 {
     runGuarded([this] { m_form.undoRecord().undo(m_form.document(), m_host); });
 }
@@ -147,13 +147,13 @@ bool EditCommands::clipboardHasWave() const
     return data && data->hasFormat(kWaveMimeType);
 }
 
-void EditCommands::mnuCopyAllClick()
+void EditCommands::onCopyAll()
 {
     if (m_form.document().documentPresent)
         putOnClipboard(copyAll(m_form.document()));
 }
 
-void EditCommands::CopySegment1Click()
+void EditCommands::onCopySegment()
 {
     if (m_form.document().documentPresent)
         putOnClipboard(copySegment(m_form.document(), segmentUnderMouse()));
@@ -174,7 +174,7 @@ void EditCommands::pasteAll(PasteMode mode)
     });
 }
 
-void EditCommands::PasteIntoSegment2Click()
+void EditCommands::onPasteIntoSegment()
 {
     SampleDocument& doc = m_form.document();
     const QByteArray block = clipboardWave();
@@ -186,7 +186,7 @@ void EditCommands::PasteIntoSegment2Click()
     });
 }
 
-void EditCommands::mnuSilenceClick()
+void EditCommands::onSilence()
 {
     if (m_form.document().documentPresent)
         runGuarded([this] {
@@ -194,7 +194,7 @@ void EditCommands::mnuSilenceClick()
         });
 }
 
-void EditCommands::mnuReverseClick()
+void EditCommands::onReverse()
 {
     if (m_form.document().documentPresent)
         runGuarded([this] {
@@ -202,13 +202,13 @@ void EditCommands::mnuReverseClick()
         });
 }
 
-void EditCommands::CropRegion1Click()
+void EditCommands::onCrop()
 {
     if (m_form.document().documentPresent)
         runGuarded([this] { cropToRegion(m_form.document(), m_form.undoRecord(), m_host); });
 }
 
-void EditCommands::Edit3Click()
+void EditCommands::refreshPasteItems()
 {
     m_clipboardHasWave = clipboardHasWave();
     updateActions();

@@ -29,16 +29,16 @@ public:
     // its caption.
     void updateActions();
 
-    void mnuUndoClick();
-    void mnuCopyAllClick();
-    void CopySegment1Click();
+    void onUndo();
+    void onCopyAll();
+    void onCopySegment();
     void pasteAll(PasteMode mode);
-    void PasteIntoSegment2Click();
-    void mnuSilenceClick();
-    void mnuReverseClick();
-    void CropRegion1Click();
+    void onPasteIntoSegment();
+    void onSilence();
+    void onReverse();
+    void onCrop();
     // The Edit menu opens: the paste items follow the clipboard.
-    void Edit3Click();
+    void refreshPasteItems();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,17 +19,17 @@ namespace sw {
 KeymapSettingsDialog::KeymapSettingsDialog(QWidget* parent)
     : QDialog(parent)
 {
-    FormCreate();
+    createControls();
 }
 
-void KeymapSettingsDialog::FormCreate()
+void KeymapSettingsDialog::createControls()
 {
-    setObjectName("Form6");
+    setObjectName("KeymapSettingsDialog");
     setWindowTitle("Keymap settings");
     auto* outer = new QVBoxLayout(this);
 
     auto* notes = new QGroupBox("Base note and interval", this);
-    notes->setObjectName("GroupBox1");
+    notes->setObjectName("baseNoteGroup");
     auto* grid = new QGridLayout(notes);
     const auto numberRow = [&](int row, const char* caption, const char* labelName,
                                const char* upDownName, QLabel*& label, UpDown*& upDown) {
@@ -47,19 +47,19 @@ void KeymapSettingsDialog::FormCreate()
         upDown->setObjectName(upDownName);
         grid->addWidget(upDown, row, 2);
         connect(upDown, &UpDown::clicked, this,
-            [this, u = upDown](int position) { UpDown1Click(u, position); });
+            [this, u = upDown](int position) { onUpDownClicked(u, position); });
     };
-    numberRow(0, "Note:", "Label1", "UpDown1", m_label1, m_upDown1);
-    numberRow(1, "Octave:", "Label2", "UpDown2", m_label2, m_upDown2);
-    numberRow(2, "Interval:", "Label3", "UpDown3", m_label3, m_upDown3);
-    m_upDown1->setRange(1, 12);
-    m_upDown2->setRange(0, KeyMapping::kMaxOctavePosition);
-    m_upDown3->setRange(0, KeyMapping::kMaxInterval);
-    m_upDown3->setIncrement(2);
-    m_button2 = new QPushButton("Reset", notes);
-    m_button2->setObjectName("Button2");
-    m_button2->setToolTip("Reset base note and interval settings");
-    grid->addWidget(m_button2, 0, 3, 3, 1, Qt::AlignCenter);
+    numberRow(0, "Note:", "noteLabel", "noteUpDown", m_noteLabel, m_noteUpDown);
+    numberRow(1, "Octave:", "octaveLabel", "octaveUpDown", m_octaveLabel, m_octaveUpDown);
+    numberRow(2, "Interval:", "intervalLabel", "intervalUpDown", m_intervalLabel, m_intervalUpDown);
+    m_noteUpDown->setRange(1, 12);
+    m_octaveUpDown->setRange(0, KeyMapping::kMaxOctavePosition);
+    m_intervalUpDown->setRange(0, KeyMapping::kMaxInterval);
+    m_intervalUpDown->setIncrement(2);
+    m_resetButton = new QPushButton("Reset", notes);
+    m_resetButton->setObjectName("resetButton");
+    m_resetButton->setToolTip("Reset base note and interval settings");
+    grid->addWidget(m_resetButton, 0, 3, 3, 1, Qt::AlignCenter);
     grid->setColumnStretch(3, 1);
     outer->addWidget(notes);
 
@@ -69,69 +69,69 @@ void KeymapSettingsDialog::FormCreate()
         outer->addWidget(box);
         return box;
     };
-    m_checkBox2 = tick("CheckBox2", "Use white keys only from C");
-    m_checkBox4 = tick("CheckBox4", "Use base note only");
-    m_checkBox3 = tick("CheckBox3", "Reverse notes in midi file");
-    m_checkBox1 = tick("CheckBox1", "Smooth sample end points");
-    m_smoothbar = new QSlider(Qt::Horizontal, this);
-    m_smoothbar->setObjectName("smoothbar");
-    m_smoothbar->setRange(0, 60);
-    m_smoothbar->setTickPosition(QSlider::TicksBelow);
-    m_smoothbar->setTickInterval(10);
+    m_whiteKeysCheck = tick("whiteKeysCheck", "Use white keys only from C");
+    m_baseNoteOnlyCheck = tick("baseNoteOnlyCheck", "Use base note only");
+    m_reverseNotesCheck = tick("reverseNotesCheck", "Reverse notes in midi file");
+    m_smoothEndsCheck = tick("smoothEndsCheck", "Smooth sample end points");
+    m_smoothingSlider = new QSlider(Qt::Horizontal, this);
+    m_smoothingSlider->setObjectName("smoothingSlider");
+    m_smoothingSlider->setRange(0, 60);
+    m_smoothingSlider->setTickPosition(QSlider::TicksBelow);
+    m_smoothingSlider->setTickInterval(10);
     m_smoothLevel = new QLabel(this);
-    m_smoothLevel->setObjectName("SmoothLevel");
+    m_smoothLevel->setObjectName("smoothingLevelLabel");
     m_smoothLevel->setMinimumWidth(40);
     m_smoothLevel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* barRow = new QHBoxLayout;
-    barRow->addWidget(m_smoothbar, 1);
+    barRow->addWidget(m_smoothingSlider, 1);
     barRow->addWidget(m_smoothLevel);
     outer->addLayout(barRow);
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel("Bank / track name:", this));
-    m_edit1 = new QLineEdit(this);
-    m_edit1->setObjectName("Edit1");
-    m_edit1->setMaxLength(int(KeyMapping::kMaxNameLength));
-    m_edit1->installEventFilter(this);
-    nameRow->addWidget(m_edit1, 1);
+    m_bankNameEdit = new QLineEdit(this);
+    m_bankNameEdit->setObjectName("bankNameEdit");
+    m_bankNameEdit->setMaxLength(int(KeyMapping::kMaxNameLength));
+    m_bankNameEdit->installEventFilter(this);
+    nameRow->addWidget(m_bankNameEdit, 1);
     outer->addLayout(nameRow);
 
-    m_label4 = new QLabel(KeyMapping::kWarning, this);
-    m_label4->setObjectName("Label4");
-    m_label4->setStyleSheet("QLabel { color: #c00000; font-weight: bold; }");
-    m_label4->setAlignment(Qt::AlignCenter);
+    m_noteWarning = new QLabel(KeyMapping::kWarning, this);
+    m_noteWarning->setObjectName("noteWarningLabel");
+    m_noteWarning->setStyleSheet("QLabel { color: #c00000; font-weight: bold; }");
+    m_noteWarning->setAlignment(Qt::AlignCenter);
     // The warning keeps its room while hidden, so the buttons stay put.
-    QSizePolicy keep = m_label4->sizePolicy();
+    QSizePolicy keep = m_noteWarning->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
-    m_label4->setSizePolicy(keep);
-    outer->addWidget(m_label4);
+    m_noteWarning->setSizePolicy(keep);
+    outer->addWidget(m_noteWarning);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_button1 = new QPushButton("OK", this);
-    m_button1->setObjectName("Button1");
-    m_button1->setDefault(true);
-    m_button3 = new QPushButton("Cancel", this);
-    m_button3->setObjectName("Button3");
-    buttons->addWidget(m_button1);
-    buttons->addWidget(m_button3);
+    m_okButton = new QPushButton("OK", this);
+    m_okButton->setObjectName("okButton");
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton("Cancel", this);
+    m_cancelButton->setObjectName("cancelButton");
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     outer->addLayout(buttons);
 
-    connect(m_button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_button3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(m_checkBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
-    connect(m_checkBox4, &QCheckBox::clicked, this, [this] { CheckBox4Click(); });
-    connect(m_checkBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_resetButton, &QPushButton::clicked, this, [this] { onResetNotes(); });
+    connect(m_whiteKeysCheck, &QCheckBox::clicked, this, [this] { onWhiteKeysToggled(); });
+    connect(m_baseNoteOnlyCheck, &QCheckBox::clicked, this, [this] { onBaseNoteOnlyToggled(); });
+    connect(m_smoothEndsCheck, &QCheckBox::clicked, this, [this] { onSmoothEndsToggled(); });
     connect(
-        m_checkBox3, &QCheckBox::toggled, this, [this](bool on) { m_mapping.setReverseNotes(on); });
-    connect(m_smoothbar, &QSlider::valueChanged, this, [this] { smoothbarChange(); });
-    connect(m_edit1, &QLineEdit::textChanged, this,
+        m_reverseNotesCheck, &QCheckBox::toggled, this, [this](bool on) { m_mapping.setReverseNotes(on); });
+    connect(m_smoothingSlider, &QSlider::valueChanged, this, [this] { onSmoothingChanged(); });
+    connect(m_bankNameEdit, &QLineEdit::textChanged, this,
         [this](const QString& text) { m_mapping.setBankName(text.toStdString()); });
 
-    m_edit1->setText(QString::fromStdString(m_mapping.bankName()));
-    m_checkBox1->setChecked(m_mapping.smoothEndPoints());
-    m_smoothbar->setValue(m_mapping.smoothingLevel());
+    m_bankNameEdit->setText(QString::fromStdString(m_mapping.bankName()));
+    m_smoothEndsCheck->setChecked(m_mapping.smoothEndPoints());
+    m_smoothingSlider->setValue(m_mapping.smoothingLevel());
     DoBoxes();
 }
 
@@ -144,16 +144,16 @@ bool KeymapSettingsDialog::run(std::uint32_t sampleCount, bool forTemplate)
 
 void KeymapSettingsDialog::showEvent(QShowEvent* event)
 {
-    FormShow();
+    prepareForShow();
     QDialog::showEvent(event);
 }
 
-void KeymapSettingsDialog::FormShow()
+void KeymapSettingsDialog::prepareForShow()
 {
     m_mapping.show(m_pendingCount, m_pendingForTemplate);
     {
-        const QSignalBlocker block(m_checkBox1);
-        m_checkBox1->setChecked(m_mapping.smoothEndPoints());
+        const QSignalBlocker block(m_smoothEndsCheck);
+        m_smoothEndsCheck->setChecked(m_mapping.smoothEndPoints());
     }
     DoBoxes();
 }
@@ -163,71 +163,71 @@ void KeymapSettingsDialog::done(int result)
     // The warning refuses OK whichever way it is asked for.
     if (result == QDialog::Accepted && !m_mapping.okEnabled())
         return;
-    FormClose();
+    rememberOnClose();
     QDialog::done(result);
 }
 
-void KeymapSettingsDialog::FormClose()
+void KeymapSettingsDialog::rememberOnClose()
 {
-    m_button1->setFocus();
+    m_okButton->setFocus();
     m_mapping.close();
 }
 
-void KeymapSettingsDialog::UpDown1Click(UpDown* control, int position)
+void KeymapSettingsDialog::onUpDownClicked(UpDown* control, int position)
 {
-    if (control == m_upDown1)
+    if (control == m_noteUpDown)
         m_mapping.setNoteIndex(position);
-    else if (control == m_upDown2)
+    else if (control == m_octaveUpDown)
         m_mapping.setOctavePosition(position);
     else
         m_mapping.setInterval(position);
     DoBoxes();
 }
 
-void KeymapSettingsDialog::Button2Click()
+void KeymapSettingsDialog::onResetNotes()
 {
     m_mapping.reset();
     DoBoxes();
 }
 
-void KeymapSettingsDialog::CheckBox2Click()
+void KeymapSettingsDialog::onWhiteKeysToggled()
 {
-    m_mapping.setWhiteKeysOnly(m_checkBox2->isChecked());
+    m_mapping.setWhiteKeysOnly(m_whiteKeysCheck->isChecked());
     DoBoxes();
 }
 
-void KeymapSettingsDialog::CheckBox4Click()
+void KeymapSettingsDialog::onBaseNoteOnlyToggled()
 {
-    m_mapping.setBaseNoteOnly(m_checkBox4->isChecked());
+    m_mapping.setBaseNoteOnly(m_baseNoteOnlyCheck->isChecked());
     DoBoxes();
 }
 
-void KeymapSettingsDialog::CheckBox1Click()
+void KeymapSettingsDialog::onSmoothEndsToggled()
 {
-    m_mapping.setSmoothEndPoints(m_checkBox1->isChecked());
+    m_mapping.setSmoothEndPoints(m_smoothEndsCheck->isChecked());
     DoBoxes();
 }
 
-void KeymapSettingsDialog::smoothbarChange()
+void KeymapSettingsDialog::onSmoothingChanged()
 {
-    m_mapping.setSmoothingLevel(m_smoothbar->value());
+    m_mapping.setSmoothingLevel(m_smoothingSlider->value());
     const QString hint = QString::fromStdString(m_mapping.smoothingHint());
-    m_smoothbar->setToolTip(hint);
-    m_smoothbar->setStatusTip(hint);
+    m_smoothingSlider->setToolTip(hint);
+    m_smoothingSlider->setStatusTip(hint);
     // the hint's percentage, for a reader who does not hover
     m_smoothLevel->setText(hint.section('(', 1).chopped(1));
     m_smoothLevel->setEnabled(m_mapping.smoothEndPoints());
 }
 
-void KeymapSettingsDialog::Edit1DblClick()
+void KeymapSettingsDialog::onBankNameDoubleClicked()
 {
-    m_edit1->selectAll();
+    m_bankNameEdit->selectAll();
 }
 
 bool KeymapSettingsDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit1 && event->type() == QEvent::MouseButtonDblClick) {
-        Edit1DblClick();
+    if (watched == m_bankNameEdit && event->type() == QEvent::MouseButtonDblClick) {
+        onBankNameDoubleClicked();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -236,19 +236,19 @@ bool KeymapSettingsDialog::eventFilter(QObject* watched, QEvent* event)
 void KeymapSettingsDialog::DoBoxes()
 {
     const bool white = m_mapping.whiteKeysOnly();
-    m_upDown1->setPosition(m_mapping.noteIndex());
-    m_upDown2->setPosition(m_mapping.octavePosition());
-    m_upDown3->setPosition(m_mapping.interval());
-    m_label1->setText(QString::fromStdString(m_mapping.noteLabel()));
-    m_label2->setText(QString::number(m_mapping.octaveLabel()));
-    m_label3->setText(QString::number(m_mapping.interval()));
-    for (QWidget* w : { static_cast<QWidget*>(m_upDown1), static_cast<QWidget*>(m_label1),
-             static_cast<QWidget*>(m_upDown3), static_cast<QWidget*>(m_label3) })
+    m_noteUpDown->setPosition(m_mapping.noteIndex());
+    m_octaveUpDown->setPosition(m_mapping.octavePosition());
+    m_intervalUpDown->setPosition(m_mapping.interval());
+    m_noteLabel->setText(QString::fromStdString(m_mapping.noteLabel()));
+    m_octaveLabel->setText(QString::number(m_mapping.octaveLabel()));
+    m_intervalLabel->setText(QString::number(m_mapping.interval()));
+    for (QWidget* w : { static_cast<QWidget*>(m_noteUpDown), static_cast<QWidget*>(m_noteLabel),
+             static_cast<QWidget*>(m_intervalUpDown), static_cast<QWidget*>(m_intervalLabel) })
         w->setEnabled(!white);
-    m_smoothbar->setEnabled(m_mapping.smoothEndPoints());
-    smoothbarChange();
-    m_button1->setEnabled(m_mapping.okEnabled());
-    m_label4->setVisible(m_mapping.warningVisible());
+    m_smoothingSlider->setEnabled(m_mapping.smoothEndPoints());
+    onSmoothingChanged();
+    m_okButton->setEnabled(m_mapping.okEnabled());
+    m_noteWarning->setVisible(m_mapping.warningVisible());
 }
 
 } // namespace sw

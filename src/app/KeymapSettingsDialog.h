@@ -38,16 +38,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void UpDown1Click(UpDown* control, int position);
-    void Button2Click();
-    void CheckBox2Click();
-    void CheckBox4Click();
-    void CheckBox1Click();
-    void smoothbarChange();
-    void Edit1DblClick();
+    void createControls();
+    void prepareForShow();
+    void rememberOnClose();
+    void onUpDownClicked(UpDown* control, int position);
+    void onResetNotes();
+    void onWhiteKeysToggled();
+    void onBaseNoteOnlyToggled();
+    void onSmoothEndsToggled();
+    void onSmoothingChanged();
+    void onBankNameDoubleClicked();
     // Shows the mapping and the verdict of its limit check.
     void DoBoxes();
 
@@ -56,23 +56,23 @@ private:
     bool m_pendingForTemplate = false;
     int m_helpTopic = 3;
 
-    UpDown* m_upDown1 = nullptr;
-    UpDown* m_upDown2 = nullptr;
-    UpDown* m_upDown3 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QLabel* m_label4 = nullptr;
-    QCheckBox* m_checkBox1 = nullptr;
-    QCheckBox* m_checkBox2 = nullptr;
-    QCheckBox* m_checkBox3 = nullptr;
-    QCheckBox* m_checkBox4 = nullptr;
-    QSlider* m_smoothbar = nullptr;
+    UpDown* m_noteUpDown = nullptr;
+    UpDown* m_octaveUpDown = nullptr;
+    UpDown* m_intervalUpDown = nullptr;
+    QLabel* m_noteLabel = nullptr;
+    QLabel* m_octaveLabel = nullptr;
+    QLabel* m_intervalLabel = nullptr;
+    QLabel* m_noteWarning = nullptr;
+    QCheckBox* m_smoothEndsCheck = nullptr;
+    QCheckBox* m_whiteKeysCheck = nullptr;
+    QCheckBox* m_reverseNotesCheck = nullptr;
+    QCheckBox* m_baseNoteOnlyCheck = nullptr;
+    QSlider* m_smoothingSlider = nullptr;
     QLabel* m_smoothLevel = nullptr;
-    QLineEdit* m_edit1 = nullptr;
-    QPushButton* m_button1 = nullptr;
-    QPushButton* m_button2 = nullptr;
-    QPushButton* m_button3 = nullptr;
+    QLineEdit* m_bankNameEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_resetButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 } // namespace sw

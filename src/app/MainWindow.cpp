@@ -74,17 +74,17 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     , m_config(m_services.defaults)
 {
     setObjectName("MainWindow");
-    FormCreate();
+    createContents();
 }
 
 MainWindow::~MainWindow()
 {
-    FormDestroy();
+    releaseDocument();
 }
 
 // ---------------------------------------------------------------- creation
 
-void MainWindow::FormCreate()
+void MainWindow::createContents()
 {
     m_doc.format.channels = 1;
     m_doc.format.bitsPerSample = 16;
@@ -178,7 +178,7 @@ void MainWindow::createActions()
     QAction* open
         = action("FileOpenItem", "&Open...", "Open|Open a wave file", QKeySequence("Ctrl+O"));
     open->setIcon(Artwork::icon(I::Open));
-    command(open, &MainWindow::OpenFile);
+    command(open, &MainWindow::onOpen);
     for (int i = 1; i <= 4; ++i)
         pending(QString("SubOpenItem%1").arg(i).toLatin1().constData(), "")->setVisible(false);
     action("Saveitem", "&Save", "Save|Save the sample", QKeySequence("Ctrl+S"))
@@ -200,14 +200,14 @@ void MainWindow::createActions()
         ->setIcon(Artwork::icon(I::SaveMidiAndBank));
     QAction* openPoint
         = action("OpenPoint", "Open Point File", "Load the slice points of a point file");
-    command(openPoint, &MainWindow::OpenPointClick);
+    command(openPoint, &MainWindow::onOpenPoints);
     QAction* savePoint
         = action("SavePoint", "Save &Point File", "Save the slice points to a point file");
-    command(savePoint, &MainWindow::SavePointClick);
+    command(savePoint, &MainWindow::onSavePoints);
     QAction* revert = action("RevertItem", "&Revert", "Revert to the sample on disk");
-    command(revert, &MainWindow::RevertItemClick);
+    command(revert, &MainWindow::onRevert);
     QAction* close = action("FileCloseItem", "C&lose", "Close the sample");
-    command(close, &MainWindow::CloseFile);
+    command(close, &MainWindow::onClose);
     pending("Options1", "Opt&ions", "Preferences");
     QAction* exit = action("FileExitItem", "E&xit", "Quit Slicewright", QKeySequence("Alt+F4"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -245,10 +245,10 @@ void MainWindow::createActions()
     QAction* selectionBar
         = action("SelectionBar1", "Selection Bar", "Show or hide the segment bar");
     selectionBar->setCheckable(true);
-    command(selectionBar, &MainWindow::SelectionBar1Click);
+    command(selectionBar, &MainWindow::onSegmentBarToggled);
     QAction* regionBar = action("Regionbar1", "Region bar", "Show or hide the region bar");
     regionBar->setCheckable(true);
-    command(regionBar, &MainWindow::Regionbar1Click);
+    command(regionBar, &MainWindow::onRegionBarToggled);
     QAction* left = action(
         "LeftChannel", "&Left Channel", "Work on the left channel", QKeySequence("Ctrl+1"));
     QAction* right = action(
@@ -258,8 +258,8 @@ void MainWindow::createActions()
         a->setChecked(true);
         a->setEnabled(false);
     }
-    command(left, &MainWindow::LeftChannelClick);
-    command(right, &MainWindow::RightChannelClick);
+    command(left, &MainWindow::onLeftChannel);
+    command(right, &MainWindow::onRightChannel);
     pending("ControlPanel1", "Soun&dcard Control Panel...", "Mixer|Open the sound control panel",
         QKeySequence("Ctrl+P"));
     QAction* fromTop = action("mnuPpanel", "Work from top");
@@ -278,7 +278,7 @@ void MainWindow::createActions()
         "Randomise and keep the current point settings", QKeySequence("Ctrl+N"));
     QAction* recut
         = action("Recut1", "&Re-cut", "Find the slice points again", QKeySequence("Ctrl+R"));
-    command(recut, &MainWindow::Recut1Click);
+    command(recut, &MainWindow::recut);
     m_documentActions.push_back(recut);
     const std::tuple<const char*, const char*, GridDivision> grids[] = {
         { "N8ths1", "8ths", GridDivision::Eighths },
@@ -289,7 +289,7 @@ void MainWindow::createActions()
         QAction* cut = action(name, caption, "Cut the loop region to an even grid");
         connect(cut, &QAction::triggered, this, [this, d = division] {
             if (!m_doc.busy && !m_loading && !m_finderRunning)
-                N8ths1Click(d);
+                cutToGrid(d);
         });
         m_documentActions.push_back(cut);
     }
@@ -308,16 +308,16 @@ void MainWindow::createActions()
     pending("TipItem", "&Tips", "Tips");
     pending("h1", "&Slicewright Home Page", "Visit the home page");
     QAction* about = action("HelpAboutItem", "&About Slicewright...", "About Slicewright");
-    connect(about, &QAction::triggered, this, &MainWindow::HelpAboutItemClick);
+    connect(about, &QAction::triggered, this, &MainWindow::onAbout);
 
     // Hidden shortcuts
     action("Silence1", "Silence", {}, QKeySequence(Qt::Key_Delete));
     action("Reverse1", "Reverse", {}, QKeySequence(Qt::Key_Insert));
     QAction* showSensitivity
         = action("ShowSensitivity1", "Show Sensitivity", {}, QKeySequence("Ctrl+Y"));
-    command(showSensitivity, &MainWindow::ShowSensitivity1Click);
+    command(showSensitivity, &MainWindow::onSensitivityDialog);
     QAction* showTempo = action("ShowTempo1", "ShowTempo", {}, QKeySequence("Ctrl+T"));
-    command(showTempo, &MainWindow::ShowTempo1Click);
+    command(showTempo, &MainWindow::onBarsBeatsDialog);
     m_documentActions.insert(m_documentActions.end(), { showSensitivity, showTempo });
 
     // Context menu of the waveform
@@ -572,8 +572,8 @@ void MainWindow::createToolbars()
           };
     m_panel8 = numberPanel("Panel8", "edit1", "UpDown1", "Bars", m_edit1, m_upDown1);
     m_panel5 = numberPanel("Panel5", "edit2", "UpDown2", "Beats", m_edit2, m_upDown2);
-    connect(m_upDown1, &UpDown::clicked, this, &MainWindow::UpDown1Click);
-    connect(m_upDown2, &UpDown::clicked, this, &MainWindow::UpDown2Click);
+    connect(m_upDown1, &UpDown::clicked, this, &MainWindow::onBarsStepped);
+    connect(m_upDown2, &UpDown::clicked, this, &MainWindow::onBeatsStepped);
     m_panel7 = new QFrame(m_playBar);
     m_panel7->setObjectName("Panel7");
     m_panel7->setFrameShape(QFrame::StyledPanel);
@@ -604,7 +604,7 @@ void MainWindow::createToolbars()
     m_trackBar1->setMinimumWidth(220);
     m_trackBar1->setToolTip("Sensitivity");
     m_trackBar1->setStatusTip("Move right to reveal more slice points");
-    connect(m_trackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+    connect(m_trackBar1, &QSlider::valueChanged, this, [this] { onSensitivityChanged(); });
     m_label2 = new QLabel("0%", sensitivity);
     m_label2->setObjectName("Label2");
     m_label2->setMinimumWidth(40);
@@ -628,7 +628,7 @@ void MainWindow::createToolbars()
     m_cButton->setMenu(modes);
     connect(m_cButton, &QToolButton::clicked, this, [this] {
         if (!m_doc.busy)
-            TrackBar1Change();
+            onSensitivityChanged();
     });
     QAction* cAction = m_playBar->addWidget(m_cButton);
     cAction->setObjectName("CButtonAction");
@@ -642,9 +642,9 @@ void MainWindow::createToolbars()
         connect(bar, &QToolBar::visibilityChanged, this, [this, menuItem](bool visible) {
             menuItem->setChecked(visible);
             if (!m_creating)
-                LayoutWaveArea();
+                layoutWaveArea();
         });
-        connect(bar, &QToolBar::topLevelChanged, this, [this] { LayoutWaveArea(); });
+        connect(bar, &QToolBar::topLevelChanged, this, [this] { layoutWaveArea(); });
     }
     for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar })
         bar->setIconSize(QSize(22, 22));
@@ -703,9 +703,9 @@ void MainWindow::createWaveArea()
     m_paintbox1->setObjectName("Paintbox1");
     m_paintBox2 = new WaveBox(m_epImagePanel1);
     m_paintBox2->setObjectName("PaintBox2");
-    m_paintbox1->OnPaint = [this](QPainter& p) { Paintbox1Paint(p); };
-    m_paintBox2->OnPaint = [this](QPainter& p) { PaintBox2Paint(p); };
-    m_paintbox3->OnPaint = [this](QPainter& p) { Paintbox3Paint(p); };
+    m_paintbox1->onPaint = [this](QPainter& p) { paintWaveBox(p); };
+    m_paintBox2->onPaint = [this](QPainter& p) { paintBarsBox(p); };
+    m_paintbox3->onPaint = [this](QPainter& p) { paintSelectedStrip(p); };
     m_paintbox1->setContextMenuPolicy(Qt::NoContextMenu);
     m_paintbox3->setGeometry(2, 2, 200, 0);
     m_paintbox3->hide();
@@ -751,7 +751,7 @@ void MainWindow::applyConfiguration()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void MainWindow::FormShow()
+void MainWindow::onFirstShow()
 {
     setPlayButtonLegends(m_config.showButtonText);
     resize(std::max(m_config.width, 320), std::max(m_config.height, 240));
@@ -776,7 +776,7 @@ void MainWindow::FormShow()
     }
     findChild<QAction*>("ViewFTItem")->setChecked(m_fileBar->isVisible());
     findChild<QAction*>("ViewETItem")->setChecked(m_editBar->isVisible());
-    LayoutWaveArea();
+    layoutWaveArea();
     if (!m_startupFile.isEmpty()) {
         const QString path = m_startupFile;
         QTimer::singleShot(0, this, [this, path] {
@@ -786,7 +786,7 @@ void MainWindow::FormShow()
                 m_services.prompt.warning(kCommandLineMessage);
         });
     } else if (m_config.showOpenDialog) {
-        QTimer::singleShot(0, this, [this] { OpenFile(); });
+        QTimer::singleShot(0, this, [this] { onOpen(); });
     }
 }
 
@@ -805,7 +805,7 @@ void MainWindow::setPlayButtonLegends(bool withText)
     }
 }
 
-bool MainWindow::FormCloseQuery()
+bool MainWindow::confirmClose()
 {
     if (m_doc.busy || m_loading || m_finderRunning)
         return false;
@@ -822,7 +822,7 @@ bool MainWindow::FormCloseQuery()
     return true;
 }
 
-void MainWindow::FormClose()
+void MainWindow::onClosed()
 {
     m_transport->stop();
     m_config.max = isMaximized();
@@ -837,7 +837,7 @@ void MainWindow::FormClose()
     }
 }
 
-void MainWindow::FormDestroy()
+void MainWindow::releaseDocument()
 {
     m_doc.buffer.clear();
 }
@@ -847,17 +847,17 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        onFirstShow();
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
-    FormClose();
+    onClosed();
     event->accept();
 }
 
@@ -884,7 +884,7 @@ bool MainWindow::event(QEvent* e)
 bool MainWindow::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_epImagePanel1 && e->type() == QEvent::Resize)
-        LayoutWaveArea();
+        layoutWaveArea();
     if (e->type() == QEvent::MouseButtonDblClick && m_doc.documentPresent && !m_doc.busy) {
         if (watched == m_panel8 || watched == m_edit1 || watched == m_label3) {
             showTempoDialog(BarsBeatsDialog::Field::Bars);
@@ -995,7 +995,7 @@ void MainWindow::documentEdited()
     sampleDataChanged();
     updateTempoLabels();
     updateTempo();
-    LayoutWaveArea(); // places the locator buttons and redraws
+    layoutWaveArea(); // places the locator buttons and redraws
 }
 
 bool MainWindow::askSaveChanges()
@@ -1032,7 +1032,7 @@ bool MainWindow::probeAndReport(const QString& path)
     return true;
 }
 
-void MainWindow::OpenFile()
+void MainWindow::onOpen()
 {
     if (!askSaveChanges())
         return;
@@ -1094,7 +1094,7 @@ void MainWindow::loadFinish(bool ok)
         updateTitle();
         setStatus(1, "No File Loaded");
         m_renderer.setRebuild();
-        RedrawWaveform();
+        redrawWaveform();
         return;
     }
     updateTitle();
@@ -1124,7 +1124,7 @@ void MainWindow::loadFinish(bool ok)
 void MainWindow::loadEnded()
 {
     m_loading = false;
-    LayoutWaveArea(); // its redraw starts the search of a loaded document
+    layoutWaveArea(); // its redraw starts the search of a loaded document
     if (!m_finderRunning)
         leaveBusy();
 }
@@ -1150,11 +1150,11 @@ void MainWindow::finderEnded()
     leaveBusy();
     m_doc.findPending = false;
     m_renderer.setRebuild();
-    RedrawWaveform();
-    LayoutWaveArea();
+    redrawWaveform();
+    layoutWaveArea();
 }
 
-void MainWindow::CloseFile()
+void MainWindow::onClose()
 {
     if (!askSaveChanges())
         return;
@@ -1178,18 +1178,18 @@ void MainWindow::CloseFile()
     updateTempoLabels();
     m_label3->setText("0.0 BPM");
     m_renderer.setRebuild();
-    LayoutWaveArea();
-    RedrawWaveform();
+    layoutWaveArea();
+    redrawWaveform();
 }
 
-void MainWindow::RevertItemClick()
+void MainWindow::onRevert()
 {
     if (!m_services.prompt.yesNo(UserPrompt::Icon::Warning, kRevertQuestion))
         return;
     openPath(QString::fromStdString(m_doc.fileName));
 }
 
-void MainWindow::SavePointClick()
+void MainWindow::onSavePoints()
 {
     const QString path = m_services.files.saveFile(
         this, "Save point file", QString::fromStdString(m_config.savePoint), kPointFilter, "voz");
@@ -1204,7 +1204,7 @@ void MainWindow::SavePointClick()
     }
 }
 
-void MainWindow::OpenPointClick()
+void MainWindow::onOpenPoints()
 {
     const QString path = m_services.files.openFile(this, "Load point file",
         QString::fromStdString(m_config.openPoint), kPointFilter + ";;All files (*)");
@@ -1218,25 +1218,25 @@ void MainWindow::OpenPointClick()
             "Unable to load the point file " + path.toStdString() + ":\r\n" + e.what());
         return;
     }
-    TrackBar1Change();
+    onSensitivityChanged();
 }
 
-void MainWindow::Recut1Click()
+void MainWindow::recut()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sw::Recut1Click(m_doc, pointChangeHooks());
+    sw::recut(m_doc, pointChangeHooks());
     QApplication::restoreOverrideCursor();
 }
 
-void MainWindow::N8ths1Click(GridDivision division)
+void MainWindow::cutToGrid(GridDivision division)
 {
     const GridCutOptions options { findChild<QAction*>("Smooth1")->isChecked(),
         findChild<QAction*>("popupaddcur")->isChecked() };
-    if (!sw::N8ths1Click(m_doc, division, options, m_services.prompt, pointChangeHooks()))
+    if (!sw::cutToGrid(m_doc, division, options, m_services.prompt, pointChangeHooks()))
         return;
     updateTempoLabels();
     if (!m_finderRunning)
-        RedrawWaveform();
+        redrawWaveform();
 }
 
 PointChangeHooks MainWindow::pointChangeHooks()
@@ -1260,15 +1260,15 @@ void MainWindow::snapLocators()
     LocatorSnap::snapBoth(m_doc, LocatorSnap::positionAt(g, m_button19->x()),
         LocatorSnap::positionAt(g, m_button21->x() + m_button21->width()));
     m_label3->setText(QString::fromStdString(tempoLabel(m_doc.tempo)));
-    LayoutWaveArea();
+    layoutWaveArea();
 }
 
-void MainWindow::ShowTempo1Click()
+void MainWindow::onBarsBeatsDialog()
 {
     showTempoDialog(BarsBeatsDialog::Field::Bars);
 }
 
-void MainWindow::ShowSensitivity1Click()
+void MainWindow::onSensitivityDialog()
 {
     showSensitivityDialog();
 }
@@ -1302,7 +1302,7 @@ void MainWindow::showSensitivityDialog()
         const QSignalBlocker block(m_trackBar1);
         m_trackBar1->setValue(SensitivityInput::sliderPosition(*percent));
     }
-    TrackBar1Change();
+    onSensitivityChanged();
 }
 
 void MainWindow::updateTempo()
@@ -1312,22 +1312,22 @@ void MainWindow::updateTempo()
         m_label3->setText(QString::fromStdString(*label));
 }
 
-void MainWindow::HelpAboutItemClick()
+void MainWindow::onAbout()
 {
     SplashWindow about(this);
     about.startFade();
     about.exec();
 }
 
-void MainWindow::TrackBar1Change()
+void MainWindow::onSensitivityChanged()
 {
     m_doc.setSliderPosition(m_trackBar1->value());
     m_label2->setText(
         QString::fromStdString(SampleDocument::sensitivityLabel(m_trackBar1->value())));
-    RedrawWaveform();
+    redrawWaveform();
 }
 
-void MainWindow::UpDown1Click(int position)
+void MainWindow::onBarsStepped(int position)
 {
     if (!m_doc.documentPresent)
         return;
@@ -1335,7 +1335,7 @@ void MainWindow::UpDown1Click(int position)
     updateTempo();
 }
 
-void MainWindow::UpDown2Click(int position)
+void MainWindow::onBeatsStepped(int position)
 {
     if (!m_doc.documentPresent)
         return;
@@ -1349,17 +1349,17 @@ void MainWindow::toggleIcons(bool WaveRenderer::Options::*flag)
     m_config.showIcon = m_view.showIcons;
     m_config.showLock = m_view.showLocks;
     m_config.showEnable = m_view.showDisabled;
-    RedrawWaveform();
+    redrawWaveform();
 }
 
-void MainWindow::SelectionBar1Click()
+void MainWindow::onSegmentBarToggled()
 {
     m_view.selectionBar = findChild<QAction*>("SelectionBar1")->isChecked();
     m_config.showSegmentBar = m_view.selectionBar;
     applyBarLayout();
 }
 
-void MainWindow::Regionbar1Click()
+void MainWindow::onRegionBarToggled()
 {
     m_view.regionBar = findChild<QAction*>("Regionbar1")->isChecked();
     m_config.showRegionBar = m_view.regionBar;
@@ -1369,16 +1369,16 @@ void MainWindow::Regionbar1Click()
 void MainWindow::applyBarLayout()
 {
     m_barLayout = BarLayout::forSwitches(m_view.selectionBar, m_view.regionBar);
-    LayoutWaveArea();
-    DrawBars();
+    layoutWaveArea();
+    drawBars();
 }
 
-void MainWindow::LeftChannelClick()
+void MainWindow::onLeftChannel()
 {
     applyChannelChoice(findChild<QAction*>("LeftChannel"));
 }
 
-void MainWindow::RightChannelClick()
+void MainWindow::onRightChannel()
 {
     applyChannelChoice(findChild<QAction*>("RightChannel"));
 }
@@ -1396,7 +1396,7 @@ void MainWindow::applyChannelChoice(QAction* clicked)
     if (m_doc.channelMode == ChannelMode::Linked)
         snapLocators();
     m_renderer.setRebuild();
-    RedrawWaveform();
+    redrawWaveform();
 }
 
 void MainWindow::applicationDeactivated()
@@ -1443,7 +1443,7 @@ void MainWindow::sampleDataChanged()
     m_renderer.setRebuild();
 }
 
-void MainWindow::RedrawWaveform()
+void MainWindow::redrawWaveform()
 {
     if (m_doc.busy || m_loading || m_finderRunning) {
         m_paintbox1->update();
@@ -1458,14 +1458,14 @@ void MainWindow::RedrawWaveform()
     const bool full = m_renderer.redrawWaveform(m_doc, m_paintbox1->size(), renderOptions());
     m_redrawInProgress = false;
     m_paintbox1->update();
-    DrawBars();
+    drawBars();
     if (full && !m_pointLimitShown) {
         m_pointLimitShown = true;
         m_services.prompt.warning(kPointLimitMessage);
     }
 }
 
-void MainWindow::Paintbox1Paint(QPainter& painter)
+void MainWindow::paintWaveBox(QPainter& painter)
 {
     if (!m_finderRunning && !m_doc.busy && !m_loading) {
         if (m_doc.findPending && m_doc.documentPresent) {
@@ -1481,7 +1481,7 @@ void MainWindow::Paintbox1Paint(QPainter& painter)
         painter.fillRect(m_paintbox1->rect(), m_view.workspace);
 }
 
-void MainWindow::DrawBars()
+void MainWindow::drawBars()
 {
     m_renderer.drawBars(m_doc, m_barLayout.segmentBarHeight, m_paintBox2->size(),
         QSize(m_paintbox3->width(), std::max(1, m_paintbox3->height())), renderOptions());
@@ -1489,7 +1489,7 @@ void MainWindow::DrawBars()
     m_paintbox3->update();
 }
 
-void MainWindow::PaintBox2Paint(QPainter& painter)
+void MainWindow::paintBarsBox(QPainter& painter)
 {
     if (m_renderer.barsImage().size() != m_paintBox2->size())
         m_renderer.drawBars(m_doc, m_barLayout.segmentBarHeight, m_paintBox2->size(),
@@ -1497,12 +1497,12 @@ void MainWindow::PaintBox2Paint(QPainter& painter)
     painter.drawImage(0, 0, m_renderer.barsImage());
 }
 
-void MainWindow::Paintbox3Paint(QPainter& painter)
+void MainWindow::paintSelectedStrip(QPainter& painter)
 {
     painter.drawImage(0, 0, m_renderer.stripImage());
 }
 
-void MainWindow::LayoutWaveArea()
+void MainWindow::layoutWaveArea()
 {
     if (!m_epImagePanel1)
         return;
@@ -1535,7 +1535,7 @@ void MainWindow::LayoutWaveArea()
         m_config.left = x();
         m_config.top = y();
     }
-    RedrawWaveform();
+    redrawWaveform();
 }
 
 } // namespace sw

@@ -65,30 +65,30 @@ public:
     void setStartupFile(const QString& path) { m_startupFile = path; }
 
     // Commands.
-    void OpenFile();
-    void CloseFile();
-    void RevertItemClick();
-    void SavePointClick();
-    void OpenPointClick();
-    void HelpAboutItemClick();
-    void Recut1Click();
-    void N8ths1Click(GridDivision division);
-    void ShowTempo1Click();
-    void ShowSensitivity1Click();
+    void onOpen();
+    void onClose();
+    void onRevert();
+    void onSavePoints();
+    void onOpenPoints();
+    void onAbout();
+    void recut();
+    void cutToGrid(GridDivision division);
+    void onBarsBeatsDialog();
+    void onSensitivityDialog();
 
     // Opens a path as File > Open does after its dialog: accept test, messages, load.
     void openPath(const QString& path);
 
     // The sensitivity slider moved.
-    void TrackBar1Change();
+    void onSensitivityChanged();
 
     // Redraw of the sample display; set the rebuild flag first when the picture of the
     // sample changed, and call sampleDataChanged() after changing the data in place.
-    void RedrawWaveform();
+    void redrawWaveform();
     void setRebuild() { m_renderer.setRebuild(); }
     void sampleDataChanged();
-    void DrawBars();
-    void LayoutWaveArea();
+    void drawBars();
+    void layoutWaveArea();
 
     // Busy state: the window takes no input and the display is not redrawn.
     void enterBusy();
@@ -140,11 +140,11 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    bool FormCloseQuery();
-    void FormClose();
-    void FormDestroy();
+    void createContents();
+    void onFirstShow();
+    bool confirmClose();
+    void onClosed();
+    void releaseDocument();
 
     void createActions();
     void createMenus();
@@ -171,17 +171,17 @@ private:
     bool probeAndReport(const QString& path);
     void startPointFinder();
     void finderEnded();
-    void Paintbox1Paint(QPainter& painter);
-    void PaintBox2Paint(QPainter& painter);
-    void Paintbox3Paint(QPainter& painter);
-    void SelectionBar1Click();
-    void Regionbar1Click();
+    void paintWaveBox(QPainter& painter);
+    void paintBarsBox(QPainter& painter);
+    void paintSelectedStrip(QPainter& painter);
+    void onSegmentBarToggled();
+    void onRegionBarToggled();
     void toggleIcons(bool WaveRenderer::Options::*flag);
-    void LeftChannelClick();
-    void RightChannelClick();
+    void onLeftChannel();
+    void onRightChannel();
     void applyChannelChoice(QAction* clicked);
-    void UpDown1Click(int position);
-    void UpDown2Click(int position);
+    void onBarsStepped(int position);
+    void onBeatsStepped(int position);
     void applicationActivated();
     void applicationDeactivated();
     void toggleToolbar(QToolBar* bar);

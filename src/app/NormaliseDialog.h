@@ -21,11 +21,11 @@ public:
     void store(ProcessSettings& settings) const;
 
 private:
-    void Edit1Change();
+    void onLevelEdited();
 
-    QLineEdit* m_edit1;
-    QCheckBox* m_checkBox1;
-    QCheckBox* m_checkBox2;
+    QLineEdit* m_levelEdit;
+    QCheckBox* m_recutCheck;
+    QCheckBox* m_dcCentreCheck;
     QPushButton* m_ok;
 };
 

@@ -27,22 +27,22 @@ ProcessMenu::ProcessMenu(MainWindow& form, EditHost& host, EditCommands& edit, U
     , m_context { form.document(), form.undoRecord(), host, prompt, mainThread,
         [this] { finished(); } }
 {
-    connectItem("Normalise1", &ProcessMenu::Normalise1Click);
-    connectItem("Invert1", &ProcessMenu::Invert1Click);
-    connectItem("Bitreduction1", &ProcessMenu::Bitreduction1Click);
-    connectItem("Convert1", &ProcessMenu::Convert1Click);
-    connectItem("Adjustsamplerate1", &ProcessMenu::Adjustsamplerate1Click);
-    connectItem("StripSilence1", &ProcessMenu::StripSilence1Click);
+    connectItem("Normalise1", &ProcessMenu::onNormalise);
+    connectItem("Invert1", &ProcessMenu::onInvert);
+    connectItem("Bitreduction1", &ProcessMenu::onQuantise);
+    connectItem("Convert1", &ProcessMenu::onConvertChannels);
+    connectItem("Adjustsamplerate1", &ProcessMenu::onAdjustSampleRate);
+    connectItem("StripSilence1", &ProcessMenu::onStripSilence);
     connect(item("Randomise1"), &QAction::triggered, this, [this] {
         if (idle())
-            Randomise1Click(false);
+            onRandomise(false);
     });
     connect(item("Randomise2"), &QAction::triggered, this, [this] {
         if (idle())
-            Randomise1Click(true);
+            onRandomise(true);
     });
-    connectItem("LR1", &ProcessMenu::LR2Click);
-    connectItem("LR2", &ProcessMenu::LR1Click);
+    connectItem("LR1", &ProcessMenu::onSplitMode);
+    connectItem("LR2", &ProcessMenu::onLinkedMode);
     for (const char* name : { "LR1", "LR2" })
         item(name)->setCheckable(true);
     item("LR1")->setChecked(true);
@@ -92,7 +92,7 @@ void ProcessMenu::finished()
     m_edit.updateActions();
 }
 
-void ProcessMenu::Normalise1Click()
+void ProcessMenu::onNormalise()
 {
     m_host.stopPlayback();
     NormaliseDialog dialog(m_settings, &m_form);
@@ -106,13 +106,13 @@ void ProcessMenu::Normalise1Click()
     started();
 }
 
-void ProcessMenu::Invert1Click()
+void ProcessMenu::onInvert()
 {
     startInvert(m_context);
     started();
 }
 
-void ProcessMenu::Bitreduction1Click()
+void ProcessMenu::onQuantise()
 {
     m_host.stopPlayback();
     QuantiseDialog dialog(m_settings.quantisePosition, &m_form);
@@ -124,7 +124,7 @@ void ProcessMenu::Bitreduction1Click()
     started();
 }
 
-void ProcessMenu::Convert1Click()
+void ProcessMenu::onConvertChannels()
 {
     const bool stereo = m_form.document().stereo();
     m_host.stopPlayback();
@@ -141,7 +141,7 @@ void ProcessMenu::Convert1Click()
     started();
 }
 
-void ProcessMenu::Adjustsamplerate1Click()
+void ProcessMenu::onAdjustSampleRate()
 {
     SampleRateDialog dialog(m_form.document().format.sampleRate, &m_form);
     if (dialog.exec() != QDialog::Accepted || !dialog.rate())
@@ -150,7 +150,7 @@ void ProcessMenu::Adjustsamplerate1Click()
     started();
 }
 
-void ProcessMenu::StripSilence1Click()
+void ProcessMenu::onStripSilence()
 {
     Configuration& config = m_form.configuration();
     StripSilenceDialog dialog(config.thold, config.gapp, m_settings.stripPointMode, &m_form);
@@ -170,7 +170,7 @@ void ProcessMenu::StripSilence1Click()
         started();
 }
 
-void ProcessMenu::Randomise1Click(bool keepPoints)
+void ProcessMenu::onRandomise(bool keepPoints)
 {
     RandomiseOptions options;
     options.keepPoints = keepPoints;
@@ -178,7 +178,7 @@ void ProcessMenu::Randomise1Click(bool keepPoints)
         started();
 }
 
-void ProcessMenu::LR2Click()
+void ProcessMenu::onSplitMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     toLinkedMode(m_form.document(), m_host, false, m_form.waveBox()->width());
@@ -186,7 +186,7 @@ void ProcessMenu::LR2Click()
     channelModeChanged();
 }
 
-void ProcessMenu::LR1Click()
+void ProcessMenu::onLinkedMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     toSplitMode(m_form.document(), m_host);

@@ -27,16 +27,16 @@ public:
     void updateActions();
     const ProcessSettings& settings() const { return m_settings; }
 
-    void Normalise1Click();
-    void Invert1Click();
-    void Bitreduction1Click();
-    void Convert1Click();
-    void Adjustsamplerate1Click();
-    void StripSilence1Click();
-    void Randomise1Click(bool keepPoints);
+    void onNormalise();
+    void onInvert();
+    void onQuantise();
+    void onConvertChannels();
+    void onAdjustSampleRate();
+    void onStripSilence();
+    void onRandomise(bool keepPoints);
     // "L + R" and "L / R".
-    void LR2Click();
-    void LR1Click();
+    void onSplitMode();
+    void onLinkedMode();
 
 private:
     QAction* item(const char* name) const;

@@ -13,7 +13,7 @@ namespace sw {
 
 QuantiseDialog::QuantiseDialog(int level, QWidget* parent)
     : QDialog(parent)
-    , m_trackBar1(new QSlider(Qt::Horizontal, this))
+    , m_levelSlider(new QSlider(Qt::Horizontal, this))
     , m_value(new QLabel(this))
 {
     setObjectName("QuantiseDialog");
@@ -21,33 +21,33 @@ QuantiseDialog::QuantiseDialog(int level, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Quantise level:", this), 0, 0, 1, 2);
-    m_value->setObjectName("LevelLabel");
+    m_value->setObjectName("levelLabel");
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(m_value, 0, 2);
-    m_trackBar1->setObjectName("TrackBar1");
-    m_trackBar1->setRange(ProcessSettings::kQuantiseMin, ProcessSettings::kQuantiseMax);
-    m_trackBar1->setPageStep(1);
-    m_trackBar1->setTickPosition(QSlider::TicksBelow);
-    m_trackBar1->setTickInterval(1);
-    m_trackBar1->setMinimumWidth(220);
-    m_trackBar1->setValue(level);
-    grid->addWidget(m_trackBar1, 1, 0, 1, 3);
+    m_levelSlider->setObjectName("levelSlider");
+    m_levelSlider->setRange(ProcessSettings::kQuantiseMin, ProcessSettings::kQuantiseMax);
+    m_levelSlider->setPageStep(1);
+    m_levelSlider->setTickPosition(QSlider::TicksBelow);
+    m_levelSlider->setTickInterval(1);
+    m_levelSlider->setMinimumWidth(220);
+    m_levelSlider->setValue(level);
+    grid->addWidget(m_levelSlider, 1, 0, 1, 3);
     grid->addWidget(new QLabel("High", this), 2, 0, Qt::AlignLeft);
     grid->addWidget(new QLabel("Low", this), 2, 2, Qt::AlignRight);
     column->addLayout(grid);
-    auto* buttons = new OkCancelRow(this, "Button2", "Button1");
+    auto* buttons = new OkCancelRow(this, "okButton", "cancelButton");
     column->addLayout(buttons);
-    connect(m_trackBar1, &QSlider::valueChanged, this, &QuantiseDialog::TrackBar1Change);
-    TrackBar1Change();
+    connect(m_levelSlider, &QSlider::valueChanged, this, &QuantiseDialog::onLevelChanged);
+    onLevelChanged();
     buttons->ok()->setFocus();
 }
 
 int QuantiseDialog::level() const
 {
-    return m_trackBar1->value();
+    return m_levelSlider->value();
 }
 
-void QuantiseDialog::TrackBar1Change()
+void QuantiseDialog::onLevelChanged()
 {
     m_value->setText(QString::number(level()));
 }

@@ -16,9 +16,9 @@ public:
     int level() const;
 
 private:
-    void TrackBar1Change();
+    void onLevelChanged();
 
-    QSlider* m_trackBar1;
+    QSlider* m_levelSlider;
     QLabel* m_value;
 };
 

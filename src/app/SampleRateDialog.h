@@ -20,9 +20,9 @@ public:
     std::optional<std::uint32_t> rate() const;
 
 private:
-    void ComboBox1Change();
+    void onRateChosen();
 
-    QComboBox* m_comboBox1;
+    QComboBox* m_rateCombo;
     QPushButton* m_ok;
 };
 

@@ -50,20 +50,20 @@ SaveCommands::SaveCommands(
     , m_prompt(prompt)
     , m_mainThread(mainThread)
     , m_files(files)
-    , m_form6(new KeymapSettingsDialog(&form))
-    , m_writer(form.document(), m_smoother, m_form6->mapping())
+    , m_keymapDialog(new KeymapSettingsDialog(&form))
+    , m_writer(form.document(), m_smoother, m_keymapDialog->mapping())
 {
-    connectAction("Saveitem", &SaveCommands::SaveitemClick);
-    connectAction("SaveAsitem", &SaveCommands::SaveAsitemClick);
-    connectAction("SaveSelectItem", &SaveCommands::SaveSelectItemClick);
-    connectAction("SaveRegionItem", &SaveCommands::SaveRegionItemClick);
-    connectAction("SplitMenuItem", &SaveCommands::SplitMenuItemClick);
-    connectAction("SaveMidMenuItem", &SaveCommands::SaveMidMenuItemClick);
-    connectAction("SaveSFItem", &SaveCommands::SaveSFItemClick);
-    connectAction("SaveSFM", &SaveCommands::SaveSFMClick);
+    connectAction("Saveitem", &SaveCommands::onSave);
+    connectAction("SaveAsitem", &SaveCommands::onSaveAs);
+    connectAction("SaveSelectItem", &SaveCommands::onSaveSelectedSegment);
+    connectAction("SaveRegionItem", &SaveCommands::onSaveRegion);
+    connectAction("SplitMenuItem", &SaveCommands::onSaveSegments);
+    connectAction("SaveMidMenuItem", &SaveCommands::onSaveTemplate);
+    connectAction("SaveSFItem", &SaveCommands::onSaveBank);
+    connectAction("SaveSFM", &SaveCommands::onSaveTemplateAndBank);
     connect(m_form.findChild<QAction*>("PopUpSave"), &QAction::triggered, this, [this] {
         if (idle())
-            PopUpSaveClick(m_popupX);
+            onSaveSegmentAt(m_popupX);
     });
     // The context menu saves the segment where it was opened.
     connect(m_form.waveBox(), &QWidget::customContextMenuRequested, this,
@@ -130,7 +130,7 @@ QString SaveCommands::askWaveName(const QString& fileName)
     return path;
 }
 
-void SaveCommands::SaveitemClick()
+void SaveCommands::onSave()
 {
     const SampleDocument& doc = m_form.document();
     if (!doc.documentPresent || doc.fileName.empty())
@@ -138,7 +138,7 @@ void SaveCommands::SaveitemClick()
     startWaveSave(SaveCommand::Save, doc.fileName);
 }
 
-void SaveCommands::SaveAsitemClick()
+void SaveCommands::onSaveAs()
 {
     const SampleDocument& doc = m_form.document();
     if (!doc.documentPresent)
@@ -148,7 +148,7 @@ void SaveCommands::SaveAsitemClick()
         startWaveSave(SaveCommand::SaveAs, path.toStdString());
 }
 
-void SaveCommands::SaveSelectItemClick()
+void SaveCommands::onSaveSelectedSegment()
 {
     const SampleDocument& doc = m_form.document();
     if (!doc.documentPresent || doc.fileName.empty() || !doc.selection.selected())
@@ -158,7 +158,7 @@ void SaveCommands::SaveSelectItemClick()
         startWaveSave(SaveCommand::SaveSelectedSegment, path.toStdString());
 }
 
-void SaveCommands::PopUpSaveClick(int x)
+void SaveCommands::onSaveSegmentAt(int x)
 {
     const SampleDocument& doc = m_form.document();
     if (!doc.documentPresent || doc.fileName.empty())
@@ -173,7 +173,7 @@ void SaveCommands::startSaveSegment(int mouseX)
         startWaveSave(SaveCommand::SaveSegment, path.toStdString(), mouseX);
 }
 
-void SaveCommands::SaveRegionItemClick()
+void SaveCommands::onSaveRegion()
 {
     if (!m_form.document().documentPresent)
         return;
@@ -182,13 +182,13 @@ void SaveCommands::SaveRegionItemClick()
         startWaveSave(SaveCommand::SaveRegion, path.toStdString());
 }
 
-void SaveCommands::SplitMenuItemClick()
+void SaveCommands::onSaveSegments()
 {
     SampleDocument& doc = m_form.document();
     if (!doc.documentPresent)
         return;
-    m_form6->setHelpTopic(3);
-    if (!m_form6->run(doc.countRegionPoints(), false))
+    m_keymapDialog->setHelpTopic(3);
+    if (!m_keymapDialog->run(doc.countRegionPoints(), false))
         return;
     const QString path = askWaveName(QString::fromStdString(doc.fileName));
     if (!path.isEmpty())
@@ -253,16 +253,16 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
     switch (command) {
     case SaveCommand::Save:
     case SaveCommand::SaveAs:
-        SaveAsitemClick();
+        onSaveAs();
         break;
     case SaveCommand::SaveSelectedSegment:
-        SaveSelectItemClick();
+        onSaveSelectedSegment();
         break;
     case SaveCommand::SaveSegment:
         startSaveSegment(mouseX);
         break;
     case SaveCommand::SaveRegion:
-        SaveRegionItemClick();
+        onSaveRegion();
         break;
     case SaveCommand::SaveSegmentsInLoop:
         if (const QString path = askWaveName(QString::fromStdString(m_form.document().fileName));
@@ -287,7 +287,7 @@ bool SaveCommands::saveForPrompt()
 {
     if (!m_form.findChild<QAction*>("Saveitem")->isEnabled() || !idle())
         return false;
-    SaveitemClick();
+    onSave();
     while (m_running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return !m_form.document().modified;
@@ -295,12 +295,12 @@ bool SaveCommands::saveForPrompt()
 
 // ---------------------------------------------------------------- MIDI template
 
-void SaveCommands::SaveMidMenuItemClick()
+void SaveCommands::onSaveTemplate()
 {
     saveTemplate(false);
 }
 
-void SaveCommands::SaveSFMClick()
+void SaveCommands::onSaveTemplateAndBank()
 {
     saveTemplate(true);
 }
@@ -310,11 +310,11 @@ void SaveCommands::saveTemplate(bool combined)
     SampleDocument& doc = m_form.document();
     if (!doc.documentPresent)
         return;
-    m_form6->setHelpTopic(13);
+    m_keymapDialog->setHelpTopic(13);
     if (!checkTempoBeforeCut(doc, m_prompt))
         return;
     m_form.refreshTempoDisplay();
-    if (!m_form6->run(doc.countRegionPoints(), true))
+    if (!m_keymapDialog->run(doc.countRegionPoints(), true))
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
         QString::fromStdString(m_form.configuration().saveMidDir), kMidiFilters, 0, "mid",
@@ -328,7 +328,7 @@ void SaveCommands::saveTemplate(bool combined)
     const std::string chosen = choice.path.toStdString();
     begin(TemplateSaveWorker::kStatusText);
     doc.busy = true;
-    Worker::launch(std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_form6->mapping(),
+    Worker::launch(std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(),
         m_prompt, chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); }));
 }
 
@@ -347,7 +347,7 @@ void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
 
 // ---------------------------------------------------------------- sound banks
 
-void SaveCommands::SaveSFItemClick()
+void SaveCommands::onSaveBank()
 {
     m_hydrogenSong.clear();
     saveBank(false);
@@ -360,8 +360,8 @@ void SaveCommands::saveBank(bool keymapShown)
         return;
     if (!keymapShown) {
         m_bankName = QString::fromStdString(doc.fileName);
-        m_form6->setHelpTopic(3);
-        if (!m_form6->run(doc.countRegionPoints(), false))
+        m_keymapDialog->setHelpTopic(3);
+        if (!m_keymapDialog->run(doc.countRegionPoints(), false))
             return;
     }
     const FileChooser::SaveRequest request { "Save Sound Bank As",
@@ -397,7 +397,7 @@ void SaveCommands::saveBank(bool keymapShown)
         m_prompt.error(refusal);
         return;
     }
-    m_writer.setSmoothingLevel(m_form6->mapping().effectiveSmoothingLevel());
+    m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
     begin(status);
     doc.busy = true;
     Worker::launch(std::make_unique<BankSaveWorker>(
@@ -410,7 +410,7 @@ void SaveCommands::bankEnded(const std::string& chosenName)
     m_form.configuration().saveSFDir = folderOf(chosenName);
     m_bankName = "*.sf2";
     end();
-    m_form.RedrawWaveform();
+    m_form.redrawWaveform();
 }
 
 void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
@@ -460,7 +460,7 @@ void SaveCommands::pinnacleEnded(const std::string& chosenName)
     m_bankName = "*.pbf";
     end();
     m_form.setRebuild();
-    m_form.RedrawWaveform();
+    m_form.redrawWaveform();
     if (!failure.empty())
         m_prompt.error(failure);
 }

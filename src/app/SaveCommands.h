@@ -32,16 +32,16 @@ public:
     SaveCommands(MainWindow& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
     ~SaveCommands() override;
 
-    void SaveitemClick();
-    void SaveAsitemClick();
-    void SaveSelectItemClick();
+    void onSave();
+    void onSaveAs();
+    void onSaveSelectedSegment();
     // Save Segment of the context menu, for the segment under x of the waveform.
-    void PopUpSaveClick(int x);
-    void SaveRegionItemClick();
-    void SplitMenuItemClick();
-    void SaveMidMenuItemClick();
-    void SaveSFItemClick();
-    void SaveSFMClick();
+    void onSaveSegmentAt(int x);
+    void onSaveRegion();
+    void onSaveSegments();
+    void onSaveTemplate();
+    void onSaveBank();
+    void onSaveTemplateAndBank();
 
     // The save prompt's Yes: runs Save and waits for it (and for a save under another name
     // that its error question may lead to). True when the document is saved.
@@ -52,7 +52,7 @@ public:
     void updateEnabled();
 
     bool running() const { return m_running; }
-    KeymapSettingsDialog& keymap() { return *m_form6; }
+    KeymapSettingsDialog& keymap() { return *m_keymapDialog; }
 
 private:
     using Handler = void (SaveCommands::*)();
@@ -83,7 +83,7 @@ private:
     UserPrompt& m_prompt;
     MainThread& m_mainThread;
     FileChooser& m_files;
-    KeymapSettingsDialog* m_form6;
+    KeymapSettingsDialog* m_keymapDialog;
     SegmentReader m_smoother;
     WaveWriter m_writer;
     FileIoNotifier m_notifier;

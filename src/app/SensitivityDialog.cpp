@@ -10,23 +10,23 @@ namespace sw {
 
 SensitivityDialog::SensitivityDialog(const QString& percent, QWidget* parent)
     : EnterToAcceptDialog(parent, Qt::Tool)
-    , m_edit1(new QLineEdit(percent, this))
+    , m_sensitivityEdit(new QLineEdit(percent, this))
 {
     setObjectName("SensitivityDialog");
     setWindowTitle("Sensitivity");
     auto* row = new QHBoxLayout(this);
     row->addWidget(new QLabel("Sensitivity:", this));
-    m_edit1->setObjectName("Edit1");
-    m_edit1->setMaxLength(int(SensitivityInput::kMaxLength));
-    m_edit1->setFixedWidth(48);
-    m_edit1->selectAll();
-    row->addWidget(m_edit1);
+    m_sensitivityEdit->setObjectName("sensitivityEdit");
+    m_sensitivityEdit->setMaxLength(int(SensitivityInput::kMaxLength));
+    m_sensitivityEdit->setFixedWidth(48);
+    m_sensitivityEdit->selectAll();
+    row->addWidget(m_sensitivityEdit);
     row->addWidget(new QLabel("%", this));
 }
 
 QString SensitivityDialog::text() const
 {
-    return m_edit1->text();
+    return m_sensitivityEdit->text();
 }
 
 bool SensitivityDialog::inputValid() const

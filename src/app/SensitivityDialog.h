@@ -17,7 +17,7 @@ public:
     bool inputValid() const override;
 
 private:
-    QLineEdit* m_edit1;
+    QLineEdit* m_sensitivityEdit;
 };
 
 } // namespace sw

@@ -16,10 +16,10 @@ namespace sw {
 
 StripSilenceDialog::StripSilenceDialog(int threshold, int gap, int pointMode, QWidget* parent)
     : QDialog(parent)
-    , m_thresh(new QSlider(Qt::Horizontal, this))
+    , m_threshold(new QSlider(Qt::Horizontal, this))
     , m_gap(new QSlider(Qt::Horizontal, this))
-    , m_comboBox1(new QComboBox(this))
-    , m_threshValue(new QLabel(this))
+    , m_pointModeCombo(new QComboBox(this))
+    , m_thresholdValue(new QLabel(this))
     , m_gapValue(new QLabel(this))
 {
     setObjectName("StripSilenceDialog");
@@ -27,20 +27,20 @@ StripSilenceDialog::StripSilenceDialog(int threshold, int gap, int pointMode, QW
     auto* column = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
-    m_thresh->setObjectName("thresh");
-    m_thresh->setRange(ProcessSettings::kThresholdMin, ProcessSettings::kThresholdMax);
-    m_thresh->setPageStep(5);
-    m_thresh->setValue(ProcessSettings::clampThreshold(threshold));
-    m_gap->setObjectName("gap");
+    m_threshold->setObjectName("thresholdSlider");
+    m_threshold->setRange(ProcessSettings::kThresholdMin, ProcessSettings::kThresholdMax);
+    m_threshold->setPageStep(5);
+    m_threshold->setValue(ProcessSettings::clampThreshold(threshold));
+    m_gap->setObjectName("gapSlider");
     m_gap->setRange(ProcessSettings::kGapMin, ProcessSettings::kGapMax);
     m_gap->setSingleStep(10);
     m_gap->setPageStep(ProcessSettings::kGapPage);
     m_gap->setValue(ProcessSettings::clampGap(gap));
-    m_comboBox1->setObjectName("ComboBox1");
-    m_comboBox1->addItems({ "Set between 'stripped' samples", "Keep old", "Recut" });
-    m_comboBox1->setCurrentIndex(std::clamp(pointMode, 0, 2));
+    m_pointModeCombo->setObjectName("pointModeCombo");
+    m_pointModeCombo->addItems({ "Set between 'stripped' samples", "Keep old", "Recut" });
+    m_pointModeCombo->setCurrentIndex(std::clamp(pointMode, 0, 2));
     const std::pair<const char*, QWidget*> rows[]
-        = { { "Threshold:", m_thresh }, { "Gap:", m_gap }, { "Points:", m_comboBox1 } };
+        = { { "Threshold:", m_threshold }, { "Gap:", m_gap }, { "Points:", m_pointModeCombo } };
     int r = 0;
     for (const auto& [caption, control] : rows) {
         auto* label = new QLabel(caption, this);
@@ -49,19 +49,19 @@ StripSilenceDialog::StripSilenceDialog(int threshold, int gap, int pointMode, QW
         grid->addWidget(control, r, 1);
         ++r;
     }
-    for (QLabel* value : { m_threshValue, m_gapValue }) {
+    for (QLabel* value : { m_thresholdValue, m_gapValue }) {
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance("15000 frames"));
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    m_threshValue->setObjectName("threshValue");
+    m_thresholdValue->setObjectName("thresholdValue");
     m_gapValue->setObjectName("gapValue");
-    grid->addWidget(m_threshValue, 0, 2);
+    grid->addWidget(m_thresholdValue, 0, 2);
     grid->addWidget(m_gapValue, 1, 2);
-    m_thresh->setMinimumWidth(240);
+    m_threshold->setMinimumWidth(240);
     column->addLayout(grid);
-    auto* buttons = new OkCancelRow(this, "Button2", "Button1");
+    auto* buttons = new OkCancelRow(this, "okButton", "cancelButton");
     column->addLayout(buttons);
-    connect(m_thresh, &QSlider::valueChanged, this, &StripSilenceDialog::showValues);
+    connect(m_threshold, &QSlider::valueChanged, this, &StripSilenceDialog::showValues);
     connect(m_gap, &QSlider::valueChanged, this, &StripSilenceDialog::showValues);
     showValues();
     buttons->ok()->setFocus();
@@ -69,7 +69,7 @@ StripSilenceDialog::StripSilenceDialog(int threshold, int gap, int pointMode, QW
 
 int StripSilenceDialog::threshold() const
 {
-    return m_thresh->value();
+    return m_threshold->value();
 }
 
 int StripSilenceDialog::gap() const
@@ -79,12 +79,12 @@ int StripSilenceDialog::gap() const
 
 int StripSilenceDialog::pointMode() const
 {
-    return m_comboBox1->currentIndex();
+    return m_pointModeCombo->currentIndex();
 }
 
 void StripSilenceDialog::showValues()
 {
-    m_threshValue->setText(QString::number(threshold()));
+    m_thresholdValue->setText(QString::number(threshold()));
     m_gapValue->setText(QString("%1 frames").arg(gap()));
 }
 

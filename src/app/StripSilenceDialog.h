@@ -22,10 +22,10 @@ public:
 private:
     void showValues();
 
-    QSlider* m_thresh;
+    QSlider* m_threshold;
     QSlider* m_gap;
-    QComboBox* m_comboBox1;
-    QLabel* m_threshValue;
+    QComboBox* m_pointModeCombo;
+    QLabel* m_thresholdValue;
     QLabel* m_gapValue;
 };
 

@@ -23,9 +23,9 @@ WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevic
     , m_buttons(buttons)
 {
     m_engine.setSource(&doc.buffer);
-    m_superTimer1.setObjectName("SuperTimer1");
-    m_superTimer1.setTimerType(Qt::PreciseTimer);
-    connect(&m_superTimer1, &QTimer::timeout, this, [this] { m_transport.SuperTimer1Timer(); });
+    m_cursorTimer.setObjectName("SuperTimer1");
+    m_cursorTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_cursorTimer, &QTimer::timeout, this, [this] { m_transport.onCursorTimer(); });
     const Transport::ButtonId ids[4]
         = { Transport::Play, Transport::Loop, Transport::Selected, Transport::Stop };
     for (int i = 0; i < 4; ++i) {
@@ -34,7 +34,7 @@ WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevic
     }
     // The sound server went away or the card was unplugged: say so, and let the next load or
     // activation open the output again.
-    m_engine.OnDeviceError = [this](WaveOutput&, const std::string& text) {
+    m_engine.onStreamFailed = [this](WaveOutput&, const std::string& text) {
         closeOutput();
         m_prompt.error(text);
     };
@@ -43,8 +43,8 @@ WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevic
 
 WindowTransport::~WindowTransport()
 {
-    m_superTimer1.stop();
-    m_engine.OnWaveoutput = nullptr;
+    m_cursorTimer.stop();
+    m_engine.onPlayFinished = nullptr;
     m_engine.Close();
 }
 
@@ -134,9 +134,9 @@ void WindowTransport::transportChanged()
             m_buttons[i]->setChecked(m_transport.button(ids[i]).down);
     }
     if (m_transport.timerRunning())
-        m_superTimer1.start(std::max(1, m_transport.timerInterval()));
+        m_cursorTimer.start(std::max(1, m_transport.timerInterval()));
     else
-        m_superTimer1.stop();
+        m_cursorTimer.stop();
 }
 
 } // namespace sw

@@ -20,7 +20,7 @@ struct SampleDocument;
 
 // The Play toolbar as the window shows it: the wave output waveAudio1 on the chosen device,
 // the transport logic behind the four buttons, the position cursor on the waveform box and
-// its timer SuperTimer1. The window tells it when the document or its format comes and goes.
+// its cursor timer. The window tells it when the document or its format comes and goes.
 class WindowTransport final : public QObject, private TransportView {
     Q_OBJECT
 public:
@@ -47,7 +47,7 @@ public:
     // have the device.
     void closeOutput();
     // The Stop button.
-    void stop() { m_transport.Button24Click(); }
+    void stop() { m_transport.stopPlayback(); }
     // A playing range re-reads its queued buffers after an edit.
     void refreshBuffers() { m_engine.RefreshBuffers(); }
     // At exit: the device volume goes back to what it was before the program changed it.
@@ -70,7 +70,7 @@ private:
     WaveOutput m_engine;
     Transport m_transport;
     std::array<QAction*, 4> m_buttons;
-    QTimer m_superTimer1;
+    QTimer m_cursorTimer;
 };
 
 } // namespace sw

@@ -22,7 +22,7 @@ Transport::Transport(SampleDocument& doc, WaveOutput& engine, TransportView& vie
     , m_engine(engine)
     , m_view(view)
 {
-    m_engine.OnWaveoutput = [this](WaveOutput&) { waveAudio1Waveoutput(); };
+    m_engine.onPlayFinished = [this](WaveOutput&) { handleBufferDone(); };
 }
 
 bool Transport::deviceOpen() const
@@ -50,16 +50,16 @@ void Transport::click(ButtonId id)
     m_buttons[id].down = press;
     switch (id) {
     case Play:
-        Button3Click();
+        playAll();
         break;
     case Loop:
-        Button20Click();
+        playLoop();
         break;
     case Selected:
-        Button4Click();
+        playSelected();
         break;
     case Stop:
-        Button24Click();
+        stopPlayback();
         break;
     }
 }
@@ -116,14 +116,14 @@ void Transport::stopTimerForRestart()
     m_timerInterval = kRestartInterval;
 }
 
-void Transport::Button3Click()
+void Transport::playAll()
 {
     m_engine.setKeepQueue(false);
     m_engine.SetChannels(channelMode(m_doc));
     if (!deviceOpen())
         m_buttons[Play].down = false;
     if (!deviceOpen() || !m_buttons[Play].down || m_looping) {
-        Button24Click();
+        stopPlayback();
         return;
     }
     stopTimerForRestart();
@@ -146,7 +146,7 @@ void Transport::Button3Click()
     changed();
 }
 
-void Transport::Button20Click()
+void Transport::playLoop()
 {
     m_engine.setKeepQueue(false);
     const bool stereo = m_doc.stereo();
@@ -157,7 +157,7 @@ void Transport::Button20Click()
         m_buttons[Loop].down = false;
     // Coinciding locators leave nothing to repeat.
     if (!m_buttons[Loop].down || !deviceOpen() || m_loopRangeEnd <= m_loopRangeStart) {
-        Button24Click();
+        stopPlayback();
         return;
     }
     stopTimerForRestart();
@@ -184,7 +184,7 @@ void Transport::Button20Click()
     changed();
 }
 
-void Transport::Button4Click()
+void Transport::playSelected()
 {
     playSelectedSegment();
 }
@@ -216,7 +216,7 @@ void Transport::playSelectedSegment()
     changed();
 }
 
-void Transport::Button24Click()
+void Transport::stopPlayback()
 {
     m_engine.setKeepQueue(false);
     m_engine.setSkipOnStop(false);
@@ -239,7 +239,7 @@ void Transport::Button24Click()
     changed();
 }
 
-void Transport::SuperTimer1Timer()
+void Transport::onCursorTimer()
 {
     m_view.processPendingEvents();
     // A play that ended while the events ran leaves no cursor behind; a view without length
@@ -257,11 +257,11 @@ void Transport::SuperTimer1Timer()
     }
 }
 
-void Transport::waveAudio1Waveoutput()
+void Transport::handleBufferDone()
 {
     if (m_view.endPreview())
         return;
-    Button24Click();
+    stopPlayback();
 }
 
 void Transport::documentLoaded()

@@ -20,21 +20,21 @@ public:
         bool down = false;
     };
 
-    // Becomes the engine's OnWaveoutput handler.
+    // Becomes the engine's onPlayFinished handler.
     Transport(SampleDocument& doc, WaveOutput& engine, TransportView& view);
 
     // A click on a toolbar button: the exclusive group (in which all may be up) toggles, then
     // the button's handler runs.
     void click(ButtonId id);
 
-    void Button3Click();
-    void Button20Click();
-    void Button4Click();
-    void Button24Click();
-    void SuperTimer1Timer();
-    void waveAudio1Waveoutput();
+    void playAll();
+    void playLoop();
+    void playSelected();
+    void stopPlayback();
+    void onCursorTimer();
+    void handleBufferDone();
 
-    // Behind Button4Click; the + and = keys use it too.
+    // Behind playSelected(); the + and = keys use it too.
     void playSelectedSegment();
 
     // A document was loaded, a segment selected, the document closed.

@@ -13,7 +13,7 @@ public:
 
     virtual ~TransportView() = default;
 
-    // W, the width of Paintbox1 in pixels.
+    // W, the width of the waveform in pixels.
     virtual int paintBoxWidth() const = 0;
 
     // Screen column x from the cursor store, and back. Columns outside the box are ignored.

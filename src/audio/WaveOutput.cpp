@@ -261,8 +261,8 @@ void WaveOutput::onBufferDone(WaveHeader& /*header*/)
     const bool nothingLeft = !m_playing || m_lastBuffer || (!m_wrap && m_consumed >= m_playLength);
     if (m_outstanding == 0 && !m_restart && nothingLeft) {
         m_playing = false;
-        if (OnWaveoutput)
-            OnWaveoutput(*this);
+        if (onPlayFinished)
+            onPlayFinished(*this);
         return;
     }
     if (m_lastBuffer)
@@ -301,8 +301,8 @@ void WaveOutput::onBufferDone(WaveHeader& /*header*/)
 void WaveOutput::onDeviceError(const std::string& text)
 {
     m_lastError = text;
-    if (OnDeviceError)
-        OnDeviceError(*this, text);
+    if (onStreamFailed)
+        onStreamFailed(*this, text);
 }
 
 void WaveOutput::Stop()

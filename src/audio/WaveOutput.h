@@ -38,9 +38,9 @@ public:
     const std::string& ProductName() const { return m_productName; }
     void setProductName(const std::string& name);
     // A play that does not loop has finished: all its buffers came back.
-    std::function<void(WaveOutput& sender)> OnWaveoutput;
+    std::function<void(WaveOutput& sender)> onPlayFinished;
     // The running stream failed (the sound server went away, the card was unplugged).
-    std::function<void(WaveOutput& sender, const std::string& text)> OnDeviceError;
+    std::function<void(WaveOutput& sender, const std::string& text)> onStreamFailed;
 
     const std::string& mapperName() const { return m_mapperName; }
 

@@ -138,7 +138,7 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         PointChangeHooks hooks;
         hooks.snapLocators = [](SampleDocument& d) { LocatorSnap::snapBoth(d); };
         hooks.startFinder = [queue](SampleDocument& d) { runPointSearch(d, *queue); };
-        N8ths1Click(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
+        cutToGrid(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
     }
     doc.rebuildBoundaries();
     UpdateTempo(doc);

@@ -129,7 +129,7 @@ int runPlay(const std::vector<std::string>& args)
     if (!engine.isOpen())
         throw CommandError(prompt.last().caption + ": " + foldLineBreaks(prompt.last().text));
     engine.SetChannels(3);
-    engine.OnDeviceError = [](WaveOutput&, const std::string& text) {
+    engine.onStreamFailed = [](WaveOutput&, const std::string& text) {
         std::cerr << "\n" << foldLineBreaks(text) << "\n";
     };
 
@@ -177,7 +177,7 @@ int runPlay(const std::vector<std::string>& args)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    transport.Button24Click();
+    transport.stopPlayback();
     engine.Close();
     mainThread.drain();
     if (terminal)

@@ -50,7 +50,7 @@ void fillGrid(SampleDocument& doc, std::int64_t divisions)
     table.setBoundaries(static_cast<std::uint32_t>(length));
 }
 
-bool N8ths1Click(SampleDocument& doc, GridDivision division, const GridCutOptions& options,
+bool cutToGrid(SampleDocument& doc, GridDivision division, const GridCutOptions& options,
     UserPrompt& prompt, const PointChangeHooks& hooks)
 {
     if (!checkTempoBeforeCut(doc, prompt))

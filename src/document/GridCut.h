@@ -23,11 +23,11 @@ inline constexpr std::int32_t kGridLevel = 32640;
 std::int32_t divisionsPerBar(GridDivision division);
 std::int32_t divisionsPerBeat(GridDivision division);
 
-// The grid cut (N8ths1Click): after the tempo check, replaces the PointTable by locked
+// The grid cut (cutToGrid): after the tempo check, replaces the PointTable by locked
 // points evenly spaced over the loop region, per channel in split mode; snaps the locators
 // to the grid; with Smooth starts a keep-points search. Returns false when the user
 // cancelled the tempo check, leaving everything as it was. The modified mark stays.
-bool N8ths1Click(SampleDocument& doc, GridDivision division, const GridCutOptions& options,
+bool cutToGrid(SampleDocument& doc, GridDivision division, const GridCutOptions& options,
     UserPrompt& prompt, const PointChangeHooks& hooks);
 
 // Steps 4 to 6 alone: fills the table with the grid of g divisions and its boundaries.

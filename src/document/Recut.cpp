@@ -4,7 +4,7 @@
 
 namespace sw {
 
-void Recut1Click(SampleDocument& doc, const PointChangeHooks& hooks)
+void recut(SampleDocument& doc, const PointChangeHooks& hooks)
 {
     doc.keepPoints = false;
     if (hooks.recordPointUndo)

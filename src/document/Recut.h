@@ -8,6 +8,6 @@ struct SampleDocument;
 
 // Re-cut (Process > "&Re-cut", Ctrl+R): a new point search from the samples, after the
 // undo record of the points and the locator snap. The modified mark stays as it is.
-void Recut1Click(SampleDocument& doc, const PointChangeHooks& hooks);
+void recut(SampleDocument& doc, const PointChangeHooks& hooks);
 
 } // namespace sw

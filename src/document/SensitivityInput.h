@@ -22,7 +22,7 @@ public:
     // The slider position of a percentage: round(v / 100 x 65535).
     static std::int32_t sliderPosition(double percent);
 
-    // Enter: with a valid text moves the slider (TrackBar1Change: threshold, BoundaryList)
+    // Enter: with a valid text moves the slider (threshold, BoundaryList, as a slider move does)
     // and returns true; otherwise nothing happens and the dialog stays open.
     static bool accept(SampleDocument& doc, const std::string& text);
 };

@@ -32,7 +32,7 @@ public:
     int noteIndex() const { return m_noteIndex; }
     int octavePosition() const { return m_octavePosition; }
 
-    // The three up-down controls (UpDown1Click): positions are clamped to their ranges, the
+    // The three up-down controls: positions are clamped to their ranges, the
     // interval to even steps; then the mapping is recomputed. Ignored while white keys only
     // is ticked, as the controls are disabled then.
     void setNoteIndex(int index);
@@ -41,20 +41,19 @@ public:
     // The base note as a note index and octave position (base = 12 x octave + index - 1).
     void setBaseNote(int note);
 
-    // CheckBox2Click: white keys from C remember and zero the note and interval; unticking
+    // White keys from C remember and zero the note and interval; unticking
     // brings them back.
     void setWhiteKeysOnly(bool on);
     bool whiteKeysOnly() const { return m_whiteKeysOnly; }
-    // CheckBox4Click.
     void setBaseNoteOnly(bool on);
     bool baseNoteOnly() const { return m_baseNoteOnly; }
     void setReverseNotes(bool on) { m_reverseNotes = on; }
     bool reverseNotes() const { return m_reverseNotes; }
 
-    // CheckBox1Click; the smoothing bar is enabled only while this is ticked.
+    // The smoothing bar is enabled only while this is ticked.
     void setSmoothEndPoints(bool on) { m_smoothEndPoints = on; }
     bool smoothEndPoints() const { return m_smoothEndPoints; }
-    // smoothbarChange: 0..60.
+    // The smoothing level: 0..60.
     void setSmoothingLevel(int level);
     int smoothingLevel() const { return m_smoothingLevel; }
     // The level the segment writers use: the bar when smoothing is ticked, else 0.
@@ -65,15 +64,15 @@ public:
     // "Smooth level (50%)" for the bar at 30.
     std::string smoothingHint() const;
 
-    // Edit1: at most 255 characters are kept.
+    // The bank or track name: at most 255 characters are kept.
     void setBankName(const std::string& name);
     const std::string& bankName() const { return m_bankName; }
 
-    // Button2Click: note C, octave position 4, interval 0.
+    // Reset: note C, octave position 4, interval 0.
     void reset();
 
-    // FormShow: takes the number of points inside the region, the smooth tick remembered for
-    // this context (template or not), recomputes and checks. FormClose remembers the tick.
+    // On showing: takes the number of points inside the region, the smooth tick remembered for
+    // this context (template or not), recomputes and checks. Closing remembers the tick.
     void show(std::uint32_t sampleCount, bool forTemplate);
     void close();
     std::uint32_t sampleCount() const { return m_sampleCount; }

@@ -68,7 +68,7 @@ namespace {
                 doc().points.append(SlicePoint { p, 32640, 1, 1, 1, 0 });
             doc().points.setBoundaries(doc().dataLength());
             doc().rebuildBoundaries();
-            window().RedrawWaveform();
+            window().redrawWaveform();
         }
 
         // The mouse over the waveform at a byte position of the whole-sample view.
@@ -261,7 +261,7 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
             ASSERT_EQ(a[i], f(b[i])) << i;
     };
     const Case cases[] = {
-        { "Normalise1", "NormaliseDialog", "Button1", {},
+        { "Normalise1", "NormaliseDialog", "okButton", {},
             [](const Samples&, const Samples& a) {
                 const auto peak = std::max_element(
                     a.begin(), a.end(), [](int x, int y) { return std::abs(x) < std::abs(y); });
@@ -271,12 +271,12 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
             [&](const Samples& b, const Samples& a) {
                 each(b, a, [](std::int16_t s) { return std::int16_t(-s - 1); });
             } },
-        { "Bitreduction1", "QuantiseDialog", "Button2",
+        { "Bitreduction1", "QuantiseDialog", "okButton",
             [](QDialog& d) { d.findChild<QSlider*>("TrackBar1")->setValue(4); },
             [&](const Samples& b, const Samples& a) {
                 each(b, a, [](std::int16_t s) { return std::int16_t(s / 4096 * 4096); });
             } },
-        { "Convert1", "ChannelConvertDialog", "Button2", {},
+        { "Convert1", "ChannelConvertDialog", "okButton", {},
             [](const Samples& b, const Samples& a) {
                 ASSERT_EQ(a.size(), 2 * b.size());
                 for (std::size_t i = 0; i < b.size(); ++i)
@@ -315,8 +315,8 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
 TEST_F(EditProcessTest, SampleRateAndChannelModeFollowTheirControls)
 {
     open(writeSamples("stereo.wav", 2, test::testSignal(2000, 2)));
-    answer("SampleRateDialog", "Button2", [](QDialog& d) {
-        auto* box = d.findChild<QComboBox*>("ComboBox1");
+    answer("SampleRateDialog", "okButton", [](QDialog& d) {
+        auto* box = d.findChild<QComboBox*>("rateCombo");
         EXPECT_EQ(box->currentText(), "44100");
         box->setEditText("32000");
     });
@@ -345,11 +345,11 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
         "gaps.wav", 1, loudThenQuiet({ { 2000, true }, { 3000, false }, { 2000, true } })));
     const Samples before = samples();
     act("Smooth1")->setChecked(false); // the junction point stays where the gap was
-    answer("StripSilenceDialog", "Button2", [](QDialog& d) {
-        auto* gap = d.findChild<QSlider*>("gap");
+    answer("StripSilenceDialog", "okButton", [](QDialog& d) {
+        auto* gap = d.findChild<QSlider*>("gapSlider");
         EXPECT_EQ(gap->value(), 10000);
         gap->setValue(2500);
-        d.findChild<QSlider*>("thresh")->setValue(30);
+        d.findChild<QSlider*>("thresholdSlider")->setValue(30);
     });
     run("StripSilence1");
     EXPECT_EQ(doc().dataLength(), 8000u);
@@ -365,8 +365,8 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
     QTimer::singleShot(50, [] {
         auto* d = QApplication::activeModalWidget();
         ASSERT_NE(d, nullptr);
-        d->findChild<QSlider*>("gap")->setValue(1234);
-        d->findChild<QPushButton*>("Button1")->click();
+        d->findChild<QSlider*>("gapSlider")->setValue(1234);
+        d->findChild<QPushButton*>("cancelButton")->click();
     });
     const Samples edited = samples();
     run("StripSilence1");
@@ -379,7 +379,7 @@ TEST_F(EditProcessTest, AProcessingErrorLeavesTheSampleUnchanged)
     // Digital silence cannot be normalised: its gain is infinite.
     open(writeSamples("silent.wav", 1, Samples(3000, 0)));
     const Samples before = samples();
-    answer("NormaliseDialog", "Button1");
+    answer("NormaliseDialog", "okButton");
     run("Normalise1");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, kProcessingErrorMessage);
@@ -397,7 +397,7 @@ TEST_F(EditProcessTest, CancellingAnOptionDialogChangesNothing)
     const Samples before = samples();
     const QString title = window().windowTitle();
     for (const auto& [item, dialog] : dialogs) {
-        answer(dialog, std::string(dialog) == "NormaliseDialog" ? "Button2" : "Button1");
+        answer(dialog, "cancelButton");
         run(item);
         EXPECT_EQ(samples(), before) << item;
         EXPECT_EQ(doc().format.sampleRate, 44100u) << item;
@@ -435,8 +435,8 @@ TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
 {
     ProcessSettings settings;
     NormaliseDialog norm(settings);
-    auto* percent = norm.findChild<QLineEdit*>("Edit1");
-    auto* normOk = norm.findChild<QPushButton*>("Button1");
+    auto* percent = norm.findChild<QLineEdit*>("levelEdit");
+    auto* normOk = norm.findChild<QPushButton*>("okButton");
     const std::pair<const char*, bool> percentages[]
         = { { "100", true }, { "-100", true }, { "abc", false }, { "", false }, { "1.5", false } };
     for (const auto& [text, ok] : percentages) {
@@ -450,8 +450,8 @@ TEST_F(EditProcessTest, OptionDialogsEnableOkOnlyForValidValues)
     }
 
     SampleRateDialog rate(22050);
-    auto* box = rate.findChild<QComboBox*>("ComboBox1");
-    auto* rateOk = rate.findChild<QPushButton*>("Button2");
+    auto* box = rate.findChild<QComboBox*>("rateCombo");
+    auto* rateOk = rate.findChild<QPushButton*>("okButton");
     EXPECT_EQ(box->currentText(), "22050");
     const std::pair<const char*, bool> rates[]
         = { { "32000", true }, { "0", false }, { "44k", false }, { "", false } };

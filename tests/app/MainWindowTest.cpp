@@ -223,8 +223,8 @@ TEST_F(MainWindowTest, BarAndBeatArrowsUpdateTheTempo)
 TEST(BarsBeatsDialog, EnterTakesValidInputEscKeepsTheOld)
 {
     BarsBeatsDialog dialog("1", "0", BarsBeatsDialog::Field::Beats);
-    QLineEdit* bars = dialog.findChild<QLineEdit*>("Edit1");
-    QLineEdit* beats = dialog.findChild<QLineEdit*>("Edit2");
+    QLineEdit* bars = dialog.findChild<QLineEdit*>("barsEdit");
+    QLineEdit* beats = dialog.findChild<QLineEdit*>("beatsEdit");
     bars->setText("40000");
     beats->setText("x");
     EXPECT_FALSE(dialog.inputValid());
@@ -236,7 +236,7 @@ TEST(BarsBeatsDialog, EnterTakesValidInputEscKeepsTheOld)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
     BarsBeatsDialog other("1", "0", BarsBeatsDialog::Field::Bars);
-    other.findChild<QLineEdit*>("Edit1")->setText("7");
+    other.findChild<QLineEdit*>("barsEdit")->setText("7");
     QTest::keyClick(&other, Qt::Key_Escape);
     EXPECT_EQ(other.result(), QDialog::Rejected);
     BarsBeatsDialog closed("1", "0", BarsBeatsDialog::Field::Bars);
@@ -248,7 +248,7 @@ TEST(BarsBeatsDialog, EnterTakesValidInputEscKeepsTheOld)
 TEST(SensitivityDialog, OnlyWholePercentagesUpTo100)
 {
     SensitivityDialog dialog("50");
-    QLineEdit* edit = dialog.findChild<QLineEdit*>("Edit1");
+    QLineEdit* edit = dialog.findChild<QLineEdit*>("sensitivityEdit");
     EXPECT_EQ(edit->maxLength(), 3);
     for (const char* bad : { "101", "-1", "", "5x" }) {
         edit->setText(bad);
@@ -265,22 +265,22 @@ TEST_F(MainWindowTest, TempoAndSensitivityDialogsFromTheirShortcuts)
 {
     open(demo("demo.wav", 1));
     MainWindow& w = window();
-    const auto answer = [](const char* name, const char* text) {
-        QTimer::singleShot(50, [name, text] {
+    const auto answer = [](const char* name, const char* editName, const char* text) {
+        QTimer::singleShot(50, [name, editName, text] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->objectName(), name);
-            QLineEdit* edit = dialog->findChild<QLineEdit*>("Edit1");
+            QLineEdit* edit = dialog->findChild<QLineEdit*>(editName);
             edit->setText(text);
             QTest::keyClick(dialog, Qt::Key_Return);
         });
     };
-    answer("BarsBeatsDialog", "40000");
+    answer("BarsBeatsDialog", "barsEdit", "40000");
     trigger("ShowTempo1");
     EXPECT_EQ(child<QLabel>("edit1")->text(), "32767");
     EXPECT_EQ(w.document().bars, 32767);
 
-    answer("SensitivityDialog", "100");
+    answer("SensitivityDialog", "sensitivityEdit", "100");
     trigger("ShowSensitivity1");
     EXPECT_EQ(child<QSlider>("TrackBar1")->value(), 65535);
     EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, BusyWhileLoading)
 TEST(SplashWindow, NameFadesInToWhite)
 {
     SplashWindow about;
-    EXPECT_EQ(about.findChild<QLabel*>("Version")->text(), "Version 2.7");
+    EXPECT_EQ(about.findChild<QLabel*>("versionLabel")->text(), "Version 2.7");
     about.startFade();
     EXPECT_EQ(about.fadeColour(), SplashWindow::kFadeStart);
     EXPECT_TRUE(QTest::qWaitFor([&] { return about.fadeColour() == 0xFFFFFF; }, 5000));

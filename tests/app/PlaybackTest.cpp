@@ -143,7 +143,7 @@ TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)
     EXPECT_TRUE(playing());
 
     // A new format opens the output with it.
-    answer("ChannelConvertDialog", "Button2");
+    answer("ChannelConvertDialog", "okButton");
     trigger("Convert1");
     settle();
     EXPECT_FALSE(playing());

@@ -36,13 +36,13 @@ namespace {
             ASSERT_NE(dialog, nullptr) << "the Keymap settings are showing";
             if (adjust)
                 adjust(*dialog);
-            dialog->findChild<QPushButton*>(ok ? "Button1" : "Button3")->click();
+            dialog->findChild<QPushButton*>(ok ? "okButton" : "cancelButton")->click();
         });
     }
 
     void noSmoothing(KeymapSettingsDialog& dialog)
     {
-        QCheckBox* smooth = dialog.findChild<QCheckBox*>("CheckBox1");
+        QCheckBox* smooth = dialog.findChild<QCheckBox*>("smoothEndsCheck");
         if (smooth->isChecked())
             smooth->click();
     }
@@ -72,7 +72,7 @@ namespace {
                 doc.points.append(SlicePoint { i * quarter, 1000, 1, 0, 1, 0 });
             doc.points.setBoundaries(doc.dataLength());
             child<QSlider>("TrackBar1")->setValue(65535);
-            window().TrackBar1Change();
+            window().onSensitivityChanged();
             EXPECT_EQ(doc.boundaries.count(), 3u);
             return doc;
         }
@@ -459,11 +459,11 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
     KeymapSettingsDialog dialog;
     const auto label
         = [&](const char* name) { return dialog.findChild<QLabel*>(name)->text().toStdString(); };
-    QPushButton* ok = dialog.findChild<QPushButton*>("Button1");
-    QLabel* warning = dialog.findChild<QLabel*>("Label4");
+    QPushButton* ok = dialog.findChild<QPushButton*>("okButton");
+    QLabel* warning = dialog.findChild<QLabel*>("noteWarningLabel");
     const auto showFor = [&](std::uint32_t points, bool forTemplate) {
         QTimer::singleShot(
-            30, &dialog, [&] { dialog.findChild<QPushButton*>("Button3")->click(); });
+            30, &dialog, [&] { dialog.findChild<QPushButton*>("cancelButton")->click(); });
         dialog.run(points, forTemplate);
     };
     const struct {
@@ -477,7 +477,7 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
             hidden = warning->isHidden();
             ok->click(); // refused while the warning shows
             if (dialog.isVisible())
-                dialog.findChild<QPushButton*>("Button3")->click();
+                dialog.findChild<QPushButton*>("cancelButton")->click();
         });
         const bool accepted = dialog.run(l.points, false);
         EXPECT_EQ(enabled, l.okEnabled) << l.points;
@@ -490,7 +490,7 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
     EXPECT_EQ(label("Label3"), "0");
 
     // Base note only lifts the limit for the template alone.
-    QCheckBox* baseOnly = dialog.findChild<QCheckBox*>("CheckBox4");
+    QCheckBox* baseOnly = dialog.findChild<QCheckBox*>("baseNoteOnlyCheck");
     baseOnly->click();
     showFor(200, true);
     EXPECT_TRUE(ok->isEnabled());
@@ -499,14 +499,14 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
     baseOnly->click();
 
     // The interval steps by two; white keys park it and the note, and bring them back.
-    UpDown* interval = dialog.findChild<UpDown*>("UpDown3");
+    UpDown* interval = dialog.findChild<UpDown*>("intervalUpDown");
     QTest::mouseClick(interval->findChildren<QToolButton*>()[0], Qt::LeftButton);
     EXPECT_EQ(label("Label3"), "2");
-    UpDown* note = dialog.findChild<UpDown*>("UpDown1");
+    UpDown* note = dialog.findChild<UpDown*>("noteUpDown");
     QTest::mouseClick(note->findChildren<QToolButton*>()[0], Qt::LeftButton);
     EXPECT_EQ(label("Label1"), "C#");
     EXPECT_EQ(dialog.mapping().baseNote(), 49);
-    QCheckBox* white = dialog.findChild<QCheckBox*>("CheckBox2");
+    QCheckBox* white = dialog.findChild<QCheckBox*>("whiteKeysCheck");
     white->click();
     EXPECT_EQ(label("Label1"), "C");
     EXPECT_EQ(label("Label3"), "0");
@@ -516,18 +516,18 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
     EXPECT_EQ(label("Label1"), "C#");
     EXPECT_EQ(label("Label3"), "2");
     EXPECT_TRUE(note->isEnabled());
-    dialog.findChild<QPushButton*>("Button2")->click();
+    dialog.findChild<QPushButton*>("resetButton")->click();
     EXPECT_EQ(dialog.mapping().baseNote(), 48);
     EXPECT_EQ(label("Label3"), "0");
 
     // The smoothing bar follows its tick and names its level.
-    QSlider* bar = dialog.findChild<QSlider*>("smoothbar");
+    QSlider* bar = dialog.findChild<QSlider*>("smoothingSlider");
     EXPECT_EQ(bar->value(), 30);
     EXPECT_EQ(bar->toolTip(), "Smooth level (50%)");
     bar->setValue(60);
     EXPECT_EQ(bar->toolTip(), "Smooth level (100%)");
     EXPECT_EQ(label("SmoothLevel"), "100%");
-    dialog.findChild<QCheckBox*>("CheckBox1")->click();
+    dialog.findChild<QCheckBox*>("smoothEndsCheck")->click();
     EXPECT_FALSE(bar->isEnabled());
     EXPECT_EQ(dialog.mapping().effectiveSmoothingLevel(), 0);
 }

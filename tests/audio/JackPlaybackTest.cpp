@@ -42,7 +42,7 @@ namespace {
             rate = capture->sampleRate();
             device = std::make_unique<RtAudioWaveOut>(mainThread, "jack", clientName);
             engine = std::make_unique<WaveOutput>(*device, prompt);
-            engine->OnWaveoutput = [this](WaveOutput&) { ++ends; };
+            engine->onPlayFinished = [this](WaveOutput&) { ++ends; };
         }
 
         void TearDown() override

@@ -156,11 +156,11 @@ namespace {
         EXPECT_EQ(transport.cursorX(), 250u);
         EXPECT_EQ(view.log.back(), "save 250");
 
-        transport.SuperTimer1Timer(); // nothing played yet: no cursor
+        transport.onCursorTimer(); // nothing played yet: no cursor
         EXPECT_EQ(view.log.back(), "erase 250 inner");
 
         device.finish(); // one second of buffer has been heard: 4 loop lengths, the cursor wraps
-        transport.SuperTimer1Timer();
+        transport.onCursorTimer();
         EXPECT_EQ(transport.cursorX(), 250u);
         EXPECT_EQ(view.log.back(), "draw 250");
         EXPECT_EQ(transport.lastCursorX(), 250u);
@@ -173,8 +173,8 @@ namespace {
         transport.click(Transport::Play);
         device.finish();
         // The pending events hold the end of the play: it stops before the tick draws.
-        view.onEvents = [&] { transport.Button24Click(); };
-        transport.SuperTimer1Timer();
+        view.onEvents = [&] { transport.stopPlayback(); };
+        transport.onCursorTimer();
         EXPECT_EQ(view.log.back(), "erase 0 full");
         EXPECT_FALSE(transport.timerRunning());
     }
@@ -226,7 +226,7 @@ namespace {
         transport.click(Transport::Loop);
         EXPECT_FALSE(transport.playing());
         EXPECT_FALSE(engine.isPlaying());
-        transport.SuperTimer1Timer(); // no division by a zero length
+        transport.onCursorTimer(); // no division by a zero length
     }
 
     TEST_F(TransportTest, OnlyTheRightChannelSelectedSoundsOnTheRight)
@@ -293,9 +293,9 @@ namespace {
         load(2);
         transport.click(Transport::Play);
         view.previewShowsStop = true;
-        transport.waveAudio1Waveoutput();
+        transport.handleBufferDone();
         EXPECT_TRUE(down(Transport::Play));
-        transport.waveAudio1Waveoutput();
+        transport.handleBufferDone();
         EXPECT_FALSE(transport.playing());
     }
 

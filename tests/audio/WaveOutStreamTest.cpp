@@ -281,7 +281,7 @@ namespace {
         std::memset(source.data(), 1, source.length());
         WaveOutput engine(device, prompt);
         int ends = 0;
-        engine.OnWaveoutput = [&](WaveOutput&) { ++ends; };
+        engine.onPlayFinished = [&](WaveOutput&) { ++ends; };
         engine.setSource(&source);
         engine.setFormat(2, 8000);
         engine.setSeconds(1);

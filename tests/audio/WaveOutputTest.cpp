@@ -29,7 +29,7 @@ namespace {
 
         void SetUp() override
         {
-            engine.OnWaveoutput = [this](WaveOutput&) { ++ends; };
+            engine.onPlayFinished = [this](WaveOutput&) { ++ends; };
         }
 
         void load(std::uint32_t frames, std::uint16_t channels = 1, int buffers = 3)

@@ -52,7 +52,7 @@ TEST_P(GridCuts, PutsLockedPointsHere)
     doc.bars = c.bars;
     doc.beats = c.beats;
     RecordingPrompt prompt;
-    ASSERT_TRUE(N8ths1Click(doc, c.division, {}, prompt, {}));
+    ASSERT_TRUE(cutToGrid(doc, c.division, {}, prompt, {}));
     EXPECT_EQ(positions(doc.points), c.positions);
     for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
         const SlicePoint& p = doc.points[i];
@@ -105,7 +105,7 @@ TEST(GridCut, LevelsFollowAddAtCurrentLength)
     doc.setSliderPosition(1000);
     RecordingPrompt prompt;
     ASSERT_TRUE(
-        N8ths1Click(doc, GridDivision::Eighths, { .addAtCurrentLength = true }, prompt, {}));
+        cutToGrid(doc, GridDivision::Eighths, { .addAtCurrentLength = true }, prompt, {}));
     ASSERT_GT(doc.points.count(), 0u);
     EXPECT_EQ(doc.points[1].level, 65534 - 1000 + 10);
 }
@@ -121,7 +121,7 @@ TEST(GridCut, CancelledTempoCheckLeavesTheTableAlone)
     PointChangeHooks hooks;
     hooks.recordPointUndo = [&](SampleDocument&) { ++calls; };
     hooks.snapLocators = [&](SampleDocument&) { ++calls; };
-    EXPECT_FALSE(N8ths1Click(doc, GridDivision::Sixteenths, {}, prompt, hooks));
+    EXPECT_FALSE(cutToGrid(doc, GridDivision::Sixteenths, {}, prompt, hooks));
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(positions(doc.points), std::vector<std::uint32_t> { 1234 });
     EXPECT_EQ(prompt.entries().size(), 1u);
@@ -132,7 +132,7 @@ TEST(GridCut, StopsAt8192Points)
     SampleDocument doc = loop(1, 88200, ChannelMode::Linked);
     doc.bars = 32767;
     RecordingPrompt prompt;
-    ASSERT_TRUE(N8ths1Click(doc, GridDivision::ThirtySeconds, {}, prompt, {}));
+    ASSERT_TRUE(cutToGrid(doc, GridDivision::ThirtySeconds, {}, prompt, {}));
     EXPECT_EQ(doc.points.count(), 8192u);
     EXPECT_EQ(doc.points[8193].position, doc.dataLength());
 }
@@ -150,7 +150,7 @@ TEST(GridCut, HooksSeeTheOldPointsThenTheGrid)
         seen.push_back("snap " + std::to_string(d.boundaries.count()));
     };
     hooks.startFinder = [&](SampleDocument&) { seen.push_back("finder"); };
-    ASSERT_TRUE(N8ths1Click(doc, GridDivision::Eighths, {}, prompt, hooks));
+    ASSERT_TRUE(cutToGrid(doc, GridDivision::Eighths, {}, prompt, hooks));
     EXPECT_EQ(seen, (std::vector<std::string> { "undo 1", "snap 7" }));
     EXPECT_FALSE(doc.modified);
 }
@@ -166,7 +166,7 @@ TEST(GridCut, SmoothKeepsTheNumberOfPoints)
     QueuedMainThread main;
     PointChangeHooks hooks;
     hooks.startFinder = [&](SampleDocument& d) { runPointSearch(d, main); };
-    ASSERT_TRUE(N8ths1Click(doc, GridDivision::Sixteenths, { .smooth = true }, prompt, hooks));
+    ASSERT_TRUE(cutToGrid(doc, GridDivision::Sixteenths, { .smooth = true }, prompt, hooks));
     EXPECT_EQ(doc.points.count(), 30u) << "15 lines, two channels";
     for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
         EXPECT_EQ(doc.points[i].locked, 1);
@@ -197,7 +197,7 @@ TEST(Recut, RecordsUndoSnapsThenSearchesAgain)
         seen.push_back(std::string("snap ") + (d.findPending ? "pending" : "idle"));
     };
     hooks.startFinder = [&](SampleDocument& d) { runPointSearch(d, main); };
-    Recut1Click(doc, hooks);
+    recut(doc, hooks);
     EXPECT_EQ(seen, (std::vector<std::string> { "undo 1234", "snap pending" }));
     ASSERT_EQ(doc.points.count(), 1u) << "found again, the old point is gone";
     EXPECT_EQ(doc.points[1].position, 22049u * 2);

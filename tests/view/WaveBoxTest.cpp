@@ -11,7 +11,7 @@ TEST(WaveBox, MarksAreDrawnOverThePaintAndGoneWhenCleared)
     WaveBox box;
     box.resize(40, 30);
     int paints = 0;
-    box.OnPaint = [&](QPainter& p) {
+    box.onPaint = [&](QPainter& p) {
         ++paints;
         p.fillRect(box.rect(), QColor(0, 64, 128));
     };
@@ -45,7 +45,7 @@ TEST(WaveBox, NestedPaintsAreDropped)
     box.resize(20, 20);
     int depth = 0;
     int deepest = 0;
-    box.OnPaint = [&](QPainter& p) {
+    box.onPaint = [&](QPainter& p) {
         ++depth;
         deepest = std::max(deepest, depth);
         p.fillRect(box.rect(), Qt::black);

@@ -23,8 +23,8 @@ void WaveBox::paintEvent(QPaintEvent*)
         return;
     m_painting = true;
     QPainter painter(this);
-    if (OnPaint)
-        OnPaint(painter);
+    if (onPaint)
+        onPaint(painter);
     else
         painter.fillRect(rect(), palette().color(QPalette::Window));
     if (m_hoverX >= 0)

@@ -6,16 +6,16 @@
 
 namespace sw {
 
-// An opaque box that draws nothing itself: its owner paints it through OnPaint. Nested
+// An opaque box that draws nothing itself: its owner paints it through onPaint. Nested
 // paints are dropped. It also carries the two transient marks of the waveform, drawn over
-// whatever OnPaint painted and erased by repainting their column: the position cursor
+// whatever onPaint painted and erased by repainting their column: the position cursor
 // (an inverted column) and the hover line.
 class WaveBox : public QWidget {
     Q_OBJECT
 public:
     explicit WaveBox(QWidget* parent = nullptr);
 
-    std::function<void(QPainter&)> OnPaint;
+    std::function<void(QPainter&)> onPaint;
 
     // -1 hides the mark.
     void setCursorColumn(int x);
