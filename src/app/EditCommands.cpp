@@ -21,41 +21,41 @@
 
 namespace sw {
 
-EditCommands::EditCommands(MainWindow& form, EditHost& host, UserPrompt& prompt)
-    : QObject(&form)
-    , m_form(form)
+EditCommands::EditCommands(MainWindow& window, EditHost& host, UserPrompt& prompt)
+    : QObject(&window)
+    , m_window(window)
     , m_host(host)
     , m_prompt(prompt)
 {
-    connectItem("mnuUndo", &EditCommands::onUndo);
-    connectItem("mnuCopyAll", &EditCommands::onCopyAll);
-    connectItem("CopySegment1", &EditCommands::onCopySegment);
-    connect(item("mnuPasteAllKeep"), &QAction::triggered, this, [this] {
+    connectItem("edit-undo", &EditCommands::onUndo);
+    connectItem("edit-copy-all", &EditCommands::onCopyAll);
+    connectItem("segment-copy", &EditCommands::onCopySegment);
+    connect(item("edit-paste-keep-points"), &QAction::triggered, this, [this] {
         if (idle())
             pasteAll(PasteMode::KeepPoints);
     });
-    connect(item("mnuPasteNew"), &QAction::triggered, this, [this] {
+    connect(item("edit-paste-find-points"), &QAction::triggered, this, [this] {
         if (idle())
             pasteAll(PasteMode::FindNewPoints);
     });
-    connectItem("PasteIntoSegment2", &EditCommands::onPasteIntoSegment);
-    connectItem("popupSilence", &EditCommands::onSilence);
-    connectItem("Silence1", &EditCommands::onSilence);
-    connectItem("PopupRev", &EditCommands::onReverse);
-    connectItem("Reverse1", &EditCommands::onReverse);
-    connectItem("CropRegion1", &EditCommands::onCrop);
-    connect(
-        m_form.findChild<QMenu*>("Edit1"), &QMenu::aboutToShow, this, &EditCommands::refreshPasteItems);
+    connectItem("segment-paste", &EditCommands::onPasteIntoSegment);
+    connectItem("segment-silence", &EditCommands::onSilence);
+    connectItem("edit-silence", &EditCommands::onSilence);
+    connectItem("segment-reverse", &EditCommands::onReverse);
+    connectItem("edit-reverse", &EditCommands::onReverse);
+    connectItem("edit-crop", &EditCommands::onCrop);
+    connect(m_window.findChild<QMenu*>("menu-edit"), &QMenu::aboutToShow, this,
+        &EditCommands::refreshPasteItems);
     // Ctrl+V works without opening the menu first once wave data was copied.
-    connect(
-        QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::refreshPasteItems);
-    m_form.waveBox()->installEventFilter(this);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+        &EditCommands::refreshPasteItems);
+    m_window.waveBox()->installEventFilter(this);
     m_clipboardHasWave = clipboardHasWave();
 }
 
 QAction* EditCommands::item(const char* name) const
 {
-    return m_form.findChild<QAction*>(name);
+    return m_window.findChild<QAction*>(name);
 }
 
 void EditCommands::connectItem(const char* name, void (EditCommands::*handler)())
@@ -68,21 +68,21 @@ void EditCommands::connectItem(const char* name, void (EditCommands::*handler)()
 
 bool EditCommands::idle() const
 {
-    return !m_form.document().busy && !m_form.loadInProgress() && !m_form.finderRunning();
+    return !m_window.document().busy && !m_window.loadInProgress() && !m_window.finderRunning();
 }
 
 void EditCommands::updateActions()
 {
-    const SampleDocument& doc = m_form.document();
+    const SampleDocument& doc = m_window.document();
     const bool present = doc.documentPresent;
-    QAction* undo = item("mnuUndo");
-    undo->setEnabled(present && m_form.undoRecord().available());
+    QAction* undo = item("edit-undo");
+    undo->setEnabled(present && m_window.undoRecord().available());
     undo->setText(QString::fromStdString(doc.undoCaption));
-    for (const char* name : { "mnuCopyAll", "CropRegion1", "CopySegment1", "PasteIntoSegment2",
-             "popupSilence", "Silence1", "PopupRev", "Reverse1" })
+    for (const char* name : { "edit-copy-all", "edit-crop", "segment-copy", "segment-paste",
+             "segment-silence", "edit-silence", "segment-reverse", "edit-reverse" })
         item(name)->setEnabled(present);
-    item("mnuPasteAllKeep")->setEnabled(present && m_clipboardHasWave);
-    item("mnuPasteNew")->setEnabled(m_clipboardHasWave);
+    item("edit-paste-keep-points")->setEnabled(present && m_clipboardHasWave);
+    item("edit-paste-find-points")->setEnabled(m_clipboardHasWave);
 }
 
 bool EditCommands::eventFilter(QObject* watched, QEvent* event)
@@ -94,8 +94,8 @@ bool EditCommands::eventFilter(QObject* watched, QEvent* event)
 
 Segment EditCommands::segmentUnderMouse() const
 {
-    const SampleDocument& doc = m_form.document();
-    const WaveBox* box = m_form.waveBox();
+    const SampleDocument& doc = m_window.document();
+    const WaveBox* box = m_window.waveBox();
     const int width = std::max(2, box->width());
     const int x = std::clamp(m_mouse.x(), 1, width - 1);
     const double p = double(x) / width * doc.view.length + doc.view.start;
@@ -104,7 +104,7 @@ Segment EditCommands::segmentUnderMouse() const
 
 void EditCommands::finish()
 {
-    m_form.updateTitle();
+    m_window.updateTitle();
     updateActions();
 }
 
@@ -114,7 +114,7 @@ void EditCommands::runGuarded(const std::function<void()>& edit)
     try {
         edit();
     } catch (const std::exception&) {
-        m_form.document().busy = false;
+        m_window.document().busy = false;
         m_prompt.error(kProcessingErrorMessage);
     }
     finish();
@@ -122,7 +122,7 @@ void EditCommands::runGuarded(const std::function<void()>& edit)
 
 void EditCommands::onUndo()
 {
-    runGuarded([this] { m_form.undoRecord().undo(m_form.document(), m_host); });
+    runGuarded([this] { m_window.undoRecord().undo(m_window.document(), m_host); });
 }
 
 void EditCommands::putOnClipboard(const std::vector<std::uint8_t>& image)
@@ -149,63 +149,63 @@ bool EditCommands::clipboardHasWave() const
 
 void EditCommands::onCopyAll()
 {
-    if (m_form.document().documentPresent)
-        putOnClipboard(copyAll(m_form.document()));
+    if (m_window.document().documentPresent)
+        putOnClipboard(copyAll(m_window.document()));
 }
 
 void EditCommands::onCopySegment()
 {
-    if (m_form.document().documentPresent)
-        putOnClipboard(copySegment(m_form.document(), segmentUnderMouse()));
+    if (m_window.document().documentPresent)
+        putOnClipboard(copySegment(m_window.document(), segmentUnderMouse()));
 }
 
 void EditCommands::pasteAll(PasteMode mode)
 {
-    SampleDocument& doc = m_form.document();
+    SampleDocument& doc = m_window.document();
     if (mode == PasteMode::KeepPoints && !doc.documentPresent)
         return;
     const QByteArray block = clipboardWave();
     if (block.isEmpty())
         return;
     runGuarded([&] {
-        sw::pasteAll(doc, m_form.undoRecord(), m_host, m_prompt,
+        sw::pasteAll(doc, m_window.undoRecord(), m_host, m_prompt,
             reinterpret_cast<const std::uint8_t*>(block.constData()), std::size_t(block.size()),
-            mode, m_form.configuration().setOneBar, m_form.waveBox()->width());
+            mode, m_window.configuration().setOneBar, m_window.waveBox()->width());
     });
 }
 
 void EditCommands::onPasteIntoSegment()
 {
-    SampleDocument& doc = m_form.document();
+    SampleDocument& doc = m_window.document();
     const QByteArray block = clipboardWave();
     if (!doc.documentPresent || block.isEmpty())
         return;
     runGuarded([&] {
-        sw::pasteIntoSegment(doc, m_form.undoRecord(), m_host, segmentUnderMouse(),
+        sw::pasteIntoSegment(doc, m_window.undoRecord(), m_host, segmentUnderMouse(),
             reinterpret_cast<const std::uint8_t*>(block.constData()), std::size_t(block.size()));
     });
 }
 
 void EditCommands::onSilence()
 {
-    if (m_form.document().documentPresent)
+    if (m_window.document().documentPresent)
         runGuarded([this] {
-            silenceSegment(m_form.document(), m_form.undoRecord(), m_host, segmentUnderMouse());
+            silenceSegment(m_window.document(), m_window.undoRecord(), m_host, segmentUnderMouse());
         });
 }
 
 void EditCommands::onReverse()
 {
-    if (m_form.document().documentPresent)
+    if (m_window.document().documentPresent)
         runGuarded([this] {
-            reverseSegment(m_form.document(), m_form.undoRecord(), m_host, segmentUnderMouse());
+            reverseSegment(m_window.document(), m_window.undoRecord(), m_host, segmentUnderMouse());
         });
 }
 
 void EditCommands::onCrop()
 {
-    if (m_form.document().documentPresent)
-        runGuarded([this] { cropToRegion(m_form.document(), m_form.undoRecord(), m_host); });
+    if (m_window.document().documentPresent)
+        runGuarded([this] { cropToRegion(m_window.document(), m_window.undoRecord(), m_host); });
 }
 
 void EditCommands::refreshPasteItems()

@@ -23,7 +23,7 @@ class EditCommands final : public QObject {
 public:
     static constexpr const char* kWaveMimeType = "audio/wav";
 
-    EditCommands(MainWindow& form, EditHost& host, UserPrompt& prompt);
+    EditCommands(MainWindow& window, EditHost& host, UserPrompt& prompt);
 
     // Enables the items for the document, the undo record and the clipboard, and gives Undo
     // its caption.
@@ -56,7 +56,7 @@ private:
     QByteArray clipboardWave() const;
     bool clipboardHasWave() const;
 
-    MainWindow& m_form;
+    MainWindow& m_window;
     EditHost& m_host;
     UserPrompt& m_prompt;
     QPoint m_mouse;

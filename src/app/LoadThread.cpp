@@ -1,41 +1,46 @@
 #include "app/LoadThread.h"
 
+#include "app/FileCommands.h"
 #include "app/MainWindow.h"
+#include "app/WaveArea.h"
 #include "document/SampleLoader.h"
 
 #include <new>
 
 namespace sw {
 
-LoadThread::LoadThread(MainWindow& form, MainThread& mainThread, QString path)
+LoadThread::LoadThread(
+    FileCommands& commands, MainWindow& window, MainThread& mainThread, QString path)
     : Worker(mainThread)
-    , m_form(form)
+    , m_commands(commands)
+    , m_window(window)
     , m_path(std::move(path))
 {
 }
 
 void LoadThread::Execute()
 {
-    Synchronize([this] { m_form.loadPrepare(m_path); });
+    Synchronize([this] { m_commands.loadPrepare(m_path); });
     bool ok = true;
     try {
-        readSampleData(m_form.document(), m_path.toStdString());
+        readSampleData(m_window.document(), m_path.toStdString());
     } catch (const LoadError&) {
         ok = false;
     }
     if (ok) {
         try {
-            m_form.summariseForDisplay();
+            // the window is busy: nothing else touches the renderer meanwhile
+            m_window.waveArea().renderer().summarise(m_window.document());
         } catch (const std::bad_alloc&) {
             // the first picture makes the summary itself
         }
     }
-    Synchronize([this, ok] { m_form.loadFinish(ok); });
+    Synchronize([this, ok] { m_commands.loadFinish(ok); });
 }
 
 void LoadThread::OnTerminate()
 {
-    m_form.loadEnded();
+    m_commands.loadEnded();
 }
 
 } // namespace sw

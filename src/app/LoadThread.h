@@ -6,20 +6,22 @@
 
 namespace sw {
 
+class FileCommands;
 class MainWindow;
 
 // Sequences the load of a file: preparing and finishing run on the main thread, the read
 // runs here while the document is busy, so the window keeps drawing and shows "Loading...".
 class LoadThread final : public Worker {
 public:
-    LoadThread(MainWindow& form, MainThread& mainThread, QString path);
+    LoadThread(FileCommands& commands, MainWindow& window, MainThread& mainThread, QString path);
 
 protected:
     void Execute() override;
     void OnTerminate() override;
 
 private:
-    MainWindow& m_form;
+    FileCommands& m_commands;
+    MainWindow& m_window;
     QString m_path;
 };
 

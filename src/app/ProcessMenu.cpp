@@ -18,39 +18,39 @@
 
 namespace sw {
 
-ProcessMenu::ProcessMenu(MainWindow& form, EditHost& host, EditCommands& edit, UserPrompt& prompt,
+ProcessMenu::ProcessMenu(MainWindow& window, EditHost& host, EditCommands& edit, UserPrompt& prompt,
     MainThread& mainThread)
-    : QObject(&form)
-    , m_form(form)
+    : QObject(&window)
+    , m_window(window)
     , m_host(host)
     , m_edit(edit)
-    , m_context { form.document(), form.undoRecord(), host, prompt, mainThread,
+    , m_context { window.document(), window.undoRecord(), host, prompt, mainThread,
         [this] { finished(); } }
 {
-    connectItem("Normalise1", &ProcessMenu::onNormalise);
-    connectItem("Invert1", &ProcessMenu::onInvert);
-    connectItem("Bitreduction1", &ProcessMenu::onQuantise);
-    connectItem("Convert1", &ProcessMenu::onConvertChannels);
-    connectItem("Adjustsamplerate1", &ProcessMenu::onAdjustSampleRate);
-    connectItem("StripSilence1", &ProcessMenu::onStripSilence);
-    connect(item("Randomise1"), &QAction::triggered, this, [this] {
+    connectItem("process-normalise", &ProcessMenu::onNormalise);
+    connectItem("process-invert", &ProcessMenu::onInvert);
+    connectItem("process-quantise", &ProcessMenu::onQuantise);
+    connectItem("process-convert-channels", &ProcessMenu::onConvertChannels);
+    connectItem("process-sample-rate", &ProcessMenu::onAdjustSampleRate);
+    connectItem("edit-strip-silence", &ProcessMenu::onStripSilence);
+    connect(item("process-randomise"), &QAction::triggered, this, [this] {
         if (idle())
             onRandomise(false);
     });
-    connect(item("Randomise2"), &QAction::triggered, this, [this] {
+    connect(item("process-randomise-keep-points"), &QAction::triggered, this, [this] {
         if (idle())
             onRandomise(true);
     });
-    connectItem("LR1", &ProcessMenu::onSplitMode);
-    connectItem("LR2", &ProcessMenu::onLinkedMode);
-    for (const char* name : { "LR1", "LR2" })
+    connectItem("channel-linked", &ProcessMenu::onSplitMode);
+    connectItem("channel-split", &ProcessMenu::onLinkedMode);
+    for (const char* name : { "channel-linked", "channel-split" })
         item(name)->setCheckable(true);
-    item("LR1")->setChecked(true);
+    item("channel-linked")->setChecked(true);
 }
 
 QAction* ProcessMenu::item(const char* name) const
 {
-    return m_form.findChild<QAction*>(name);
+    return m_window.findChild<QAction*>(name);
 }
 
 void ProcessMenu::connectItem(const char* name, void (ProcessMenu::*handler)())
@@ -63,39 +63,40 @@ void ProcessMenu::connectItem(const char* name, void (ProcessMenu::*handler)())
 
 bool ProcessMenu::idle() const
 {
-    return !m_form.document().busy && !m_form.loadInProgress() && !m_form.finderRunning();
+    return !m_window.document().busy && !m_window.loadInProgress() && !m_window.finderRunning();
 }
 
 void ProcessMenu::updateActions()
 {
-    const SampleDocument& doc = m_form.document();
-    for (const char* name : { "Normalise1", "Invert1", "Bitreduction1", "Convert1",
-             "Adjustsamplerate1", "StripSilence1", "Randomise1", "Randomise2" })
+    const SampleDocument& doc = m_window.document();
+    for (const char* name : { "process-normalise", "process-invert", "process-quantise",
+             "process-convert-channels", "process-sample-rate", "edit-strip-silence",
+             "process-randomise", "process-randomise-keep-points" })
         item(name)->setEnabled(doc.documentPresent);
-    for (const char* name : { "LR1", "LR2" })
+    for (const char* name : { "channel-linked", "channel-split" })
         item(name)->setEnabled(doc.documentPresent && doc.stereo());
-    item("LR1")->setChecked(!doc.splitMode());
-    item("LR2")->setChecked(doc.splitMode());
+    item("channel-linked")->setChecked(!doc.splitMode());
+    item("channel-split")->setChecked(doc.splitMode());
 }
 
 void ProcessMenu::started()
 {
-    m_form.updateTitle();
+    m_window.updateTitle();
     m_edit.updateActions();
 }
 
 void ProcessMenu::finished()
 {
     // Invert closed the output for its run; without opening it again nothing would play.
-    m_form.transport().reopenOutput();
-    m_form.documentEdited(); // also starts a pending point search
+    m_window.transport().reopenOutput();
+    m_window.documentEdited(); // also starts a pending point search
     m_edit.updateActions();
 }
 
 void ProcessMenu::onNormalise()
 {
     m_host.stopPlayback();
-    NormaliseDialog dialog(m_settings, &m_form);
+    NormaliseDialog dialog(m_settings, &m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.store(m_settings);
@@ -115,7 +116,7 @@ void ProcessMenu::onInvert()
 void ProcessMenu::onQuantise()
 {
     m_host.stopPlayback();
-    QuantiseDialog dialog(m_settings.quantisePosition, &m_form);
+    QuantiseDialog dialog(m_settings.quantisePosition, &m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_settings.quantisePosition = dialog.level();
@@ -126,9 +127,9 @@ void ProcessMenu::onQuantise()
 
 void ProcessMenu::onConvertChannels()
 {
-    const bool stereo = m_form.document().stereo();
+    const bool stereo = m_window.document().stereo();
     m_host.stopPlayback();
-    ChannelConvertDialog dialog(stereo, &m_form);
+    ChannelConvertDialog dialog(stereo, &m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int choice = dialog.choice();
@@ -143,7 +144,7 @@ void ProcessMenu::onConvertChannels()
 
 void ProcessMenu::onAdjustSampleRate()
 {
-    SampleRateDialog dialog(m_form.document().format.sampleRate, &m_form);
+    SampleRateDialog dialog(m_window.document().format.sampleRate, &m_window);
     if (dialog.exec() != QDialog::Accepted || !dialog.rate())
         return;
     adjustSampleRate(m_context, *dialog.rate());
@@ -152,8 +153,8 @@ void ProcessMenu::onAdjustSampleRate()
 
 void ProcessMenu::onStripSilence()
 {
-    Configuration& config = m_form.configuration();
-    StripSilenceDialog dialog(config.thold, config.gapp, m_settings.stripPointMode, &m_form);
+    Configuration& config = m_window.configuration();
+    StripSilenceDialog dialog(config.thold, config.gapp, m_settings.stripPointMode, &m_window);
     const bool ok = dialog.exec() == QDialog::Accepted;
     config.thold = m_settings.stripThreshold = dialog.threshold();
     config.gapp = m_settings.stripGap = dialog.gap();
@@ -164,8 +165,8 @@ void ProcessMenu::onStripSilence()
     options.threshold = m_settings.stripThreshold;
     options.gap = m_settings.stripGap;
     options.pointMode = static_cast<StripPointMode>(m_settings.stripPointMode);
-    options.addAtCurrentLength = item("popupaddcur")->isChecked();
-    options.smooth = item("Smooth1")->isChecked();
+    options.addAtCurrentLength = item("edit-add-at-current-length")->isChecked();
+    options.smooth = item("process-cut-smooth")->isChecked();
     if (startStripSilence(m_context, options))
         started();
 }
@@ -181,7 +182,7 @@ void ProcessMenu::onRandomise(bool keepPoints)
 void ProcessMenu::onSplitMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    toLinkedMode(m_form.document(), m_host, false, m_form.waveBox()->width());
+    toLinkedMode(m_window.document(), m_host, false, m_window.waveBox()->width());
     QApplication::restoreOverrideCursor();
     channelModeChanged();
 }
@@ -189,14 +190,14 @@ void ProcessMenu::onSplitMode()
 void ProcessMenu::onLinkedMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    toSplitMode(m_form.document(), m_host);
+    toSplitMode(m_window.document(), m_host);
     QApplication::restoreOverrideCursor();
     channelModeChanged();
 }
 
 void ProcessMenu::channelModeChanged()
 {
-    m_form.formatChanged();
+    m_window.formatChanged();
 }
 
 } // namespace sw

@@ -21,7 +21,7 @@ class UserPrompt;
 class ProcessMenu final : public QObject {
     Q_OBJECT
 public:
-    ProcessMenu(MainWindow& form, EditHost& host, EditCommands& edit, UserPrompt& prompt,
+    ProcessMenu(MainWindow& window, EditHost& host, EditCommands& edit, UserPrompt& prompt,
         MainThread& mainThread);
 
     void updateActions();
@@ -47,7 +47,7 @@ private:
     void finished();
     void channelModeChanged();
 
-    MainWindow& m_form;
+    MainWindow& m_window;
     EditHost& m_host;
     EditCommands& m_edit;
     ProcessSettings m_settings;

@@ -4,6 +4,7 @@
 #include "app/KeymapSettingsDialog.h"
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
+#include "app/WindowActions.h"
 #include "document/Tempo.h"
 #include "export/BankKind.h"
 #include "export/BankSaveWorker.h"
@@ -45,28 +46,28 @@ namespace {
 } // namespace
 
 SaveCommands::SaveCommands(
-    MainWindow& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
-    : m_form(form)
+    MainWindow& window, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
+    : m_window(window)
     , m_prompt(prompt)
     , m_mainThread(mainThread)
     , m_files(files)
-    , m_keymapDialog(new KeymapSettingsDialog(&form))
-    , m_writer(form.document(), m_smoother, m_keymapDialog->mapping())
+    , m_keymapDialog(new KeymapSettingsDialog(&window))
+    , m_writer(window.document(), m_smoother, m_keymapDialog->mapping())
 {
-    connectAction("Saveitem", &SaveCommands::onSave);
-    connectAction("SaveAsitem", &SaveCommands::onSaveAs);
-    connectAction("SaveSelectItem", &SaveCommands::onSaveSelectedSegment);
-    connectAction("SaveRegionItem", &SaveCommands::onSaveRegion);
-    connectAction("SplitMenuItem", &SaveCommands::onSaveSegments);
-    connectAction("SaveMidMenuItem", &SaveCommands::onSaveTemplate);
-    connectAction("SaveSFItem", &SaveCommands::onSaveBank);
-    connectAction("SaveSFM", &SaveCommands::onSaveTemplateAndBank);
-    connect(m_form.findChild<QAction*>("PopUpSave"), &QAction::triggered, this, [this] {
+    connectAction("file-save", &SaveCommands::onSave);
+    connectAction("file-save-as", &SaveCommands::onSaveAs);
+    connectAction("file-save-selected-segment", &SaveCommands::onSaveSelectedSegment);
+    connectAction("file-save-region", &SaveCommands::onSaveRegion);
+    connectAction("file-save-segments", &SaveCommands::onSaveSegments);
+    connectAction("file-save-template", &SaveCommands::onSaveTemplate);
+    connectAction("file-save-bank", &SaveCommands::onSaveBank);
+    connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank);
+    connect(m_window.findChild<QAction*>("segment-save"), &QAction::triggered, this, [this] {
         if (idle())
             onSaveSegmentAt(m_popupX);
     });
     // The context menu saves the segment where it was opened.
-    connect(m_form.waveBox(), &QWidget::customContextMenuRequested, this,
+    connect(m_window.waveBox(), &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popupX = at.x(); });
 }
 
@@ -74,7 +75,7 @@ SaveCommands::~SaveCommands() = default;
 
 void SaveCommands::connectAction(const char* name, Handler handler)
 {
-    connect(m_form.findChild<QAction*>(name), &QAction::triggered, this, [this, handler] {
+    connect(m_window.findChild<QAction*>(name), &QAction::triggered, this, [this, handler] {
         if (idle())
             (this->*handler)();
     });
@@ -82,36 +83,37 @@ void SaveCommands::connectAction(const char* name, Handler handler)
 
 bool SaveCommands::idle() const
 {
-    return !m_running && !m_form.document().busy && !m_form.loadInProgress()
-        && !m_form.finderRunning();
+    return !m_running && !m_window.document().busy && !m_window.loadInProgress()
+        && !m_window.finderRunning();
 }
 
 void SaveCommands::updateEnabled()
 {
-    const SampleDocument& doc = m_form.document();
+    const SampleDocument& doc = m_window.document();
     const bool present = doc.documentPresent;
     const auto enable
-        = [this](const char* name, bool on) { m_form.findChild<QAction*>(name)->setEnabled(on); };
-    enable("Saveitem", present && !doc.fileName.empty() && !doc.readOnly);
-    enable("SaveSelectItem", present && !doc.fileName.empty() && doc.selection.selected());
-    enable("PopUpSave", present && !doc.fileName.empty());
-    for (const char* name : { "SaveAsitem", "SaveRegionItem", "SplitMenuItem", "SaveMidMenuItem",
-             "SaveSFItem", "SaveSFM" })
+        = [this](const char* name, bool on) { m_window.findChild<QAction*>(name)->setEnabled(on); };
+    enable("file-save", present && !doc.fileName.empty() && !doc.readOnly);
+    enable(
+        "file-save-selected-segment", present && !doc.fileName.empty() && doc.selection.selected());
+    enable("segment-save", present && !doc.fileName.empty());
+    for (const char* name : { "file-save-as", "file-save-region", "file-save-segments",
+             "file-save-template", "file-save-bank", "file-save-template-and-bank" })
         enable(name, present);
 }
 
 void SaveCommands::begin(const QString& status)
 {
     m_running = true;
-    m_form.enterBusy();
-    m_form.setStatus(1, status);
+    m_window.enterBusy();
+    m_window.setStatus(1, status);
 }
 
 void SaveCommands::end()
 {
     m_running = false;
-    m_form.setStatus(1, QString::fromStdString(m_form.document().formatText()));
-    m_form.leaveBusy();
+    m_window.setStatus(1, QString::fromStdString(m_window.document().formatText()));
+    m_window.leaveBusy();
 }
 
 // ---------------------------------------------------------------- wave files
@@ -119,8 +121,9 @@ void SaveCommands::end()
 QString SaveCommands::askWaveName(const QString& fileName)
 {
     const FileChooser::SaveRequest request { "Save Waveform As",
-        QString::fromStdString(m_form.configuration().saveDir), kWaveFilters, 1, "wav", fileName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+        QString::fromStdString(m_window.configuration().saveDir), kWaveFilters, 1, "wav",
+        fileName };
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
     QString path = choice.path;
     // The workers build every name on the chosen one minus its last four characters, so
     // a name without one of the two extensions gets the chosen type's.
@@ -132,7 +135,7 @@ QString SaveCommands::askWaveName(const QString& fileName)
 
 void SaveCommands::onSave()
 {
-    const SampleDocument& doc = m_form.document();
+    const SampleDocument& doc = m_window.document();
     if (!doc.documentPresent || doc.fileName.empty())
         return;
     startWaveSave(SaveCommand::Save, doc.fileName);
@@ -140,7 +143,7 @@ void SaveCommands::onSave()
 
 void SaveCommands::onSaveAs()
 {
-    const SampleDocument& doc = m_form.document();
+    const SampleDocument& doc = m_window.document();
     if (!doc.documentPresent)
         return;
     const QString path = askWaveName(QString::fromStdString(saveAsDialogName(doc.fileName)));
@@ -150,7 +153,7 @@ void SaveCommands::onSaveAs()
 
 void SaveCommands::onSaveSelectedSegment()
 {
-    const SampleDocument& doc = m_form.document();
+    const SampleDocument& doc = m_window.document();
     if (!doc.documentPresent || doc.fileName.empty() || !doc.selection.selected())
         return;
     const QString path = askWaveName("*.wav");
@@ -160,7 +163,7 @@ void SaveCommands::onSaveSelectedSegment()
 
 void SaveCommands::onSaveSegmentAt(int x)
 {
-    const SampleDocument& doc = m_form.document();
+    const SampleDocument& doc = m_window.document();
     if (!doc.documentPresent || doc.fileName.empty())
         return;
     startSaveSegment(x);
@@ -175,7 +178,7 @@ void SaveCommands::startSaveSegment(int mouseX)
 
 void SaveCommands::onSaveRegion()
 {
-    if (!m_form.document().documentPresent)
+    if (!m_window.document().documentPresent)
         return;
     const QString path = askWaveName({});
     if (!path.isEmpty())
@@ -184,7 +187,7 @@ void SaveCommands::onSaveRegion()
 
 void SaveCommands::onSaveSegments()
 {
-    SampleDocument& doc = m_form.document();
+    SampleDocument& doc = m_window.document();
     if (!doc.documentPresent)
         return;
     m_keymapDialog->setHelpTopic(3);
@@ -214,7 +217,7 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
         break;
     case SaveCommand::SaveSegment:
         worker = std::make_unique<SaveSegmentUnderPointerWorker>(m_mainThread, m_writer, chosenName,
-            mouseX, std::max(1, m_form.waveBox()->width()), done);
+            mouseX, std::max(1, m_window.waveBox()->width()), done);
         break;
     case SaveCommand::SaveRegion:
         worker = std::make_unique<SaveRegionWorker>(m_mainThread, m_writer, chosenName, done);
@@ -228,10 +231,10 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
 
 void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenName, int mouseX)
 {
-    SampleDocument& doc = m_form.document();
+    SampleDocument& doc = m_window.document();
     const bool failed = m_writer.saveError();
     if (command != SaveCommand::Save)
-        m_form.configuration().saveDir = folderOf(chosenName);
+        m_window.configuration().saveDir = folderOf(chosenName);
     if (!failed && (command == SaveCommand::Save || command == SaveCommand::SaveAs)) {
         if (command == SaveCommand::SaveAs) {
             doc.fileName = chosenBase(chosenName) + m_writer.extension();
@@ -239,9 +242,9 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
             addRecentFile(doc.fileName);
         }
         doc.modified = false;
-        m_form.updateTitle();
+        m_window.updateTitle();
         updateEnabled();
-        m_form.findChild<QAction*>("RevertItem")->setEnabled(true);
+        m_window.findChild<QAction*>("file-revert")->setEnabled(true);
     }
     end();
     if (finishSave(command, m_writer, m_prompt))
@@ -265,7 +268,7 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
         onSaveRegion();
         break;
     case SaveCommand::SaveSegmentsInLoop:
-        if (const QString path = askWaveName(QString::fromStdString(m_form.document().fileName));
+        if (const QString path = askWaveName(QString::fromStdString(m_window.document().fileName));
             !path.isEmpty())
             startWaveSave(command, path.toStdString());
         break;
@@ -274,10 +277,10 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
 
 void SaveCommands::addRecentFile(const std::string& path)
 {
-    RecentFileList& list = m_form.configuration().recentFiles;
+    RecentFileList& list = m_window.configuration().recentFiles;
     offerRecentFile(list, path);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        QAction* item = m_form.findChild<QAction*>(QString("SubOpenItem%1").arg(i + 1));
+        QAction* item = m_window.findChild<QAction*>(WindowActions::recentFileId(i));
         item->setText(QString::fromStdString(list[i]));
         item->setVisible(!list[i].empty());
     }
@@ -285,12 +288,12 @@ void SaveCommands::addRecentFile(const std::string& path)
 
 bool SaveCommands::saveForPrompt()
 {
-    if (!m_form.findChild<QAction*>("Saveitem")->isEnabled() || !idle())
+    if (!m_window.findChild<QAction*>("file-save")->isEnabled() || !idle())
         return false;
     onSave();
     while (m_running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !m_form.document().modified;
+    return !m_window.document().modified;
 }
 
 // ---------------------------------------------------------------- MIDI template
@@ -307,34 +310,35 @@ void SaveCommands::onSaveTemplateAndBank()
 
 void SaveCommands::saveTemplate(bool combined)
 {
-    SampleDocument& doc = m_form.document();
+    SampleDocument& doc = m_window.document();
     if (!doc.documentPresent)
         return;
     m_keymapDialog->setHelpTopic(13);
     if (!checkTempoBeforeCut(doc, m_prompt))
         return;
-    m_form.refreshTempoDisplay();
+    m_window.refreshTempoDisplay();
     if (!m_keymapDialog->run(doc.countRegionPoints(), true))
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
-        QString::fromStdString(m_form.configuration().saveMidDir), kMidiFilters, 0, "mid",
+        QString::fromStdString(m_window.configuration().saveMidDir), kMidiFilters, 0, "mid",
         QString::fromStdString(doc.fileName) };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
     if (choice.path.isEmpty())
         return;
     TemplateSaveWorker::Options options;
     options.format = choice.filterIndex == 1 ? 1 : 0;
-    options.filterEnable = m_form.configuration().filterEnable;
+    options.filterEnable = m_window.configuration().filterEnable;
     const std::string chosen = choice.path.toStdString();
     begin(TemplateSaveWorker::kStatusText);
     doc.busy = true;
-    Worker::launch(std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(),
-        m_prompt, chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); }));
+    Worker::launch(
+        std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(), m_prompt,
+            chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); }));
 }
 
 void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
 {
-    m_form.configuration().saveMidDir = folderOf(chosenName);
+    m_window.configuration().saveMidDir = folderOf(chosenName);
     end();
     if (!combined)
         return;
@@ -355,7 +359,7 @@ void SaveCommands::onSaveBank()
 
 void SaveCommands::saveBank(bool keymapShown)
 {
-    SampleDocument& doc = m_form.document();
+    SampleDocument& doc = m_window.document();
     if (!doc.documentPresent)
         return;
     if (!keymapShown) {
@@ -365,9 +369,9 @@ void SaveCommands::saveBank(bool keymapShown)
             return;
     }
     const FileChooser::SaveRequest request { "Save Sound Bank As",
-        QString::fromStdString(m_form.configuration().saveSFDir), kBankFilters, m_bankFilter, "sf2",
-        m_bankName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_form, request);
+        QString::fromStdString(m_window.configuration().saveSFDir), kBankFilters, m_bankFilter,
+        "sf2", m_bankName };
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
     const std::string song = std::exchange(m_hydrogenSong, {});
     if (choice.path.isEmpty())
         return;
@@ -406,18 +410,18 @@ void SaveCommands::saveBank(bool keymapShown)
 
 void SaveCommands::bankEnded(const std::string& chosenName)
 {
-    m_form.setRebuild();
-    m_form.configuration().saveSFDir = folderOf(chosenName);
+    m_window.setRebuild();
+    m_window.configuration().saveSFDir = folderOf(chosenName);
     m_bankName = "*.sf2";
     end();
-    m_form.redrawWaveform();
+    m_window.redrawWaveform();
 }
 
 void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
 {
     m_writer.setSmoothingLevel(m_form6->mapping().effectiveSmoothingLevel());
     begin(HydrogenSaveWorker::kStatusText);
-    m_form.document().busy = true;
+    m_window.document().busy = true;
     Worker::launch(std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt,
         chosenName, songName, [this, chosenName] { bankEnded(chosenName); }));
 }
@@ -440,7 +444,7 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
 
 void SaveCommands::pinnacleEnded(const std::string& chosenName)
 {
-    SampleDocument& doc = m_form.document();
+    SampleDocument& doc = m_window.document();
     std::string failure;
     if (m_writer.saveError()) {
         // A bank that names missing segment files would be no use.
@@ -456,11 +460,11 @@ void SaveCommands::pinnacleEnded(const std::string& chosenName)
     }
     m_pinnacle.reset();
     doc.busy = false;
-    m_form.configuration().saveSFDir = folderOf(chosenName);
+    m_window.configuration().saveSFDir = folderOf(chosenName);
     m_bankName = "*.pbf";
     end();
-    m_form.setRebuild();
-    m_form.redrawWaveform();
+    m_window.setRebuild();
+    m_window.redrawWaveform();
     if (!failure.empty())
         m_prompt.error(failure);
 }

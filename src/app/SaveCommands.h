@@ -29,7 +29,8 @@ class UserPrompt;
 class SaveCommands : public QObject {
     Q_OBJECT
 public:
-    SaveCommands(MainWindow& form, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
+    SaveCommands(
+        MainWindow& window, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
     ~SaveCommands() override;
 
     void onSave();
@@ -79,7 +80,7 @@ private:
     void end();
     void addRecentFile(const std::string& path);
 
-    MainWindow& m_form;
+    MainWindow& m_window;
     UserPrompt& m_prompt;
     MainThread& m_mainThread;
     FileChooser& m_files;

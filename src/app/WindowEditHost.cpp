@@ -7,40 +7,40 @@ namespace sw {
 
 void WindowEditHost::stopPlayback()
 {
-    m_form.transport().stop();
+    m_window.transport().stop();
 }
 
 void WindowEditHost::closeOutput()
 {
-    m_form.transport().closeOutput();
+    m_window.transport().closeOutput();
 }
 
 void WindowEditHost::refreshBuffers()
 {
-    m_form.transport().refreshBuffers();
+    m_window.transport().refreshBuffers();
 }
 
 void WindowEditHost::formatChanged()
 {
-    m_form.formatChanged();
+    m_window.formatChanged();
 }
 
 void WindowEditHost::redraw()
 {
-    m_form.documentEdited();
+    m_window.documentEdited();
 }
 
 void WindowEditHost::showStatus(const std::string& text)
 {
-    m_form.setStatus(1, QString::fromStdString(text));
+    m_window.setStatus(1, QString::fromStdString(text));
 }
 
 void WindowEditHost::busyChanged(bool busy)
 {
     if (busy)
-        m_form.enterBusy();
+        m_window.enterBusy();
     else
-        m_form.leaveBusy();
+        m_window.leaveBusy();
 }
 
 } // namespace sw

@@ -9,8 +9,8 @@ class MainWindow;
 // The main window as the edits and processing commands see it.
 class WindowEditHost final : public EditHost {
 public:
-    explicit WindowEditHost(MainWindow& form)
-        : m_form(form)
+    explicit WindowEditHost(MainWindow& window)
+        : m_window(window)
     {
     }
 
@@ -23,7 +23,7 @@ public:
     void busyChanged(bool busy) override;
 
 private:
-    MainWindow& m_form;
+    MainWindow& m_window;
 };
 
 } // namespace sw

@@ -23,7 +23,7 @@ WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevic
     , m_buttons(buttons)
 {
     m_engine.setSource(&doc.buffer);
-    m_cursorTimer.setObjectName("SuperTimer1");
+    m_cursorTimer.setObjectName("cursorTimer");
     m_cursorTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_cursorTimer, &QTimer::timeout, this, [this] { m_transport.onCursorTimer(); });
     const Transport::ButtonId ids[4]

@@ -38,14 +38,14 @@ int main(int argc, char** argv)
     // The first sound system with an output: JACK, PulseAudio or ALSA.
     sw::RtAudioWaveOut soundCard(mainThread);
     const bool soundCardFound = soundCard.deviceCount() > 0;
-    sw::MainWindow form({ config, prompt, mainThread, files, sw::platformDefaults(),
+    sw::MainWindow window({ config, prompt, mainThread, files, sw::platformDefaults(),
         soundCardFound ? &soundCard : nullptr, !soundCardFound });
-    prompt.setParent(&form);
+    prompt.setParent(&window);
     if (!args.empty())
-        form.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));
+        window.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));
 
     splash->hide();
     delete splash;
-    form.show();
+    window.show();
     return app.exec();
 }

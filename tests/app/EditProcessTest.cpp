@@ -106,14 +106,14 @@ namespace {
         {
             const Samples edited = samples();
             EXPECT_NE(edited, before) << what;
-            EXPECT_TRUE(act("mnuUndo")->isEnabled()) << what;
+            EXPECT_TRUE(act("edit-undo")->isEnabled()) << what;
             EXPECT_TRUE(window().windowTitle().contains("* - Slicewright")) << what;
-            run("mnuUndo");
+            run("edit-undo");
             EXPECT_EQ(samples(), before) << what;
-            EXPECT_EQ(act("mnuUndo")->text(), "&Redo") << what;
-            run("mnuUndo");
+            EXPECT_EQ(act("edit-undo")->text(), "&Redo") << what;
+            run("edit-undo");
             EXPECT_EQ(samples(), edited) << what;
-            EXPECT_EQ(act("mnuUndo")->text(), "&Undo") << what;
+            EXPECT_EQ(act("edit-undo")->text(), "&Undo") << what;
         }
     };
 } // namespace
@@ -127,7 +127,7 @@ TEST_F(EditProcessTest, SegmentEditsAndCropChangeTheSampleAndUndoRestoresIt)
     };
     // Segments [0, 2000), [2000, 5000), [5000, 8000) bytes; the mouse in the middle one.
     const Case cases[] = {
-        { "popupSilence",
+        { "segment-silence",
             [](const Samples& b, const Samples& a) {
                 for (std::size_t i = 0; i < 4000; ++i) {
                     if (i >= 1000 && i < 2500) {
@@ -139,14 +139,14 @@ TEST_F(EditProcessTest, SegmentEditsAndCropChangeTheSampleAndUndoRestoresIt)
                 EXPECT_EQ(a[750], b[750]);
                 EXPECT_EQ(a[999], 0);
             } },
-        { "PopupRev",
+        { "segment-reverse",
             [](const Samples& b, const Samples& a) {
                 EXPECT_TRUE(std::equal(a.begin() + 1000, a.begin() + 2500,
                     Samples(b.rbegin() + 1500, b.rbegin() + 3000).begin()));
                 EXPECT_TRUE(std::equal(a.begin(), a.begin() + 1000, b.begin()));
                 EXPECT_TRUE(std::equal(a.begin() + 2500, a.end(), b.begin() + 2500));
             } },
-        { "CropRegion1",
+        { "edit-crop",
             [](const Samples& b, const Samples& a) {
                 EXPECT_EQ(a, Samples(b.begin() + 1000, b.begin() + 2500));
             } },
@@ -161,7 +161,7 @@ TEST_F(EditProcessTest, SegmentEditsAndCropChangeTheSampleAndUndoRestoresIt)
         run(c.item);
         c.check(before, samples());
         expectUndoRestores(before, c.item);
-        run("mnuUndo"); // back to the fixture for the next case
+        run("edit-undo"); // back to the fixture for the next case
         ASSERT_EQ(samples(), before);
     }
     EXPECT_TRUE(prompt.empty());
@@ -171,7 +171,7 @@ TEST_F(EditProcessTest, CopyAndPasteGoThroughTheSystemClipboard)
 {
     const Samples stereo = test::testSignal(3000, 2, 7);
     open(writeSamples("stereo.wav", 2, stereo));
-    run("mnuCopyAll");
+    run("edit-copy-all");
     const QByteArray image = clipboardWave();
     ASSERT_EQ(image.size(), 46 + 12000);
     EXPECT_EQ(image.left(4), "RIFF");
@@ -180,41 +180,41 @@ TEST_F(EditProcessTest, CopyAndPasteGoThroughTheSystemClipboard)
     // A stereo clip pasted over a mono sample: two channels, linked, and Undo goes back.
     open(writeSamples("mono.wav", 1, test::testSignal(5000, 1, 3)));
     const Samples mono = samples();
-    emit window().findChild<QMenu*>("Edit1")->aboutToShow();
-    ASSERT_TRUE(act("mnuPasteAllKeep")->isEnabled());
-    run("mnuPasteAllKeep");
+    emit window().findChild<QMenu*>("menu-edit")->aboutToShow();
+    ASSERT_TRUE(act("edit-paste-keep-points")->isEnabled());
+    run("edit-paste-keep-points");
     EXPECT_EQ(samples(), stereo);
     EXPECT_TRUE(doc().stereo());
     EXPECT_FALSE(doc().splitMode());
-    EXPECT_TRUE(act("LeftChannel")->isEnabled());
+    EXPECT_TRUE(act("view-left-channel")->isEnabled());
     EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo");
-    run("mnuUndo");
+    run("edit-undo");
     EXPECT_EQ(samples(), mono);
     EXPECT_FALSE(doc().stereo());
-    EXPECT_FALSE(act("LeftChannel")->isEnabled());
+    EXPECT_FALSE(act("view-left-channel")->isEnabled());
 
     // Copy Segment and Paste Into Segment: a short clip leaves the rest of the segment silent.
     setPoints({ 2000, 4000 });
     mouseAt(1000);
-    run("CopySegment1");
+    run("segment-copy");
     ASSERT_EQ(clipboardWave().size(), 46 + 2000);
     mouseAt(6000);
-    run("PasteIntoSegment2");
+    run("segment-paste");
     const Samples pasted = samples();
     EXPECT_TRUE(std::equal(pasted.begin() + 2000, pasted.begin() + 3000, mono.begin()));
     EXPECT_TRUE(std::all_of(pasted.begin() + 3000, pasted.end(), [](auto s) { return s == 0; }));
     EXPECT_TRUE(std::equal(pasted.begin(), pasted.begin() + 2000, mono.begin()));
-    expectUndoRestores(mono, "PasteIntoSegment2");
+    expectUndoRestores(mono, "segment-paste");
 
     // Paste All And Find New without a document makes one from the clip and finds points.
     prompt.script(UserPrompt::Answer::No); // not saved
-    trigger("FileCloseItem");
+    trigger("file-close");
     ASSERT_FALSE(doc().documentPresent);
-    run("mnuPasteNew");
+    run("edit-paste-find-points");
     EXPECT_TRUE(doc().documentPresent);
     EXPECT_EQ(doc().dataLength(), 2000u);
     EXPECT_FALSE(doc().findPending);
-    EXPECT_TRUE(act("mnuCopyAll")->isEnabled());
+    EXPECT_TRUE(act("edit-copy-all")->isEnabled());
     EXPECT_EQ(prompt.entries().size(), 1u) << "only the save question";
 }
 
@@ -226,23 +226,23 @@ TEST_F(EditProcessTest, ClipboardWithoutUsableWaveDataIsRefused)
     const test::Bytes eightBit
         = test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(400, 0x80) });
     setClipboard(QByteArray(reinterpret_cast<const char*>(eightBit.data()), eightBit.size()));
-    run("mnuPasteAllKeep");
+    run("edit-paste-keep-points");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, kPastedNot16BitMessage);
     EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
     EXPECT_EQ(samples(), before);
-    EXPECT_FALSE(act("mnuUndo")->isEnabled());
+    EXPECT_FALSE(act("edit-undo")->isEnabled());
 
     setClipboard("not a wave at all");
-    run("mnuPasteNew");
-    run("PasteIntoSegment2");
+    run("edit-paste-find-points");
+    run("segment-paste");
     EXPECT_EQ(samples(), before);
     EXPECT_EQ(prompt.entries().size(), 1u);
 
     QGuiApplication::clipboard()->setText("text only");
-    emit window().findChild<QMenu*>("Edit1")->aboutToShow();
-    EXPECT_FALSE(act("mnuPasteAllKeep")->isEnabled());
-    EXPECT_FALSE(act("mnuPasteNew")->isEnabled());
+    emit window().findChild<QMenu*>("menu-edit")->aboutToShow();
+    EXPECT_FALSE(act("edit-paste-keep-points")->isEnabled());
+    EXPECT_FALSE(act("edit-paste-find-points")->isEnabled());
 }
 
 TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
@@ -261,28 +261,28 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
             ASSERT_EQ(a[i], f(b[i])) << i;
     };
     const Case cases[] = {
-        { "Normalise1", "NormaliseDialog", "okButton", {},
+        { "process-normalise", "NormaliseDialog", "okButton", {},
             [](const Samples&, const Samples& a) {
                 const auto peak = std::max_element(
                     a.begin(), a.end(), [](int x, int y) { return std::abs(x) < std::abs(y); });
                 EXPECT_EQ(std::abs(int(*peak)), 32767);
             } },
-        { "Invert1", nullptr, nullptr, {},
+        { "process-invert", nullptr, nullptr, {},
             [&](const Samples& b, const Samples& a) {
                 each(b, a, [](std::int16_t s) { return std::int16_t(-s - 1); });
             } },
-        { "Bitreduction1", "QuantiseDialog", "okButton",
-            [](QDialog& d) { d.findChild<QSlider*>("TrackBar1")->setValue(4); },
+        { "process-quantise", "QuantiseDialog", "okButton",
+            [](QDialog& d) { d.findChild<QSlider*>("levelSlider")->setValue(4); },
             [&](const Samples& b, const Samples& a) {
                 each(b, a, [](std::int16_t s) { return std::int16_t(s / 4096 * 4096); });
             } },
-        { "Convert1", "ChannelConvertDialog", "okButton", {},
+        { "process-convert-channels", "ChannelConvertDialog", "okButton", {},
             [](const Samples& b, const Samples& a) {
                 ASSERT_EQ(a.size(), 2 * b.size());
                 for (std::size_t i = 0; i < b.size(); ++i)
                     ASSERT_TRUE(a[2 * i] == b[i] && a[2 * i + 1] == b[i]) << i;
             } },
-        { "Randomise2", nullptr, nullptr, {},
+        { "process-randomise-keep-points", nullptr, nullptr, {},
             [](const Samples& b, const Samples& a) {
                 Samples x = a, y = b;
                 std::sort(x.begin(), x.end());
@@ -301,11 +301,11 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
         c.check(before, samples());
         EXPECT_EQ(window().statusText(1), QString::fromStdString(doc().formatText())) << c.item;
         expectUndoRestores(before, c.item);
-        run("mnuUndo");
+        run("edit-undo");
         ASSERT_EQ(samples(), before) << c.item;
         EXPECT_FALSE(doc().stereo()) << c.item;
-        EXPECT_FALSE(act("LeftChannel")->isEnabled()) << c.item;
-        if (std::string(c.item) == "Randomise2") {
+        EXPECT_FALSE(act("view-left-channel")->isEnabled()) << c.item;
+        if (std::string(c.item) == "process-randomise-keep-points") {
             EXPECT_EQ(doc().points.count(), points.count());
         }
     }
@@ -320,20 +320,20 @@ TEST_F(EditProcessTest, SampleRateAndChannelModeFollowTheirControls)
         EXPECT_EQ(box->currentText(), "44100");
         box->setEditText("32000");
     });
-    run("Adjustsamplerate1");
+    run("process-sample-rate");
     EXPECT_EQ(doc().format.sampleRate, 32000u);
     EXPECT_EQ(window().statusText(1), "16 Bit / 32000 hz stereo");
-    run("mnuUndo");
+    run("edit-undo");
     EXPECT_EQ(doc().format.sampleRate, 44100u);
 
     setPoints({ 4000 });
-    auto* cButton = window().findChild<QToolButton*>("CButton");
-    run("LR2");
+    auto* cButton = window().findChild<QToolButton*>("channelModeButton");
+    run("channel-split");
     EXPECT_TRUE(doc().splitMode());
     EXPECT_EQ(cButton->text(), "L / R");
-    EXPECT_TRUE(act("LR2")->isChecked());
+    EXPECT_TRUE(act("channel-split")->isChecked());
     EXPECT_EQ(doc().points.count(), 2u);
-    run("LR1");
+    run("channel-linked");
     EXPECT_FALSE(doc().splitMode());
     EXPECT_EQ(cButton->text(), "L + R");
     EXPECT_EQ(doc().points.count(), 1u);
@@ -344,14 +344,14 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
     open(writeSamples(
         "gaps.wav", 1, loudThenQuiet({ { 2000, true }, { 3000, false }, { 2000, true } })));
     const Samples before = samples();
-    act("Smooth1")->setChecked(false); // the junction point stays where the gap was
+    act("process-cut-smooth")->setChecked(false); // the junction point stays where the gap was
     answer("StripSilenceDialog", "okButton", [](QDialog& d) {
         auto* gap = d.findChild<QSlider*>("gapSlider");
         EXPECT_EQ(gap->value(), 10000);
         gap->setValue(2500);
         d.findChild<QSlider*>("thresholdSlider")->setValue(30);
     });
-    run("StripSilence1");
+    run("edit-strip-silence");
     EXPECT_EQ(doc().dataLength(), 8000u);
     EXPECT_EQ(window().configuration().gapp, 2500);
     EXPECT_EQ(window().configuration().thold, 30);
@@ -359,7 +359,7 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
     for (std::uint32_t i = 1; i <= doc().points.count(); ++i)
         junction = junction || (doc().points[i].position == 4000 && doc().points[i].locked);
     EXPECT_TRUE(junction) << "a locked point where the gap was";
-    expectUndoRestores(before, "StripSilence1");
+    expectUndoRestores(before, "edit-strip-silence");
 
     // Cancel keeps the track bars' values too, and changes nothing else.
     QTimer::singleShot(50, [] {
@@ -369,7 +369,7 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
         d->findChild<QPushButton*>("cancelButton")->click();
     });
     const Samples edited = samples();
-    run("StripSilence1");
+    run("edit-strip-silence");
     EXPECT_EQ(window().configuration().gapp, 1234);
     EXPECT_EQ(samples(), edited);
 }
@@ -380,7 +380,7 @@ TEST_F(EditProcessTest, AProcessingErrorLeavesTheSampleUnchanged)
     open(writeSamples("silent.wav", 1, Samples(3000, 0)));
     const Samples before = samples();
     answer("NormaliseDialog", "okButton");
-    run("Normalise1");
+    run("process-normalise");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, kProcessingErrorMessage);
     EXPECT_EQ(samples(), before);
@@ -390,9 +390,11 @@ TEST_F(EditProcessTest, AProcessingErrorLeavesTheSampleUnchanged)
 
 TEST_F(EditProcessTest, CancellingAnOptionDialogChangesNothing)
 {
-    const std::pair<const char*, const char*> dialogs[] = { { "Normalise1", "NormaliseDialog" },
-        { "Bitreduction1", "QuantiseDialog" }, { "Convert1", "ChannelConvertDialog" },
-        { "Adjustsamplerate1", "SampleRateDialog" }, { "StripSilence1", "StripSilenceDialog" } };
+    const std::pair<const char*, const char*> dialogs[]
+        = { { "process-normalise", "NormaliseDialog" }, { "process-quantise", "QuantiseDialog" },
+              { "process-convert-channels", "ChannelConvertDialog" },
+              { "process-sample-rate", "SampleRateDialog" },
+              { "edit-strip-silence", "StripSilenceDialog" } };
     open(writeSamples("mono.wav", 1, test::testSignal(3000, 1)));
     const Samples before = samples();
     const QString title = window().windowTitle();
@@ -402,7 +404,7 @@ TEST_F(EditProcessTest, CancellingAnOptionDialogChangesNothing)
         EXPECT_EQ(samples(), before) << item;
         EXPECT_EQ(doc().format.sampleRate, 44100u) << item;
         EXPECT_EQ(window().windowTitle(), title) << item;
-        EXPECT_FALSE(act("mnuUndo")->isEnabled()) << item;
+        EXPECT_FALSE(act("edit-undo")->isEnabled()) << item;
     }
     EXPECT_TRUE(prompt.empty());
 }
@@ -412,20 +414,20 @@ TEST_F(EditProcessTest, ReCutCanBeUndoneWhileSampleUndoIsOff)
     store.writeString(kConfigGroup, "EnableUndo", "false");
     open(writeSamples("mono.wav", 1, test::testSignal(6000, 1)));
     const Samples before = samples();
-    run("Invert1");
+    run("process-invert");
     EXPECT_NE(samples(), before);
-    EXPECT_FALSE(act("mnuUndo")->isEnabled()) << "sample data is not recorded";
+    EXPECT_FALSE(act("edit-undo")->isEnabled()) << "sample data is not recorded";
     mouseAt(100);
-    run("PopupRev");
-    EXPECT_FALSE(act("mnuUndo")->isEnabled());
+    run("segment-reverse");
+    EXPECT_FALSE(act("edit-undo")->isEnabled());
 
     window().configuration().enableUndo = true;
     window().undoRecord().setRecordingEnabled(true);
     setPoints({ 2000, 5000 });
     const PointTable points = doc().points;
-    run("Recut1");
-    ASSERT_TRUE(act("mnuUndo")->isEnabled()) << "Re-cut records the points it replaces";
-    run("mnuUndo");
+    run("process-recut");
+    ASSERT_TRUE(act("edit-undo")->isEnabled()) << "Re-cut records the points it replaces";
+    run("edit-undo");
     ASSERT_EQ(doc().points.count(), points.count());
     for (std::uint32_t i = 1; i <= points.count(); ++i)
         EXPECT_EQ(doc().points[i].position, points[i].position) << i;

@@ -14,6 +14,7 @@
 #include "support/WaveBuilder.h"
 #include "util/RecordingPrompt.h"
 #include "view/widgets/WaveBox.h"
+#include "view/widgets/WaveRenderer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,22 +45,22 @@ TEST_F(MainWindowTest, StartsWithNoDocument)
     EXPECT_EQ(w.windowTitle(), "Slicewright");
     EXPECT_EQ(w.statusText(1), "No File Loaded");
     EXPECT_EQ(w.statusText(3), "x1.0");
-    for (const char* name :
-        { "FileCloseItem", "RevertItem", "SavePoint", "OpenPoint", "Recut1", "N8ths1" })
+    for (const char* name : { "file-close", "file-revert", "file-save-points", "file-open-points",
+             "process-recut", "process-cut-8ths" })
         EXPECT_FALSE(act(name)->isEnabled()) << name;
-    EXPECT_TRUE(act("FileOpenItem")->isEnabled());
-    EXPECT_FALSE(child<QSlider>("TrackBar1")->isEnabled());
+    EXPECT_TRUE(act("file-open")->isEnabled());
+    EXPECT_FALSE(child<QSlider>("sensitivitySlider")->isEnabled());
     EXPECT_EQ(w.document().threshold, SampleDocument::kStartupThreshold);
     EXPECT_TRUE(prompt.empty());
-    for (const char* name :
-        { "FileOpenItem", "Saveitem", "mnuUndo", "Recut1", "ShowTempo1", "ShowSensitivity1",
-            "LeftChannel", "mnuLockAll", "SMIDITransfer1", "Transmit1", "HelpAboutItem" })
+    for (const char* name : { "file-open", "file-save", "edit-undo", "process-recut",
+             "tempo-bars-beats", "slice-sensitivity", "view-left-channel", "edit-lock-all",
+             "sampler-transfer", "sampler-profiles", "help-about" })
         EXPECT_NE(act(name), nullptr) << name;
-    EXPECT_EQ(act("ShowTempo1")->shortcut(), QKeySequence("Ctrl+T"));
-    EXPECT_EQ(act("ShowSensitivity1")->shortcut(), QKeySequence("Ctrl+Y"));
-    EXPECT_EQ(act("Recut1")->shortcut(), QKeySequence("Ctrl+R"));
-    EXPECT_EQ(act("Silence1")->shortcut(), QKeySequence(Qt::Key_Delete));
-    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "nothing to save";
+    EXPECT_EQ(act("tempo-bars-beats")->shortcut(), QKeySequence("Ctrl+T"));
+    EXPECT_EQ(act("slice-sensitivity")->shortcut(), QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(act("process-recut")->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(act("edit-silence")->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_FALSE(act("file-save")->isEnabled()) << "nothing to save";
 }
 
 TEST_F(MainWindowTest, OpeningAFileSetsTitleStatusAndCommands)
@@ -75,21 +76,21 @@ TEST_F(MainWindowTest, OpeningAFileSetsTitleStatusAndCommands)
         MainWindow& w = window();
         EXPECT_EQ(w.windowTitle().toStdString(), fileNamePart(path) + " - Slicewright");
         EXPECT_EQ(w.statusText(1).toStdString(), c.status);
-        for (const char* name :
-            { "FileCloseItem", "RevertItem", "SavePoint", "OpenPoint", "Recut1" })
+        for (const char* name : { "file-close", "file-revert", "file-save-points",
+                 "file-open-points", "process-recut" })
             EXPECT_TRUE(act(name)->isEnabled()) << name;
-        EXPECT_EQ(act("LeftChannel")->isEnabled(), c.channels == 2);
-        EXPECT_TRUE(act("LeftChannel")->isChecked());
-        EXPECT_EQ(act("CButtonAction")->isVisible(), c.channels == 2) << "channel chooser";
-        EXPECT_EQ(child<WaveBox>("Paintbox3")->isVisible(), c.channels == 2);
-        EXPECT_TRUE(child<QSlider>("TrackBar1")->isEnabled());
-        EXPECT_EQ(child<QSlider>("TrackBar1")->value(), 0);
-        EXPECT_EQ(child<QLabel>("Label2")->text(), "0%");
+        EXPECT_EQ(act("view-left-channel")->isEnabled(), c.channels == 2);
+        EXPECT_TRUE(act("view-left-channel")->isChecked());
+        EXPECT_EQ(act("channel-mode")->isVisible(), c.channels == 2) << "channel chooser";
+        EXPECT_EQ(child<WaveBox>("selectedSegmentStrip")->isVisible(), c.channels == 2);
+        EXPECT_TRUE(child<QSlider>("sensitivitySlider")->isEnabled());
+        EXPECT_EQ(child<QSlider>("sensitivitySlider")->value(), 0);
+        EXPECT_EQ(child<QLabel>("sensitivityLabel")->text(), "0%");
         EXPECT_EQ(w.document().threshold, SampleDocument::kLoadedThreshold);
         EXPECT_TRUE(w.document().documentPresent);
         EXPECT_FALSE(w.document().findPending) << "the first paint ran the finder";
         EXPECT_TRUE(w.isEnabled());
-        EXPECT_TRUE(child<QWidget>("epImagePanel1")->isEnabled()) << "busy state left";
+        EXPECT_TRUE(child<QWidget>("waveArea")->isEnabled()) << "busy state left";
     }
     EXPECT_TRUE(prompt.empty());
 }
@@ -130,12 +131,12 @@ TEST_F(MainWindowTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
     SampleDocument& doc = w.document();
     ASSERT_GT(doc.points.count(), 4u) << "the finder found the hits of the demo";
     EXPECT_EQ(doc.boundaries.count(), 0u) << "no point is active before the slider moves";
-    QSlider* slider = child<QSlider>("TrackBar1");
+    QSlider* slider = child<QSlider>("sensitivitySlider");
     const QRgb divider = toQColor(w.configuration().colours.divider).rgb();
     for (const int position : { 30000, 50000, 65535 }) {
         slider->setValue(position);
         EXPECT_EQ(doc.threshold, 65534 - position);
-        EXPECT_EQ(child<QLabel>("Label2")->text().toStdString(),
+        EXPECT_EQ(child<QLabel>("sensitivityLabel")->text().toStdString(),
             SampleDocument::sensitivityLabel(position));
         std::vector<std::uint32_t> expected;
         for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
@@ -152,7 +153,7 @@ TEST_F(MainWindowTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
             }
         }
     }
-    EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
+    EXPECT_EQ(child<QLabel>("sensitivityLabel")->text(), "100%");
 }
 
 TEST_F(MainWindowTest, RecutFindsThePointsAgainInSplitMode)
@@ -162,7 +163,7 @@ TEST_F(MainWindowTest, RecutFindsThePointsAgainInSplitMode)
     for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
         EXPECT_EQ(doc.points[i].channel, 1) << "linked mode";
     doc.channelMode = ChannelMode::Split;
-    trigger("Recut1");
+    trigger("process-recut");
     settle();
     int left = 0;
     for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
@@ -178,18 +179,18 @@ TEST_F(MainWindowTest, GridCutFromTheMenuAsksForATempoAndLocksTheGrid)
     open(demo("demo.wav", 1)); // two bars, 4 seconds
     MainWindow& w = window();
     SampleDocument& doc = w.document();
-    act("Smooth1")->setChecked(false);
+    act("process-cut-smooth")->setChecked(false);
     prompt.script(UserPrompt::Answer::Cancel);
-    trigger("N16ths1");
+    trigger("process-cut-16ths");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, "No tempo information has been set!\r\nSet to one bar?");
     EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesCancel);
     EXPECT_FALSE(doc.points[1].locked) << "Cancel leaves the found points";
 
-    trigger("N16ths1"); // Yes: one bar
+    trigger("process-cut-16ths"); // Yes: one bar
     settle();
-    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
-    EXPECT_EQ(child<QLabel>("Label3")->text(), "60.00 BPM");
+    EXPECT_EQ(child<QLabel>("barsLabel")->text(), "1");
+    EXPECT_EQ(child<QLabel>("tempoLabel")->text(), "60.00 BPM");
     ASSERT_EQ(doc.points.count(), 15u) << "16 divisions, the line at either end dropped";
     for (std::uint32_t i = 1; i <= 15; ++i) {
         EXPECT_TRUE(doc.points[i].locked);
@@ -198,8 +199,8 @@ TEST_F(MainWindowTest, GridCutFromTheMenuAsksForATempoAndLocksTheGrid)
     EXPECT_EQ(doc.boundaries.count(), 15u) << "locked points are active at 0 %";
     EXPECT_FALSE(doc.modified);
 
-    act("Smooth1")->setChecked(true);
-    trigger("N8ths1");
+    act("process-cut-smooth")->setChecked(true);
+    trigger("process-cut-8ths");
     settle();
     EXPECT_EQ(doc.points.count(), 7u) << "smoothing keeps the number of grid points";
     EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz mono");
@@ -208,14 +209,14 @@ TEST_F(MainWindowTest, GridCutFromTheMenuAsksForATempoAndLocksTheGrid)
 TEST_F(MainWindowTest, BarAndBeatArrowsUpdateTheTempo)
 {
     open(demo("demo.wav", 2));
-    UpDown* bars = child<UpDown>("UpDown1");
-    UpDown* beats = child<UpDown>("UpDown2");
+    UpDown* bars = child<UpDown>("barsUpDown");
+    UpDown* beats = child<UpDown>("beatsUpDown");
     QTest::mouseClick(bars->findChildren<QToolButton*>()[0], Qt::LeftButton);
-    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
-    EXPECT_EQ(child<QLabel>("Label3")->text(), "60.00 BPM");
+    EXPECT_EQ(child<QLabel>("barsLabel")->text(), "1");
+    EXPECT_EQ(child<QLabel>("tempoLabel")->text(), "60.00 BPM");
     QTest::mouseClick(bars->findChildren<QToolButton*>()[0], Qt::LeftButton);
     QTest::mouseClick(beats->findChildren<QToolButton*>()[0], Qt::LeftButton);
-    EXPECT_EQ(child<QLabel>("Label3")->text(), "135.00 BPM") << "9 beats in 4 seconds";
+    EXPECT_EQ(child<QLabel>("tempoLabel")->text(), "135.00 BPM") << "9 beats in 4 seconds";
     EXPECT_EQ(window().document().bars, 2);
     EXPECT_EQ(window().document().beats, 1);
 }
@@ -276,14 +277,14 @@ TEST_F(MainWindowTest, TempoAndSensitivityDialogsFromTheirShortcuts)
         });
     };
     answer("BarsBeatsDialog", "barsEdit", "40000");
-    trigger("ShowTempo1");
-    EXPECT_EQ(child<QLabel>("edit1")->text(), "32767");
+    trigger("tempo-bars-beats");
+    EXPECT_EQ(child<QLabel>("barsLabel")->text(), "32767");
     EXPECT_EQ(w.document().bars, 32767);
 
     answer("SensitivityDialog", "sensitivityEdit", "100");
-    trigger("ShowSensitivity1");
-    EXPECT_EQ(child<QSlider>("TrackBar1")->value(), 65535);
-    EXPECT_EQ(child<QLabel>("Label2")->text(), "100%");
+    trigger("slice-sensitivity");
+    EXPECT_EQ(child<QSlider>("sensitivitySlider")->value(), 65535);
+    EXPECT_EQ(child<QLabel>("sensitivityLabel")->text(), "100%");
     EXPECT_EQ(w.document().threshold, -1);
 }
 
@@ -295,26 +296,26 @@ TEST_F(MainWindowTest, AFullPointTableWarnsOnce)
     for (std::uint32_t i = 0; i < PointTable::kMaxPoints; ++i)
         doc.points.append(SlicePoint { 4 + 8 * i, 100, 1, 0, 1, 0 });
     doc.points.setBoundaries(doc.dataLength());
-    child<QSlider>("TrackBar1")->setValue(65535);
+    child<QSlider>("sensitivitySlider")->setValue(65535);
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text,
         "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!");
     EXPECT_EQ(doc.boundaries.count(), 8192u);
-    child<QSlider>("TrackBar1")->setValue(65000);
+    child<QSlider>("sensitivitySlider")->setValue(65000);
     EXPECT_EQ(prompt.entries().size(), 1u) << "not again for every redraw";
 }
 
 TEST_F(MainWindowTest, ToolbarsFollowTheViewMenu)
 {
     MainWindow& w = window();
-    QWidget* fileBar = w.findChild<QWidget*>("Panel3");
+    QWidget* fileBar = w.findChild<QWidget*>("fileToolbar");
     ASSERT_TRUE(fileBar->isVisible());
-    trigger("ViewFTItem");
+    trigger("view-file-toolbar");
     EXPECT_FALSE(fileBar->isVisible());
-    EXPECT_FALSE(act("ViewFTItem")->isChecked());
-    trigger("ViewFTItem");
+    EXPECT_FALSE(act("view-file-toolbar")->isChecked());
+    trigger("view-file-toolbar");
     EXPECT_TRUE(fileBar->isVisible());
-    EXPECT_TRUE(act("ViewFTItem")->isChecked());
+    EXPECT_TRUE(act("view-file-toolbar")->isChecked());
 }
 
 TEST_F(MainWindowTest, AFileChangedInTheBackgroundAsksToReload)
@@ -362,41 +363,41 @@ TEST_F(MainWindowTest, MenuCommandsCarryTheirCaptionsAndKeys)
         const char* caption;
         const char* keys;
     } table[] = {
-        { "FileOpenItem", "&Open...", "Ctrl+O" },
-        { "Saveitem", "&Save", "Ctrl+S" },
-        { "SplitMenuItem", "Save Segments In Loop", "Ctrl+W" },
-        { "SaveMidMenuItem", "Save &Midi Timing Template", "Ctrl+M" },
-        { "SaveSFItem", "Save To Sound Bank &File", "Ctrl+F" },
-        { "SaveSFM", "Save Midi Template &And Sound Bank ...", "Ctrl+B" },
-        { "FileExitItem", "E&xit", "Alt+F4" },
-        { "mnuUndo", "&Undo", "Ctrl+Z" },
-        { "mnuCopyAll", "&Copy All", "Ctrl+C" },
-        { "mnuPasteAllKeep", "Paste All And &Keep", "Ctrl+K" },
-        { "mnuPasteNew", "Paste All And Find &New", "Ctrl+V" },
-        { "CropRegion1", "C&rop / Trim Region", "Ctrl+E" },
-        { "mnuLockAll", "&Lock All", "Ctrl+L" },
-        { "mnuUnlockAll", "&Unlock All", "Ctrl+U" },
-        { "LeftChannel", "&Left Channel", "Ctrl+1" },
-        { "RightChannel", "&Right Channel", "Ctrl+2" },
-        { "ControlPanel1", "Soun&dcard Control Panel...", "Ctrl+P" },
-        { "Randomise1", "R&andomise", "Ctrl+A" },
-        { "Randomise2", "Ra&ndomise and keep points", "Ctrl+N" },
-        { "Recut1", "&Re-cut", "Ctrl+R" },
-        { "SMIDITransfer1", "Sample &Transfer", "Ctrl+I" },
-        { "Transmit1", "&Profile Manager", "Ctrl+D" },
-        { "Silence1", "Silence", "Del" },
-        { "Reverse1", "Reverse", "Ins" },
-        { "ShowSensitivity1", "Show Sensitivity", "Ctrl+Y" },
-        { "ShowTempo1", "ShowTempo", "Ctrl+T" },
-        { "FileCloseItem", "C&lose", "" },
-        { "RevertItem", "&Revert", "" },
-        { "SavePoint", "Save &Point File", "" },
-        { "OpenPoint", "Open Point File", "" },
-        { "HelpAboutItem", "&About Slicewright...", "" },
-        { "SelectionBar1", "Selection Bar", "" },
-        { "Regionbar1", "Region bar", "" },
-        { "popupaddcur", "Add At Current Length", "" },
-        { "Smooth1", "Smooth", "" },
+        { "file-open", "&Open...", "Ctrl+O" },
+        { "file-save", "&Save", "Ctrl+S" },
+        { "file-save-segments", "Save Segments In Loop", "Ctrl+W" },
+        { "file-save-template", "Save &Midi Timing Template", "Ctrl+M" },
+        { "file-save-bank", "Save To Sound Bank &File", "Ctrl+F" },
+        { "file-save-template-and-bank", "Save Midi Template &And Sound Bank ...", "Ctrl+B" },
+        { "file-exit", "E&xit", "Alt+F4" },
+        { "edit-undo", "&Undo", "Ctrl+Z" },
+        { "edit-copy-all", "&Copy All", "Ctrl+C" },
+        { "edit-paste-keep-points", "Paste All And &Keep", "Ctrl+K" },
+        { "edit-paste-find-points", "Paste All And Find &New", "Ctrl+V" },
+        { "edit-crop", "C&rop / Trim Region", "Ctrl+E" },
+        { "edit-lock-all", "&Lock All", "Ctrl+L" },
+        { "edit-unlock-all", "&Unlock All", "Ctrl+U" },
+        { "view-left-channel", "&Left Channel", "Ctrl+1" },
+        { "view-right-channel", "&Right Channel", "Ctrl+2" },
+        { "view-sound-control-panel", "Soun&dcard Control Panel...", "Ctrl+P" },
+        { "process-randomise", "R&andomise", "Ctrl+A" },
+        { "process-randomise-keep-points", "Ra&ndomise and keep points", "Ctrl+N" },
+        { "process-recut", "&Re-cut", "Ctrl+R" },
+        { "sampler-transfer", "Sample &Transfer", "Ctrl+I" },
+        { "sampler-profiles", "&Profile Manager", "Ctrl+D" },
+        { "edit-silence", "Silence", "Del" },
+        { "edit-reverse", "Reverse", "Ins" },
+        { "slice-sensitivity", "Show Sensitivity", "Ctrl+Y" },
+        { "tempo-bars-beats", "ShowTempo", "Ctrl+T" },
+        { "file-close", "C&lose", "" },
+        { "file-revert", "&Revert", "" },
+        { "file-save-points", "Save &Point File", "" },
+        { "file-open-points", "Open Point File", "" },
+        { "help-about", "&About Slicewright...", "" },
+        { "view-segment-bar", "Selection Bar", "" },
+        { "view-region-bar", "Region bar", "" },
+        { "edit-add-at-current-length", "Add At Current Length", "" },
+        { "process-cut-smooth", "Smooth", "" },
     };
     for (const auto& t : table) {
         QAction* a = act(t.name);
@@ -404,9 +405,9 @@ TEST_F(MainWindowTest, MenuCommandsCarryTheirCaptionsAndKeys)
         EXPECT_EQ(a->text(), t.caption) << t.name;
         EXPECT_EQ(a->shortcut(), QKeySequence(t.keys)) << t.name;
     }
-    EXPECT_TRUE(act("Smooth1")->isChecked());
-    EXPECT_FALSE(act("popupaddcur")->isChecked());
-    for (const char* hidden : { "mnuPpanel" })
+    EXPECT_TRUE(act("process-cut-smooth")->isChecked());
+    EXPECT_FALSE(act("edit-add-at-current-length")->isChecked());
+    for (const char* hidden : { "view-work-from-top" })
         EXPECT_FALSE(act(hidden)->isVisible()) << hidden;
 }
 
@@ -414,12 +415,12 @@ TEST_F(MainWindowTest, BusyWhileLoading)
 {
     MainWindow& w = window();
     files.answers.push_back(QString::fromStdString(demo("demo.wav", 2)));
-    trigger("FileOpenItem");
+    trigger("file-open");
     EXPECT_EQ(w.statusText(1), "Loading...");
     EXPECT_TRUE(w.document().busy);
-    EXPECT_FALSE(child<QWidget>("epImagePanel1")->isEnabled());
+    EXPECT_FALSE(child<QWidget>("waveArea")->isEnabled());
     EXPECT_FALSE(w.menuBar()->isEnabled());
-    act("FileOpenItem")->trigger(); // no command runs while busy
+    act("file-open")->trigger(); // no command runs while busy
     EXPECT_EQ(files.titles.size(), 1u);
     settle();
     EXPECT_TRUE(w.menuBar()->isEnabled());
@@ -439,8 +440,8 @@ TEST_F(MainWindowTest, ChannelChoiceKeepsOneChannel)
 {
     open(demo("demo.wav", 2));
     SampleDocument& doc = window().document();
-    trigger("RightChannel");
-    EXPECT_FALSE(act("RightChannel")->isChecked());
+    trigger("view-right-channel");
+    EXPECT_FALSE(act("view-right-channel")->isChecked());
     EXPECT_EQ(doc.firstChannel, 1);
     EXPECT_EQ(doc.lastChannel, 1);
     const QImage& image = window().renderer().composedImage();
@@ -449,11 +450,11 @@ TEST_F(MainWindowTest, ChannelChoiceKeepsOneChannel)
     for (int x = 0; x < image.width(); ++x)
         greyPixels += image.pixel(x, 3 * (image.height() / 4) + 1) == grey ? 1 : 0;
     EXPECT_GT(greyPixels, 0) << "the right trace is drawn in the disabled colour";
-    trigger("LeftChannel");
-    EXPECT_TRUE(act("LeftChannel")->isChecked()) << "the last checked channel stays checked";
+    trigger("view-left-channel");
+    EXPECT_TRUE(act("view-left-channel")->isChecked()) << "the last checked channel stays checked";
     EXPECT_EQ(doc.firstChannel, 1);
-    trigger("RightChannel");
-    trigger("LeftChannel");
+    trigger("view-right-channel");
+    trigger("view-left-channel");
     EXPECT_EQ(doc.firstChannel, 2);
     EXPECT_EQ(doc.lastChannel, 2);
 }
@@ -472,16 +473,17 @@ TEST_F(MainWindowTest, AFileThatGoesAwayDuringTheLoadLeavesNoDocument)
     EXPECT_EQ(window().windowTitle(), "Slicewright");
     EXPECT_EQ(window().statusText(1), "No File Loaded");
     EXPECT_TRUE(window().menuBar()->isEnabled()) << "busy state left";
-    EXPECT_FALSE(act("RevertItem")->isEnabled());
+    EXPECT_FALSE(act("file-revert")->isEnabled());
 }
 
 TEST_F(MainWindowTest, OldRightButtonHidesTheEditToolsAndOpensTheMenu)
 {
     store.writeString(kConfigGroup, "OldRMB", "true");
     MainWindow& w = window();
-    for (const char* tool : { "bzoom", "breverse", "bcopy", "bsseg" })
+    for (const char* tool :
+        { "tool-zoom", "tool-silence-reverse", "tool-copy-paste", "tool-save-segment" })
         EXPECT_FALSE(act(tool)->isVisible()) << tool;
-    EXPECT_TRUE(act("SpeedButton2")->isVisible());
+    EXPECT_TRUE(act("tool-add")->isVisible());
     EXPECT_EQ(w.waveBox()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
@@ -492,7 +494,7 @@ TEST_F(MainWindowTest, ModifiedDocumentAsksBeforeClosing)
     MainWindow& w = window();
     w.document().modified = true;
     prompt.script(UserPrompt::Answer::Cancel);
-    trigger("FileCloseItem");
+    trigger("file-close");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, "Save changes to " + path + "?");
     EXPECT_EQ(prompt.last().caption, "Current File Not Saved");
@@ -506,28 +508,28 @@ TEST_F(MainWindowTest, ModifiedDocumentAsksBeforeClosing)
     w.document().readOnly = true;
     window().saveCommands().updateEnabled();
     prompt.script(UserPrompt::Answer::Yes);
-    trigger("FileCloseItem");
+    trigger("file-close");
     EXPECT_TRUE(w.document().documentPresent) << "Yes without a way to save keeps everything";
 
     w.document().readOnly = false;
     window().saveCommands().updateEnabled();
     std::remove(path.c_str());
     prompt.script(UserPrompt::Answer::Yes);
-    trigger("FileCloseItem");
+    trigger("file-close");
     EXPECT_FALSE(w.document().documentPresent) << "closed once the save ended";
     EXPECT_EQ(probeWaveFile(path).code, ProbeResult::Accepted) << "Yes saved the file first";
 
     open(path);
     w.document().modified = true;
     prompt.script(UserPrompt::Answer::No);
-    trigger("FileCloseItem");
+    trigger("file-close");
     EXPECT_FALSE(w.document().documentPresent);
     EXPECT_EQ(w.windowTitle(), "Slicewright");
     EXPECT_EQ(w.statusText(1), "No File Loaded");
-    EXPECT_EQ(child<QLabel>("Label3")->text(), "0.0 BPM");
-    EXPECT_FALSE(act("RevertItem")->isEnabled());
-    EXPECT_FALSE(act("LeftChannel")->isEnabled());
-    EXPECT_TRUE(act("LeftChannel")->isChecked());
+    EXPECT_EQ(child<QLabel>("tempoLabel")->text(), "0.0 BPM");
+    EXPECT_FALSE(act("file-revert")->isEnabled());
+    EXPECT_FALSE(act("view-left-channel")->isEnabled());
+    EXPECT_TRUE(act("view-left-channel")->isChecked());
 }
 
 TEST_F(MainWindowTest, RevertAsksAndReloads)
@@ -537,12 +539,12 @@ TEST_F(MainWindowTest, RevertAsksAndReloads)
     MainWindow& w = window();
     w.document().modified = true;
     prompt.script(UserPrompt::Answer::No);
-    trigger("RevertItem");
+    trigger("file-revert");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, "Are you sure you wish to revert to the original sample?");
     EXPECT_TRUE(w.document().modified);
 
-    trigger("RevertItem"); // Yes
+    trigger("file-revert"); // Yes
     settle();
     EXPECT_EQ(prompt.entries().size(), 2u) << "no save prompt on revert";
     EXPECT_FALSE(w.document().modified);
@@ -558,16 +560,16 @@ TEST_F(MainWindowTest, PointFilesRoundTripThroughTheMenus)
     const PointTable saved = doc.points;
     const std::string voz = dir.file("demo.voz");
     files.answers.push_back(QString::fromStdString(voz));
-    trigger("SavePoint");
+    trigger("file-save-points");
     EXPECT_EQ(files.titles.back(), "Save point file");
     EXPECT_EQ(test::readBytes(voz).size(), 98320u);
 
     doc.points.setCount(0);
     doc.points.setBoundaries(doc.dataLength());
-    child<QSlider>("TrackBar1")->setValue(65535);
+    child<QSlider>("sensitivitySlider")->setValue(65535);
     EXPECT_EQ(doc.boundaries.count(), 0u);
     files.answers.push_back(QString::fromStdString(voz));
-    trigger("OpenPoint");
+    trigger("file-open-points");
     EXPECT_EQ(files.titles.back(), "Load point file");
     ASSERT_EQ(doc.points.count(), saved.count());
     for (std::uint32_t i = 1; i <= saved.count(); ++i)
@@ -581,16 +583,16 @@ TEST_F(MainWindowTest, PointFilesRoundTripThroughTheMenus)
 TEST_F(MainWindowTest, BarSwitchesLayOutTheStrip)
 {
     open(writeWav("take.wav", 1, 8000));
-    QWidget* bars = child<QWidget>("PaintBox2");
-    QWidget* wave = child<QWidget>("Paintbox1");
+    QWidget* bars = child<QWidget>("barsBox");
+    QWidget* wave = child<QWidget>("waveBox");
     EXPECT_EQ(bars->height(), 17);
     const int fullHeight = wave->height();
-    trigger("SelectionBar1");
+    trigger("view-segment-bar");
     EXPECT_EQ(bars->height(), 9);
-    trigger("Regionbar1");
+    trigger("view-region-bar");
     EXPECT_EQ(bars->height(), 0);
     EXPECT_EQ(wave->height(), fullHeight + 17) << "the waveform gains the space";
-    trigger("SelectionBar1");
+    trigger("view-segment-bar");
     EXPECT_EQ(bars->height(), 9);
     window().close();
     EXPECT_EQ(store.readString(kConfigGroup, "ShowSegmentBar"), "true");
@@ -627,7 +629,7 @@ TEST_F(MainWindowTest, FailingStoreReportsAtStartAndAtExit)
     MainWindow& w = window();
     ASSERT_FALSE(prompt.empty());
     EXPECT_EQ(prompt.entries()[0].text, "An error occured when accessing the registry!");
-    EXPECT_FALSE(act("Transmit1")->isEnabled());
+    EXPECT_FALSE(act("sampler-profiles")->isEnabled());
     prompt.clear();
     w.close();
     ASSERT_EQ(prompt.entries().size(), 1u);

@@ -20,7 +20,7 @@ namespace {
         // Play, Loop, Selected, Stop.
         std::array<QAction*, 4> buttons()
         {
-            return { act("Button3"), act("Button20"), act("button4"), act("Button24") };
+            return { act("play-all"), act("play-loop"), act("play-selected"), act("play-stop") };
         }
         std::vector<bool> enabled()
         {
@@ -46,7 +46,7 @@ TEST_F(PlaybackTest, ADocumentEnablesPlayLoopAndStopAndOpensTheOutput)
     EXPECT_EQ(w.transport().waveAudio1().channels(), 2);
     EXPECT_EQ(w.transport().waveAudio1().channelMode(), 3);
 
-    trigger("FileCloseItem");
+    trigger("file-close");
     EXPECT_EQ(enabled(), (std::vector<bool> { false, false, false, false }));
     EXPECT_FALSE(w.transport().outputOpen());
     EXPECT_TRUE(prompt.empty());
@@ -63,7 +63,7 @@ TEST_F(PlaybackTest, WithoutASoundCardItSaysSoOnceAndPlaysSilently)
     EXPECT_EQ(prompt.last().text, "Error! - no soundcard found - check system control panel");
     prompt.clear();
     open(writeWav("a.wav", 1, 22050));
-    trigger("Button3");
+    trigger("play-all");
     EXPECT_TRUE(playing());
     EXPECT_TRUE(prompt.empty());
 }
@@ -71,18 +71,18 @@ TEST_F(PlaybackTest, WithoutASoundCardItSaysSoOnceAndPlaysSilently)
 TEST_F(PlaybackTest, PlayRunsTheCursorAndEndsByItself)
 {
     open(writeWav("short.wav", 1, 11025)); // a quarter of a second
-    trigger("Button3");
-    EXPECT_TRUE(act("Button3")->isChecked());
+    trigger("play-all");
+    EXPECT_TRUE(act("play-all")->isChecked());
     EXPECT_TRUE(playing());
     // The legends stay while the buttons change.
-    EXPECT_EQ(child<QToolButton>("Button3")->text(), "All");
-    EXPECT_EQ(child<QToolButton>("Button24")->text(), "Stop");
+    EXPECT_EQ(child<QToolButton>("play-all-button")->text(), "All");
+    EXPECT_EQ(child<QToolButton>("play-stop-button")->text(), "Stop");
     // The cursor appears once the output has played something, and moves on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return box().cursorColumn() > 0; }, 2000));
     const int first = box().cursorColumn();
     EXPECT_TRUE(QTest::qWaitFor([&] { return box().cursorColumn() > first; }, 2000));
     // The end of the range releases the button and takes the cursor away.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !act("Button3")->isChecked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !act("play-all")->isChecked(); }, 5000));
     EXPECT_FALSE(playing());
     EXPECT_EQ(box().cursorColumn(), -1);
     EXPECT_EQ(enabled(), (std::vector<bool> { true, true, false, true }));
@@ -91,22 +91,22 @@ TEST_F(PlaybackTest, PlayRunsTheCursorAndEndsByItself)
 TEST_F(PlaybackTest, LoopRunsUntilStoppedAndPlayWhileLoopingStops)
 {
     open(writeWav("loop.wav", 2, 4410)); // a tenth of a second, repeated
-    trigger("Button20");
-    EXPECT_TRUE(act("Button20")->isChecked());
+    trigger("play-loop");
+    EXPECT_TRUE(act("play-loop")->isChecked());
     QTest::qWait(400);
     EXPECT_TRUE(playing()) << "the loop goes on past its length";
-    EXPECT_TRUE(act("Button20")->isChecked());
+    EXPECT_TRUE(act("play-loop")->isChecked());
 
-    trigger("Button3"); // Play while the loop runs stops
+    trigger("play-all"); // Play while the loop runs stops
     EXPECT_FALSE(playing());
-    EXPECT_FALSE(act("Button3")->isChecked());
-    EXPECT_FALSE(act("Button20")->isChecked());
+    EXPECT_FALSE(act("play-all")->isChecked());
+    EXPECT_FALSE(act("play-loop")->isChecked());
 
-    trigger("Button20");
+    trigger("play-loop");
     EXPECT_TRUE(playing());
-    trigger("Button24");
+    trigger("play-stop");
     EXPECT_FALSE(playing());
-    EXPECT_FALSE(act("Button20")->isChecked());
+    EXPECT_FALSE(act("play-loop")->isChecked());
     EXPECT_EQ(box().cursorColumn(), -1);
 }
 
@@ -114,15 +114,15 @@ TEST_F(PlaybackTest, TheBackgroundStopsPlaybackAndFreesTheDevice)
 {
     MainWindow& w = window();
     open(writeWav("a.wav", 2, 44100));
-    trigger("Button20");
+    trigger("play-loop");
     ASSERT_TRUE(playing());
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(playing());
-    EXPECT_FALSE(act("Button20")->isChecked());
+    EXPECT_FALSE(act("play-loop")->isChecked());
     EXPECT_FALSE(w.transport().outputOpen()) << "other programs may use the device";
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(w.transport().outputOpen());
-    trigger("Button3");
+    trigger("play-all");
     EXPECT_TRUE(playing());
     EXPECT_TRUE(prompt.empty());
 }
@@ -132,19 +132,19 @@ TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)
     MainWindow& w = window();
     open(writeWav("a.wav", 2, 44100));
     // Invert closes the output while it works; Play works again afterwards.
-    trigger("Button20");
+    trigger("play-loop");
     ASSERT_TRUE(playing());
-    trigger("Invert1");
+    trigger("process-invert");
     settle();
     EXPECT_FALSE(playing());
-    EXPECT_FALSE(act("Button20")->isChecked());
+    EXPECT_FALSE(act("play-loop")->isChecked());
     EXPECT_TRUE(w.transport().outputOpen());
-    trigger("Button3");
+    trigger("play-all");
     EXPECT_TRUE(playing());
 
     // A new format opens the output with it.
     answer("ChannelConvertDialog", "okButton");
-    trigger("Convert1");
+    trigger("process-convert-channels");
     settle();
     EXPECT_FALSE(playing());
     ASSERT_EQ(w.document().format.channels, 1);

@@ -2,6 +2,7 @@
 #include "../export/ExportFixture.h"
 #include "WindowFixture.h"
 #include "app/KeymapSettingsDialog.h"
+#include "app/SliceControls.h"
 #include "app/UpDown.h"
 #include "document/Tempo.h"
 #include "export/DlsBank.h"
@@ -71,8 +72,8 @@ namespace {
             for (std::uint32_t i = 1; i <= 3; ++i)
                 doc.points.append(SlicePoint { i * quarter, 1000, 1, 0, 1, 0 });
             doc.points.setBoundaries(doc.dataLength());
-            child<QSlider>("TrackBar1")->setValue(65535);
-            window().onSensitivityChanged();
+            child<QSlider>("sensitivitySlider")->setValue(65535);
+            window().slicing().onSensitivityChanged();
             EXPECT_EQ(doc.boundaries.count(), 3u);
             return doc;
         }
@@ -109,7 +110,7 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
     const std::string take = doc.fileName;
     doc.selection = { 8000, 16000, 1, false };
     window().saveCommands().updateEnabled();
-    const int popupX = child<QWidget>("Paintbox1")->width() * 6 / 10; // in [16000, 24000)
+    const int popupX = child<QWidget>("waveBox")->width() * 6 / 10; // in [16000, 24000)
     struct Written {
         std::string name;
         std::size_t bytes;
@@ -121,28 +122,29 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
         std::vector<Written> files;
         FileKind kind;
     } table[] = {
-        { "Saveitem", "", "Saving...", { { "take.wav", 32000 } }, FileKind::Wav },
-        { "SaveSelectItem", "sel.v2", "Saving...", { { "sel.v2.wav", 8000 } }, FileKind::Wav },
-        { "PopUpSave", "pop.wav", "Saving...", { { "pop.wav", 8000 } }, FileKind::Wav },
-        { "SaveRegionItem", "region.wav", "Saving region...", { { "region.wav", 16000 } },
+        { "file-save", "", "Saving...", { { "take.wav", 32000 } }, FileKind::Wav },
+        { "file-save-selected-segment", "sel.v2", "Saving...", { { "sel.v2.wav", 8000 } },
             FileKind::Wav },
-        { "SplitMenuItem", "seg.aif", "Saving...",
+        { "segment-save", "pop.wav", "Saving...", { { "pop.wav", 8000 } }, FileKind::Wav },
+        { "file-save-region", "region.wav", "Saving region...", { { "region.wav", 16000 } },
+            FileKind::Wav },
+        { "file-save-segments", "seg.aif", "Saving...",
             { { "seg1.aif", 8000 }, { "seg2.aif", 8000 }, { "seg3.aif", 8000 },
                 { "seg4.aif", 7996 } },
             FileKind::Aiff },
-        { "SaveAsitem", "copy.AIF", "Saving...", { { "copy.AIF", 32000 } }, FileKind::Aiff },
+        { "file-save-as", "copy.AIF", "Saving...", { { "copy.AIF", 32000 } }, FileKind::Aiff },
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.action);
         doc.modified = true;
         if (!t.answer.empty())
             answer(dir.file(t.answer.c_str()));
-        if (std::string(t.action) == "SplitMenuItem")
+        if (std::string(t.action) == "file-save-segments")
             answerKeymap(noSmoothing);
-        const bool region = std::string(t.action) == "SaveRegionItem";
+        const bool region = std::string(t.action) == "file-save-region";
         doc.leftLocator = region ? 4000 : 0; // a region of 16002 bytes gives 16000
         doc.rightLocator = region ? 20002 : doc.dataLength();
-        if (std::string(t.action) == "PopUpSave")
+        if (std::string(t.action) == "segment-save")
             emit window().waveBox()->customContextMenuRequested(QPoint(popupX, 5));
         EXPECT_EQ(run(t.action).toStdString(), t.status);
         for (const Written& f : t.files) {
@@ -171,20 +173,20 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
     EXPECT_FALSE(doc.modified);
     EXPECT_EQ(window().windowTitle(), "copy.AIF - Slicewright");
     EXPECT_EQ(window().configuration().recentFiles[0], dir.file("copy.AIF"));
-    EXPECT_TRUE(act("SubOpenItem1")->isVisible());
-    EXPECT_EQ(act("SubOpenItem1")->text().toStdString(), dir.file("copy.AIF"));
+    EXPECT_TRUE(act("file-reopen-1")->isVisible());
+    EXPECT_EQ(act("file-reopen-1")->text().toStdString(), dir.file("copy.AIF"));
     EXPECT_TRUE(prompt.empty());
 }
 
 TEST_F(SaveCommandsTest, EnablingFollowsTheDocument)
 {
-    const char* const always[] = { "SaveAsitem", "SaveRegionItem", "SplitMenuItem",
-        "SaveMidMenuItem", "SaveSFItem", "SaveSFM", "PopUpSave" };
+    const char* const always[] = { "file-save-as", "file-save-region", "file-save-segments",
+        "file-save-template", "file-save-bank", "file-save-template-and-bank", "segment-save" };
     window();
     for (const char* name : always)
         EXPECT_FALSE(act(name)->isEnabled()) << name;
-    EXPECT_FALSE(act("Saveitem")->isEnabled());
-    EXPECT_FALSE(act("SaveSelectItem")->isEnabled());
+    EXPECT_FALSE(act("file-save")->isEnabled());
+    EXPECT_FALSE(act("file-save-selected-segment")->isEnabled());
 
     const std::string path = writeWav("locked.wav", 1, 4000);
     std::filesystem::permissions(
@@ -192,21 +194,21 @@ TEST_F(SaveCommandsTest, EnablingFollowsTheDocument)
     open(path);
     for (const char* name : always)
         EXPECT_TRUE(act(name)->isEnabled()) << name;
-    EXPECT_FALSE(act("Saveitem")->isEnabled()) << "a read-only file is not saved in place";
-    EXPECT_FALSE(act("SaveSelectItem")->isEnabled()) << "no segment selected";
+    EXPECT_FALSE(act("file-save")->isEnabled()) << "a read-only file is not saved in place";
+    EXPECT_FALSE(act("file-save-selected-segment")->isEnabled()) << "no segment selected";
     window().document().selection = { 0, 400, 0, false };
     window().saveCommands().updateEnabled();
-    EXPECT_TRUE(act("SaveSelectItem")->isEnabled());
+    EXPECT_TRUE(act("file-save-selected-segment")->isEnabled());
 
     answer(dir.file("writable.wav"));
-    run("SaveAsitem");
-    EXPECT_TRUE(act("Saveitem")->isEnabled()) << "the copy can be saved in place";
-    EXPECT_TRUE(act("RevertItem")->isEnabled());
+    run("file-save-as");
+    EXPECT_TRUE(act("file-save")->isEnabled()) << "the copy can be saved in place";
+    EXPECT_TRUE(act("file-revert")->isEnabled());
 
-    trigger("FileCloseItem");
+    trigger("file-close");
     for (const char* name : always)
         EXPECT_FALSE(act(name)->isEnabled()) << name;
-    EXPECT_FALSE(act("Saveitem")->isEnabled());
+    EXPECT_FALSE(act("file-save")->isEnabled());
 }
 
 TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
@@ -218,16 +220,16 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
         const char* question;
         const char* rerunTitle; // the dialog a Yes shows again
     } table[] = {
-        { "SaveAsitem", kSaveFileError, "Save Waveform As" },
-        { "SaveRegionItem", kSaveFileError, "Save Waveform As" },
-        { "SplitMenuItem", kSaveFilesError, "Save Waveform As" },
+        { "file-save-as", kSaveFileError, "Save Waveform As" },
+        { "file-save-region", kSaveFileError, "Save Waveform As" },
+        { "file-save-segments", kSaveFilesError, "Save Waveform As" },
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.action);
         prompt.clear();
         files.requests.clear();
         answer(nowhere); // the first try fails, the second dialog is cancelled
-        if (std::string(t.action) == "SplitMenuItem")
+        if (std::string(t.action) == "file-save-segments")
             answerKeymap();
         prompt.script(UserPrompt::Answer::Yes);
         doc.modified = true;
@@ -248,7 +250,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     files.requests.clear();
     doc.fileName = nowhere;
     prompt.script(UserPrompt::Answer::Yes);
-    run("Saveitem");
+    run("file-save");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, kSaveFileError);
     ASSERT_EQ(files.requests.size(), 1u);
@@ -260,7 +262,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     files.requests.clear();
     prompt.script(UserPrompt::Answer::Yes); // save changes
     prompt.script(UserPrompt::Answer::No); // no other name
-    trigger("FileCloseItem");
+    trigger("file-close");
     ASSERT_EQ(prompt.entries().size(), 2u);
     EXPECT_EQ(prompt.last().text, kSaveFileError);
     EXPECT_TRUE(doc.documentPresent) << "the changes are not thrown away";
@@ -270,7 +272,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     prompt.clear();
     answerKeymap();
     answer(dir.file("missing-folder/bank.pbf"));
-    run("SaveSFItem");
+    run("file-save-bank");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
     EXPECT_NE(prompt.last().text.find("no bank was written"), std::string::npos);
@@ -281,7 +283,8 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
 TEST_F(SaveCommandsTest, CancelledKeymapWritesNothing)
 {
     loadSliced("take.wav", 1);
-    for (const char* action : { "SplitMenuItem", "SaveMidMenuItem", "SaveSFItem", "SaveSFM" }) {
+    for (const char* action : { "file-save-segments", "file-save-template", "file-save-bank",
+             "file-save-template-and-bank" }) {
         SCOPED_TRACE(action);
         window().document().bars = 1;
         answerKeymap({}, false);
@@ -302,12 +305,12 @@ TEST_F(SaveCommandsTest, MidiTemplateAsksForATempoAndWritesTheChosenFormat)
         EXPECT_TRUE(dialog.mapping().openedForTemplate());
     });
     answer(dir.file("loop.mid"), 1);
-    EXPECT_EQ(run("SaveMidMenuItem").toStdString(), TemplateSaveWorker::kStatusText);
+    EXPECT_EQ(run("file-save-template").toStdString(), TemplateSaveWorker::kStatusText);
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, "No tempo information has been set!\r\nSet to one bar?");
-    EXPECT_EQ(child<QLabel>("edit1")->text(), "1");
+    EXPECT_EQ(child<QLabel>("barsLabel")->text(), "1");
     EXPECT_GT(doc.tempo, 0.0);
-    EXPECT_EQ(child<QLabel>("Label3")->text().toStdString(), tempoLabel(doc.tempo));
+    EXPECT_EQ(child<QLabel>("tempoLabel")->text().toStdString(), tempoLabel(doc.tempo));
     ASSERT_EQ(files.requests.size(), 1u);
     EXPECT_EQ(files.requests[0].title, "Save Midi File As");
     EXPECT_EQ(files.requests[0].filters,
@@ -324,7 +327,7 @@ TEST_F(SaveCommandsTest, MidiTemplateAsksForATempoAndWritesTheChosenFormat)
     doc.channelMode = ChannelMode::Split;
     answerKeymap();
     answer(dir.file("split.mid"), 0);
-    run("SaveMidMenuItem");
+    run("file-save-template");
     EXPECT_TRUE(exists(dir.file("splitL.mid")));
     EXPECT_TRUE(exists(dir.file("splitR.mid")));
     EXPECT_EQ(prompt.entries().size(), 1u) << "the tempo is set now";
@@ -349,7 +352,7 @@ TEST_F(SaveCommandsTest, SoundBankFormatFollowsTheExtension)
         prompt.clear();
         answerKeymap([](KeymapSettingsDialog& dialog) { EXPECT_EQ(dialog.helpTopic(), 3); });
         answer(dir.file(t.name));
-        EXPECT_EQ(run("SaveSFItem").toStdString(), t.status);
+        EXPECT_EQ(run("file-save-bank").toStdString(), t.status);
         EXPECT_EQ(formType(dir.file(t.name)), t.form);
         std::vector<std::string> shown;
         for (const auto& e : prompt.entries())
@@ -368,7 +371,7 @@ TEST_F(SaveCommandsTest, DlsRefusesLinkedStereoAndPinnacleWritesItsSegments)
     SampleDocument& doc = loadSliced("take.wav", 2);
     answerKeymap();
     answer(dir.file("bank.dls"));
-    trigger("SaveSFItem");
+    trigger("file-save-bank");
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, DlsBank::kStereoRefusal);
     EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
@@ -378,7 +381,7 @@ TEST_F(SaveCommandsTest, DlsRefusesLinkedStereoAndPinnacleWritesItsSegments)
     prompt.clear();
     answerKeymap(noSmoothing);
     answer(dir.file("bank.pbf"));
-    EXPECT_EQ(run("SaveSFItem").toStdString(), "Saving PBF file...");
+    EXPECT_EQ(run("file-save-bank").toStdString(), "Saving PBF file...");
     EXPECT_TRUE(prompt.empty());
     const test::Bytes bank = test::readBytes(dir.file("bank.pbf"));
     ASSERT_GT(bank.size(), 8u);
@@ -401,7 +404,7 @@ TEST_F(SaveCommandsTest, TemplateAndBankShowTheKeymapOnce)
     answerKeymap([&shown](KeymapSettingsDialog&) { ++shown; });
     answer(dir.file("both.mid"));
     answer(dir.file("both.sf2"));
-    trigger("SaveSFM");
+    trigger("file-save-template-and-bank");
     EXPECT_TRUE(QTest::qWaitFor([&] { return files.requests.size() == 2; }, 30000));
     waitSaved();
     EXPECT_EQ(shown, 1);
@@ -485,9 +488,9 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
         EXPECT_EQ(accepted, l.okEnabled) << l.points;
         EXPECT_EQ(warning->text(), "WARNING! -  Samples exceed available notes");
     }
-    EXPECT_EQ(label("Label1"), "C");
-    EXPECT_EQ(label("Label2"), "2");
-    EXPECT_EQ(label("Label3"), "0");
+    EXPECT_EQ(label("noteLabel"), "C");
+    EXPECT_EQ(label("octaveLabel"), "2");
+    EXPECT_EQ(label("intervalLabel"), "0");
 
     // Base note only lifts the limit for the template alone.
     QCheckBox* baseOnly = dialog.findChild<QCheckBox*>("baseNoteOnlyCheck");
@@ -501,24 +504,24 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
     // The interval steps by two; white keys park it and the note, and bring them back.
     UpDown* interval = dialog.findChild<UpDown*>("intervalUpDown");
     QTest::mouseClick(interval->findChildren<QToolButton*>()[0], Qt::LeftButton);
-    EXPECT_EQ(label("Label3"), "2");
+    EXPECT_EQ(label("intervalLabel"), "2");
     UpDown* note = dialog.findChild<UpDown*>("noteUpDown");
     QTest::mouseClick(note->findChildren<QToolButton*>()[0], Qt::LeftButton);
-    EXPECT_EQ(label("Label1"), "C#");
+    EXPECT_EQ(label("noteLabel"), "C#");
     EXPECT_EQ(dialog.mapping().baseNote(), 49);
     QCheckBox* white = dialog.findChild<QCheckBox*>("whiteKeysCheck");
     white->click();
-    EXPECT_EQ(label("Label1"), "C");
-    EXPECT_EQ(label("Label3"), "0");
+    EXPECT_EQ(label("noteLabel"), "C");
+    EXPECT_EQ(label("intervalLabel"), "0");
     EXPECT_FALSE(note->isEnabled());
     EXPECT_FALSE(interval->isEnabled());
     white->click();
-    EXPECT_EQ(label("Label1"), "C#");
-    EXPECT_EQ(label("Label3"), "2");
+    EXPECT_EQ(label("noteLabel"), "C#");
+    EXPECT_EQ(label("intervalLabel"), "2");
     EXPECT_TRUE(note->isEnabled());
     dialog.findChild<QPushButton*>("resetButton")->click();
     EXPECT_EQ(dialog.mapping().baseNote(), 48);
-    EXPECT_EQ(label("Label3"), "0");
+    EXPECT_EQ(label("intervalLabel"), "0");
 
     // The smoothing bar follows its tick and names its level.
     QSlider* bar = dialog.findChild<QSlider*>("smoothingSlider");
@@ -526,7 +529,7 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
     EXPECT_EQ(bar->toolTip(), "Smooth level (50%)");
     bar->setValue(60);
     EXPECT_EQ(bar->toolTip(), "Smooth level (100%)");
-    EXPECT_EQ(label("SmoothLevel"), "100%");
+    EXPECT_EQ(label("smoothingLevelLabel"), "100%");
     dialog.findChild<QCheckBox*>("smoothEndsCheck")->click();
     EXPECT_FALSE(bar->isEnabled());
     EXPECT_EQ(dialog.mapping().effectiveSmoothingLevel(), 0);

@@ -37,31 +37,31 @@ public:
     }
 };
 
-void waitIdle(sw::MainWindow& form)
+void waitIdle(sw::MainWindow& window)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 30000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!form.loadInProgress() && !form.finderRunning() && !form.document().busy
-            && !form.document().findPending)
+        if (!window.loadInProgress() && !window.finderRunning() && !window.document().busy
+            && !window.document().findPending)
             break;
     }
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-void shoot(sw::MainWindow& form, const QString& folder, const QString& name)
+void shoot(sw::MainWindow& window, const QString& folder, const QString& name)
 {
-    waitIdle(form);
+    waitIdle(window);
     const QString path = folder + "/" + name + ".png";
-    form.grab().save(path);
+    window.grab().save(path);
     std::cout << path.toStdString() << "\n";
 }
 
-void setSensitivity(sw::MainWindow& form, int percent)
+void setSensitivity(sw::MainWindow& window, int percent)
 {
-    form.findChild<QSlider*>("TrackBar1")->setValue(int(percent / 100.0 * 65535 + 0.5));
+    window.findChild<QSlider*>("sensitivitySlider")->setValue(int(percent / 100.0 * 65535 + 0.5));
 }
 
 } // namespace
@@ -84,57 +84,57 @@ int main(int argc, char** argv)
     sw::PlatformDefaults defaults { QDir::homePath().toStdString(), "" };
     defaults.width = 1180;
     defaults.height = 720;
-    sw::MainWindow form({ store, prompt, mainThread, files, defaults });
-    form.show();
-    shoot(form, folder, "00-no-document");
+    sw::MainWindow window({ store, prompt, mainThread, files, defaults });
+    window.show();
+    shoot(window, folder, "00-no-document");
 
     const auto openFile = [&](const std::string& path) {
         files.next = QString::fromStdString(path);
-        form.findChild<QAction*>("FileOpenItem")->trigger();
-        waitIdle(form);
+        window.findChild<QAction*>("file-open")->trigger();
+        waitIdle(window);
     };
     openFile(stereo);
     for (int percent : { 0, 50, 100 }) {
-        setSensitivity(form, percent);
-        shoot(form, folder, QString("01-stereo-%1").arg(percent, 3, 10, QChar('0')));
+        setSensitivity(window, percent);
+        shoot(window, folder, QString("01-stereo-%1").arg(percent, 3, 10, QChar('0')));
     }
-    form.document().channelMode = sw::ChannelMode::Split;
-    form.findChild<QAction*>("Recut1")->trigger();
-    waitIdle(form);
-    setSensitivity(form, 60);
-    shoot(form, folder, "02-stereo-split-060");
+    window.document().channelMode = sw::ChannelMode::Split;
+    window.findChild<QAction*>("process-recut")->trigger();
+    waitIdle(window);
+    setSensitivity(window, 60);
+    shoot(window, folder, "02-stereo-split-060");
 
     openFile(mono);
     for (int percent : { 0, 50, 100 }) {
-        setSensitivity(form, percent);
-        shoot(form, folder, QString("03-mono-%1").arg(percent, 3, 10, QChar('0')));
+        setSensitivity(window, percent);
+        shoot(window, folder, QString("03-mono-%1").arg(percent, 3, 10, QChar('0')));
     }
     // The loop between the locators playing, its cursor part way through.
-    form.findChild<QAction*>("Button20")->trigger();
+    window.findChild<QAction*>("play-loop")->trigger();
     QElapsedTimer playing;
     playing.start();
     while (playing.elapsed() < 1700)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    shoot(form, folder, "04-mono-looping");
-    form.findChild<QAction*>("Button24")->trigger();
-    form.findChild<QAction*>("SelectionBar1")->trigger();
-    form.findChild<QAction*>("Regionbar1")->trigger();
-    shoot(form, folder, "04-mono-bars-off");
+    shoot(window, folder, "04-mono-looping");
+    window.findChild<QAction*>("play-stop")->trigger();
+    window.findChild<QAction*>("view-segment-bar")->trigger();
+    window.findChild<QAction*>("view-region-bar")->trigger();
+    shoot(window, folder, "04-mono-bars-off");
     sw::SplashWindow about;
     about.show();
-    waitIdle(form);
+    waitIdle(window);
     about.grab().save(folder + "/05-about.png");
     std::cout << (folder + "/05-about.png").toStdString() << "\n";
     const auto dialogShot = [&](QDialog& dialog, const char* name) {
         dialog.show();
-        waitIdle(form);
+        waitIdle(window);
         dialog.grab().save(folder + "/" + name + ".png");
         std::cout << (folder + "/" + name + ".png").toStdString() << "\n";
         dialog.hide();
     };
-    sw::StripSilenceDialog strip(20, 10000, 0, &form);
+    sw::StripSilenceDialog strip(20, 10000, 0, &window);
     dialogShot(strip, "06-strip-silence");
-    sw::NormaliseDialog normalise(sw::ProcessSettings {}, &form);
+    sw::NormaliseDialog normalise(sw::ProcessSettings {}, &window);
     dialogShot(normalise, "07-normalise");
     // The Keymap settings as an export shows them, for a region past the highest note.
     sw::KeymapSettingsDialog keymap;
@@ -146,6 +146,6 @@ int main(int argc, char** argv)
     std::cout << (folder + "/08-keymap-warning.png").toStdString() << "\n";
     for (const auto& entry : prompt.entries())
         std::cout << "prompt: " << entry.text << "\n";
-    form.document().modified = false;
+    window.document().modified = false;
     return 0;
 }

@@ -99,7 +99,7 @@ protected:
     void open(const std::string& path)
     {
         files.answers.push_back(QString::fromStdString(path));
-        trigger("FileOpenItem");
+        trigger("file-open");
         settle();
     }
 

@@ -1,0 +1,87 @@
+#include "app/ChannelControls.h"
+
+#include "app/MainWindow.h"
+#include "app/SliceControls.h"
+#include "app/WaveArea.h"
+#include "app/WindowActions.h"
+#include "app/WindowToolbars.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace sw {
+
+ChannelControls::ChannelControls(MainWindow& window, WindowToolbars& toolbars)
+    : QObject(&window)
+    , m_window(window)
+    , m_left(window.actions().get("view-left-channel"))
+    , m_right(window.actions().get("view-right-channel"))
+{
+    m_modeButton = new QToolButton(toolbars.playBar());
+    m_modeButton->setObjectName("channelModeButton");
+    m_modeButton->setText("L + R");
+    m_modeButton->setToolTip("Channel mode");
+    m_modeButton->setStatusTip("Linked (L + R) or split (L / R) slicing of a stereo sample");
+    m_modeButton->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* modes = new QMenu(m_modeButton);
+    modes->addAction(window.actions().get("channel-linked"));
+    modes->addAction(window.actions().get("channel-split"));
+    m_modeButton->setMenu(modes);
+    connect(m_modeButton, &QToolButton::clicked, this, [this] {
+        if (!m_window.document().busy)
+            m_window.slicing().onSensitivityChanged();
+    });
+    m_modeAction = toolbars.addPlayBarWidget(m_modeButton, "channel-mode");
+    m_modeAction->setVisible(false);
+
+    window.onCommand("view-left-channel", [this] { applyChoice(m_left); });
+    window.onCommand("view-right-channel", [this] { applyChoice(m_right); });
+}
+
+void ChannelControls::setEnabled(bool enabled)
+{
+    const bool stereo = enabled && m_window.document().stereo();
+    for (QAction* a : { m_left, m_right }) {
+        a->setEnabled(stereo);
+        if (!enabled)
+            a->setChecked(true);
+    }
+    m_modeAction->setVisible(stereo);
+}
+
+void ChannelControls::showFormat()
+{
+    const SampleDocument& doc = m_window.document();
+    if (doc.stereo()) {
+        m_left->setChecked(doc.firstChannel == 1);
+        m_right->setChecked(doc.lastChannel == 2);
+    }
+    m_modeButton->setText(doc.splitMode() ? "L / R" : "L + R");
+}
+
+void ChannelControls::chooseBoth()
+{
+    m_left->setChecked(true);
+    m_right->setChecked(true);
+}
+
+void ChannelControls::applyChoice(QAction* clicked)
+{
+    const bool left = m_left->isChecked();
+    const bool right = m_right->isChecked();
+    if (!left && !right) {
+        clicked->setChecked(true); // one channel always stays chosen
+        return;
+    }
+    SampleDocument& doc = m_window.document();
+    doc.firstChannel = left ? 1 : 2;
+    doc.lastChannel = right ? 2 : 1;
+    if (doc.channelMode == ChannelMode::Linked)
+        m_window.waveArea().snapLocators();
+    m_window.setRebuild();
+    m_window.redrawWaveform();
+}
+
+} // namespace sw

@@ -1,0 +1,171 @@
+#include "app/SliceControls.h"
+
+#include "app/EditCommands.h"
+#include "app/MainWindow.h"
+#include "app/SensitivityDialog.h"
+#include "app/TempoControls.h"
+#include "app/WaveArea.h"
+#include "app/WindowActions.h"
+#include "app/WindowToolbars.h"
+#include "document/PointSearch.h"
+#include "document/Recut.h"
+#include "document/SensitivityInput.h"
+#include "view/widgets/WaveBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolBar>
+
+namespace sw {
+
+SliceControls::SliceControls(MainWindow& window, WindowToolbars& toolbars)
+    : QObject(&window)
+    , m_window(window)
+{
+    auto* panel = new QWidget(toolbars.playBar());
+    panel->setObjectName("sensitivityPanel");
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 0, 6, 0);
+    auto* caption = new QLabel("Sensitivity", panel);
+    m_slider = new QSlider(Qt::Horizontal, panel);
+    m_slider->setObjectName("sensitivitySlider");
+    m_slider->setRange(0, SampleDocument::kSliderMax);
+    m_slider->setPageStep(SampleDocument::kSliderPage);
+    m_slider->setSingleStep(SampleDocument::kSliderPage / 5);
+    m_slider->setMinimumWidth(220);
+    m_slider->setToolTip("Sensitivity");
+    m_slider->setStatusTip("Move right to reveal more slice points");
+    connect(m_slider, &QSlider::valueChanged, this, [this] { onSensitivityChanged(); });
+    m_percentLabel = new QLabel("0%", panel);
+    m_percentLabel->setObjectName("sensitivityLabel");
+    m_percentLabel->setMinimumWidth(40);
+    m_percentLabel->installEventFilter(this);
+    row->addWidget(caption);
+    row->addWidget(m_slider, 1);
+    row->addWidget(m_percentLabel);
+    toolbars.addPlayBarWidget(panel);
+
+    window.onCommand("slice-sensitivity", [this] { showSensitivityDialog(); });
+    window.onCommand("process-recut", [this] { onRecut(); });
+    for (const auto& [id, division] : { std::pair { "process-cut-8ths", GridDivision::Eighths },
+             std::pair { "process-cut-16ths", GridDivision::Sixteenths },
+             std::pair { "process-cut-32nds", GridDivision::ThirtySeconds } })
+        window.onCommand(id, [this, d = division] { onCutToGrid(d); });
+}
+
+bool SliceControls::eventFilter(QObject* watched, QEvent* event)
+{
+    const SampleDocument& doc = m_window.document();
+    if (watched == m_percentLabel && event->type() == QEvent::MouseButtonDblClick
+        && doc.documentPresent && !doc.busy) {
+        showSensitivityDialog();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SliceControls::onSensitivityChanged()
+{
+    m_window.document().setSliderPosition(m_slider->value());
+    m_percentLabel->setText(
+        QString::fromStdString(SampleDocument::sensitivityLabel(m_slider->value())));
+    m_window.redrawWaveform();
+}
+
+void SliceControls::resetSlider()
+{
+    {
+        const QSignalBlocker block(m_slider);
+        m_slider->setValue(0);
+    }
+    m_percentLabel->setText("0%");
+}
+
+void SliceControls::setEnabled(bool enabled)
+{
+    m_slider->setEnabled(enabled);
+}
+
+void SliceControls::showSensitivityDialog()
+{
+    const SampleDocument& doc = m_window.document();
+    if (!doc.documentPresent || doc.busy)
+        return;
+    SensitivityDialog dialog(
+        QString::fromStdString(SensitivityInput::initialText(doc.threshold)), &m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto percent = SensitivityInput::parse(dialog.text().toStdString());
+    if (!percent)
+        return;
+    {
+        const QSignalBlocker block(m_slider);
+        m_slider->setValue(SensitivityInput::sliderPosition(*percent));
+    }
+    onSensitivityChanged();
+}
+
+void SliceControls::onRecut()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    recut(m_window.document(), pointChangeHooks());
+    QApplication::restoreOverrideCursor();
+}
+
+void SliceControls::onCutToGrid(GridDivision division)
+{
+    const WindowActions& actions = m_window.actions();
+    const GridCutOptions options { actions.get("process-cut-smooth")->isChecked(),
+        actions.get("edit-add-at-current-length")->isChecked() };
+    if (!cutToGrid(m_window.document(), division, options, m_window.prompt(), pointChangeHooks()))
+        return;
+    m_window.tempo().showBarsAndBeats();
+    if (!m_searchRunning)
+        m_window.redrawWaveform();
+}
+
+PointChangeHooks SliceControls::pointChangeHooks()
+{
+    PointChangeHooks hooks;
+    hooks.recordPointUndo = [this](SampleDocument& doc) {
+        if (m_window.configuration().enableUndo) {
+            m_window.undoRecord().recordPoints(doc);
+            m_window.editCommands().updateActions();
+        }
+    };
+    hooks.snapLocators = [this](SampleDocument&) { m_window.waveArea().snapLocators(); };
+    hooks.startFinder = [this](SampleDocument&) { startPointSearch(); };
+    return hooks;
+}
+
+void SliceControls::startPointSearch()
+{
+    if (m_searchRunning || PointSearch::running())
+        return;
+    m_window.enterBusy();
+    m_searchRunning = true;
+    FinderHooks hooks;
+    hooks.statusText = [this] { return m_window.statusText(1).toStdString(); };
+    hooks.setStatusText
+        = [this](const std::string& text) { m_window.setStatus(1, QString::fromStdString(text)); };
+    hooks.finished = [this] { searchEnded(); };
+    hooks.waveformWidth = m_window.waveBox()->width();
+    PointSearch::start(m_window.mainThread(), m_window.document(), std::move(hooks));
+}
+
+void SliceControls::searchEnded()
+{
+    m_searchRunning = false;
+    m_window.leaveBusy();
+    m_window.document().findPending = false;
+    m_window.setRebuild();
+    m_window.redrawWaveform();
+    m_window.waveArea().layout();
+}
+
+} // namespace sw

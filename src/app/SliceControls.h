@@ -1,0 +1,51 @@
+#pragma once
+
+#include "document/GridCut.h"
+#include "document/PointChangeHooks.h"
+
+#include <QObject>
+
+class QLabel;
+class QSlider;
+
+namespace sw {
+
+class MainWindow;
+class WindowToolbars;
+
+// Which slices are active and where they come from: the sensitivity slider with its
+// percentage and dialog, Re-cut, the grid cuts, and the point search that a load or a
+// change of the sample starts.
+class SliceControls final : public QObject {
+    Q_OBJECT
+public:
+    SliceControls(MainWindow& window, WindowToolbars& toolbars);
+
+    // The slider moved: the threshold and the active slices follow it.
+    void onSensitivityChanged();
+    // Back to no slices shown: the slider at 0 without moving the threshold.
+    void resetSlider();
+    void setEnabled(bool enabled);
+
+    // One search at a time; the window is busy while it runs.
+    void startPointSearch();
+    bool searchRunning() const { return m_searchRunning; }
+    // What a change of points does afterwards: undo, locators, a new search.
+    PointChangeHooks pointChangeHooks();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onRecut();
+    void onCutToGrid(GridDivision division);
+    void showSensitivityDialog();
+    void searchEnded();
+
+    MainWindow& m_window;
+    QSlider* m_slider = nullptr;
+    QLabel* m_percentLabel = nullptr;
+    bool m_searchRunning = false;
+};
+
+} // namespace sw

@@ -1,0 +1,260 @@
+#include "app/WaveArea.h"
+
+#include "app/Configuration.h"
+#include "app/MainWindow.h"
+#include "app/SliceControls.h"
+#include "app/TempoControls.h"
+#include "app/WindowActions.h"
+#include "view/LocatorSnap.h"
+#include "view/widgets/WaveBox.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QPainter>
+#include <QPushButton>
+
+namespace sw {
+
+namespace {
+    constexpr int kLocatorButtonHeight = 16;
+    constexpr int kStripHeight = 9;
+    constexpr const char* kPointLimitMessage
+        = "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!";
+} // namespace
+
+WaveArea::WaveArea(MainWindow& window)
+    : QObject(&window)
+    , m_window(window)
+{
+    m_frame = new QFrame(&window);
+    m_frame->setObjectName("waveArea");
+    m_frame->setFrameShape(QFrame::NoFrame);
+    m_frame->setAutoFillBackground(true);
+    m_frame->setMinimumSize(200, 120);
+    m_frame->setMouseTracking(true);
+    window.setCentralWidget(m_frame);
+    m_strip = new WaveBox(m_frame);
+    m_strip->setObjectName("selectedSegmentStrip");
+    m_waveBox = new WaveBox(m_frame);
+    m_waveBox->setObjectName("waveBox");
+    m_barsBox = new WaveBox(m_frame);
+    m_barsBox->setObjectName("barsBox");
+    m_waveBox->onPaint = [this](QPainter& p) { paintWave(p); };
+    m_barsBox->onPaint = [this](QPainter& p) { paintBars(p); };
+    m_strip->onPaint = [this](QPainter& p) { paintStrip(p); };
+    m_waveBox->setContextMenuPolicy(Qt::NoContextMenu);
+    m_strip->setGeometry(2, 2, 200, 0);
+    m_strip->hide();
+    m_leftLocator = new QPushButton("L", m_frame);
+    m_leftLocator->setObjectName("leftLocatorButton");
+    m_rightLocator = new QPushButton("R", m_frame);
+    m_rightLocator->setObjectName("rightLocatorButton");
+    for (QPushButton* b : { m_leftLocator, m_rightLocator }) {
+        b->setFixedSize(18, kLocatorButtonHeight);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet("QPushButton { font-weight: bold; font-size: 10px; padding: 0; }");
+    }
+    m_leftLocator->setToolTip("Left locator");
+    m_rightLocator->setToolTip("Right locator");
+    m_frame->installEventFilter(this);
+    m_cursors.start(m_waveBox, 0);
+
+    const WindowActions& actions = window.actions();
+    const std::pair<const char*, bool WaveRenderer::Options::*> switches[] = {
+        { "view-sample-icons", &WaveRenderer::Options::showIcons },
+        { "view-lock-icons", &WaveRenderer::Options::showLocks },
+        { "view-disabled-icons", &WaveRenderer::Options::showDisabled },
+    };
+    for (const auto& [id, flag] : switches)
+        connect(actions.get(id), &QAction::triggered, this, [this, f = flag] { toggleIcons(f); });
+    window.onCommand("view-segment-bar", [this] {
+        m_options.selectionBar = m_window.actions().get("view-segment-bar")->isChecked();
+        m_window.configuration().showSegmentBar = m_options.selectionBar;
+        applyBarLayout();
+    });
+    window.onCommand("view-region-bar", [this] {
+        m_options.regionBar = m_window.actions().get("view-region-bar")->isChecked();
+        m_window.configuration().showRegionBar = m_options.regionBar;
+        applyBarLayout();
+    });
+}
+
+void WaveArea::applyConfiguration(const Configuration& config)
+{
+    m_options.colours = config.colours;
+    m_options.showIcons = config.showIcon;
+    m_options.showLocks = config.showLock;
+    m_options.showDisabled = config.showEnable;
+    m_options.selectionBar = config.showSegmentBar;
+    m_options.regionBar = config.showRegionBar;
+    m_options.workspace = m_window.palette().color(QPalette::Dark);
+    const WindowActions& actions = m_window.actions();
+    actions.get("view-sample-icons")->setChecked(m_options.showIcons);
+    actions.get("view-lock-icons")->setChecked(m_options.showLocks);
+    actions.get("view-disabled-icons")->setChecked(m_options.showDisabled);
+    actions.get("view-segment-bar")->setChecked(m_options.selectionBar);
+    actions.get("view-region-bar")->setChecked(m_options.regionBar);
+    m_barLayout = BarLayout::forSwitches(m_options.selectionBar, m_options.regionBar);
+}
+
+bool WaveArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && event->type() == QEvent::Resize)
+        layout();
+    return QObject::eventFilter(watched, event);
+}
+
+WaveRenderer::Options WaveArea::renderOptions() const
+{
+    WaveRenderer::Options o = m_options;
+    // the slider is enabled exactly while a document is ready
+    o.traceEnabled = m_window.document().documentPresent;
+    return o;
+}
+
+void WaveArea::toggleIcons(bool WaveRenderer::Options::*flag)
+{
+    m_options.*flag = !(m_options.*flag);
+    Configuration& config = m_window.configuration();
+    config.showIcon = m_options.showIcons;
+    config.showLock = m_options.showLocks;
+    config.showEnable = m_options.showDisabled;
+    redraw();
+}
+
+void WaveArea::applyBarLayout()
+{
+    m_barLayout = BarLayout::forSwitches(m_options.selectionBar, m_options.regionBar);
+    layout();
+    drawBars();
+}
+
+void WaveArea::sampleDataChanged()
+{
+    m_renderer.dataChanged();
+    m_renderer.setRebuild();
+}
+
+void WaveArea::showLoading()
+{
+    m_renderer.showLoading(m_waveBox->size(), m_options);
+    m_waveBox->update();
+}
+
+void WaveArea::showStrip(bool stereo)
+{
+    m_strip->setVisible(stereo);
+    m_strip->resize(m_strip->width(), stereo ? kStripHeight : 0);
+}
+
+void WaveArea::setEnabled(bool enabled)
+{
+    m_frame->setEnabled(enabled);
+}
+
+bool WaveArea::drawingHeld() const
+{
+    return m_window.document().busy || m_window.loadInProgress() || m_window.finderRunning();
+}
+
+void WaveArea::redraw()
+{
+    SampleDocument& doc = m_window.document();
+    if (drawingHeld()) {
+        m_waveBox->update();
+        return;
+    }
+    if (doc.findPending && doc.documentPresent) {
+        // the search replaces the points first; its end redraws
+        m_window.slicing().startPointSearch();
+        return;
+    }
+    m_redrawInProgress = true;
+    const bool full = m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
+    m_redrawInProgress = false;
+    m_waveBox->update();
+    drawBars();
+    if (full && !m_pointLimitShown) {
+        m_pointLimitShown = true;
+        m_window.prompt().warning(kPointLimitMessage);
+    }
+}
+
+void WaveArea::paintWave(QPainter& painter)
+{
+    SampleDocument& doc = m_window.document();
+    if (!drawingHeld()) {
+        if (doc.findPending && doc.documentPresent)
+            m_window.slicing().startPointSearch();
+        else if (!m_redrawInProgress)
+            m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
+    }
+    const QImage& image = m_renderer.composedImage();
+    if (image.size() == m_waveBox->size())
+        painter.drawImage(0, 0, image);
+    else
+        painter.fillRect(m_waveBox->rect(), m_options.workspace);
+}
+
+void WaveArea::drawBars()
+{
+    m_renderer.drawBars(m_window.document(), m_barLayout.segmentBarHeight, m_barsBox->size(),
+        QSize(m_strip->width(), std::max(1, m_strip->height())), renderOptions());
+    m_barsBox->update();
+    m_strip->update();
+}
+
+void WaveArea::paintBars(QPainter& painter)
+{
+    if (m_renderer.barsImage().size() != m_barsBox->size())
+        m_renderer.drawBars(m_window.document(), m_barLayout.segmentBarHeight, m_barsBox->size(),
+            QSize(m_strip->width(), std::max(1, m_strip->height())), renderOptions());
+    painter.drawImage(0, 0, m_renderer.barsImage());
+}
+
+void WaveArea::paintStrip(QPainter& painter)
+{
+    painter.drawImage(0, 0, m_renderer.stripImage());
+}
+
+void WaveArea::snapLocators()
+{
+    SampleDocument& doc = m_window.document();
+    const LocatorSnap::Geometry g { m_waveBox->x(), std::max(1, m_waveBox->width()), doc.view.start,
+        doc.view.length };
+    LocatorSnap::snapBoth(doc, LocatorSnap::positionAt(g, m_leftLocator->x()),
+        LocatorSnap::positionAt(g, m_rightLocator->x() + m_rightLocator->width()));
+    m_window.tempo().showTempo();
+    layout();
+}
+
+void WaveArea::layout()
+{
+    const SampleDocument& doc = m_window.document();
+    const int width = std::max(1, m_frame->width() - 4);
+    const bool strip = doc.documentPresent && doc.stereo();
+    m_strip->setGeometry(2, 2, width, strip ? kStripHeight : 0);
+    m_strip->setVisible(strip);
+    const int top = m_strip->y() + m_strip->height() + (doc.splitMode() ? 1 : 0);
+    const int barsHeight = m_barLayout.stripHeight;
+    const int height = std::max(8, m_frame->height() - barsHeight - kLocatorButtonHeight - top - 6);
+    m_waveBox->setGeometry(2, top, width, height);
+    m_barsBox->setGeometry(2, top + height + 1, width, barsHeight);
+    m_barsBox->setVisible(barsHeight > 0);
+    const int buttonTop = m_barsBox->y() + barsHeight + 2;
+    int leftX = 2;
+    int rightX = 2 + width - m_rightLocator->width();
+    if (doc.documentPresent && doc.view.length > 0) {
+        leftX = WaveRenderer::columnOf(doc.leftLocator, doc.view, width) + 2;
+        rightX = WaveRenderer::columnOf(doc.rightLocator, doc.view, width) + 2
+            - m_rightLocator->width();
+    }
+    m_leftLocator->move(leftX, buttonTop);
+    m_rightLocator->move(rightX, buttonTop);
+    m_renderer.setRebuild();
+    m_window.rememberGeometry();
+    redraw();
+}
+
+} // namespace sw

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/ToolCursors.h"
+#include "view/BarLayout.h"
+#include "view/widgets/WaveRenderer.h"
+
+#include <QObject>
+
+class QFrame;
+class QPainter;
+class QPushButton;
+
+namespace sw {
+
+class Configuration;
+class MainWindow;
+class WaveBox;
+
+// The middle of the window: the waveform, the selected-segment strip above it, the segment
+// and region bars below it and the two locator buttons under them; their layout, their
+// pictures and the view switches that change them.
+class WaveArea final : public QObject {
+    Q_OBJECT
+public:
+    explicit WaveArea(MainWindow& window);
+
+    // The view switches as the configuration has them.
+    void applyConfiguration(const Configuration& config);
+
+    // Places the boxes and the locator buttons for the frame's size, then redraws.
+    void layout();
+    // Redraws the waveform (starting a pending point search first) and the bars.
+    void redraw();
+    void drawBars();
+    // The picture of the sample changed: the next redraw builds it again.
+    void setRebuild() { m_renderer.setRebuild(); }
+    // The samples changed in place: their summary is out of date too.
+    void sampleDataChanged();
+    // The locators move to the segment starts nearest their buttons.
+    void snapLocators();
+    // "Loading..." across the waveform while a file is read.
+    void showLoading();
+    // A new document may warn about a full point table once again.
+    void resetPointLimitWarning() { m_pointLimitShown = false; }
+    // The selected-segment strip shows only for a stereo document.
+    void showStrip(bool stereo);
+    void setEnabled(bool enabled);
+
+    WaveBox* waveBox() const { return m_waveBox; }
+    WaveRenderer& renderer() { return m_renderer; }
+    const WaveRenderer& renderer() const { return m_renderer; }
+    QColor workspace() const { return m_options.workspace; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WaveRenderer::Options renderOptions() const;
+    void toggleIcons(bool WaveRenderer::Options::*flag);
+    void applyBarLayout();
+    void paintWave(QPainter& painter);
+    void paintBars(QPainter& painter);
+    void paintStrip(QPainter& painter);
+    bool drawingHeld() const;
+
+    MainWindow& m_window;
+    WaveRenderer m_renderer;
+    WaveRenderer::Options m_options;
+    BarLayout m_barLayout { 9, 17 };
+    ToolCursors m_cursors;
+    QFrame* m_frame = nullptr;
+    WaveBox* m_waveBox = nullptr;
+    WaveBox* m_barsBox = nullptr;
+    WaveBox* m_strip = nullptr;
+    QPushButton* m_leftLocator = nullptr;
+    QPushButton* m_rightLocator = nullptr;
+    bool m_redrawInProgress = false;
+    bool m_pointLimitShown = false;
+};
+
+} // namespace sw

@@ -1,0 +1,251 @@
+#include "app/WindowActions.h"
+
+#include "app/ActionFactory.h"
+#include "app/Artwork.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QWidget>
+
+namespace sw {
+
+using I = Artwork::Icon;
+
+WindowActions::WindowActions(QWidget& window)
+    : m_window(window)
+{
+    createFileActions();
+    createEditActions();
+    createViewActions();
+    createProcessActions();
+    createOtherActions();
+    createToolActions();
+    createPlayActions();
+}
+
+QAction* WindowActions::get(const char* id) const
+{
+    return m_window.findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+}
+
+QAction* WindowActions::get(const QString& id) const
+{
+    return m_window.findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+}
+
+QAction* WindowActions::add(
+    const char* id, const QString& caption, const QString& hint, const char* shortcut)
+{
+    return makeAction(&m_window, id, caption, hint,
+        shortcut ? QKeySequence(QString::fromLatin1(shortcut)) : QKeySequence());
+}
+
+QAction* WindowActions::pending(
+    const char* id, const QString& caption, const QString& hint, const char* shortcut)
+{
+    QAction* a = add(id, caption, hint, shortcut);
+    a->setEnabled(false);
+    return a;
+}
+
+void WindowActions::createFileActions()
+{
+    add("file-open", "&Open...", "Open|Open a wave file", "Ctrl+O")
+        ->setIcon(Artwork::icon(I::Open));
+    for (int i = 0; i < kRecentFiles; ++i) {
+        QAction* recent = add(recentFileId(i).toLatin1().constData(), "");
+        recent->setEnabled(false);
+        recent->setVisible(false);
+    }
+    add("file-save", "&Save", "Save|Save the sample", "Ctrl+S")->setIcon(Artwork::icon(I::Save));
+    add("file-save-as", "Save &As...", "Save As|Save the sample under a new name");
+    add("file-save-selected-segment", "Save Selected Se&gment", "Save the selected segment");
+    add("file-save-region", "Save Region Defined In Loop", "Save the region between the locators");
+    add("file-save-segments", "Save Segments In Loop",
+        "Save segments|Save every segment of the loop region", "Ctrl+W")
+        ->setIcon(Artwork::icon(I::SaveSegments));
+    add("file-save-template", "Save &Midi Timing Template",
+        "Midi template|Save a MIDI timing template", "Ctrl+M")
+        ->setIcon(Artwork::icon(I::SaveMidi));
+    add("file-save-bank", "Save To Sound Bank &File",
+        "Sound bank|Save the segments as a sound bank", "Ctrl+F")
+        ->setIcon(Artwork::icon(I::SaveBank));
+    add("file-save-template-and-bank", "Save Midi Template &And Sound Bank ...",
+        "Template and bank|Save a MIDI template and a sound bank", "Ctrl+B")
+        ->setIcon(Artwork::icon(I::SaveMidiAndBank));
+    m_documentActions.push_back(
+        add("file-open-points", "Open Point File", "Load the slice points of a point file"));
+    m_documentActions.push_back(
+        add("file-save-points", "Save &Point File", "Save the slice points to a point file"));
+    m_documentActions.push_back(add("file-revert", "&Revert", "Revert to the sample on disk"));
+    m_documentActions.push_back(add("file-close", "C&lose", "Close the sample"));
+    pending("file-preferences", "Opt&ions", "Preferences");
+    add("file-exit", "E&xit", "Quit Slicewright", "Alt+F4");
+}
+
+void WindowActions::createEditActions()
+{
+    add("edit-undo", "&Undo", "Undo|Undo the last operation", "Ctrl+Z")
+        ->setIcon(Artwork::icon(I::Undo));
+    add("edit-copy-all", "&Copy All", "Copy the whole sample", "Ctrl+C");
+    add("edit-paste-keep-points", "Paste All And &Keep", "Paste and keep the points", "Ctrl+K");
+    add("edit-paste-find-points", "Paste All And Find &New", "Paste and find new points", "Ctrl+V");
+    add("edit-crop", "C&rop / Trim Region", "Crop|Crop region defined by locators", "Ctrl+E")
+        ->setIcon(Artwork::icon(I::Crop));
+    add("edit-strip-silence", "Strip Silence...",
+        "Strip silence|Remove digital silence between samples")
+        ->setIcon(Artwork::icon(I::StripSilence));
+    pending("edit-lock-all", "&Lock All", "Lock all|Lock all points", "Ctrl+L")
+        ->setIcon(Artwork::icon(I::LockAll));
+    pending("edit-unlock-all", "&Unlock All", "Unlock all|Unlock all points", "Ctrl+U")
+        ->setIcon(Artwork::icon(I::UnlockAll));
+    add("edit-add-at-current-length", "Add At Current Length",
+        "Grid points and added points take the current sensitivity")
+        ->setCheckable(true);
+    pending("edit-externally", "Edit externally...", "Open the sample in the external editor");
+    // Keys without a menu item.
+    add("edit-silence", "Silence", {}, "Del");
+    add("edit-reverse", "Reverse", {}, "Ins");
+}
+
+void WindowActions::createViewActions()
+{
+    add("view-file-toolbar", "&File Toolbar")->setCheckable(true);
+    add("view-edit-toolbar", "&Edit Toolbar")->setCheckable(true);
+    add("view-segment-bar", "Selection Bar", "Show or hide the segment bar")->setCheckable(true);
+    add("view-region-bar", "Region bar", "Show or hide the region bar")->setCheckable(true);
+    for (QAction* a :
+        { add("view-left-channel", "&Left Channel", "Work on the left channel", "Ctrl+1"),
+            add("view-right-channel", "&Right Channel", "Work on the right channel", "Ctrl+2") }) {
+        a->setCheckable(true);
+        a->setChecked(true);
+        a->setEnabled(false);
+    }
+    pending("view-sound-control-panel", "Soun&dcard Control Panel...",
+        "Mixer|Open the sound control panel", "Ctrl+P");
+    QAction* fromTop = add("view-work-from-top", "Work from top");
+    fromTop->setCheckable(true);
+    fromTop->setVisible(false);
+    const std::pair<const char*, const char*> zooms[] = {
+        { "view-zoom-in", "Zoom In" },
+        { "view-zoom-out", "Zoom Out" },
+        { "view-zoom-1-1", "Zoom (1:1)" },
+        { "view-zoom-to-segment", "Zoom To Segment" },
+    };
+    for (const auto& [id, caption] : zooms)
+        pending(id, caption);
+    pending("view-zoom-1-1-toolbar", "Zoom 1:1", "Zoom 1:1|Zoom out to a scale of 1:1")
+        ->setIcon(Artwork::icon(I::ZoomOneToOne));
+    const std::tuple<const char*, const char*, I> icons[] = {
+        { "view-sample-icons", "Sample icons|Show/hide sample icons", I::SampleIcons },
+        { "view-lock-icons", "Lock icons|Show/hide lock icons", I::LockIcons },
+        { "view-disabled-icons", "Disabled icons|Show/hide sample disabled icons",
+            I::DisabledIcons },
+    };
+    for (const auto& [id, hint, icon] : icons) {
+        QAction* a = add(id, QString(hint).section('|', 0, 0), hint);
+        a->setIcon(Artwork::icon(icon));
+        a->setCheckable(true);
+    }
+}
+
+void WindowActions::createProcessActions()
+{
+    add("process-normalise", "&Normalise", "Normalise the sample");
+    add("process-invert", "&Invert", "Invert the sample");
+    add("process-quantise", "&Quantise", "Reduce the bit depth");
+    add("process-convert-channels", "&Convert channels", "Convert between mono and stereo");
+    add("process-sample-rate", "A&djust sample rate", "Change the playback rate");
+    add("process-randomise", "R&andomise", "Randomise the segments between the locators", "Ctrl+A");
+    add("process-randomise-keep-points", "Ra&ndomise and keep points",
+        "Randomise and keep the current point settings", "Ctrl+N");
+    m_documentActions.push_back(
+        add("process-recut", "&Re-cut", "Find the slice points again", "Ctrl+R"));
+    for (const auto& [id, caption] :
+        { std::pair { "process-cut-8ths", "8ths" }, std::pair { "process-cut-16ths", "16ths" },
+            std::pair { "process-cut-32nds", "32nds" } })
+        m_documentActions.push_back(add(id, caption, "Cut the loop region to an even grid"));
+    QAction* smooth = add("process-cut-smooth", "Smooth", "Move grid points to quiet spots");
+    smooth->setCheckable(true);
+    smooth->setChecked(true);
+    add("channel-linked", "L + R");
+    add("channel-split", "L / R");
+}
+
+void WindowActions::createOtherActions()
+{
+    pending("sampler-transfer", "Sample &Transfer",
+        "Sample Transfer|Show the sample transfer dialog", "Ctrl+I")
+        ->setIcon(Artwork::icon(I::Transfer));
+    pending("sampler-profiles", "&Profile Manager", "View profile manager", "Ctrl+D");
+
+    pending("help-contents", "&Help (F1)", "View help file", "F1");
+    pending("help-tips", "&Tips", "Tips");
+    pending("help-home-page", "&Slicewright Home Page", "Visit the home page");
+    add("help-about", "&About Slicewright...", "About Slicewright");
+
+    // Keys of the tempo and sensitivity dialogs.
+    m_documentActions.push_back(add("slice-sensitivity", "Show Sensitivity", {}, "Ctrl+Y"));
+    m_documentActions.push_back(add("tempo-bars-beats", "ShowTempo", {}, "Ctrl+T"));
+
+    // The waveform's context menu.
+    add("segment-silence", "Silence");
+    add("segment-reverse", "Reverse");
+    add("segment-save", "Save Segment");
+    add("segment-copy", "Copy Segment");
+    add("segment-paste", "Paste Into Segment");
+}
+
+void WindowActions::createToolActions()
+{
+    m_tools = new QActionGroup(&m_window);
+    m_tools->setExclusive(true);
+    const std::tuple<const char*, const char*, I> tools[] = {
+        { "tool-select", "Select|Select tool", I::SelectTool },
+        { "tool-add", "Add|Add slice point tool", I::AddTool },
+        { "tool-enable", "Enable/disable|Enable/disable slice point tool", I::EnableTool },
+        { "tool-lock", "Lock/unlock|Lock/unlock slice point tool", I::LockTool },
+        { "tool-zoom", "Zoom|Zoom tool (LMB zoom in, RMB zoom out)", I::ZoomTool },
+        { "tool-silence-reverse",
+            "Silence/reverse|Silence/reverse segment tool (LMB silence segment, RMB reverse "
+            "segment, Space auditions)",
+            I::SilenceTool },
+        { "tool-copy-paste",
+            "Copy/paste|Copy/paste segment tool (LMB copy segment, RMB paste segment; spc "
+            "auditions)",
+            I::CopyTool },
+        { "tool-save-segment", "Save segment|Save segment tool (LMB audition, RMB save)",
+            I::SaveSegmentTool },
+    };
+    for (const auto& [id, hint, icon] : tools) {
+        const QString caption = QString(hint).section('|', 0, 0);
+        const bool built = std::string_view(id) == "tool-select";
+        QAction* t = built ? add(id, caption, hint) : pending(id, caption, hint);
+        t->setIcon(Artwork::icon(icon));
+        t->setCheckable(true);
+        m_tools->addAction(t);
+    }
+    get("tool-select")->setChecked(true);
+    for (const char* id :
+        { "tool-zoom", "tool-silence-reverse", "tool-copy-paste", "tool-save-segment" })
+        m_rightButtonTools.push_back(get(id));
+}
+
+void WindowActions::createPlayActions()
+{
+    const std::tuple<const char*, const char*, I> play[] = {
+        { "play-all", "Play|Click to play entire visible region", I::PlayAll },
+        { "play-loop", "Loop|Click to loop region defined by locators", I::Loop },
+        { "play-selected", "Selected|Click to play selected segment", I::PlaySelected },
+        { "play-stop", "Stop|Click to stop sample playback", I::Stop },
+    };
+    for (std::size_t i = 0; i < m_play.size(); ++i) {
+        const auto& [id, hint, icon] = play[i];
+        QAction* p = add(id, "", hint);
+        p->setIcon(Artwork::icon(icon));
+        p->setCheckable(i != 3);
+        m_play[i] = p;
+    }
+}
+
+} // namespace sw

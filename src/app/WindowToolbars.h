@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace sw {
+
+class WindowActions;
+
+// The File, Edit, View and Play toolbars. The Play toolbar also carries the controls of the
+// tempo, the sensitivity and the channel mode, which their own classes make.
+class WindowToolbars {
+public:
+    WindowToolbars(QMainWindow& window, const WindowActions& actions);
+
+    // Adds a control at the end of the Play toolbar; with an action id, the control's
+    // toolbar action gets that id (to show or hide it).
+    QAction* addPlayBarWidget(QWidget* widget, const char* actionId = nullptr);
+    void addPlayBarSeparator();
+    QToolBar* playBar() const { return m_playBar; }
+
+    // The View menu's toolbar items follow the bars; layoutChanged runs when one is shown,
+    // hidden, docked or floated.
+    void connectVisibility(std::function<void()> layoutChanged);
+    // The menu of a right click on a toolbar.
+    QMenu* createToolbarMenu(QWidget* parent);
+    // The play buttons with or without their captions.
+    void setPlayButtonLegends(bool withText);
+    void setEnabled(bool enabled);
+    void syncViewItems();
+
+private:
+    QToolBar* addBar(const char* title, const char* id, std::vector<const char*> ids);
+    static void toggle(QToolBar* bar);
+
+    QMainWindow& m_window;
+    const WindowActions& m_actions;
+    QToolBar* m_fileBar = nullptr;
+    QToolBar* m_editBar = nullptr;
+    QToolBar* m_viewBar = nullptr;
+    QToolBar* m_playBar = nullptr;
+    std::array<QToolButton*, 4> m_playButtons {};
+};
+
+} // namespace sw
