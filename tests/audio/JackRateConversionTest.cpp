@@ -57,7 +57,7 @@ namespace {
             ASSERT_EQ(capture->sampleRate(), kServerRate);
             device = std::make_unique<RtAudioWaveOut>(mainThread, "jack", clientName);
             engine = std::make_unique<WaveOutput>(*device, prompt);
-            engine->OnWaveoutput = [this](WaveOutput&) { ++ends; };
+            engine->onPlayFinished = [this](WaveOutput&) { ++ends; };
 
             const std::uint32_t frames = 4 * kSampleRate;
             source.resize(frames * 4);
