@@ -419,7 +419,7 @@ void SaveCommands::bankEnded(const std::string& chosenName)
 
 void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
 {
-    m_writer.setSmoothingLevel(m_form6->mapping().effectiveSmoothingLevel());
+    m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
     begin(HydrogenSaveWorker::kStatusText);
     m_window.document().busy = true;
     Worker::launch(std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt,

@@ -426,7 +426,7 @@ TEST_F(SaveCommandsTest, SfzAndHydrogenKitsFromTheBankCommands)
     UpdateTempo(doc);
     answerKeymap([](KeymapSettingsDialog& dialog) { EXPECT_EQ(dialog.helpTopic(), 3); });
     answer(dir.file("kit.sfz"));
-    EXPECT_EQ(run("SaveSFItem").toStdString(), SfzBank::kStatusText);
+    EXPECT_EQ(run("file-save-bank").toStdString(), SfzBank::kStatusText);
     EXPECT_TRUE(prompt.empty()) << prompt.last().text;
     EXPECT_TRUE(exists(dir.file("kit.sfz")));
     EXPECT_EQ(test::readBack(dir.file("kit/kit4.wav")).format.channels, 2);
@@ -435,7 +435,7 @@ TEST_F(SaveCommandsTest, SfzAndHydrogenKitsFromTheBankCommands)
 
     answerKeymap();
     answer(dir.file("drums.h2drumkit"));
-    EXPECT_EQ(run("SaveSFItem").toStdString(), HydrogenSaveWorker::kStatusText);
+    EXPECT_EQ(run("file-save-bank").toStdString(), HydrogenSaveWorker::kStatusText);
     EXPECT_TRUE(prompt.empty()) << prompt.last().text;
     const test::Bytes kit = test::readBytes(dir.file("drums.h2drumkit"));
     ASSERT_GT(kit.size(), 2u);
@@ -445,7 +445,7 @@ TEST_F(SaveCommandsTest, SfzAndHydrogenKitsFromTheBankCommands)
     answerKeymap();
     answer(dir.file("groove.mid"));
     answer(dir.file("groove.h2drumkit"));
-    trigger("SaveSFM");
+    trigger("file-save-template-and-bank");
     EXPECT_TRUE(QTest::qWaitFor([&] { return files.requests.size() == 4; }, 30000));
     waitSaved();
     EXPECT_TRUE(prompt.empty()) << prompt.last().text;
