@@ -1,5 +1,6 @@
 #include "audio/WaveOutStream.h"
 
+#include "audio/VoicePlayer.h"
 #include "util/ByteOrder.h"
 #include "util/MainThread.h"
 
@@ -116,6 +117,13 @@ void WaveOutStream::endStream()
     returnQueued();
     giveQueue();
     m_open = false;
+}
+
+void WaveOutStream::setVoices(VoicePlayer* voices)
+{
+    takeQueue();
+    m_voices = voices;
+    giveQueue();
 }
 
 void WaveOutStream::takeQueue()
@@ -380,6 +388,13 @@ void WaveOutStream::render(void* output, unsigned frames) noexcept
         }
         m_position.store(
             m_position.load(std::memory_order_relaxed) + consumed, std::memory_order_relaxed);
+    }
+    if (m_voices) {
+        if (m_sampleType == SampleType::Float32)
+            m_voices->mix(static_cast<float*>(output), frames, m_outputChannels, m_outputRate);
+        else
+            m_voices->mix(
+                static_cast<std::int16_t*>(output), frames, m_outputChannels, m_outputRate);
     }
     giveQueue();
     if (finished)

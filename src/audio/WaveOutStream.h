@@ -14,6 +14,7 @@
 namespace sw {
 
 class MainThread;
+class VoicePlayer;
 
 // The part every streaming back end shares: the buffer queue, the position, the volume and
 // the hand-over of finished buffers to the main thread. A back end opens its stream with
@@ -47,6 +48,10 @@ public:
     std::string errorText(Result result) override;
 
     enum class SampleType { Int16, Float32 };
+
+    // Live voices mixed into every period after the queued buffers; null for none. When
+    // this returns the audio thread no longer uses the player given before.
+    void setVoices(VoicePlayer* voices);
 
     // Audio thread: writes frames interleaved frames of outputChannels samples.
     void render(void* output, unsigned frames) noexcept;
@@ -113,6 +118,7 @@ private:
     std::uint32_t m_outputRate = 0;
     std::unique_ptr<StreamResampler> m_resampler;
     std::vector<float> m_converted; // one piece of the converter's output
+    VoicePlayer* m_voices = nullptr;
 
     std::atomic<std::uint32_t> m_position { 0 };
     std::atomic<std::uint32_t> m_volume { 0xFFFFFFFFu };

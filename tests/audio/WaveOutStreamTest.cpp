@@ -2,6 +2,7 @@
 // the silent device at its real rate.
 #include "audio/WaveOutStream.h"
 #include "audio/NullWaveOut.h"
+#include "audio/VoicePlayer.h"
 #include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
 #include "util/QueuedMainThread.h"
@@ -122,6 +123,29 @@ namespace {
         std::uint32_t position = 0;
         stream.position(position);
         EXPECT_EQ(position, 16u);
+    }
+
+    TEST_F(StreamTest, LiveVoicesAreMixedOverTheQueuedBuffersInTheSamePeriod)
+    {
+        open(2);
+        VoicePlayer voices;
+        auto kit = std::make_unique<VoiceKit>();
+        kit->sampleRate = 1000;
+        kit->slices = { { 100, 200, 300 } };
+        kit->sliceOfKey.fill(-1);
+        kit->sliceOfKey[60] = 0;
+        voices.setKit(std::move(kit));
+        stream.setVoices(&voices);
+        Buffer a(le16({ 1, -1, 2, -2, 3, -3, 4, -4 }));
+        queue(a);
+        const std::uint8_t noteOn[] = { 0x90, 60, 127 };
+        voices.receive(noteOn, sizeof noteOn);
+        // The mono slice on both sides of the buffer's frames, from the first frame on.
+        EXPECT_EQ(
+            render(5), (std::vector<std::int16_t> { 101, 99, 202, 198, 303, 297, 4, -4, 0, 0 }));
+        stream.setVoices(nullptr);
+        voices.receive(noteOn, sizeof noteOn);
+        EXPECT_EQ(render(2), (std::vector<std::int16_t> { 0, 0, 0, 0 }));
     }
 
     TEST_F(StreamTest, VolumeAndChannelLayouts)
