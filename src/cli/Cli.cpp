@@ -53,9 +53,11 @@ const std::vector<Command>& commands()
             runSds },
         { "play",
             "slicewright play FILE [analysis options] [--loop | --segment K] [--seconds S] "
-            "[--device N] [--audio-api jack|pulse|alsa|null] [--jack-name NAME] | play "
-            "--list-devices",
-            "Play the sample once, the loop region looped, or one segment; stop with Enter.",
+            "[--device N] [--audio-api jack|pulse|alsa|null] [--jack-name NAME] [--midi-in PORT "
+            "[--midi-api jack|alsa] [--note-off-stops] [keymap options]] | play --list-devices",
+            "Play the sample once, the loop region looped, or one segment; stop with Enter. With "
+            "--midi-in, the notes of a MIDI keyboard play the loop's slices on the keys the "
+            "timing template and the banks give them, until Enter, Ctrl+C or the given time.",
             runPlay },
         { "render",
             "slicewright render FILE --tempo BPM -o OUT.wav|.aif [analysis options] [--repeat N] "

@@ -2,10 +2,14 @@
 #include "audio/RtAudioWaveOut.h"
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
+#include "audio/VoiceKit.h"
+#include "audio/VoicePlayer.h"
 #include "audio/WaveOutput.h"
 #include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
+#include "cli/KeymapOptions.h"
+#include "cli/MidiOptions.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 
@@ -66,7 +70,7 @@ namespace {
         bool m_closed = false;
     };
 
-    std::unique_ptr<WaveOutDevice> makeDevice(
+    std::unique_ptr<WaveOutStream> makeDevice(
         const std::string& api, const std::string& clientName, MainThread& mainThread)
     {
         if (api == "null")
@@ -82,6 +86,8 @@ int runPlay(const std::vector<std::string>& args)
     addAnalysisOptions(p);
     p.flag("loop").option("segment").option("seconds").option("device").option("audio-api");
     p.flag("list-devices").option("jack-name");
+    addKeymapOptions(p);
+    p.option("midi-in").option("midi-api").flag("note-off-stops");
     p.parse(args);
     const std::string api = p.valueOr("audio-api", "");
     if (api != "" && api != "jack" && api != "pulse" && api != "alsa" && api != "null")
@@ -91,7 +97,7 @@ int runPlay(const std::vector<std::string>& args)
         throw UsageError("--jack-name must not be empty");
     if (p.has("list-devices") && p.positional().empty()) {
         QueuedMainThread mainThread;
-        const std::unique_ptr<WaveOutDevice> device = makeDevice(api, clientName, mainThread);
+        const std::unique_ptr<WaveOutStream> device = makeDevice(api, clientName, mainThread);
         const int count = device->deviceCount();
         for (int id = WaveOutDevice::kDefaultDevice; id < count; ++id) {
             std::string name;
@@ -108,6 +114,9 @@ int runPlay(const std::vector<std::string>& args)
         throw UsageError("--loop and --segment cannot be used together");
     const double seconds = p.number("seconds", 0.0, 0.0, 86400.0);
     const int deviceId = static_cast<int>(p.integer("device", -1, -1, 4095));
+    const std::optional<std::string> midiIn = p.value("midi-in");
+    KeyMapping keys;
+    readKeymapOptions(p, keys);
 
     QueuedMainThread mainThread;
     RecordingPrompt prompt;
@@ -120,7 +129,10 @@ int runPlay(const std::vector<std::string>& args)
         segment = static_cast<std::uint32_t>(p.integer("segment", 0, 0, count - 1));
     }
 
-    const std::unique_ptr<WaveOutDevice> device = makeDevice(api, clientName, mainThread);
+    // Before the device, which stops calling it when it goes.
+    VoicePlayer voices;
+    voices.setNoteOffStops(p.has("note-off-stops"));
+    const std::unique_ptr<WaveOutStream> device = makeDevice(api, clientName, mainThread);
     WaveOutput engine(*device, prompt);
     engine.setSource(&doc->buffer);
     engine.setDeviceID(deviceId);
@@ -133,10 +145,31 @@ int runPlay(const std::vector<std::string>& args)
         std::cerr << "\n" << foldLineBreaks(text) << "\n";
     };
 
+    std::unique_ptr<MidiBackend> midi;
+    std::unique_ptr<MidiInputPort> keyboard;
+    std::string keyboardName;
+    if (midiIn) {
+        std::unique_ptr<VoiceKit> kit = VoiceKit::fromRegion(*doc, keys);
+        std::cout << "Keys " << kit->lowestKey() << " to " << kit->highestKey() << " play "
+                  << kit->slices.size() << " slices.\n";
+        voices.setKit(std::move(kit));
+        device->setVoices(&voices);
+        midi = openMidiSystem(chooseMidiApi(p));
+        const std::vector<std::string> names = midi->inputNames();
+        keyboardName = names[findMidiPort(names, *midiIn, "input")];
+        // Straight from the MIDI thread to the audio thread: the main thread is not on the way.
+        keyboard = midi->openInput(
+            keyboardName, [&voices](MidiBackend::Bytes m) { voices.receive(m.data(), m.size()); });
+        if (!keyboard)
+            throw CommandError("The MIDI input " + keyboardName + " cannot be opened");
+    }
+
     HeadlessTransportView view(mainThread);
     Transport transport(*doc, engine, view);
     transport.documentLoaded();
-    if (segment) {
+    if (midiIn && !loop && !segment) {
+        // Only the keyboard plays.
+    } else if (segment) {
         const BoundaryList& b = doc->boundaries;
         doc->selection = { b[*segment].position, b[*segment + 1].position,
             static_cast<std::int32_t>(*segment), doc->firstChannel == 1 };
@@ -145,26 +178,36 @@ int runPlay(const std::vector<std::string>& args)
     } else {
         transport.click(loop ? Transport::Loop : Transport::Play);
     }
-    if (!transport.playing())
+    if (!transport.playing() && !(midiIn && !loop && !segment))
         throw CommandError("The loop region is empty.");
 
     const std::string what = segment ? "segment " + std::to_string(*segment)
         : loop                       ? std::string("the loop region")
                                      : std::string("the sample");
-    std::cout << "Playing " << what << " on " << engine.ProductName() << "; press Enter to stop.\n";
+    if (midiIn)
+        std::cout << "Playing the slices from " << keyboardName << " on " << engine.ProductName()
+                  << (transport.playing() ? " with " + what : std::string())
+                  << "; press Enter or Ctrl+C to stop.\n"
+                  << std::flush;
+    else
+        std::cout << "Playing " << what << " on " << engine.ProductName()
+                  << "; press Enter to stop.\n";
+    catchInterrupts();
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;
     const double rate = doc->format.avgBytesPerSec;
     const auto start = std::chrono::steady_clock::now();
     auto nextReport = start;
     EnterKey enter;
-    while (transport.playing()) {
+    while (transport.playing() || midiIn) {
         mainThread.drain();
+        if (takeInterrupt())
+            break;
         const auto now = std::chrono::steady_clock::now();
         if (seconds > 0 && now - start >= std::chrono::duration<double>(seconds))
             break;
         if (enter.pressed())
             break;
-        if (now >= nextReport) {
+        if (now >= nextReport && transport.playing()) {
             const std::uint32_t played = engine.GetPosition();
             std::uint32_t at = played;
             if (transport.loopLength() > 0)
@@ -177,6 +220,8 @@ int runPlay(const std::vector<std::string>& args)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    keyboard.reset();
+    device->setVoices(nullptr);
     transport.stopPlayback();
     engine.Close();
     mainThread.drain();

@@ -2,6 +2,7 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
+#include "cli/MidiOptions.h"
 #include "cli/TemplateSave.h"
 #include "document/SegmentReader.h"
 #include "document/Tempo.h"
@@ -17,19 +18,11 @@
 #include "util/RecordingPrompt.h"
 
 #include <atomic>
-#include <csignal>
 #include <iostream>
 
 namespace sw::cli {
 
 namespace {
-    std::atomic<bool> g_interrupted { false };
-
-    void onInterrupt(int)
-    {
-        g_interrupted = true;
-    }
-
     // The status panel of the command line: every new text on a line of its own.
     class ConsoleStatus final : public StatusPanel {
     public:
@@ -52,46 +45,20 @@ namespace {
         p.flag("open-loop");
     }
 
-    MidiApi midiApi(const ArgParser& p)
-    {
-        if (const auto name = p.value("midi-api")) {
-            const auto api = midiApiByName(*name);
-            if (!api)
-                throw UsageError("--midi-api must be jack or alsa");
-            return *api;
-        }
-        for (const MidiApi api : availableMidiApis()) {
-            if (midiApiUsable(api))
-                return api;
-        }
-        throw CommandError("No MIDI system is available");
-    }
-
-    // The index of the port with this name, or else of the one port whose name contains it.
+    // A port's index as a sampler profile stores it.
     std::uint8_t portIndex(
         const std::vector<std::string>& names, const std::string& wanted, const char* what)
     {
-        int found = -1;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == wanted)
-                return static_cast<std::uint8_t>(i);
-        }
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i].find(wanted) == std::string::npos)
-                continue;
-            if (found >= 0)
-                throw UsageError(std::string("More than one MIDI ") + what + " matches " + wanted);
-            found = static_cast<int>(i);
-        }
-        if (found < 0 || found >= SamplerProfile::kNone)
+        const std::size_t index = findMidiPort(names, wanted, what);
+        if (index >= SamplerProfile::kNone)
             throw CommandError(std::string("No MIDI ") + what + " matches " + wanted);
-        return static_cast<std::uint8_t>(found);
+        return static_cast<std::uint8_t>(index);
     }
 
     // Everything a transfer needs, wired as the transfer dialog wires the driver.
     struct Transfer {
         explicit Transfer(const ArgParser& p)
-            : api(midiApi(p))
+            : api(chooseMidiApi(p))
             , backend(openMidiSystem(api))
         {
             const auto in = p.value("midi-in");
@@ -113,8 +80,7 @@ namespace {
             driver.SetProfile(profile);
             driver.SetStatusPanel(&status);
             driver.SetMidiPorts(&input, &output);
-            std::signal(SIGINT, onInterrupt);
-            std::signal(SIGTERM, onInterrupt);
+            catchInterrupts();
         }
 
         // Runs the main thread until done; Ctrl+C aborts as "Abort dump" does. Nobody can
@@ -130,7 +96,7 @@ namespace {
                     portFailed = true;
                     driver.Abort();
                 }
-                if (g_interrupted.exchange(false)) {
+                if (takeInterrupt()) {
                     if (abortFlag)
                         *abortFlag = true;
                     driver.Abort();
@@ -166,7 +132,7 @@ namespace {
         ArgParser p;
         p.option("midi-api");
         p.parse(args);
-        const MidiApi api = midiApi(p);
+        const MidiApi api = chooseMidiApi(p);
         const std::unique_ptr<MidiBackend> backend = openMidiSystem(api);
         const auto ins = backend->inputNames();
         const auto outs = backend->outputNames();

@@ -53,6 +53,9 @@ int JackCapture::process(std::uint32_t frames, void* self)
     auto& capture = *static_cast<JackCapture*>(self);
     const std::size_t at = capture.m_frames.load(std::memory_order_relaxed);
     const std::size_t n = std::min<std::size_t>(frames, capture.m_data[0].size() - at);
+    if (at == 0)
+        capture.m_firstFrameTime.store(
+            jack_last_frame_time(capture.m_client), std::memory_order_release);
     for (int c = 0; c < 2; ++c) {
         const auto* in
             = static_cast<const float*>(jack_port_get_buffer(capture.m_ports[c], frames));

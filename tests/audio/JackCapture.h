@@ -40,6 +40,13 @@ public:
     // Index of the first frame in which either channel is not silent, or frames().
     std::size_t firstSound() const;
 
+    // The server's frame time of recorded frame 0 (valid once a frame was recorded), so that
+    // other clients' events can be placed in the recording.
+    std::uint32_t frameTimeOfFirst() const
+    {
+        return m_firstFrameTime.load(std::memory_order_acquire);
+    }
+
 private:
     static int process(std::uint32_t frames, void* self);
 
@@ -47,6 +54,7 @@ private:
     jack_port_t* m_ports[2] {};
     std::vector<float> m_data[2];
     std::atomic<std::size_t> m_frames { 0 };
+    std::atomic<std::uint32_t> m_firstFrameTime { 0 };
 };
 
 // A name no other test process uses at the same time, for clients of one server.
