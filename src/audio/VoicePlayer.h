@@ -83,7 +83,7 @@ private:
     };
 
     template <typename Sample>
-    bool mixInto(Sample* output, unsigned frames, unsigned channels) noexcept;
+    bool mixInto(Sample* output, unsigned frames, unsigned channels, std::uint32_t rate) noexcept;
     bool prepare() noexcept;
     void takeKit() noexcept;
     void handle(const NoteEvent& event) noexcept;

@@ -152,6 +152,23 @@ namespace {
         EXPECT_FLOAT_EQ(stereo[1], stereo[0]);
     }
 
+    TEST(VoicePlayer, AnOutputAtTwiceTheRateStepsHalfAFrameAtATime)
+    {
+        VoicePlayer p;
+        auto kit = numberedKit(1, 10);
+        kit->sampleRate = 22050;
+        p.setKit(std::move(kit));
+        noteOn(p, 48);
+        std::vector<float> out(24, 0.0f);
+        ASSERT_TRUE(p.mix(out.data(), 24, 1, 44100));
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_FLOAT_EQ(out[2 * i] * 32768, 1000 + i) << i;
+            // Half way to the next frame; after the last one, half way to silence.
+            EXPECT_FLOAT_EQ(out[2 * i + 1] * 32768, i < 9 ? 1000.5f + i : 1009 / 2.0f) << i;
+        }
+        EXPECT_EQ(out[20], 0.0f);
+    }
+
     TEST(VoicePlayer, NoteOffFadesTheVoiceOutOnlyWhenAskedTo)
     {
         const unsigned release = static_cast<unsigned>(VoicePlayer::kReleaseSeconds * kRate);
