@@ -1,6 +1,7 @@
 #include "app/EditCommands.h"
 
 #include "app/MainWindow.h"
+#include "app/WindowActions.h"
 #include "edit/Crop.h"
 #include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
@@ -27,23 +28,17 @@ EditCommands::EditCommands(MainWindow& window, EditHost& host, UserPrompt& promp
     , m_host(host)
     , m_prompt(prompt)
 {
-    connectItem("edit-undo", &EditCommands::onUndo);
-    connectItem("edit-copy-all", &EditCommands::onCopyAll);
-    connectItem("segment-copy", &EditCommands::onCopySegment);
-    connect(item("edit-paste-keep-points"), &QAction::triggered, this, [this] {
-        if (idle())
-            pasteAll(PasteMode::KeepPoints);
-    });
-    connect(item("edit-paste-find-points"), &QAction::triggered, this, [this] {
-        if (idle())
-            pasteAll(PasteMode::FindNewPoints);
-    });
-    connectItem("segment-paste", &EditCommands::onPasteIntoSegment);
-    connectItem("segment-silence", &EditCommands::onSilence);
-    connectItem("edit-silence", &EditCommands::onSilence);
-    connectItem("segment-reverse", &EditCommands::onReverse);
-    connectItem("edit-reverse", &EditCommands::onReverse);
-    connectItem("edit-crop", &EditCommands::onCrop);
+    m_window.onCommand("edit-undo", [this] { onUndo(); });
+    m_window.onCommand("edit-copy-all", [this] { onCopyAll(); });
+    m_window.onCommand("segment-copy", [this] { onCopySegment(); });
+    m_window.onCommand("edit-paste-keep-points", [this] { pasteAll(PasteMode::KeepPoints); });
+    m_window.onCommand("edit-paste-find-points", [this] { pasteAll(PasteMode::FindNewPoints); });
+    m_window.onCommand("segment-paste", [this] { onPasteIntoSegment(); });
+    m_window.onCommand("segment-silence", [this] { onSilence(); });
+    m_window.onCommand("edit-silence", [this] { onSilence(); });
+    m_window.onCommand("segment-reverse", [this] { onReverse(); });
+    m_window.onCommand("edit-reverse", [this] { onReverse(); });
+    m_window.onCommand("edit-crop", [this] { onCrop(); });
     connect(m_window.findChild<QMenu*>("menu-edit"), &QMenu::aboutToShow, this,
         &EditCommands::refreshPasteItems);
     // Ctrl+V works without opening the menu first once wave data was copied.
@@ -53,36 +48,18 @@ EditCommands::EditCommands(MainWindow& window, EditHost& host, UserPrompt& promp
     m_clipboardHasWave = clipboardHasWave();
 }
 
-QAction* EditCommands::item(const char* name) const
-{
-    return m_window.findChild<QAction*>(name);
-}
-
-void EditCommands::connectItem(const char* name, void (EditCommands::*handler)())
-{
-    connect(item(name), &QAction::triggered, this, [this, handler] {
-        if (idle())
-            (this->*handler)();
-    });
-}
-
-bool EditCommands::idle() const
-{
-    return !m_window.document().busy && !m_window.loadInProgress() && !m_window.finderRunning();
-}
-
 void EditCommands::updateActions()
 {
     const SampleDocument& doc = m_window.document();
     const bool present = doc.documentPresent;
-    QAction* undo = item("edit-undo");
+    QAction* undo = m_window.actions().get("edit-undo");
     undo->setEnabled(present && m_window.undoRecord().available());
     undo->setText(QString::fromStdString(doc.undoCaption));
     for (const char* name : { "edit-copy-all", "edit-crop", "segment-copy", "segment-paste",
              "segment-silence", "edit-silence", "segment-reverse", "edit-reverse" })
-        item(name)->setEnabled(present);
-    item("edit-paste-keep-points")->setEnabled(present && m_clipboardHasWave);
-    item("edit-paste-find-points")->setEnabled(m_clipboardHasWave);
+        m_window.actions().get(name)->setEnabled(present);
+    m_window.actions().get("edit-paste-keep-points")->setEnabled(present && m_clipboardHasWave);
+    m_window.actions().get("edit-paste-find-points")->setEnabled(m_clipboardHasWave);
 }
 
 bool EditCommands::eventFilter(QObject* watched, QEvent* event)

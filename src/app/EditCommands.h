@@ -44,9 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* item(const char* name) const;
-    void connectItem(const char* name, void (EditCommands::*handler)());
-    bool idle() const;
     // The segment under the last mouse position over the waveform.
     Segment segmentUnderMouse() const;
     // Every edit ends here: the title, the Undo item.

@@ -7,6 +7,7 @@
 #include "app/QuantiseDialog.h"
 #include "app/SampleRateDialog.h"
 #include "app/StripSilenceDialog.h"
+#include "app/WindowActions.h"
 #include "app/WindowTransport.h"
 #include "edit/EditHost.h"
 #include "process/ChannelModeSwitch.h"
@@ -27,43 +28,19 @@ ProcessMenu::ProcessMenu(MainWindow& window, EditHost& host, EditCommands& edit,
     , m_context { window.document(), window.undoRecord(), host, prompt, mainThread,
         [this] { finished(); } }
 {
-    connectItem("process-normalise", &ProcessMenu::onNormalise);
-    connectItem("process-invert", &ProcessMenu::onInvert);
-    connectItem("process-quantise", &ProcessMenu::onQuantise);
-    connectItem("process-convert-channels", &ProcessMenu::onConvertChannels);
-    connectItem("process-sample-rate", &ProcessMenu::onAdjustSampleRate);
-    connectItem("edit-strip-silence", &ProcessMenu::onStripSilence);
-    connect(item("process-randomise"), &QAction::triggered, this, [this] {
-        if (idle())
-            onRandomise(false);
-    });
-    connect(item("process-randomise-keep-points"), &QAction::triggered, this, [this] {
-        if (idle())
-            onRandomise(true);
-    });
-    connectItem("channel-linked", &ProcessMenu::onSplitMode);
-    connectItem("channel-split", &ProcessMenu::onLinkedMode);
+    m_window.onCommand("process-normalise", [this] { onNormalise(); });
+    m_window.onCommand("process-invert", [this] { onInvert(); });
+    m_window.onCommand("process-quantise", [this] { onQuantise(); });
+    m_window.onCommand("process-convert-channels", [this] { onConvertChannels(); });
+    m_window.onCommand("process-sample-rate", [this] { onAdjustSampleRate(); });
+    m_window.onCommand("edit-strip-silence", [this] { onStripSilence(); });
+    m_window.onCommand("process-randomise", [this] { onRandomise(false); });
+    m_window.onCommand("process-randomise-keep-points", [this] { onRandomise(true); });
+    m_window.onCommand("channel-linked", [this] { onLinkedMode(); });
+    m_window.onCommand("channel-split", [this] { onSplitMode(); });
     for (const char* name : { "channel-linked", "channel-split" })
-        item(name)->setCheckable(true);
-    item("channel-linked")->setChecked(true);
-}
-
-QAction* ProcessMenu::item(const char* name) const
-{
-    return m_window.findChild<QAction*>(name);
-}
-
-void ProcessMenu::connectItem(const char* name, void (ProcessMenu::*handler)())
-{
-    connect(item(name), &QAction::triggered, this, [this, handler] {
-        if (idle())
-            (this->*handler)();
-    });
-}
-
-bool ProcessMenu::idle() const
-{
-    return !m_window.document().busy && !m_window.loadInProgress() && !m_window.finderRunning();
+        m_window.actions().get(name)->setCheckable(true);
+    m_window.actions().get("channel-linked")->setChecked(true);
 }
 
 void ProcessMenu::updateActions()
@@ -72,11 +49,11 @@ void ProcessMenu::updateActions()
     for (const char* name : { "process-normalise", "process-invert", "process-quantise",
              "process-convert-channels", "process-sample-rate", "edit-strip-silence",
              "process-randomise", "process-randomise-keep-points" })
-        item(name)->setEnabled(doc.documentPresent);
+        m_window.actions().get(name)->setEnabled(doc.documentPresent);
     for (const char* name : { "channel-linked", "channel-split" })
-        item(name)->setEnabled(doc.documentPresent && doc.stereo());
-    item("channel-linked")->setChecked(!doc.splitMode());
-    item("channel-split")->setChecked(doc.splitMode());
+        m_window.actions().get(name)->setEnabled(doc.documentPresent && doc.stereo());
+    m_window.actions().get("channel-linked")->setChecked(!doc.splitMode());
+    m_window.actions().get("channel-split")->setChecked(doc.splitMode());
 }
 
 void ProcessMenu::started()
@@ -165,8 +142,8 @@ void ProcessMenu::onStripSilence()
     options.threshold = m_settings.stripThreshold;
     options.gap = m_settings.stripGap;
     options.pointMode = static_cast<StripPointMode>(m_settings.stripPointMode);
-    options.addAtCurrentLength = item("edit-add-at-current-length")->isChecked();
-    options.smooth = item("process-cut-smooth")->isChecked();
+    options.addAtCurrentLength = m_window.actions().get("edit-add-at-current-length")->isChecked();
+    options.smooth = m_window.actions().get("process-cut-smooth")->isChecked();
     if (startStripSilence(m_context, options))
         started();
 }
@@ -179,7 +156,7 @@ void ProcessMenu::onRandomise(bool keepPoints)
         started();
 }
 
-void ProcessMenu::onSplitMode()
+void ProcessMenu::onLinkedMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     toLinkedMode(m_window.document(), m_host, false, m_window.waveBox()->width());
@@ -187,7 +164,7 @@ void ProcessMenu::onSplitMode()
     channelModeChanged();
 }
 
-void ProcessMenu::onLinkedMode()
+void ProcessMenu::onSplitMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     toSplitMode(m_window.document(), m_host);

@@ -35,13 +35,10 @@ public:
     void onStripSilence();
     void onRandomise(bool keepPoints);
     // "L + R" and "L / R".
-    void onSplitMode();
     void onLinkedMode();
+    void onSplitMode();
 
 private:
-    QAction* item(const char* name) const;
-    void connectItem(const char* name, void (ProcessMenu::*handler)());
-    bool idle() const;
     // A command started (or failed to): the Undo item follows the record.
     void started();
     void finished();

@@ -62,8 +62,8 @@ SaveCommands::SaveCommands(
     connectAction("file-save-template", &SaveCommands::onSaveTemplate);
     connectAction("file-save-bank", &SaveCommands::onSaveBank);
     connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank);
-    connect(m_window.findChild<QAction*>("segment-save"), &QAction::triggered, this, [this] {
-        if (idle())
+    m_window.onCommand("segment-save", [this] {
+        if (!m_running)
             onSaveSegmentAt(m_popupX);
     });
     // The context menu saves the segment where it was opened.
@@ -75,16 +75,15 @@ SaveCommands::~SaveCommands() = default;
 
 void SaveCommands::connectAction(const char* name, Handler handler)
 {
-    connect(m_window.findChild<QAction*>(name), &QAction::triggered, this, [this, handler] {
-        if (idle())
+    m_window.onCommand(name, [this, handler] {
+        if (!m_running)
             (this->*handler)();
     });
 }
 
 bool SaveCommands::idle() const
 {
-    return !m_running && !m_window.document().busy && !m_window.loadInProgress()
-        && !m_window.finderRunning();
+    return !m_running && m_window.idle();
 }
 
 void SaveCommands::updateEnabled()
