@@ -55,8 +55,39 @@ void BM_RebuildTenMinutesStereo(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildTenMinutesStereo)->Unit(benchmark::kMillisecond);
 
-// The first rebuild after a load also summarises the data.
+// The first rebuild after a load: the load has made the block summary already.
 void BM_FirstRebuildAfterLoad(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinuteStereo();
+    sw::WaveRenderer renderer;
+    const auto options = traceOptions();
+    for (auto _ : state) {
+        state.PauseTiming();
+        renderer.dataChanged();
+        renderer.summarise(doc);
+        state.ResumeTiming();
+        renderer.setRebuild();
+        renderer.redrawWaveform(doc, kBox, options);
+        benchmark::DoNotOptimize(renderer.composedImage().constBits());
+    }
+}
+BENCHMARK(BM_FirstRebuildAfterLoad)->Unit(benchmark::kMillisecond);
+
+// The block summary the load makes for the first picture, over the pool of threads.
+void BM_SummariseAtLoad(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinuteStereo();
+    sw::WaveRenderer renderer;
+    for (auto _ : state) {
+        renderer.dataChanged();
+        renderer.summarise(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * doc.dataLength());
+}
+BENCHMARK(BM_SummariseAtLoad)->Unit(benchmark::kMillisecond);
+
+// The first rebuild when nothing was summarised before: a change of the data in place.
+void BM_RebuildAfterDataChange(benchmark::State& state)
 {
     sw::SampleDocument& doc = tenMinuteStereo();
     sw::WaveRenderer renderer;
@@ -68,7 +99,7 @@ void BM_FirstRebuildAfterLoad(benchmark::State& state)
         benchmark::DoNotOptimize(renderer.composedImage().constBits());
     }
 }
-BENCHMARK(BM_FirstRebuildAfterLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAfterDataChange)->Unit(benchmark::kMillisecond);
 
 // A redraw without a rebuild: slider moves, point edits.
 void BM_ComposeOnly(benchmark::State& state)

@@ -1,6 +1,10 @@
 #include "document/RiffChunkReader.h"
 
+#include "util/PageMemory.h"
+#include "util/ThreadPool.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace sw {
@@ -20,14 +24,28 @@ RiffChunkReader::RiffChunkReader(const std::string& path, FileKind kind)
     m_parser.open(path);
 }
 
-std::size_t RiffChunkReader::copyTo(std::uint8_t* dst, std::size_t bytes)
+std::size_t RiffChunkReader::copyTo(std::uint8_t* dst, std::size_t bytes, const PartDone& partDone)
 {
     const std::uint64_t fileSize = m_parser.fileSize();
     const std::uint64_t present = m_chunk.dataOffset < fileSize ? fileSize - m_chunk.dataOffset : 0;
     const std::size_t wanted = std::min<std::size_t>(bytes, m_chunk.size);
     const std::size_t fromFile = std::min<std::uint64_t>(wanted, present);
-    const std::size_t got = fromFile > 0 ? m_parser.readAt(m_chunk.dataOffset, dst, fromFile) : 0;
-    std::memset(dst + got, 0, bytes - got);
+    // Parts of whole huge pages: each thread faults in and fills pages of its own.
+    constexpr std::size_t kPart = PageMemory::kHugePage;
+    ThreadPool& pool = ThreadPool::shared();
+    const std::size_t parts = (bytes + kPart - 1) / kPart;
+    std::atomic<std::size_t> got { 0 };
+    pool.forEach(parts, pool.grainFor(parts, 1), [&](std::size_t first, std::size_t last) {
+        const std::size_t from = first * kPart;
+        const std::size_t to = std::min(bytes, last * kPart);
+        const std::size_t n = from < fromFile ? m_parser.readShared(m_chunk.dataOffset + from,
+                                  dst + from, std::min(to, fromFile) - from)
+                                              : 0;
+        std::memset(dst + from + n, 0, to - from - n);
+        got += n;
+        if (partDone)
+            partDone(from, to - from);
+    });
     return got;
 }
 

@@ -3,6 +3,7 @@
 #include "document/WaveFileParser.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace sw {
@@ -18,9 +19,14 @@ public:
     // Size of the chunk data as its header declares it.
     std::uint32_t declaredSize() const { return m_chunk.size; }
 
+    // Told of each part of dst once it holds its bytes: offset and length in dst.
+    using PartDone = std::function<void(std::size_t offset, std::size_t bytes)>;
+
     // Copies the first bytes of the chunk data into dst. Bytes the file does not hold are
-    // filled with silence; returns the bytes that came from the file.
-    std::size_t copyTo(std::uint8_t* dst, std::size_t bytes);
+    // filled with silence; returns the bytes that came from the file. Large copies are read in
+    // parts by the threads of the pool, which also run partDone, so that each part is worked on
+    // while it is in the cache.
+    std::size_t copyTo(std::uint8_t* dst, std::size_t bytes, const PartDone& partDone = {});
 
 protected:
     // For subclasses that locate the data themselves.

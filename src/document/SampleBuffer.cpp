@@ -1,21 +1,22 @@
 #include "document/SampleBuffer.h"
 
 #include <cstring>
+#include <utility>
 
 namespace sw {
 
 void SampleBuffer::reserve(std::uint32_t length, bool preserve)
 {
-    if (m_data && length <= m_capacity)
+    if (m_data.data() && length <= m_capacity)
         return;
     if (!preserve) {
-        m_data.reset(); // never hold the old and the new storage at once
+        m_data = PageMemory(); // never hold the old and the new storage at once
         m_capacity = 0;
     }
-    // Default-initialised: a large file is read straight into untouched pages.
-    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[length + kGuardBytes]);
-    if (preserve && m_data)
-        std::memcpy(grown.get(), m_data.get(), m_length);
+    // Left as it comes: a large file is read straight into untouched pages.
+    PageMemory grown(std::size_t(length) + kGuardBytes);
+    if (preserve && m_data.data())
+        std::memcpy(grown.data(), m_data.data(), m_length);
     m_data = std::move(grown);
     m_capacity = length;
 }
@@ -24,7 +25,7 @@ void SampleBuffer::resize(std::uint32_t length)
 {
     reserve(length, false);
     m_length = length;
-    std::memset(m_data.get() + length, 0, kGuardBytes);
+    std::memset(m_data.data() + length, 0, kGuardBytes);
 }
 
 void SampleBuffer::resizePreserving(std::uint32_t length)
@@ -32,9 +33,9 @@ void SampleBuffer::resizePreserving(std::uint32_t length)
     const std::uint32_t old = m_length;
     reserve(length, true);
     if (length > old)
-        std::memset(m_data.get() + old, 0, length - old);
+        std::memset(m_data.data() + old, 0, length - old);
     m_length = length;
-    std::memset(m_data.get() + length, 0, kGuardBytes);
+    std::memset(m_data.data() + length, 0, kGuardBytes);
 }
 
 } // namespace sw

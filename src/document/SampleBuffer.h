@@ -1,24 +1,25 @@
 #pragma once
 
+#include "util/PageMemory.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace sw {
 
 // The PCM data of the document (interleaved signed 16-bit little-endian) followed by 64
 // zero guard bytes, so that readers running a little past the end see silence. The storage
-// is reused from document to document and only grows.
+// is reused from document to document and only grows; a large one lies in huge pages.
 class SampleBuffer {
 public:
     static constexpr std::size_t kGuardBytes = 64;
 
-    std::uint8_t* data() { return m_data.get(); }
-    const std::uint8_t* data() const { return m_data.get(); }
-    std::int16_t* samples() { return reinterpret_cast<std::int16_t*>(m_data.get()); }
+    std::uint8_t* data() { return m_data.data(); }
+    const std::uint8_t* data() const { return m_data.data(); }
+    std::int16_t* samples() { return reinterpret_cast<std::int16_t*>(m_data.data()); }
     const std::int16_t* samples() const
     {
-        return reinterpret_cast<const std::int16_t*>(m_data.get());
+        return reinterpret_cast<const std::int16_t*>(m_data.data());
     }
 
     // Length of the sample data without the guard bytes.
@@ -36,7 +37,7 @@ public:
 private:
     void reserve(std::uint32_t length, bool preserve);
 
-    std::unique_ptr<std::uint8_t[]> m_data;
+    PageMemory m_data;
     std::size_t m_capacity = 0; // bytes of data, guard excluded
     std::uint32_t m_length = 0;
 };

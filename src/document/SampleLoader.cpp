@@ -27,9 +27,12 @@ void readSampleData(SampleDocument& doc, const std::string& path)
         if (length == 0) // nothing to slice: refused like the probe refuses it
             throw LoadError(kUnableToLoadMessage);
         doc.buffer.resize(length);
-        extractor.copyTo(doc.buffer.data(), length);
+        std::uint8_t* data = doc.buffer.data();
         if (kind == FileKind::Aiff)
-            swapWords(doc.buffer.data(), length);
+            extractor.copyTo(data, length,
+                [data](std::size_t offset, std::size_t bytes) { swapWords(data + offset, bytes); });
+        else
+            extractor.copyTo(data, length);
     } catch (const WaveParseError&) {
         doc.buffer.clear();
         throw LoadError(kUnableToLoadMessage);

@@ -72,11 +72,17 @@ std::uint64_t WaveFileParser::seek(std::uint64_t offset)
 
 std::size_t WaveFileParser::readAt(std::uint64_t offset, void* buffer, std::size_t bytes)
 {
+    const std::size_t got = readShared(offset, buffer, bytes);
+    m_position = offset + got;
+    return got;
+}
+
+std::size_t WaveFileParser::readShared(std::uint64_t offset, void* buffer, std::size_t bytes) const
+{
     checkOpen();
     std::size_t got = 0;
     if (!readFullyAt(m_fd, offset, buffer, bytes, got))
         throw WaveParseError(kCannotSeek);
-    m_position = offset + got;
     return got;
 }
 

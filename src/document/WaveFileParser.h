@@ -85,6 +85,9 @@ public:
 
     // Reads up to bytes at offset; returns the bytes read (short at the end of the file).
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t bytes);
+    // The same without moving the file position, so that several threads may read parts of
+    // the file at once.
+    std::size_t readShared(std::uint64_t offset, void* buffer, std::size_t bytes) const;
 
 private:
     bool readHeader(std::uint64_t offset, FourCC& id, std::uint32_t& size, bool bigEndian);

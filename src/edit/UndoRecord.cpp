@@ -2,13 +2,13 @@
 
 #include "document/SampleDocument.h"
 #include "edit/EditHost.h"
+#include "util/PageMemory.h"
 #include "util/TempFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
-#include <vector>
 
 namespace sw {
 
@@ -282,8 +282,10 @@ void UndoRecord::swapData(SampleDocument& doc)
     if (!whole && (offset > doc.dataLength() || m_savedLength > doc.dataLength() - offset))
         throw FileError("The undo record does not fit the sample data");
     const std::uint32_t current = whole ? doc.dataLength() : m_savedLength;
-    std::vector<std::uint8_t> scratch(
-        doc.buffer.data() + offset, doc.buffer.data() + offset + current);
+    // The whole sample may pass through here: memory in huge pages spares the faults.
+    PageMemory scratch(current);
+    if (current > 0)
+        std::memcpy(scratch.data(), doc.buffer.data() + offset, current);
 
     if (whole)
         doc.buffer.resize(m_savedLength);

@@ -78,4 +78,49 @@ TEST(SampleLoader, FailedLoadLeavesNoDocument)
     EXPECT_EQ(doc.title(), "Slicewright");
 }
 
+// Files of several megabytes are read in parts by several threads; every byte must land
+// where a single read puts it. A chunk that claims more than the file holds is read as far
+// as the file goes.
+TEST(SampleLoader, LargeFilesReadInPartsHoldExactlyTheFile)
+{
+    struct Case {
+        const char* name;
+        bool aiff;
+        std::uint16_t channels;
+        std::size_t frames; // the samples the file holds
+        std::uint32_t declared; // bytes the data chunk claims, 0: what it holds
+    };
+    // 2.9 M mono frames and 1.3 M stereo frames: a few parts of 2 MiB and an odd end.
+    for (const Case& c : {
+             Case { "wavStereo", false, 2, 1300001, 0 },
+             Case { "aiffMono", true, 1, 2900003, 0 },
+             Case { "wavCutShort", false, 2, 1000000, 4000000 + 3 * 1048576 },
+             Case { "aiffCutShort", true, 2, 1100000, 8 + 4400000 + 2 * 1048576 },
+         }) {
+        test::ScratchDir dir;
+        const std::string path = dir.file(c.aiff ? "long.aif" : "long.wav");
+        const std::vector<std::int16_t> samples = test::testSignal(c.frames, c.channels, 3);
+        if (c.aiff) {
+            test::AiffSpec spec { .channels = c.channels, .samples = samples };
+            if (c.declared)
+                spec.declaredSsndSize = c.declared;
+            test::writeBytes(path, test::buildAiff(spec));
+        } else {
+            test::WavSpec spec { .channels = c.channels, .samples = samples };
+            if (c.declared)
+                spec.declaredDataSize = c.declared;
+            test::writeBytes(path, test::buildWav(spec));
+        }
+        SampleDocument doc;
+        loadDocument(doc, path, false, true);
+        const std::size_t length = samples.size() * 2;
+        ASSERT_EQ(doc.dataLength(), length) << c.name;
+        const std::int16_t* s = doc.buffer.samples();
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_EQ(s[i], samples[i]) << c.name << ", sample " << i;
+        for (std::size_t i = samples.size(); i < length / 2 + SampleBuffer::kGuardBytes / 2; ++i)
+            ASSERT_EQ(s[i], 0) << c.name << ", guard sample " << i;
+    }
+}
+
 } // namespace sw

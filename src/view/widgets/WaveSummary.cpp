@@ -1,10 +1,15 @@
 #include "view/widgets/WaveSummary.h"
 
+#include "util/ThreadPool.h"
+
 #include <algorithm>
 
 namespace sw {
 
 namespace {
+    // The least coarse blocks a part of the pool's work holds: 64 K frames.
+    constexpr std::size_t kLeastCoarsePerPart = 256;
+
     template <int Channels>
     void summarise(const std::int16_t* samples, std::uint32_t blocks, WaveSummary::Extremes* out)
     {
@@ -29,20 +34,36 @@ void WaveSummary::build(const std::int16_t* samples, std::uint32_t frames, int c
     m_frames = frames;
     m_channels = channels;
     const std::uint32_t fineBlocks = frames / kFineFrames;
-    m_fine.assign(std::size_t(fineBlocks) * channels, Extremes {});
-    if (channels == 2)
-        summarise<2>(samples, fineBlocks, m_fine.data());
-    else
-        summarise<1>(samples, fineBlocks, m_fine.data());
     const std::uint32_t coarseBlocks = frames / kCoarseFrames;
-    m_coarse.assign(std::size_t(coarseBlocks) * channels, Extremes {});
-    for (std::uint32_t b = 0; b < coarseBlocks; ++b) {
-        for (int c = 0; c < channels; ++c) {
-            Extremes& e = m_coarse[std::size_t(b) * channels + c];
-            for (std::uint32_t k = 0; k < kFinePerCoarse; ++k)
-                e.add(m_fine[(std::size_t(b) * kFinePerCoarse + k) * channels + c]);
-        }
-    }
+    const std::size_t fineBytes = std::size_t(fineBlocks) * channels * sizeof(Extremes);
+    if (m_fineStore.size() < fineBytes)
+        m_fineStore = PageMemory(fineBytes);
+    m_fine = reinterpret_cast<Extremes*>(m_fineStore.data());
+    m_coarse.resize(std::size_t(coarseBlocks) * channels);
+    // Parts of whole coarse blocks, each summarised from its own fine blocks while they are
+    // in the cache; the fine blocks after the last whole coarse block go with the last part.
+    ThreadPool& pool = ThreadPool::shared();
+    const std::uint32_t units = (fineBlocks + kFinePerCoarse - 1) / kFinePerCoarse;
+    pool.forEach(
+        units, pool.grainFor(units, kLeastCoarsePerPart), [&](std::size_t begin, std::size_t end) {
+            const std::size_t first = begin * kFinePerCoarse;
+            const std::size_t last = std::min<std::size_t>(fineBlocks, end * kFinePerCoarse);
+            const std::int16_t* from = samples + first * kFineFrames * channels;
+            Extremes* to = m_fine + first * channels;
+            const auto count = static_cast<std::uint32_t>(last - first);
+            if (channels == 2)
+                summarise<2>(from, count, to);
+            else
+                summarise<1>(from, count, to);
+            for (std::size_t b = begin; b < std::min<std::size_t>(end, coarseBlocks); ++b) {
+                for (int c = 0; c < channels; ++c) {
+                    Extremes e;
+                    for (std::uint32_t k = 0; k < kFinePerCoarse; ++k)
+                        e.add(m_fine[(b * kFinePerCoarse + k) * channels + c]);
+                    m_coarse[b * channels + c] = e;
+                }
+            }
+        });
 }
 
 void WaveSummary::clear()
@@ -50,7 +71,8 @@ void WaveSummary::clear()
     m_samples = nullptr;
     m_frames = 0;
     m_channels = 0;
-    m_fine.clear();
+    m_fineStore = PageMemory();
+    m_fine = nullptr;
     m_coarse.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/PageMemory.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +10,7 @@ namespace sw {
 // Minimum and maximum of the frames per channel at two block sizes, so that a column of a
 // zoomed-out waveform costs a few dozen blocks instead of a scan of its whole span. The ends
 // of a span that do not fall on block edges use the smaller blocks and then the raw samples,
-// so every result is exact.
+// so every result is exact. The summary is built in parts over the thread pool.
 class WaveSummary {
 public:
     static constexpr std::uint32_t kFineFrames = 16;
@@ -43,7 +45,10 @@ private:
     const std::int16_t* m_samples = nullptr;
     std::uint32_t m_frames = 0;
     int m_channels = 0;
-    std::vector<Extremes> m_fine; // block b of channel c at b * channels + c
+    // Block b of channel c at b * channels + c. The fine blocks take an eighth of the data:
+    // their storage lies in huge pages, filled by the threads that summarise.
+    PageMemory m_fineStore;
+    Extremes* m_fine = nullptr;
     std::vector<Extremes> m_coarse;
 };
 
