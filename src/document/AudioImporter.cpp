@@ -11,6 +11,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -158,8 +159,9 @@ namespace {
         }
     }
 
-    // How the samples reach 16 bits.
-    enum class Path { Exact, Integer, Float };
+    // How the samples reach 16 bits. Packed24 reads 24-bit PCM of an uncompressed container
+    // as its raw bytes: the decoder's own widening to 32 bits costs more than the dither.
+    enum class Path { Exact, Integer, Packed24, Float };
 
     Path pathOf(int format)
     {
@@ -249,31 +251,59 @@ namespace {
             }
             m_buffer.resize(static_cast<std::uint32_t>(first));
             m_scratch.resize(std::size_t(kChunkFrames) * m_channels);
+            m_fixed.resize(m_scratch.size());
+            m_spare.resize(m_scratch.size());
         }
 
         // Returns the clipped samples.
         std::uint64_t run()
         {
-            const Path path = pathOf(m_file.info().format);
+            Path path = pathOf(m_file.info().format);
+            if ((m_file.info().format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_24
+                && uncompressedContainer(m_file.info().format)) {
+                path = Path::Packed24;
+                const bool swapped
+                    = sf_command(m_file.handle(), SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0;
+                m_bigEndian = (std::endian::native == std::endian::little) == swapped;
+                m_packed.resize(std::size_t(kChunkFrames) * m_channels * 3);
+            }
             if (path == Path::Float)
                 sf_command(m_file.handle(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
             for (;;) {
-                std::int16_t* out = room();
+                // Straight into the copy while it has room; once full (a file longer than it
+                // declared, or one that declares nothing), through a spare chunk that grows it.
+                const std::uint64_t used = m_frames * m_frameBytes;
+                const std::uint64_t room = (m_buffer.length() - used) / m_frameBytes;
+                std::int16_t* out = room > 0 ? m_buffer.samples() + used / 2 : m_spare.data();
+                const auto want = static_cast<sf_count_t>(
+                    room > 0 ? std::min<std::uint64_t>(room, kChunkFrames) : kChunkFrames);
                 sf_count_t n = 0;
                 if (path == Path::Exact) {
-                    n = sf_readf_short(m_file.handle(), out, kChunkFrames);
+                    n = sf_readf_short(m_file.handle(), out, want);
+                } else if (path == Path::Packed24) {
+                    const sf_count_t got = sf_read_raw(
+                        m_file.handle(), m_packed.data(), want * sf_count_t(m_channels) * 3);
+                    n = got / (sf_count_t(m_channels) * 3);
+                    unpack24(out, std::size_t(std::max<sf_count_t>(n, 0)) * m_channels);
                 } else if (path == Path::Integer) {
-                    n = sf_readf_int(m_file.handle(), ints(), kChunkFrames);
+                    n = sf_readf_int(m_file.handle(), ints(), want);
                     quantiseIntegers(out, std::size_t(std::max<sf_count_t>(n, 0)) * m_channels);
                 } else {
-                    n = sf_readf_float(m_file.handle(), floats(), kChunkFrames);
+                    n = sf_readf_float(m_file.handle(), floats(), want);
                     quantiseFloats(out, std::size_t(std::max<sf_count_t>(n, 0)) * m_channels);
                 }
                 if (n <= 0)
                     break;
-                m_frames += static_cast<std::uint64_t>(n);
-                if (m_frames * m_frameBytes > kMaxDataBytes)
+                const std::uint64_t bytes = std::uint64_t(n) * m_frameBytes;
+                if (used + bytes > kMaxDataBytes)
                     throw ImportError(kImportTooLongMessage);
+                if (room == 0) {
+                    const std::uint64_t grown = std::max<std::uint64_t>(used + bytes, 2 * used);
+                    m_buffer.resizePreserving(
+                        static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, kMaxDataBytes)));
+                    std::memcpy(m_buffer.data() + used, m_spare.data(), bytes);
+                }
+                m_frames += static_cast<std::uint64_t>(n);
             }
             m_buffer.resizePreserving(static_cast<std::uint32_t>(m_frames * m_frameBytes));
             return m_clipped;
@@ -282,33 +312,37 @@ namespace {
         std::uint64_t frames() const { return m_frames; }
 
     private:
-        // Space for one more chunk after what has been decoded.
-        std::int16_t* room()
-        {
-            const std::uint64_t used = m_frames * m_frameBytes;
-            const std::uint64_t needed = used + kChunkFrames * m_frameBytes;
-            if (needed > m_buffer.length()) {
-                const std::uint64_t grown = std::max<std::uint64_t>(needed, 2 * used);
-                m_buffer.resizePreserving(static_cast<std::uint32_t>(
-                    std::min<std::uint64_t>(grown, kMaxDataBytes + needed - used)));
-            }
-            return m_buffer.samples() + used / 2;
-        }
-
         int* ints() { return reinterpret_cast<int*>(m_scratch.data()); }
         float* floats() { return reinterpret_cast<float*>(m_scratch.data()); }
 
         void quantiseIntegers(std::int16_t* out, std::size_t count)
         {
-            // The decoder hands integers left-aligned in 32 bits: 16.16 fixed point already.
-            const int* in = ints();
+            // The decoder hands integers left-aligned in 32 bits; the 24 bits on top are
+            // what the dither needs (anything finer lies far below it).
+            std::int32_t* in = m_scratch.data();
             for (std::size_t i = 0; i < count; ++i)
-                out[i] = m_quantise(in[i]);
+                in[i] >>= 8;
+            m_quantise(in, out, count);
+        }
+
+        void unpack24(std::int16_t* out, std::size_t count)
+        {
+            const std::uint8_t* in = m_packed.data();
+            std::int32_t* fixed = m_fixed.data();
+            const int hi = m_bigEndian ? 0 : 2;
+            const int lo = 2 - hi;
+            for (std::size_t i = 0; i < count; ++i, in += 3) {
+                const std::uint32_t v = std::uint32_t(in[hi]) << 24 | std::uint32_t(in[1]) << 16
+                    | std::uint32_t(in[lo]) << 8;
+                fixed[i] = static_cast<std::int32_t>(v) >> 8;
+            }
+            m_quantise(fixed, out, count);
         }
 
         void quantiseFloats(std::int16_t* out, std::size_t count)
         {
             const float* in = floats();
+            std::int32_t* fixed = m_fixed.data();
             for (std::size_t i = 0; i < count; ++i) {
                 float x = in[i];
                 if (!(x >= -1.0f && x <= 1.0f)) {
@@ -316,8 +350,9 @@ namespace {
                     ++m_clipped;
                     x = std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f);
                 }
-                out[i] = m_quantise(std::llrint(double(x) * 2147483648.0));
+                fixed[i] = static_cast<std::int32_t>(std::lrint(x * 8388608.0f));
             }
+            m_quantise(fixed, out, count);
         }
 
         SoundFile& m_file;
@@ -325,6 +360,10 @@ namespace {
         unsigned m_channels;
         unsigned m_frameBytes;
         std::vector<std::int32_t> m_scratch; // int or float samples of one chunk
+        std::vector<std::int32_t> m_fixed; // float samples of one chunk in 16.8 fixed point
+        std::vector<std::int16_t> m_spare; // a chunk beyond the copy's current size
+        std::vector<std::uint8_t> m_packed; // raw 24-bit samples of one chunk
+        bool m_bigEndian = false;
         std::uint64_t m_frames = 0;
         std::uint64_t m_clipped = 0;
         TpdfQuantiser m_quantise;

@@ -1,30 +1,32 @@
 #pragma once
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace sw {
 
-// Reduces samples held in 16.16 fixed point (one 16-bit step = 65536) to 16 bits with
+// Reduces 24-bit samples (16.8 fixed point: one 16-bit step is 256) to 16 bits with
 // triangular dither of plus or minus one step: the error no longer follows the signal, and
-// its mean is zero. The noise comes from a fixed seed, so the same file always converts to
-// the same samples. Values beyond the 16-bit range saturate.
+// its mean is zero. Values beyond the 16-bit range saturate.
+//
+// The dither comes from a table that holds every difference of two 8-bit uniform values
+// exactly once (so it is exactly triangular and exactly free of offset), shuffled; each call
+// starts at a fresh random place in it. A table keeps the loop a plain stream that runs in
+// vector registers. The seeds are fixed, so the same file always converts to the same samples.
 class TpdfQuantiser {
 public:
-    static constexpr std::int64_t kOne = 65536;
+    static constexpr std::size_t kTableSize = 65536;
 
-    std::int16_t operator()(std::int64_t fixed)
-    {
-        // A 64-bit linear congruential step; its upper half is of good quality.
-        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
-        const auto r = static_cast<std::uint32_t>(m_state >> 32);
-        const std::int64_t dither = std::int64_t(r & 0xFFFF) - std::int64_t(r >> 16);
-        const std::int64_t v = (fixed + dither + kOne / 2) >> 16;
-        return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
-    }
+    TpdfQuantiser();
+
+    void operator()(const std::int32_t* in, std::int16_t* out, std::size_t count);
 
 private:
-    std::uint64_t m_state = 0x5EED5A3B1E5ull;
+    std::uint32_t next();
+
+    std::array<std::int16_t, kTableSize> m_table {};
+    std::uint32_t m_state = 0x9E3779B9u;
 };
 
 } // namespace sw
