@@ -1,9 +1,13 @@
 # The two commands of the README, and the CI extras.
 #   make run    installs what is missing, builds, and starts the program on its demo loop
 #   make test   installs what is missing, builds, and runs every test
-.PHONY: deps build run test asan-test fuzz-smoke bench screenshots format clean
+#   make install PREFIX=...   installs the program (default /usr/local); make uninstall removes it
+#   make deb    builds the Debian package (build/release/package)
+.PHONY: deps build run test asan-test fuzz-smoke bench screenshots format clean \
+	install uninstall deb check-install
 
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 DEMO := build/demo/demo-loop.wav
 EXE := build/release/src/app/slicewright
 
@@ -40,6 +44,22 @@ bench: build
 
 screenshots: build
 	scripts/with-jack.sh scripts/screenshots.sh build/release build/release/screenshots
+
+# A DESTDIR install is a staging copy for a package: no desktop caches to refresh there.
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+	@[ -n "$(DESTDIR)" ] || scripts/desktop-caches.sh $(PREFIX)
+
+uninstall: build
+	scripts/uninstall.sh build/release $(PREFIX)
+	@[ -n "$(DESTDIR)" ] || scripts/desktop-caches.sh $(PREFIX)
+
+deb: build
+	cpack --config build/release/CPackConfig.cmake
+
+# Installs into a scratch root and runs the desktop's and Debian's validators on the result.
+check-install: build
+	scripts/check-install.sh build/release
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -25,6 +25,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Slicewright");
     QApplication::setOrganizationName("Quillmoor Software");
     QApplication::setApplicationDisplayName("Slicewright");
+    // Wayland compositors and task bars match the window to its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(SLICEWRIGHT_APP_ID);
 
     auto* splash = new sw::SplashWindow;
     splash->show();

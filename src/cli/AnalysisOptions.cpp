@@ -22,16 +22,31 @@ std::int32_t AnalysisOptions::sliderPosition() const
     return roundHalfEven(sensitivity / 100.0 * 65535.0);
 }
 
+const std::vector<OptionHelp>& analysisOptionHelp()
+{
+    static const std::vector<OptionHelp> table {
+        { "sensitivity", "PCT", "0..100, as the sensitivity slider (default 50)" },
+        { "bars", "N", "bars of the loop region (default 1)" },
+        { "beats", "N", "beats of the loop region beyond the bars (default 0)" },
+        { "left", "BYTES", "left locator, snapped to a boundary (default 0)" },
+        { "right", "BYTES", "right locator, snapped to a boundary (default the data length)" },
+        { "grid", "8ths|16ths|32nds", "cut the loop region to a grid instead of searching" },
+        { "smooth", "", "with --grid: move the grid points to quiet frames nearby" },
+        { "add-at-current-length", "",
+            "with --grid: give the grid points a level just above the threshold" },
+        { "points", "FILE.voz", "take the points from a point file instead of searching" },
+        { "split", "", "stereo: points per channel (L / R) instead of linked" },
+        { "channel", "left|right|both", "the channels to work on (default both)" },
+        { "convert", "",
+            "work on a 16-bit copy of a file the reader refuses (24 or 32-bit, float, 8-bit, "
+            "FLAC, Ogg, ...); the file itself is only read" },
+    };
+    return table;
+}
+
 void addAnalysisOptions(ArgParser& p)
 {
-    p.option("sensitivity")
-        .option("bars")
-        .option("beats")
-        .option("left")
-        .option("right")
-        .option("grid");
-    p.option("points").option("channel");
-    p.flag("smooth").flag("add-at-current-length").flag("split").flag("convert");
+    declareOptions(p, analysisOptionHelp());
 }
 
 AnalysisOptions readAnalysisOptions(const ArgParser& p)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cli/ArgParser.h"
+#include "cli/OptionHelp.h"
 #include "document/AudioImporter.h"
 #include "document/SampleDocument.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sw {
 class MainThread;
@@ -34,6 +36,9 @@ struct AnalysisOptions {
     // The slider position the sensitivity gives.
     std::int32_t sliderPosition() const;
 };
+
+// The analysis options with their help lines.
+const std::vector<OptionHelp>& analysisOptionHelp();
 
 // Declares the analysis options on a parser.
 void addAnalysisOptions(ArgParser& parser);

@@ -1,10 +1,13 @@
 #include "cli/Cli.h"
 
 #include "audio/SoundLibraries.h"
+#include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
+#include "cli/KeymapOptions.h"
 #include "util/RecordingPrompt.h"
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -35,7 +38,7 @@ const std::vector<Command>& commands()
             "the loop), as the File menu does.",
             runExport },
         { "process",
-            "slicewright process FILE -o OUT.wav|.aif [analysis options] OPERATION... "
+            "slicewright process FILE -o|--output OUT.wav|.aif [analysis options] OPERATION... "
             "(--normalise PCT [--no-dc], --invert, --quantise LEVEL, --to-mono left|right|merge, "
             "--to-stereo, --rate HZ, --strip-silence [--threshold T] [--gap G] [--point-mode "
             "set|keep|recut], --randomise [--keep-points] [--seed N], --crop, --silence-segment K, "
@@ -79,11 +82,27 @@ const Command& command(const std::string& name)
     throw UsageError("Unknown command " + name + " (try slicewright --help)");
 }
 
+namespace {
+    const std::string kAnalysisHeading = "Analysis options";
+    const std::string kKeymapHeading = "Keymap options";
+
+    bool mentions(const Command& c, const std::string& heading)
+    {
+        std::string words = heading;
+        words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+        return std::string(c.usage).find("[" + words + "]") != std::string::npos;
+    }
+} // namespace
+
 bool printHelpIfAsked(const Command& c, const std::vector<std::string>& args)
 {
     for (const std::string& a : args) {
         if (a == "--help") {
             std::cout << "Usage: " << c.usage << "\n" << c.summary << "\n";
+            if (mentions(c, kAnalysisHeading))
+                std::cout << "\n" << optionHelpText(kAnalysisHeading, analysisOptionHelp());
+            if (mentions(c, kKeymapHeading))
+                std::cout << "\n" << optionHelpText(kKeymapHeading, keymapOptionHelp());
             return true;
         }
     }
@@ -97,10 +116,13 @@ namespace {
                      "       slicewright COMMAND [OPTIONS]  run headless\n\nCommands:\n";
         for (const Command& c : commands())
             std::cout << "  " << c.usage << "\n      " << c.summary << "\n";
-        std::cout << "\nEvery command takes --help. The commands that open a sample take --convert "
-                     "to work on a 16-bit copy of a file the reader refuses (24 or 32-bit, float, "
-                     "8-bit, FLAC, Ogg and the other formats the decoder reads); the file itself "
-                     "is only read.\n";
+        std::cout << "\n"
+                  << optionHelpText(kAnalysisHeading, analysisOptionHelp()) << "\n"
+                  << optionHelpText(kKeymapHeading, keymapOptionHelp())
+                  << "\nEvery command takes --help; slicewright --version prints the version. "
+                     "The commands that open a sample take --convert to work on a 16-bit copy of "
+                     "a file the reader refuses (24 or 32-bit, float, 8-bit, FLAC, Ogg and the "
+                     "other formats the decoder reads); the file itself is only read.\n";
     }
 } // namespace
 

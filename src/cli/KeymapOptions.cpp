@@ -2,10 +2,24 @@
 
 namespace sw::cli {
 
+const std::vector<OptionHelp>& keymapOptionHelp()
+{
+    static const std::vector<OptionHelp> table {
+        { "base-note", "N", "MIDI note of the first segment, 0..127 (default 48)" },
+        { "interval", "N", "keys left out between two notes, even, 0..12 (default 0)" },
+        { "white-keys", "", "use white keys only, from C" },
+        { "base-note-only", "", "every segment on the base note" },
+        { "reverse-notes", "", "the MIDI template plays the segments last to first" },
+        { "name", "TEXT", "name of the bank and its instrument (default Slicewright)" },
+        { "smooth-level", "N", "end smoothing, 0..60 (default 30)" },
+        { "no-smooth", "", "do not smooth the segments' end points" },
+    };
+    return table;
+}
+
 void addKeymapOptions(ArgParser& p)
 {
-    p.option("base-note").option("interval").option("name").option("smooth-level");
-    p.flag("white-keys").flag("base-note-only").flag("reverse-notes").flag("no-smooth");
+    declareOptions(p, keymapOptionHelp());
 }
 
 void readKeymapOptions(const ArgParser& p, KeyMapping& m)

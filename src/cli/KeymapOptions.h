@@ -1,12 +1,15 @@
 #pragma once
 
 #include "cli/ArgParser.h"
+#include "cli/OptionHelp.h"
 #include "export/KeyMapping.h"
+
+#include <vector>
 
 namespace sw::cli {
 
-// The Keymap settings as options: --base-note, --interval, --white-keys, --base-note-only,
-// --reverse-notes, --name, --smooth-level, --no-smooth.
+// The Keymap settings as options, with their help lines.
+const std::vector<OptionHelp>& keymapOptionHelp();
 void addKeymapOptions(ArgParser& parser);
 
 // Sets the mapping from them; throws UsageError for values out of range.

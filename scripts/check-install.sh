@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch root and checks it as a desktop and Debian see it: the
+# desktop entry, the AppStream metadata, the MIME types, the icons and the man page with their
+# own validators; the installed program run from its installed place with the source and
+# build trees out of sight; then the Debian package with lintian, unpacked and listed.
+# Usage: scripts/check-install.sh [BUILD_DIR]
+set -euo pipefail
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:-$source_dir/build/release}" && pwd)"
+id=com.quillmoor.Slicewright
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+root="$scratch/root"
+share="$root/usr/share"
+files="$scratch/files"
+mkdir -p "$files" "$scratch/home"
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+ok() { echo "ok   $*"; }
+
+# Runs a command and shows its output only when it fails.
+quiet() {
+    local out
+    if ! out="$("$@" 2>&1)"; then
+        echo "$out" >&2
+        fail "$*"
+    fi
+}
+
+quiet env DESTDIR="$root" cmake --install "$build" --prefix /usr
+ok "installed into a scratch root"
+
+for f in bin/slicewright share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+    share/mime/packages/$id.xml share/icons/hicolor/scalable/apps/$id.svg \
+    share/man/man1/slicewright.1.gz share/doc/slicewright/copyright; do
+    [[ -f "$root/usr/$f" ]] || fail "not installed: /usr/$f"
+done
+for size in 16 22 24 32 48 64 128 256 512; do
+    png="$share/icons/hicolor/${size}x$size/apps/$id.png"
+    file -b "$png" | grep -q "PNG image data, $size x $size," || fail "icon $png is not $size px"
+done
+ok "files in place, icons 16 to 512 px"
+
+quiet desktop-file-validate "$share/applications/$id.desktop"
+ok "desktop-file-validate"
+quiet appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
+version="$("$root/usr/bin/slicewright" --version)"
+grep -q "<release version=\"${version#slicewright }\"" "$share/metainfo/$id.metainfo.xml" \
+    || fail "the AppStream releases do not list $version"
+ok "appstreamcli validate --no-net, newest release $version"
+
+# The MIME lookup through the installed XML only: a database built in the scratch root,
+# searched before the system's, and the same lookup without it as the control.
+data_dirs="$share:/usr/share"
+quiet env XDG_DATA_DIRS="$data_dirs" update-mime-database "$share/mime"
+quiet env XDG_DATA_DIRS="$data_dirs" update-desktop-database "$share/applications"
+"$root/usr/bin/slicewright" demo "$files/loop.wav" >/dev/null
+"$root/usr/bin/slicewright" demo "$files/loop.aif" >/dev/null
+"$root/usr/bin/slicewright" slice "$files/loop.wav" --save-points "$files/loop.voz" >/dev/null
+mime() {
+    env XDG_DATA_DIRS="$1" XDG_DATA_HOME="$scratch/home/data" XDG_CONFIG_HOME="$scratch/home/config" \
+        XDG_CURRENT_DESKTOP=GNOME xdg-mime query "$2" "$3"
+}
+[[ "$(mime /usr/share filetype "$files/loop.voz")" != application/x-slicewright-points ]] \
+    || fail "the system knew point files already: the lookup below proves nothing"
+for case in loop.voz:application/x-slicewright-points loop.wav:audio/x-wav loop.aif:audio/x-aiff; do
+    got="$(mime "$data_dirs" filetype "$files/${case%%:*}")"
+    [[ "$got" == "${case#*:}" ]] || fail "xdg-mime: ${case%%:*} is $got, not ${case#*:}"
+    got="$(mime "$data_dirs" default "${case#*:}")"
+    [[ "$got" == "$id.desktop" ]] || fail "xdg-mime: ${case#*:} opens with '$got', not $id.desktop"
+done
+ok "xdg-mime: .voz, .wav and .aif are known and open with $id.desktop"
+
+warnings="$(MANWIDTH=80 man --warnings=all -l "$share/man/man1/slicewright.1.gz" 2>&1 >/dev/null)"
+[[ -z "$warnings" ]] || fail "man -l warns: $warnings"
+[[ "$(man -M "$share/man" -w slicewright)" == "$share/man/man1/slicewright.1.gz" ]] \
+    || fail "man -M does not find the page"
+ok "man -l renders the page without warnings"
+
+# The installed program with the source and build trees hidden behind empty folders (a
+# mount namespace of its own), a clean environment and a home of its own.
+hidden() {
+    local hide=("$source_dir")
+    [[ "$build" == "$source_dir"/* ]] || hide+=("$build")
+    local script='for d in "${@:2:$1}"; do mount -t tmpfs none "$d"; done; shift $(($1 + 1)); exec "$@"'
+    local cmd=(env -i PATH=/usr/bin:/bin HOME="$scratch/home" QT_QPA_PLATFORM=offscreen "$@")
+    if unshare -m --propagation private true 2>/dev/null; then
+        unshare -m --propagation private bash -c "$script" hide ${#hide[@]} "${hide[@]}" "${cmd[@]}"
+    elif unshare -rm --propagation private true 2>/dev/null; then
+        unshare -rm --propagation private bash -c "$script" hide ${#hide[@]} "${hide[@]}" "${cmd[@]}"
+    else
+        fail "no mount namespace to hide the build tree in (run as root)"
+    fi
+}
+[[ -z "$(hidden ls -A "$source_dir")" ]] || fail "the source tree is still in view"
+exe="$root/usr/bin/slicewright"
+run="$scratch/run"
+mkdir -p "$run"
+hidden "$exe" --help | grep -q "^Commands:" || fail "installed --help"
+hidden "$exe" demo "$run/loop.wav" >/dev/null || fail "installed demo"
+json="$(hidden "$exe" slice "$run/loop.wav" --sensitivity 60 --json)" || fail "installed slice"
+[[ "$json" == *'"active":['* ]] || fail "installed slice printed no active points: $json"
+ok "installed --help, demo and slice run with the build tree out of view"
+
+# The Debian package.
+quiet cpack --config "$build/CPackConfig.cmake"
+deb="$(ls "$build"/package/slicewright_*.deb)"
+if ! lintian --fail-on error "$deb" > "$scratch/lintian.log" 2>&1; then
+    cat "$scratch/lintian.log" >&2
+    fail "lintian reports errors for $deb"
+fi
+grep -v "running with root privileges" "$scratch/lintian.log" || true
+ok "lintian: no errors"
+outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)"
+[[ -z "$outside" ]] || fail "files outside /usr: $outside"
+depends="$(dpkg-deb -f "$deb" Depends)"
+[[ "$depends" == *libqt6widgets6* && "$depends" == *librtaudio* ]] \
+    || fail "dependencies not found by shlibdeps: $depends"
+dpkg -x "$deb" "$scratch/deb"
+(cd "$scratch/deb" && find . -type f | sort) > "$scratch/deb.list"
+# Less the caches that the MIME check above built in the scratch root.
+(cd "$root" && find . -type f -path './usr/*' ! -name mimeinfo.cache \
+    \( ! -path './usr/share/mime/*' -o -path './usr/share/mime/packages/*' \) | sort) \
+    > "$scratch/install.list"
+diff -u "$scratch/install.list" "$scratch/deb.list" || fail "the package holds other files than the install"
+ok "$(basename "$deb"): only /usr, Depends: $depends"
+sed 's/^\./   /' "$scratch/deb.list"
