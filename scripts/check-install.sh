@@ -46,7 +46,10 @@ done
 ok "files in place, icons 16 to 512 px"
 
 quiet desktop-file-validate "$share/applications/$id.desktop"
-ok "desktop-file-validate"
+desktop_key() { sed -n "s/^$1=//p" "$share/applications/$id.desktop"; }
+[[ "$(desktop_key Icon)" == "$id" ]] || fail "the desktop entry names the icon $(desktop_key Icon)"
+[[ -x "$root/usr/bin/$(desktop_key TryExec)" ]] || fail "the desktop entry runs $(desktop_key TryExec)"
+ok "desktop-file-validate; the entry's icon and program are installed"
 quiet appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
 version="$("$root/usr/bin/slicewright" --version)"
 grep -q "<release version=\"${version#slicewright }\"" "$share/metainfo/$id.metainfo.xml" \
@@ -104,7 +107,14 @@ hidden "$exe" --help | grep -q "^Commands:" || fail "installed --help"
 hidden "$exe" demo "$run/loop.wav" >/dev/null || fail "installed demo"
 json="$(hidden "$exe" slice "$run/loop.wav" --sensitivity 60 --json)" || fail "installed slice"
 [[ "$json" == *'"active":['* ]] || fail "installed slice printed no active points: $json"
-ok "installed --help, demo and slice run with the build tree out of view"
+# The window: still running after a few seconds on the demo loop, so it started and stays up.
+status=0
+hidden timeout 4 "$exe" "$run/loop.wav" > "$scratch/window.log" 2>&1 || status=$?
+if [[ $status -ne 124 ]]; then
+    cat "$scratch/window.log" >&2
+    fail "the installed window ended with status $status instead of running"
+fi
+ok "installed --help, demo, slice and the window run with the build tree out of view"
 
 # The Debian package.
 quiet cpack --config "$build/CPackConfig.cmake"
