@@ -30,10 +30,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The extended description below the summary line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Slicewright opens a 16-bit WAV or AIFF loop, finds its slice points once and
-lets one sensitivity slider choose how many are active. The slices can be
-corrected with mouse and keys, auditioned, edited and processed, and exported
-as WAV or AIFF files, a MIDI timing template, SoundFont 2, DLS, GigaSampler,
-Pinnacle and SFZ banks and Hydrogen drumkits, or sent to a hardware sampler
-over MIDI Sample Dump Standard. Every command also runs headless from the command line.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Slicewright opens a 16-bit WAV or AIFF loop, finds its slice points once
+and lets one sensitivity slider choose how many are active. The slices
+can be corrected with mouse and keys, auditioned, edited and processed,
+and exported as WAV or AIFF files, a MIDI timing template, SoundFont 2,
+DLS, GigaSampler, Pinnacle and SFZ banks and Hydrogen drumkits, or sent
+to a hardware sampler over MIDI Sample Dump Standard. Every command also
+runs headless from the command line.")
 include(CPack)
