@@ -5,6 +5,7 @@
 #include "app/WaveArea.h"
 #include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
+#include "app/WindowTransport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -78,6 +79,7 @@ void ChannelControls::applyChoice(QAction* clicked)
     SampleDocument& doc = m_window.document();
     doc.firstChannel = left ? 1 : 2;
     doc.lastChannel = right ? 2 : 1;
+    m_window.transport().channelChoiceChanged();
     if (doc.channelMode == ChannelMode::Linked)
         m_window.waveArea().snapLocators();
     m_window.setRebuild();

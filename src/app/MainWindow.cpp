@@ -10,6 +10,7 @@
 #include "app/SplashWindow.h"
 #include "app/TempoControls.h"
 #include "app/WaveArea.h"
+#include "app/WaveTools.h"
 #include "app/WindowActions.h"
 #include "app/WindowEditHost.h"
 #include "app/WindowMenus.h"
@@ -92,6 +93,7 @@ void MainWindow::createContents()
         *this, *m_editHost, *m_editCommands, m_services.prompt, m_services.mainThread);
     m_saveCommands = std::make_unique<SaveCommands>(
         *this, m_services.prompt, m_services.mainThread, m_services.files);
+    m_tools = new WaveTools(*this, *m_waveArea);
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_undo.setRecordingEnabled(m_config.enableUndo);

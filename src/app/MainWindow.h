@@ -26,6 +26,7 @@ class SliceControls;
 class TempoControls;
 class WaveArea;
 class WaveBox;
+class WaveTools;
 class WaveOutDevice;
 class WaveRenderer;
 class WindowActions;
@@ -113,6 +114,7 @@ public:
     TempoControls& tempo() { return *m_tempo; }
     ChannelControls& channels() { return *m_channels; }
     WindowTransport& transport() { return *m_transport; }
+    WaveTools& tools() { return *m_tools; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<SaveCommands> m_saveCommands;
     std::unique_ptr<WaveOutDevice> m_silentOutput;
     std::unique_ptr<WindowTransport> m_transport;
+    WaveTools* m_tools = nullptr;
     std::array<QLabel*, 4> m_panels {};
     bool m_configOpened = false;
     bool m_creating = true;

@@ -19,8 +19,6 @@ namespace sw {
 namespace {
     constexpr int kLocatorButtonHeight = 16;
     constexpr int kStripHeight = 9;
-    constexpr const char* kPointLimitMessage
-        = "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!";
 } // namespace
 
 WaveArea::WaveArea(MainWindow& window)
@@ -58,7 +56,6 @@ WaveArea::WaveArea(MainWindow& window)
     m_leftLocator->setToolTip("Left locator");
     m_rightLocator->setToolTip("Right locator");
     m_frame->installEventFilter(this);
-    m_cursors.start(m_waveBox, 0);
 
     const WindowActions& actions = window.actions();
     const std::pair<const char*, bool WaveRenderer::Options::*> switches[] = {
@@ -103,6 +100,17 @@ bool WaveArea::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_frame && event->type() == QEvent::Resize)
         layout();
     return QObject::eventFilter(watched, event);
+}
+
+PointHitTest::Box WaveArea::hitBox() const
+{
+    return PointHitTest::Box { std::max(1, m_waveBox->width()), std::max(1, m_waveBox->height()),
+        m_window.document().view };
+}
+
+QColor WaveArea::dividerColour() const
+{
+    return toQColor(m_options.colours.divider);
 }
 
 WaveRenderer::Options WaveArea::renderOptions() const

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/ToolCursors.h"
 #include "view/BarLayout.h"
+#include "view/PointHitTest.h"
 #include "view/widgets/WaveRenderer.h"
 
 #include <QObject>
+#include <QPoint>
 
 class QFrame;
 class QPainter;
@@ -47,6 +48,17 @@ public:
     void setEnabled(bool enabled);
 
     WaveBox* waveBox() const { return m_waveBox; }
+    WaveBox* barsBox() const { return m_barsBox; }
+    WaveBox* strip() const { return m_strip; }
+    // The panel that holds the boxes and the locator buttons.
+    QFrame* frame() const { return m_frame; }
+    // The waveform box and the part of the sample it shows, for the hit tests.
+    PointHitTest::Box hitBox() const;
+    // The colour of the point lines and the add tool's hover line.
+    QColor dividerColour() const;
+    // The last button-down on the waveform in its coordinates: the zoom centre.
+    QPoint lastPress() const { return m_lastPress; }
+    void setLastPress(QPoint at) { m_lastPress = at; }
     WaveRenderer& renderer() { return m_renderer; }
     const WaveRenderer& renderer() const { return m_renderer; }
     QColor workspace() const { return m_options.workspace; }
@@ -67,7 +79,6 @@ private:
     WaveRenderer m_renderer;
     WaveRenderer::Options m_options;
     BarLayout m_barLayout { 9, 17 };
-    ToolCursors m_cursors;
     QFrame* m_frame = nullptr;
     WaveBox* m_waveBox = nullptr;
     WaveBox* m_barsBox = nullptr;
@@ -76,6 +87,7 @@ private:
     QPushButton* m_rightLocator = nullptr;
     bool m_redrawInProgress = false;
     bool m_pointLimitShown = false;
+    QPoint m_lastPress;
 };
 
 } // namespace sw

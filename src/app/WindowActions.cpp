@@ -95,10 +95,15 @@ void WindowActions::createEditActions()
     add("edit-strip-silence", "Strip Silence...",
         "Strip silence|Remove digital silence between samples")
         ->setIcon(Artwork::icon(I::StripSilence));
-    pending("edit-lock-all", "&Lock All", "Lock all|Lock all points", "Ctrl+L")
-        ->setIcon(Artwork::icon(I::LockAll));
-    pending("edit-unlock-all", "&Unlock All", "Unlock all|Unlock all points", "Ctrl+U")
-        ->setIcon(Artwork::icon(I::UnlockAll));
+    for (const auto& [id, caption, hint, key, icon] :
+        { std::tuple {
+              "edit-lock-all", "&Lock All", "Lock all|Lock all points", "Ctrl+L", I::LockAll },
+            std::tuple { "edit-unlock-all", "&Unlock All", "Unlock all|Unlock all points", "Ctrl+U",
+                I::UnlockAll } }) {
+        QAction* a = add(id, caption, hint, key);
+        a->setIcon(Artwork::icon(icon));
+        m_documentActions.push_back(a);
+    }
     add("edit-add-at-current-length", "Add At Current Length",
         "Grid points and added points take the current sensitivity")
         ->setCheckable(true);
@@ -189,6 +194,7 @@ void WindowActions::createOtherActions()
     m_documentActions.push_back(add("tempo-bars-beats", "ShowTempo", {}, "Ctrl+T"));
 
     // The waveform's context menu.
+    add("segment-play-sample", "Play Sample")->setVisible(false);
     add("segment-silence", "Silence");
     add("segment-reverse", "Reverse");
     add("segment-save", "Save Segment");
@@ -218,9 +224,7 @@ void WindowActions::createToolActions()
             I::SaveSegmentTool },
     };
     for (const auto& [id, hint, icon] : tools) {
-        const QString caption = QString(hint).section('|', 0, 0);
-        const bool built = std::string_view(id) == "tool-select";
-        QAction* t = built ? add(id, caption, hint) : pending(id, caption, hint);
+        QAction* t = add(id, QString(hint).section('|', 0, 0), hint);
         t->setIcon(Artwork::icon(icon));
         t->setCheckable(true);
         m_tools->addAction(t);

@@ -92,12 +92,15 @@ void WindowMenus::createWaveContextMenu()
     m_waveContextMenu = new QMenu(&m_window);
     m_waveContextMenu->setObjectName("waveContextMenu");
     addAll(m_waveContextMenu, m_actions,
-        { "view-zoom-in", "view-zoom-out", "view-zoom-1-1", "view-zoom-to-segment", nullptr });
+        { "segment-play-sample", "segment-save", nullptr, "view-zoom-in", "view-zoom-out",
+            "view-zoom-1-1", "view-zoom-to-segment", nullptr });
     QMenu* tools = m_waveContextMenu->addMenu("Tools");
+    tools->setObjectName("waveContextMenu-tools");
     addAll(tools, m_actions, { "segment-silence", "segment-reverse" });
-    QMenu* edit = tools->addMenu("Edit");
+    QMenu* edit = m_waveContextMenu->addMenu("Edit");
+    edit->setObjectName("waveContextMenu-edit");
     addAll(edit, m_actions, { "segment-copy", "segment-paste" });
-    addAll(m_waveContextMenu, m_actions, { "segment-save", "edit-add-at-current-length" });
+    addAll(m_waveContextMenu, m_actions, { nullptr, "edit-add-at-current-length" });
 }
 
 } // namespace sw

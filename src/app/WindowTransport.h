@@ -48,6 +48,13 @@ public:
     void closeOutput();
     // The Stop button.
     void stop() { m_transport.stopPlayback(); }
+    // A click chose a segment: Selected can play it.
+    void segmentSelected() { m_transport.segmentSelected(); }
+    void audition(std::uint32_t start, std::uint32_t length, int channelMode)
+    {
+        m_transport.audition(start, length, channelMode);
+    }
+    void channelChoiceChanged() { m_transport.channelChoiceChanged(); }
     // A playing range re-reads its queued buffers after an edit.
     void refreshBuffers() { m_engine.RefreshBuffers(); }
     // At exit: the device volume goes back to what it was before the program changed it.

@@ -216,6 +216,37 @@ void Transport::playSelectedSegment()
     changed();
 }
 
+void Transport::audition(std::uint32_t start, std::uint32_t length, int channelMode)
+{
+    if (!deviceOpen())
+        return;
+    if (m_engine.isPlaying())
+        m_engine.Stop();
+    m_engine.SetChannels(channelMode);
+    for (ButtonId id : { Play, Selected, Loop })
+        m_buttons[id].down = false;
+    m_buttons[Play].enabled = true;
+    m_buttons[Loop].enabled = true;
+    // Selected has nothing to play until a segment is chosen
+    m_buttons[Selected].enabled = m_doc.selection.selected();
+    m_looping = false;
+    m_timerRunning = false;
+    m_cursorRunning = false;
+    m_timerInterval = kRestartInterval;
+    m_view.eraseCursor(m_cursorX, TransportView::Rows::Full);
+    m_cursorX = 0;
+    m_engine.setKeepQueue(false);
+    if (length > 0)
+        m_engine.Play(start, length, false);
+    changed();
+}
+
+void Transport::channelChoiceChanged()
+{
+    if (!m_buttons[Selected].down)
+        m_engine.SetChannels(channelMode(m_doc));
+}
+
 void Transport::stopPlayback()
 {
     m_engine.setKeepQueue(false);

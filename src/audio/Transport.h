@@ -36,6 +36,12 @@ public:
 
     // Behind playSelected(); the + and = keys use it too.
     void playSelectedSegment();
+    // Space: a range heard once on the given output channels, without a cursor; the
+    // selected segment stays as it is.
+    void audition(std::uint32_t start, std::uint32_t length, int channelMode);
+    // The channel choice changed: a play of the visible region or of the loop is heard on
+    // the new channels at once.
+    void channelChoiceChanged();
 
     // A document was loaded, a segment selected, the document closed.
     void documentLoaded();

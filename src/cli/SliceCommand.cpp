@@ -14,9 +14,6 @@
 namespace sw::cli {
 
 namespace {
-    constexpr const char* kTooManyPointsMessage
-        = "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!";
-
     void writeJson(const SampleDocument& doc, const std::string& path,
         const std::optional<ImportResult>& conversion)
     {
@@ -83,7 +80,7 @@ int runSlice(const std::vector<std::string>& args)
     SampleDocument doc;
     const auto conversion = prepareDocument(doc, path, options, mainThread, prompt);
     if (doc.points.full())
-        std::cerr << foldLineBreaks(kTooManyPointsMessage) << "\n";
+        std::cerr << foldLineBreaks(kPointLimitMessage) << "\n";
 
     if (const auto out = p.value("save-points")) {
         try {

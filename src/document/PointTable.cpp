@@ -13,6 +13,42 @@ bool PointTable::append(const SlicePoint& point)
     return true;
 }
 
+bool PointTable::insertAt(std::uint32_t at, const SlicePoint& point)
+{
+    if (full() || at < 1 || at > m_count + 1)
+        return false;
+    for (std::uint32_t j = m_count + 1; j >= at; --j)
+        m_slots[j + 1] = m_slots[j];
+    m_slots[at] = point;
+    ++m_count;
+    return true;
+}
+
+void PointTable::removeAt(std::uint32_t at)
+{
+    if (at < 1 || at > m_count)
+        return;
+    for (std::uint32_t j = at; j <= m_count; ++j)
+        m_slots[j] = m_slots[j + 1];
+    --m_count;
+}
+
+std::uint32_t PointTable::firstAtOrAbove(std::uint32_t position) const
+{
+    std::uint32_t i = 1;
+    while (i <= m_count && m_slots[i].position < position)
+        ++i;
+    return i;
+}
+
+std::uint32_t PointTable::firstAbove(std::uint32_t position) const
+{
+    std::uint32_t i = 1;
+    while (i <= m_count && m_slots[i].position <= position)
+        ++i;
+    return i;
+}
+
 void PointTable::sortPoints()
 {
     // The result is that of the selection sort described in the header: for n = count

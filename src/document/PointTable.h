@@ -7,6 +7,10 @@
 
 namespace sw {
 
+// The warning once the table is full.
+inline constexpr const char* kPointLimitMessage
+    = "Found points may exceed 8192;\r\nTry cutting the file into smaller pieces!";
+
 // Slot 0 is the start boundary, slots 1..count the points, slot count+1 the end boundary.
 // Slot 8193 exists only so that the end boundary of a full table has room.
 class PointTable {
@@ -28,6 +32,15 @@ public:
 
     // Appends a point after slot count; returns false when the table is full.
     bool append(const SlicePoint& point);
+    // Puts a point into slot at (1..count+1), moving the later slots and the end boundary up;
+    // returns false when the table is full.
+    bool insertAt(std::uint32_t at, const SlicePoint& point);
+    // Takes the point of slot at (1..count) out, moving the later slots down.
+    void removeAt(std::uint32_t at);
+    // The first of slots 1..count whose position is at least (or, strictly, above) the given
+    // one; count+1 when there is none.
+    std::uint32_t firstAtOrAbove(std::uint32_t position) const;
+    std::uint32_t firstAbove(std::uint32_t position) const;
 
     // Orders slots 1..count by ascending position with the program's selection sort: the
     // largest position is searched from slot n down and replaced only by a strictly larger

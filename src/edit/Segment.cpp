@@ -25,7 +25,7 @@ std::optional<Segment> boundarySegment(
             continue;
         const std::uint32_t position = end ? last : list[i].position;
         if (seen == index)
-            return Segment { previous, position, c };
+            return Segment { previous, position, c, i };
         ++seen;
         previous = position;
     }
@@ -38,20 +38,23 @@ Segment segmentAt(const SampleDocument& doc, double p, int clickChannel)
     const int c = split ? clickChannel : 1;
     const BoundaryList& list = doc.boundaries;
     Segment s { split ? static_cast<std::uint32_t>(4 - 2 * c) : 0,
-        split ? doc.dataLength() + 2 * c - 4 : doc.dataLength(), c };
+        split ? doc.dataLength() + 2 * c - 4 : doc.dataLength(), c, 1 };
     const std::uint32_t last = s.end;
     for (std::uint32_t i = 1; i <= list.count(); ++i) {
         if (list[i].channel != c)
             continue;
         if (list[i].position <= p) {
             s.start = list[i].position;
+            s.index = i + 1;
         } else {
             s.end = list[i].position;
             break;
         }
     }
-    if (p >= last)
+    if (p >= last) {
         s.start = last;
+        s.index = list.count() + 2;
+    }
     return s;
 }
 

@@ -13,6 +13,9 @@ struct Segment {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     int channel = 1; // click channel: 2 = upper half (left) of a split-mode sample, else 1
+    // BoundaryList index of the element that ends the segment (its start element + 1); the
+    // start sentinel begins segment 1.
+    std::uint32_t index = 1;
 };
 
 // Segment index (from 0) of the BoundaryList among the boundaries of the click channel,
@@ -21,7 +24,8 @@ std::optional<Segment> boundarySegment(
     const SampleDocument& doc, std::uint32_t index, int clickChannel);
 
 // The segment under the byte position p (the mouse, between samples) among the boundaries
-// of the click channel: from the last boundary at or before p to the next one.
+// of the click channel: from the last boundary at or before p to the next one. At or past
+// the channel's end sentinel the segment is empty and starts there.
 Segment segmentAt(const SampleDocument& doc, double p, int clickChannel);
 
 // The click channel of a choice of the upper (left) or lower half of the waveform.

@@ -30,32 +30,6 @@ namespace {
     {
         return doc.stereo() ? 2 : 1;
     }
-
-    void insertSlot(PointTable& table, std::uint32_t at, const SlicePoint& entry)
-    {
-        if (table.full())
-            return;
-        for (std::uint32_t j = table.count() + 1; j >= at; --j)
-            table[j + 1] = table[j];
-        table[at] = entry;
-        table.setCount(table.count() + 1);
-    }
-
-    void removeSlot(PointTable& table, std::uint32_t at)
-    {
-        for (std::uint32_t j = at; j <= table.count(); ++j)
-            table[j] = table[j + 1];
-        table.setCount(table.count() - 1);
-    }
-
-    // First slot among 1..count whose position passes the test, else count + 1.
-    template <typename Test> std::uint32_t firstSlot(const PointTable& table, Test test)
-    {
-        std::uint32_t i = 1;
-        while (i <= table.count() && !test(table[i].position))
-            ++i;
-        return i;
-    }
 } // namespace
 
 UndoRecord::UndoRecord(bool recordingEnabled)
@@ -338,9 +312,8 @@ void UndoRecord::undoPoint(SampleDocument& doc)
     const bool indexed = m_savedIndex >= 1 && m_savedIndex <= table.count();
     switch (m_kind) {
     case UndoKind::PointRemoved: {
-        const std::uint32_t at
-            = firstSlot(table, [&](std::uint32_t p) { return p > m_savedPosition; });
-        insertSlot(table, at, m_savedEntry);
+        const std::uint32_t at = table.firstAbove(m_savedPosition);
+        table.insertAt(at, m_savedEntry);
         m_savedIndex = at;
         m_kind = UndoKind::PointAdded;
         break;
@@ -348,10 +321,8 @@ void UndoRecord::undoPoint(SampleDocument& doc)
     case UndoKind::PointAdded: {
         if (indexed)
             m_savedEntry = table[m_savedIndex];
-        const std::uint32_t at
-            = firstSlot(table, [&](std::uint32_t p) { return p >= m_savedPosition; });
-        if (at <= table.count())
-            removeSlot(table, at);
+        const std::uint32_t at = table.firstAtOrAbove(m_savedPosition);
+        table.removeAt(at);
         m_kind = UndoKind::PointRemoved;
         break;
     }
@@ -359,12 +330,11 @@ void UndoRecord::undoPoint(SampleDocument& doc)
         if (!indexed)
             break;
         SlicePoint entry = table[m_savedIndex];
-        removeSlot(table, m_savedIndex);
-        const std::uint32_t at
-            = firstSlot(table, [&](std::uint32_t p) { return p >= m_savedPosition; });
+        table.removeAt(m_savedIndex);
+        const std::uint32_t at = table.firstAtOrAbove(m_savedPosition);
         const std::uint32_t movedFrom = entry.position;
         entry.position = m_savedPosition;
-        insertSlot(table, at, entry);
+        table.insertAt(at, entry);
         m_savedPosition = movedFrom;
         m_savedIndex = at;
         break;

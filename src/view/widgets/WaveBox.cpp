@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace sw {
 
 WaveBox::WaveBox(QWidget* parent)
@@ -27,8 +29,11 @@ void WaveBox::paintEvent(QPaintEvent*)
         onPaint(painter);
     else
         painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (m_hoverX >= 0)
-        painter.fillRect(m_hoverX, 0, 1, height(), m_hoverColour);
+    if (m_hoverX >= 0) {
+        const int bottom = m_hoverBottom < 0 ? height() - 1 : std::min(m_hoverBottom, height() - 1);
+        painter.fillRect(
+            m_hoverX, m_hoverTop, 1, std::max(0, bottom - m_hoverTop + 1), m_hoverColour);
+    }
     if (m_cursorX >= 0 && height() > 2) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(m_cursorX, 1, 1, height() - 2, Qt::white);
@@ -57,10 +62,12 @@ void WaveBox::setCursorColumn(int x)
     updateColumn(m_cursorX);
 }
 
-void WaveBox::setHoverLine(int x, QColor colour)
+void WaveBox::setHoverLine(int x, QColor colour, int top, int bottom)
 {
     updateColumn(m_hoverX);
     m_hoverX = x;
+    m_hoverTop = std::max(0, top);
+    m_hoverBottom = bottom;
     m_hoverColour = colour;
     updateColumn(m_hoverX);
 }

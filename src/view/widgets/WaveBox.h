@@ -20,8 +20,10 @@ public:
     // -1 hides the mark.
     void setCursorColumn(int x);
     int cursorColumn() const { return m_cursorX; }
-    void setHoverLine(int x, QColor colour);
+    // The hover line over rows top .. bottom (inclusive; -1: to the foot of the box).
+    void setHoverLine(int x, QColor colour, int top = 0, int bottom = -1);
     int hoverLine() const { return m_hoverX; }
+    QColor hoverColour() const { return m_hoverColour; }
 
     QSize sizeHint() const override { return QSize(200, 100); }
 
@@ -35,6 +37,8 @@ private:
     bool m_painting = false;
     int m_cursorX = -1;
     int m_hoverX = -1;
+    int m_hoverTop = 0;
+    int m_hoverBottom = -1;
     QColor m_hoverColour;
 };
 

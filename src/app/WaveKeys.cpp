@@ -1,0 +1,75 @@
+#include "app/WaveKeys.h"
+
+#include "app/MainWindow.h"
+#include "app/WaveTools.h"
+#include "app/WindowActions.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace sw {
+
+namespace {
+    // While one of these has the focus, its keys are its own.
+    bool editingText()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)
+            || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
+    }
+} // namespace
+
+WaveKeys::WaveKeys(MainWindow& window, WaveTools& tools)
+    : QObject(&window)
+    , m_window(window)
+    , m_tools(tools)
+{
+    const char* toolIds[] = { "tool-select", "tool-add", "tool-enable", "tool-lock", "tool-zoom",
+        nullptr, "tool-silence-reverse", "tool-copy-paste", "tool-save-segment" };
+    for (int n = 1; n <= 9; ++n) {
+        const QString id = QString("key-%1").arg(n);
+        const char* tool = toolIds[n - 1];
+        addKey(id.toLatin1().constData(), { QKeySequence(Qt::Key_0 + n) },
+            [this, tool] { m_window.actions().get(tool ? tool : "view-zoom-1-1")->trigger(); });
+    }
+    addKey("key-previous-segment", { QKeySequence(Qt::Key_Minus) },
+        [this] { m_tools.player().step(false); });
+    // "_" only steps back from a segment past the first of the table
+    addKey("key-previous-segment-shifted", { QKeySequence(Qt::Key_Underscore) }, [this] {
+        if (m_window.document().selection.index > 0)
+            m_tools.player().step(false);
+    });
+    addKey("key-next-segment", { QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal) },
+        [this] { m_tools.player().step(true); });
+    addKey("key-replay-selected", { QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) },
+        [this] { m_tools.player().replay(); });
+    addKey("key-audition", { QKeySequence(Qt::Key_Space) },
+        [this] { m_tools.player().audition(m_tools.mouse(), m_tools.auditionFromMouse()); });
+}
+
+bool WaveKeys::ready() const
+{
+    const SampleDocument& doc = m_window.document();
+    return doc.documentPresent && !doc.findPending && m_window.idle() && !editingText();
+}
+
+QAction* WaveKeys::addKey(
+    const char* id, std::initializer_list<QKeySequence> keys, std::function<void()> command)
+{
+    auto* action = new QAction(&m_window);
+    action->setObjectName(id);
+    action->setShortcuts(QList<QKeySequence>(keys));
+    action->setShortcutContext(Qt::WindowShortcut);
+    m_window.addAction(action);
+    connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+        if (ready())
+            command();
+    });
+    return action;
+}
+
+} // namespace sw

@@ -1,0 +1,91 @@
+#include "view/PointHitTest.h"
+
+#include "util/Rounding.h"
+
+#include <algorithm>
+
+namespace sw {
+
+namespace {
+    std::uint32_t frameBytes(const SampleDocument& doc)
+    {
+        return doc.stereo() ? 4 : 2;
+    }
+} // namespace
+
+int PointHitTest::clampX(const Box& box, int x)
+{
+    return std::clamp(x, 1, std::max(1, box.width - 1));
+}
+
+double PointHitTest::positionAt(const Box& box, int x)
+{
+    return double(x) / std::max(1, box.width) * box.view.length + box.view.start;
+}
+
+int PointHitTest::columnOf(const Box& box, std::uint32_t position)
+{
+    if (box.view.length == 0)
+        return 0;
+    return roundHalfEven(
+        (double(position) - double(box.view.start)) / double(box.view.length) * box.width);
+}
+
+bool PointHitTest::inGrabColumns(const Box& box, std::uint32_t position, int x)
+{
+    const int column = columnOf(box, position);
+    return column - 1 < x && x <= column + kIconSize;
+}
+
+bool PointHitTest::inIconBand(const Box& box, std::uint8_t mark, int y)
+{
+    if (mark == 2)
+        return box.height / 2 - kIconSize < y && y < box.height / 2;
+    return y > box.height - kIconSize;
+}
+
+std::optional<PointHitTest::Hit> PointHitTest::iconUnder(
+    const SampleDocument& doc, const Box& box, int x, int y)
+{
+    const BoundaryList& list = doc.boundaries;
+    const PointTable& table = doc.points;
+    for (std::uint32_t i = list.count(); i >= 1; --i) {
+        const std::uint32_t position = list[i].position;
+        // only the points drawn have icons
+        if (position <= box.view.start || position >= box.view.end
+            || !inGrabColumns(box, position, x))
+            continue;
+        for (std::uint32_t j = table.count(); j >= 1; --j) {
+            if (table[j].position == position && inIconBand(box, table[j].channel, y))
+                return Hit { j, position };
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PointHitTest::Hit> PointHitTest::flaggedUnder(
+    const SampleDocument& doc, const Box& box, int x, int y, Flag flag, bool fromTop)
+{
+    const PointTable& table = doc.points;
+    for (std::uint32_t j = table.count(); j >= 1; --j) {
+        const SlicePoint& point = table[j];
+        const bool flagged = flag == Flag::Locked ? point.locked != 0 : point.enabled == 0;
+        if (!flagged || point.position <= box.view.start || point.position >= box.view.end)
+            continue;
+        const bool band = fromTop ? inTopBand(y) : inIconBand(box, point.channel, y);
+        if (band && inGrabColumns(box, point.position, x))
+            return Hit { j, point.position };
+    }
+    return std::nullopt;
+}
+
+std::string PointHitTest::readout(
+    const SampleDocument& doc, const Box& box, int x, const std::optional<Hit>& point)
+{
+    if (point)
+        return "p: " + std::to_string(point->position / frameBytes(doc));
+    const std::int64_t p = roundHalfEven64(positionAt(box, x));
+    return "s: " + std::to_string(std::max<std::int64_t>(0, p) / frameBytes(doc));
+}
+
+} // namespace sw
