@@ -41,6 +41,7 @@ fuzz-smoke: deps
 
 bench: build
 	for b in build/release/bench/bench_*; do $$b; done
+	scripts/bench-whole-process.sh $(EXE)
 
 screenshots: build
 	scripts/with-jack.sh scripts/screenshots.sh build/release build/release/screenshots
