@@ -5,6 +5,7 @@
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/ProcessMenu.h"
+#include "app/RegionBarControl.h"
 #include "app/SaveCommands.h"
 #include "app/SliceControls.h"
 #include "app/SplashWindow.h"
@@ -16,6 +17,7 @@
 #include "app/WindowMenus.h"
 #include "app/WindowToolbars.h"
 #include "app/WindowTransport.h"
+#include "app/ZoomCommands.h"
 #include "audio/NullWaveOut.h"
 #include "view/widgets/WaveBox.h"
 
@@ -69,6 +71,8 @@ void MainWindow::createContents()
     m_toolbars = std::make_unique<WindowToolbars>(*this, *m_actions);
     createStatusBar();
     m_waveArea = new WaveArea(*this);
+    m_zoom = new ZoomCommands(*this, *m_waveArea);
+    new RegionBarControl(*this, *m_waveArea, *m_zoom);
     m_tempo = new TempoControls(*this, *m_toolbars);
     m_slicing = new SliceControls(*this, *m_toolbars);
     m_channels = new ChannelControls(*this, *m_toolbars);
@@ -362,6 +366,7 @@ void MainWindow::setDocumentCommandsEnabled(bool enabled)
     m_slicing->setEnabled(enabled);
     m_tempo->setEnabled(enabled);
     m_channels->setEnabled(enabled);
+    m_zoom->updateActions();
     if (m_editCommands) {
         m_editCommands->updateActions();
         m_processMenu->updateActions();

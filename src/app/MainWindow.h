@@ -34,6 +34,7 @@ class WindowEditHost;
 class WindowMenus;
 class WindowToolbars;
 class WindowTransport;
+class ZoomCommands;
 
 // The main window: owns the one document, its undo record and the configuration, holds the
 // busy state, and places the commands of its controllers (file, edit, process, save, tempo,
@@ -115,6 +116,7 @@ public:
     ChannelControls& channels() { return *m_channels; }
     WindowTransport& transport() { return *m_transport; }
     WaveTools& tools() { return *m_tools; }
+    ZoomCommands& zoom() { return *m_zoom; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<WindowToolbars> m_toolbars;
     // The controllers are QObjects parented to the window.
     WaveArea* m_waveArea = nullptr;
+    ZoomCommands* m_zoom = nullptr;
     FileCommands* m_fileCommands = nullptr;
     SliceControls* m_slicing = nullptr;
     TempoControls* m_tempo = nullptr;

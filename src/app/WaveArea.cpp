@@ -1,11 +1,13 @@
 #include "app/WaveArea.h"
 
 #include "app/Configuration.h"
+#include "app/LocatorControls.h"
 #include "app/MainWindow.h"
 #include "app/SliceControls.h"
 #include "app/TempoControls.h"
 #include "app/WindowActions.h"
-#include "view/LocatorSnap.h"
+#include "app/ZoomCommands.h"
+#include "view/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -44,17 +46,7 @@ WaveArea::WaveArea(MainWindow& window)
     m_waveBox->setContextMenuPolicy(Qt::NoContextMenu);
     m_strip->setGeometry(2, 2, 200, 0);
     m_strip->hide();
-    m_leftLocator = new QPushButton("L", m_frame);
-    m_leftLocator->setObjectName("leftLocatorButton");
-    m_rightLocator = new QPushButton("R", m_frame);
-    m_rightLocator->setObjectName("rightLocatorButton");
-    for (QPushButton* b : { m_leftLocator, m_rightLocator }) {
-        b->setFixedSize(18, kLocatorButtonHeight);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet("QPushButton { font-weight: bold; font-size: 10px; padding: 0; }");
-    }
-    m_leftLocator->setToolTip("Left locator");
-    m_rightLocator->setToolTip("Right locator");
+    m_locators = new LocatorControls(window, *this, m_frame);
     m_frame->installEventFilter(this);
 
     const WindowActions& actions = window.actions();
@@ -228,13 +220,14 @@ void WaveArea::paintStrip(QPainter& painter)
 
 void WaveArea::snapLocators()
 {
-    SampleDocument& doc = m_window.document();
-    const LocatorSnap::Geometry g { m_waveBox->x(), std::max(1, m_waveBox->width()), doc.view.start,
-        doc.view.length };
-    LocatorSnap::snapBoth(doc, LocatorSnap::positionAt(g, m_leftLocator->x()),
-        LocatorSnap::positionAt(g, m_rightLocator->x() + m_rightLocator->width()));
-    m_window.tempo().showTempo();
+    m_locators->snapBoth();
     layout();
+}
+
+void WaveArea::setLastPress(QPoint at)
+{
+    m_lastPress = at;
+    m_zoomCentre = ViewGeometry::of(m_window.document(), m_waveBox->width()).zoomCentre(at.x());
 }
 
 void WaveArea::layout()
@@ -250,16 +243,8 @@ void WaveArea::layout()
     m_waveBox->setGeometry(2, top, width, height);
     m_barsBox->setGeometry(2, top + height + 1, width, barsHeight);
     m_barsBox->setVisible(barsHeight > 0);
-    const int buttonTop = m_barsBox->y() + barsHeight + 2;
-    int leftX = 2;
-    int rightX = 2 + width - m_rightLocator->width();
-    if (doc.documentPresent && doc.view.length > 0) {
-        leftX = WaveRenderer::columnOf(doc.leftLocator, doc.view, width) + 2;
-        rightX = WaveRenderer::columnOf(doc.rightLocator, doc.view, width) + 2
-            - m_rightLocator->width();
-    }
-    m_leftLocator->move(leftX, buttonTop);
-    m_rightLocator->move(rightX, buttonTop);
+    m_locators->place(m_barsBox->y() + barsHeight + 2);
+    m_window.zoom().syncWithDocument();
     m_renderer.setRebuild();
     m_window.rememberGeometry();
     redraw();

@@ -7,13 +7,15 @@
 #include <QObject>
 #include <QPoint>
 
+#include <cstdint>
+
 class QFrame;
 class QPainter;
-class QPushButton;
 
 namespace sw {
 
 class Configuration;
+class LocatorControls;
 class MainWindow;
 class WaveBox;
 
@@ -56,12 +58,18 @@ public:
     PointHitTest::Box hitBox() const;
     // The colour of the point lines and the add tool's hover line.
     QColor dividerColour() const;
-    // The last button-down on the waveform in its coordinates: the zoom centre.
+    LocatorControls& locators() { return *m_locators; }
+
+    // The last button-down on the waveform, in its coordinates, and the zoom centre it gave
+    // with the view of that moment; the bars and Ctrl+wheel set a centre of their own.
     QPoint lastPress() const { return m_lastPress; }
-    void setLastPress(QPoint at) { m_lastPress = at; }
+    void setLastPress(QPoint at);
+    std::int64_t zoomCentre() const { return m_zoomCentre; }
+    void setZoomCentre(std::int64_t centre) { m_zoomCentre = centre; }
     WaveRenderer& renderer() { return m_renderer; }
     const WaveRenderer& renderer() const { return m_renderer; }
     QColor workspace() const { return m_options.workspace; }
+    const WaveRenderer::Options& options() const { return m_options; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,11 +91,11 @@ private:
     WaveBox* m_waveBox = nullptr;
     WaveBox* m_barsBox = nullptr;
     WaveBox* m_strip = nullptr;
-    QPushButton* m_leftLocator = nullptr;
-    QPushButton* m_rightLocator = nullptr;
+    LocatorControls* m_locators = nullptr;
+    QPoint m_lastPress;
+    std::int64_t m_zoomCentre = 0;
     bool m_redrawInProgress = false;
     bool m_pointLimitShown = false;
-    QPoint m_lastPress;
 };
 
 } // namespace sw

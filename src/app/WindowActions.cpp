@@ -131,16 +131,12 @@ void WindowActions::createViewActions()
     QAction* fromTop = add("view-work-from-top", "Work from top");
     fromTop->setCheckable(true);
     fromTop->setVisible(false);
-    const std::pair<const char*, const char*> zooms[] = {
-        { "view-zoom-in", "Zoom In" },
-        { "view-zoom-out", "Zoom Out" },
-        { "view-zoom-1-1", "Zoom (1:1)" },
-        { "view-zoom-to-segment", "Zoom To Segment" },
-    };
-    for (const auto& [id, caption] : zooms)
-        pending(id, caption);
-    pending("view-zoom-1-1-toolbar", "Zoom 1:1", "Zoom 1:1|Zoom out to a scale of 1:1")
+    add("view-zoom-in", "Zoom In", "Zoom in|Zoom in around the last click");
+    add("view-zoom-out", "Zoom Out", "Zoom out|Zoom out around the last click");
+    // The toolbar button and the context menu item are one command.
+    add("view-zoom-1-1", "Zoom (1:1)", "Zoom 1:1|Zoom out to a scale of 1:1")
         ->setIcon(Artwork::icon(I::ZoomOneToOne));
+    add("view-zoom-to-segment", "Zoom To Segment", "Zoom to segment|Show the segment clicked");
     const std::tuple<const char*, const char*, I> icons[] = {
         { "view-sample-icons", "Sample icons|Show/hide sample icons", I::SampleIcons },
         { "view-lock-icons", "Lock icons|Show/hide lock icons", I::LockIcons },

@@ -23,7 +23,7 @@ WindowToolbars::WindowToolbars(QMainWindow& window, const WindowActions& actions
             "edit-crop", "edit-lock-all", "edit-unlock-all", "edit-strip-silence",
             "sampler-transfer" });
     m_viewBar = addBar("View", "viewToolbar",
-        { "view-zoom-1-1-toolbar", nullptr, "view-sample-icons", "view-lock-icons",
+        { "view-zoom-1-1", nullptr, "view-sample-icons", "view-lock-icons",
             "view-disabled-icons" });
 
     m_playBar = new QToolBar("Play", &m_window);

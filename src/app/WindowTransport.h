@@ -60,6 +60,15 @@ public:
     // At exit: the device volume goes back to what it was before the program changed it.
     void restoreVolume() { m_engine.SetChannels(4); }
     bool outputOpen() const { return m_engine.isOpen(); }
+    // The visible region changed: the cursor and its timer follow the new scale.
+    void viewChanged(std::int64_t oldStart, std::int64_t oldLength)
+    {
+        m_transport.viewChanged(oldStart, oldLength);
+    }
+    // The locators moved: a playing loop starts again on the new region.
+    void restartLoop() { m_transport.restartLoop(); }
+    // A segment is selected: the Selected button can play it.
+    void segmentSelected() { m_transport.segmentSelected(); }
 
 private:
     int paintBoxWidth() const override;

@@ -5,6 +5,8 @@
 #include "document/SampleDocument.h"
 #include "util/Rounding.h"
 
+#include <algorithm>
+
 namespace sw {
 
 namespace {
@@ -281,11 +283,47 @@ void Transport::onCursorTimer()
     const std::uint32_t played = m_engine.GetPosition();
     const double p
         = double(m_playOrigin) + double(played % static_cast<std::uint32_t>(m_loopLength));
+    m_cursorPosition = p;
     m_cursorX = columnOf(p);
     if (m_cursorX != 0 && played != 0) {
         m_lastCursorX = m_cursorX;
         m_view.drawCursor(m_cursorX);
     }
+}
+
+void Transport::viewChanged(std::int64_t oldStart, std::int64_t oldLength)
+{
+    const WaveFormat& f = m_doc.format;
+    const int width = m_view.paintBoxWidth();
+    const double length = m_doc.view.length;
+    if (length <= 0 || width <= 0 || f.sampleRate == 0 || f.bitsPerSample == 0)
+        return;
+    const double bytesPerSample = f.bitsPerSample / 8.0;
+    m_cursorStep = cursorStepFor(f.sampleRate, length,
+        m_looping ? bytesPerSample / std::max<int>(1, f.channels) : bytesPerSample);
+    m_timerInterval
+        = roundHalfEven(length / f.sampleRate / width * 1000.0 / bytesPerSample * m_cursorStep);
+    if (m_cursorX != 0) {
+        m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
+        const std::int64_t x = roundHalfEven64(
+            (double(m_cursorX) / width * double(oldLength) + double(oldStart - m_doc.view.start))
+            / length * width);
+        // A sample that left the view has no column; the next tick finds the cursor again.
+        m_cursorX = x > 0 && x < width ? static_cast<std::uint32_t>(x) : 0;
+        if (m_cursorX != 0 && m_timerRunning)
+            m_view.drawCursor(m_cursorX);
+    }
+    changed();
+}
+
+void Transport::restartLoop()
+{
+    if (!m_looping)
+        return;
+    // The old region's queued buffers must not end the new loop.
+    m_engine.setSkipOnStop(true);
+    m_engine.Stop();
+    playLoop();
 }
 
 void Transport::handleBufferDone()

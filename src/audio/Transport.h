@@ -43,6 +43,13 @@ public:
     // the new channels at once.
     void channelChoiceChanged();
 
+    // The visible region changed from the one that started at oldStart with oldLength bytes:
+    // the cursor step and the timer interval follow the new scale, the cursor moves to the
+    // column where its sample now lies, and a running timer goes on at the new interval.
+    void viewChanged(std::int64_t oldStart, std::int64_t oldLength);
+    // The locators moved while the loop plays: it starts again on the new region at once.
+    void restartLoop();
+
     // A document was loaded, a segment selected, the document closed.
     void documentLoaded();
     void segmentSelected();
@@ -56,6 +63,8 @@ public:
     int cursorStep() const { return m_cursorStep; }
     std::uint32_t cursorX() const { return m_cursorX; }
     std::uint32_t lastCursorX() const { return m_lastCursorX; }
+    // Byte position the cursor stood for at the last tick.
+    double cursorPosition() const { return m_cursorPosition; }
     std::uint32_t playOrigin() const { return m_playOrigin; }
     std::int32_t loopLength() const { return m_loopLength; }
     std::int32_t loopRangeStart() const { return m_loopRangeStart; }
@@ -92,6 +101,7 @@ private:
     int m_cursorStep = 1;
     std::uint32_t m_cursorX = 0;
     std::uint32_t m_lastCursorX = 0;
+    double m_cursorPosition = 0;
 };
 
 } // namespace sw
