@@ -52,7 +52,7 @@ bool RegionBarControl::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::MouseMove:
         move(mouse);
-        return true;
+        return false; // the tools erase their hover line on it
     case QEvent::MouseButtonRelease:
         release(mouse, strip);
         return true;

@@ -67,8 +67,6 @@ public:
     }
     // The locators moved: a playing loop starts again on the new region.
     void restartLoop() { m_transport.restartLoop(); }
-    // A segment is selected: the Selected button can play it.
-    void segmentSelected() { m_transport.segmentSelected(); }
 
 private:
     int paintBoxWidth() const override;
