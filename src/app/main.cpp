@@ -11,14 +11,35 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+// Qt itself would abort with a page about platform plugins; one line says what is wrong.
+bool displayAvailable()
+{
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && sw::cli::isHeadlessInvocation(args[0]))
+    if (!args.empty()
+        && (sw::cli::isHeadlessInvocation(args[0]) || sw::cli::isMistypedCommand(args[0])))
         return sw::cli::runCli(args);
+    if (!displayAvailable()) {
+        std::fprintf(stderr,
+            "slicewright: no display to open the window on; the commands work without one "
+            "(slicewright --help)\n");
+        return 1;
+    }
 
     sw::quietSoundLibraries();
     QApplication app(argc, argv);

@@ -5,11 +5,14 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
+#include "util/InterruptCleanup.h"
 #include "util/RecordingPrompt.h"
+#include "util/SafeFileWriter.h"
 
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace sw::cli {
 
@@ -79,7 +82,11 @@ const Command& command(const std::string& name)
         if (name == c.name)
             return c;
     }
-    throw UsageError("Unknown command " + name + " (try slicewright --help)");
+    std::string names;
+    for (const Command& c : commands())
+        names += (names.empty() ? "" : ", ") + std::string(c.name);
+    throw UsageError("Unknown command " + name + "; the commands are " + names
+        + " (slicewright --help tells more)");
 }
 
 namespace {
@@ -122,7 +129,8 @@ namespace {
                   << "\nEvery command takes --help; slicewright --version prints the version. "
                      "The commands that open a sample take --convert to work on a 16-bit copy of "
                      "a file the reader refuses (24 or 32-bit, float, 8-bit, FLAC, Ogg and the "
-                     "other formats the decoder reads); the file itself is only read.\n";
+                     "other formats the decoder reads); the file itself is only read. Commands "
+                     "that write files take --force to replace read-only ones.\n";
     }
 } // namespace
 
@@ -137,9 +145,28 @@ bool isHeadlessInvocation(const std::string& first)
     return false;
 }
 
-int runCli(const std::vector<std::string>& args)
+bool isMistypedCommand(const std::string& first)
+{
+    if (first.empty() || isHeadlessInvocation(first))
+        return false;
+    if (first[0] == '-')
+        return true;
+    struct stat st { };
+    return first.find_first_of("./") == std::string::npos && ::stat(first.c_str(), &st) != 0;
+}
+
+int runCli(const std::vector<std::string>& allArgs)
 {
     quietSoundLibraries();
+    // A kill leaves no temporary file of a save behind.
+    InterruptCleanup::installTerminationHandlers();
+    std::vector<std::string> args;
+    for (const std::string& a : allArgs) {
+        if (a == kForceOption)
+            SafeFileWriter::consentToReplaceAll();
+        else
+            args.push_back(a);
+    }
     try {
         if (args.empty() || args[0] == "--help" || args[0] == "-h") {
             printHelp();

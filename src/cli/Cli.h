@@ -9,6 +9,14 @@ namespace sw::cli {
 // runs headless instead of opening the window.
 bool isHeadlessInvocation(const std::string& firstArgument);
 
+// True when the first argument can be neither a subcommand nor a file to open: an option
+// nobody knows, or a bare word (no "." or "/") that names no file. runCli answers it with
+// "Unknown command" and the list of commands.
+bool isMistypedCommand(const std::string& firstArgument);
+
+// Headless runs take --force anywhere: saves may then replace read-only files.
+inline constexpr const char* kForceOption = "--force";
+
 // Runs a subcommand; returns the exit status. Failures print one line to standard error.
 int runCli(const std::vector<std::string>& args);
 

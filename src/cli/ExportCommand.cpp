@@ -41,11 +41,30 @@ namespace {
         return ext;
     }
 
-    void checkWaveName(const std::string& option, const std::string& path)
+    // An output whose extension names none of its types is refused rather than written as
+    // the default type under a misleading name.
+    void checkExtension(
+        const std::string& option, const std::string& path, std::vector<std::string> types)
     {
         const std::string ext = lowerExtension(path);
-        if (ext != ".wav" && ext != ".aif")
-            throw UsageError("--" + option + " needs a file name ending in .wav or .aif");
+        if (std::find(types.begin(), types.end(), ext) != types.end())
+            return;
+        std::string list = types.front();
+        for (std::size_t i = 1; i < types.size(); ++i)
+            list += (i + 1 == types.size() ? " or " : ", ") + types[i];
+        throw UsageError("--" + option + " needs a file name ending in " + list);
+    }
+
+    void checkOutputName(const std::string& option, const std::string& path, bool wave)
+    {
+        if (wave)
+            checkExtension(option, path, { ".wav", ".aif" });
+        else if (option == "bank")
+            checkExtension(option, path, { ".sf2", ".dls", ".gig", ".pbf", ".sfz", ".h2drumkit" });
+        else if (option == "midi")
+            checkExtension(option, path, { ".mid" });
+        else if (option == "save-points")
+            checkExtension(option, path, { ".voz" });
     }
 
     // Runs one save command as the window does, without the dialog; nobody is asked to
@@ -63,8 +82,9 @@ namespace {
             std::rethrow_exception(worker.error());
         RecordingPrompt prompt;
         prompt.script(UserPrompt::Answer::No);
+        const std::string reason = writer.lastError();
         if (finishSave(command, writer, prompt) || !prompt.empty())
-            throw CommandError(saveErrorQuestion(command));
+            throw CommandError(std::string(saveErrorQuestion(command)) + "\r\n" + reason);
         for (const std::string& path : writer.writtenFiles())
             std::cout << path << "\n";
     }
@@ -78,18 +98,19 @@ namespace {
         SaveSegmentsWorker worker(main, writer, waveName, [&done] { done = true; });
         worker.start();
         main.runUntil([&] { return done; }, std::chrono::hours(24));
+        if (worker.error())
+            std::rethrow_exception(worker.error());
+        // A bank that names segment files that are not there would be of no use.
+        if (writer.saveError())
+            throw CommandError(writer.lastError());
         std::vector<std::string> banks;
         try {
             banks = command.finish();
         } catch (const std::exception& e) {
             throw CommandError(e.what());
         }
-        if (worker.error())
-            std::rethrow_exception(worker.error());
         for (const std::string& file : writer.writtenFiles())
             std::cout << file << "\n";
-        if (writer.saveError())
-            throw CommandError(writer.lastError());
         for (const std::string& bank : banks)
             std::cout << bank << "\n";
     }
@@ -175,10 +196,10 @@ int runExport(const std::vector<std::string>& args)
     for (const auto& [name, value] : p.ordered()) {
         const bool wave = std::find(std::begin(kWaveOutputs), std::end(kWaveOutputs), name)
             != std::end(kWaveOutputs);
-        if (wave)
-            checkWaveName(name, value);
-        if (wave || name == "save-points" || name == "midi" || name == "bank")
+        if (wave || name == "save-points" || name == "midi" || name == "bank") {
+            checkOutputName(name, value, wave);
             outputs.emplace_back(name, value);
+        }
     }
     if (outputs.empty())
         throw UsageError("Nothing to export: give --sample, --region, --segments, --midi, --bank "

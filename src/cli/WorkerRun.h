@@ -12,7 +12,8 @@
 namespace sw::cli {
 
 // Runs a template or bank worker to its end. Those report a failure through the error box;
-// here its text ends the command. The files written are listed on standard output.
+// here its text, followed by the system's reason, ends the command. The files written are
+// listed on standard output.
 template <typename W>
 void finishWorker(
     W& worker, QueuedMainThread& main, bool& done, SampleDocument& doc, RecordingPrompt& prompt)
@@ -22,8 +23,13 @@ void finishWorker(
     doc.busy = false;
     if (worker.error())
         std::rethrow_exception(worker.error());
-    if (worker.failed())
-        throw CommandError(prompt.last().text);
+    if (worker.failed()) {
+        // Workers whose box carries the reason already have none to add.
+        if constexpr (requires { worker.failureReason(); })
+            throw CommandError(prompt.last().text + "\r\n" + worker.failureReason());
+        else
+            throw CommandError(prompt.last().text);
+    }
     for (const std::string& path : worker.writtenFiles())
         std::cout << path << "\n";
 }

@@ -20,8 +20,9 @@ void BankSaveWorker::Execute()
 {
     try {
         writePasses();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_failed = true;
+        m_failureReason = e.what();
         Synchronize([this] { m_prompt.error(m_format.errorMessage()); });
     }
 }

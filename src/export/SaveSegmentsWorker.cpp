@@ -16,6 +16,8 @@ void SaveSegmentsWorker::Execute()
 {
     SegmentLengthTable& table = writer().segmentLengths();
     table.clear();
+    // All or nothing: a set half old and half new would not fit together.
+    writer().beginFileSet();
     for (const int channel : RegionPass::channels(document())) {
         const RegionPass pass(document(), channel);
         for (const RegionPass::Segment& s : pass.segments()) {
@@ -25,6 +27,7 @@ void SaveSegmentsWorker::Execute()
             table.record(pass.tableChannel(), s.number, writer().SmoothedLength(s.byteLength));
         }
     }
+    writer().commitFileSet();
 }
 
 } // namespace sw

@@ -61,8 +61,9 @@ void TemplateSaveWorker::Execute()
             const RegionPass pass(m_doc, channel);
             writeFile(chosenBase(m_chosenName) + pass.letter() + ".mid");
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_failed = true;
+        m_failureReason = e.what();
         Synchronize([this] { m_prompt.error(kErrorMessage); });
     }
 }

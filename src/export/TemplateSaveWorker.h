@@ -37,6 +37,8 @@ public:
 
     const std::vector<std::string>& writtenFiles() const { return m_written; }
     bool failed() const { return m_failed; }
+    // The system's reason for the failure, for the command line.
+    const std::string& failureReason() const { return m_failureReason; }
 
 protected:
     void Execute() override;
@@ -53,6 +55,7 @@ private:
     Completion m_completion;
     std::vector<std::string> m_written;
     bool m_failed = false;
+    std::string m_failureReason;
 };
 
 } // namespace sw

@@ -14,6 +14,34 @@ WaveWriter::WaveWriter(
 {
 }
 
+WaveWriter::~WaveWriter() = default;
+
+void WaveWriter::beginFileSet()
+{
+    m_pending.clear();
+    m_fileSet = true;
+}
+
+void WaveWriter::commitFileSet()
+{
+    m_fileSet = false;
+    // Files not renamed remove their temporary files as they go.
+    const auto pending = std::move(m_pending);
+    m_pending.clear();
+    if (m_saveError)
+        return;
+    for (const auto& file : pending) {
+        try {
+            file->commit();
+            m_written.push_back(file->path());
+        } catch (const std::exception& e) {
+            m_saveError = true;
+            m_lastError = e.what();
+            return;
+        }
+    }
+}
+
 void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)
 {
     m_extension = command == SaveCommand::Save ? ".wav" : chosenExtension(chosenName);
@@ -22,6 +50,8 @@ void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)
     m_saveError = false;
     m_lastError.clear();
     m_written.clear();
+    m_pending.clear();
+    m_fileSet = false;
     m_doc.busy = true;
 }
 
@@ -53,6 +83,8 @@ void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLen
 void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
     std::uint32_t byteLength, int outputChannels)
 {
+    if (m_fileSet && m_saveError)
+        return;
     const bool aiff = isAiffName(path);
     const std::uint16_t channels = outputChannels == 2 ? 2 : 1;
     const std::uint32_t length = SmoothedLength(byteLength);
@@ -66,21 +98,30 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
                 + std::to_string(kMaxWaveDataLength)
                 + " bytes, more than a WAV or AIFF "
                   "file of this program may hold");
-        SafeFileWriter out(path);
+        auto out = std::make_unique<SafeFileWriter>(path);
         if (aiff) {
             const auto header = aiffHeader(channels, rate, bits, length);
-            out.write(header.data(), header.size());
+            out->write(header.data(), header.size());
         } else {
             const auto header = wavHeader(channels, rate, bits, length);
-            out.write(header.data(), header.size());
+            out->write(header.data(), header.size());
         }
-        streamSegment(sourceOffset, byteLength, channels, aiff,
-            [&out](std::span<const std::uint8_t> block) { out.write(block.data(), block.size()); });
-        out.commit();
-        m_written.push_back(path);
+        streamSegment(
+            sourceOffset, byteLength, channels, aiff, [&out](std::span<const std::uint8_t> block) {
+                out->write(block.data(), block.size());
+            });
+        if (m_fileSet) {
+            out->finish();
+            m_pending.push_back(std::move(out));
+        } else {
+            out->commit();
+            m_written.push_back(path);
+        }
     } catch (const std::exception& e) {
+        // The first failure is the one to name.
+        if (!m_saveError)
+            m_lastError = e.what();
         m_saveError = true;
-        m_lastError = e.what();
     }
 }
 

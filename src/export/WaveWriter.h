@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace sw {
+
+class SafeFileWriter;
 
 // The six commands that write PCM from the document to WAV or AIFF files.
 enum class SaveCommand {
@@ -31,6 +34,7 @@ enum class SaveCommand {
 class WaveWriter {
 public:
     WaveWriter(SampleDocument& document, SegmentReader& smoother, const KeyMapping& keyMapping);
+    ~WaveWriter();
 
     // Steps of starting a command that belong to the document: the chosen extension from
     // the chosen name, the smoothing level (the Keymap settings' for Save Segments In Loop,
@@ -43,6 +47,13 @@ public:
     // the save error flag and keeps the system's reason in lastError().
     void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
         std::uint32_t byteLength, int outputChannels);
+
+    // Multi-file saves: between beginFileSet() and commitFileSet() every completed file
+    // waits under its temporary name, and the commit renames them all, or after a failure
+    // none, so that an earlier set stays whole. After the first failure (the one lastError()
+    // names) the remaining files are not written.
+    void beginFileSet();
+    void commitFileSet();
 
     // Step 3 of WriteSampleFile, which the bank writers share: streams the SmoothedLength of
     // byteLength bytes read at sourceOffset through the segment reader, block by block.
@@ -82,6 +93,8 @@ private:
     bool m_saveError = false;
     std::string m_lastError;
     std::vector<std::string> m_written;
+    bool m_fileSet = false;
+    std::vector<std::unique_ptr<SafeFileWriter>> m_pending;
     SegmentLengthTable m_segmentLengths;
     ChannelMode m_savedChannelMode = ChannelMode::Linked;
 };

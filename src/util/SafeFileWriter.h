@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/InterruptCleanup.h"
 #include "util/TempFile.h"
 
 #include <cstddef>
@@ -9,12 +10,25 @@
 
 namespace sw {
 
+// The target of a save is a read-only file and nobody agreed to replace it.
+class ReadOnlyTargetError : public FileError {
+public:
+    using FileError::FileError;
+};
+
 // Writes a file so that a failed or interrupted save never destroys the file it replaces:
-// the bytes go to a hidden temporary file in the destination folder, which commit() renames
-// over the target. Without commit() the temporary file is removed. Every failure throws
-// FileError with the system's reason.
+// the bytes go to a temporary file in the destination folder, which commit() renames over
+// the target. A symlink is followed, so its target is what gets replaced, and a replaced
+// file keeps its mode, owner and group. Without commit() the temporary file is removed; a
+// kill by SIGTERM or SIGINT removes it too, and a later save into the same folder removes
+// what a harder end left behind. Every failure throws FileError with the system's reason.
 class SafeFileWriter {
 public:
+    // The start of every temporary name; the process id and a unique part follow.
+    static constexpr const char* kTempPrefix = ".slicewright-";
+
+    // Refuses (FileError) a target that exists and is not a regular file, and
+    // (ReadOnlyTargetError) a read-only one that the user did not agree to replace.
     explicit SafeFileWriter(const std::string& path);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
@@ -29,23 +43,43 @@ public:
     // Moves the write position (to fill in a size written earlier as a placeholder).
     void seek(std::uint64_t offset);
 
+    // Completes the temporary file (its data, permissions and ownership) without replacing
+    // the target yet, so that a set of files can be completed first and renamed together.
+    void finish();
+    // finish() if not done, then the rename over the target.
     void commit();
 
     const std::string& path() const { return m_path; }
+    // The file that is replaced: the path with its symlinks followed.
+    const std::string& target() const { return m_target; }
 
     // Writes a whole file in one go.
     static void writeFile(const std::string& path, const void* data, std::size_t bytes);
+
+    // True when the path names an existing file that a save would count as read-only.
+    static bool isReadOnlyTarget(const std::string& path);
+    // The user agreed to replace this read-only file, once (the next commit over it).
+    static void consentToReplace(const std::string& path);
+    // The user agreed to replace any read-only file for the rest of the run (--force).
+    static void consentToReplaceAll();
+
+    // Removes the temporary files of saves into this folder whose program is no longer
+    // running. Returns how many were removed.
+    static int removeStaleTempFiles(const std::string& folder);
 
 private:
     void flushBuffer();
     void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t bytes);
 
     std::string m_path;
+    std::string m_target;
     std::string m_tempPath;
+    InterruptCleanup::Entry* m_cleanup = nullptr;
     int m_fd = -1;
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_bufferStart = 0; // file offset of m_buffer[0]
     std::uint64_t m_position = 0;
+    bool m_finished = false;
     bool m_committed = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,9 +30,10 @@ std::unique_ptr<TempFile> TempFile::create(const std::string& prefix)
     std::string pattern = tempFolder() + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = ::mkstemp(name.data()); // mkstemp creates the file with mode 0600
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
         throw FileError(systemError("Cannot create temporary file", pattern));
+    ::unlink(name.data());
     return std::unique_ptr<TempFile>(new TempFile(fd, std::string(name.data())));
 }
 
@@ -44,7 +46,6 @@ TempFile::TempFile(int fd, std::string path)
 TempFile::~TempFile()
 {
     ::close(m_fd);
-    ::unlink(m_path.c_str());
 }
 
 void TempFile::writeAt(std::uint64_t offset, const void* data, std::size_t bytes)

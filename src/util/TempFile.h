@@ -14,7 +14,8 @@ public:
 };
 
 // A scratch file in the system temporary folder, created with owner-only permissions under
-// a fresh name that starts with the given prefix, and removed when the object goes away.
+// a fresh name that starts with the given prefix and unlinked at once: only this object's
+// descriptor reaches it, and no crash or kill can leave it behind.
 class TempFile {
 public:
     // Throws FileError when the file cannot be created.
@@ -27,6 +28,7 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
+    // The name the file had when it was created, for messages; no file has it any more.
     const std::string& path() const { return m_path; }
 
     // Positional reads and writes; both throw FileError on failure. read returns the number

@@ -149,6 +149,10 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     const std::string existing = demo.dir.file("keep.wav");
     test::writeBytes(existing, { 'k', 'e', 'e', 'p' });
     std::filesystem::create_directory(demo.dir.file("folder.wav"));
+    // The system's reason follows the program's own message.
+    const auto missing = [&](const std::string& name) {
+        return "Cannot create " + demo.dir.file("none/" + name) + ": No such file or directory\n";
+    };
     const struct {
         std::string args;
         int status;
@@ -168,21 +172,30 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         { "--base-note 127 --midi " + quote(demo.dir.file("hi.mid")), 1,
             "WARNING! -  Samples exceed available notes\n" },
         { "--bank " + quote(demo.dir.file("none/x.sf2")), 1,
-            "Error saving SoundFont file; May be insufficent disk space or file may be open\n" },
+            "Error saving SoundFont file; May be insufficent disk space or file may be open "
+                + missing("x.sf2") },
         { "--midi " + quote(demo.dir.file("none/x.mid")), 1,
             "Error saving midi file; May be insufficent disk space or file of same name may be "
-            "open\n" },
+            "open "
+                + missing("x.mid") },
         { "--base-note 127 --segments " + quote(demo.dir.file("hi.wav")), 1,
             "WARNING! -  Samples exceed available notes\n" },
         { "--sample " + quote(demo.dir.file("none/x.wav")), 1,
             "Error saving file! A file of that name may be open in another program, or its read "
-            "only file attribute set. Save under a different name?\n" },
+            "only file attribute set. Save under a different name? "
+                + missing("x.wav") },
         { "--region " + quote(demo.dir.file("folder.wav")), 1,
             "Error saving file! A file of that name may be open in another program, or its read "
-            "only file attribute set. Save under a different name?\n" },
+            "only file attribute set. Save under a different name? Cannot write "
+                + demo.dir.file("folder.wav") + ": Is a directory\n" },
         { "--segments " + quote(demo.dir.file("none/x.wav")), 1,
             "Error saving files! Files of may be open in another program, or their read only "
-            "file attributes set. Save under a different name?\n" },
+            "file attributes set. Save under a different name? "
+                + missing("x01.wav") },
+        { "--bank " + quote(demo.dir.file("kit.xyz")), 2,
+            "--bank needs a file name ending in .sf2, .dls, .gig, .pbf, .sfz or .h2drumkit\n" },
+        { "--midi " + quote(demo.dir.file("t.midi")), 2,
+            "--midi needs a file name ending in .mid\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

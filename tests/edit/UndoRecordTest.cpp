@@ -35,22 +35,16 @@ namespace {
     }
 } // namespace
 
-TEST(UndoRecord, TheUndoFileIsOwnerOnlyWithItsPrefixAndGoesAtTheEnd)
+TEST(UndoRecord, TheUndoFileHasItsPrefixAndNoNameInTheFolder)
 {
-    std::string path;
-    {
-        UndoRecord undo;
-        ASSERT_NE(undo.file(), nullptr);
-        path = undo.file()->path();
-        EXPECT_EQ(fileNamePart(path).rfind("QZT", 0), 0u);
-        struct stat st { };
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_TRUE(undo.recording());
-        EXPECT_FALSE(undo.available());
-    }
+    UndoRecord undo;
+    ASSERT_NE(undo.file(), nullptr);
+    const std::string path = undo.file()->path();
+    EXPECT_EQ(fileNamePart(path).rfind("QZT", 0), 0u);
     struct stat st { };
     EXPECT_NE(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(undo.recording());
+    EXPECT_FALSE(undo.available());
 }
 
 TEST(UndoRecord, WholeSampleUndoRestoresDataPointsAndFormatAndRedoes)

@@ -13,16 +13,15 @@ namespace sw {
 
 namespace fs = std::filesystem;
 
-TEST(TempFile, OwnerOnlyAndRemovedAfterUse)
+// The scratch file has no name from the start, so nothing is left when the program dies.
+TEST(TempFile, UsableButNeverVisibleInTheFolder)
 {
     std::string path;
     {
         auto f = TempFile::create("QZT");
         path = f->path();
         EXPECT_NE(fs::path(path).filename().string().find("QZT"), std::string::npos);
-        struct stat st { };
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_FALSE(fs::exists(path));
         const char data[] = "abcdef";
         f->writeAt(0, data, 6);
         f->writeAt(10, data, 2);
