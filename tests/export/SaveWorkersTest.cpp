@@ -9,11 +9,15 @@
 #include "export/SaveSegmentsWorker.h"
 #include "export/SaveSelectedSegmentWorker.h"
 #include "support/ScratchDir.h"
+#include "support/SmallDisk.h"
 #include "util/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sys/stat.h>
 
 namespace sw {
 
@@ -30,13 +34,13 @@ namespace {
         return all;
     }
 
-    std::vector<std::string> numbered(const test::ScratchDir& dir, const std::string& stem,
-        int count, int digits, const std::string& letter = "", const std::string& ext = ".wav")
+    std::vector<std::string> numbered(const std::string& folder, const std::string& stem, int count,
+        int digits, const std::string& letter = "", const std::string& ext = ".wav")
     {
         std::vector<std::string> out;
         for (int i = 1; i <= count; ++i)
-            out.push_back(
-                dir.file(segmentFileName(stem, i, digits, letter.empty() ? 0 : letter[0], ext)));
+            out.push_back(folder + "/"
+                + segmentFileName(stem, i, digits, letter.empty() ? 0 : letter[0], ext));
         return out;
     }
 } // namespace
@@ -161,7 +165,7 @@ TEST(SaveWorkers, SegmentsInLoopCoverTheRegionAndFillTheLengthTable)
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("loop.wav"));
     b.run<SaveSegmentsWorker>(dir.file("loop.wav"));
     EXPECT_FALSE(b.writer.saveError());
-    const auto files = numbered(dir, "loop", 10, 2);
+    const auto files = numbered(dir.path(), "loop", 10, 2);
     EXPECT_EQ(concatenation(files), test::slice(b.doc, 0, 12000 - 2));
     EXPECT_FALSE(std::filesystem::exists(dir.file("loop11.wav")));
     const SegmentLengthTable& t = b.writer.segmentLengths();
@@ -175,7 +179,7 @@ TEST(SaveWorkers, SegmentsInLoopCoverTheRegionAndFillTheLengthTable)
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("soft.aif"));
     EXPECT_EQ(b.writer.smoothingLevel(), 30);
     b.run<SaveSegmentsWorker>(dir.file("soft.aif"));
-    const auto soft = numbered(dir, "soft", 10, 2, "", ".aif");
+    const auto soft = numbered(dir.path(), "soft", 10, 2, "", ".aif");
     for (int j = 1; j <= 10; ++j) {
         const auto back = test::readBack(soft[j - 1]);
         EXPECT_EQ(back.kind, FileKind::Aiff);
@@ -198,7 +202,7 @@ TEST(SaveWorkers, SegmentNumbersTakeTheDigitsOfThePointCount)
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("loop.wav"));
     b.run<SaveSegmentsWorker>(dir.file("loop.wav"));
     // Points 5100..5300 lie inside: four files, numbered with three digits.
-    EXPECT_EQ(concatenation(numbered(dir, "loop", 4, 3)), test::slice(b.doc, 5000, 398));
+    EXPECT_EQ(concatenation(numbered(dir.path(), "loop", 4, 3)), test::slice(b.doc, 5000, 398));
     EXPECT_FALSE(std::filesystem::exists(dir.file("loop005.wav")));
     EXPECT_EQ(b.writer.segmentLengths().count(0), 4u);
 
@@ -221,7 +225,8 @@ TEST(SaveWorkers, SegmentsInLoopOfStereoInBothModes)
     b.doc.rightLocator = 12002;
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("st.wav"));
     b.run<SaveSegmentsWorker>(dir.file("st.wav"));
-    EXPECT_EQ(concatenation(numbered(dir, "st", 3, 1)), test::slice(b.doc, 1000, 12000 - 1000 - 4));
+    EXPECT_EQ(concatenation(numbered(dir.path(), "st", 3, 1)),
+        test::slice(b.doc, 1000, 12000 - 1000 - 4));
     EXPECT_EQ(b.doc.leftLocator, 1000u);
     EXPECT_EQ(b.doc.rightLocator, 12002u);
 
@@ -233,10 +238,10 @@ TEST(SaveWorkers, SegmentsInLoopOfStereoInBothModes)
     b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, dir.file("sp.aif"));
     b.run<SaveSegmentsWorker>(dir.file("sp.aif"));
     // Left: 1000..11996 (right locator 12000 - 2, the last segment to 2 bytes before that).
-    const auto left = numbered(dir, "sp", 3, 1, "L", ".aif");
+    const auto left = numbered(dir.path(), "sp", 3, 1, "L", ".aif");
     EXPECT_EQ(concatenation(left), test::slice(b.doc, 1000, (11996 - 1000) / 2, 2));
     // Right: 1002..11998.
-    const auto right = numbered(dir, "sp", 2, 1, "R", ".aif");
+    const auto right = numbered(dir.path(), "sp", 2, 1, "R", ".aif");
     EXPECT_EQ(concatenation(right), test::slice(b.doc, 1002, (11998 - 1002) / 2, 2));
     EXPECT_FALSE(std::filesystem::exists(dir.file("sp3R.aif")));
     const SegmentLengthTable& t = b.writer.segmentLengths();
@@ -271,6 +276,56 @@ TEST(SaveWorkers, EmptyRegionsGiveEmptySegments)
         EXPECT_EQ(b.writer.writtenFiles().size(), mode == ChannelMode::Split ? 2u : 1u);
         for (const std::string& f : b.writer.writtenFiles())
             EXPECT_EQ(std::filesystem::file_size(f), 44u) << f;
+    }
+}
+
+// A set of segment files is replaced whole or not at all: when one file cannot be written
+// (a read-only one the user did not agree to replace, a disk that fills up part-way) the
+// earlier set stays as it was, no temporary file is left, and the message names the first
+// file that failed.
+TEST(SaveWorkers, SegmentSetsAreReplacedWholeOrNotAtAll)
+{
+    test::ScratchDir scratch;
+    test::SmallDisk disk(56);
+    const struct {
+        const char* name;
+        std::string folder;
+        std::function<void(const std::string&)> obstacle;
+        const char* reason;
+    } cases[] = {
+        { "read-only fifth file", scratch.path(),
+            [](const std::string& folder) { ::chmod((folder + "/loop05.wav").c_str(), 0444); },
+            "loop05.wav: the file is read-only" },
+        { "full disk", disk.mounted() ? disk.path() : "", [](const std::string&) {},
+            "No space left on device" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder.empty()) {
+            std::cout << "skipped " << c.name << ": mounting a small tmpfs needs root\n";
+            continue;
+        }
+        test::ExportBench b;
+        std::vector<std::uint32_t> points;
+        for (std::uint32_t p = 1000; p <= 9000; p += 1000)
+            points.push_back(p); // ten files of 1000 bytes and more
+        test::makeDocument(b.doc, 1, 6000, points);
+        b.keys.setSmoothEndPoints(false);
+        const auto old = numbered(c.folder, "loop", 10, 2);
+        for (const std::string& path : old)
+            test::writeBytes(path, { 'o', 'l', 'd' });
+        c.obstacle(c.folder);
+        b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, c.folder + "/loop.wav");
+        b.run<SaveSegmentsWorker>(c.folder + "/loop.wav");
+        EXPECT_TRUE(b.writer.saveError());
+        EXPECT_NE(b.writer.lastError().find(c.reason), std::string::npos) << b.writer.lastError();
+        EXPECT_TRUE(b.writer.writtenFiles().empty());
+        for (const std::string& path : old)
+            EXPECT_EQ(test::readBytes(path), (test::Bytes { 'o', 'l', 'd' })) << path;
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(c.folder))
+            ++files;
+        EXPECT_EQ(files, old.size());
     }
 }
 

@@ -1,12 +1,17 @@
 #include "support/ScratchDir.h"
+#include "support/SmallDisk.h"
 #include "support/WaveBuilder.h"
+#include "util/InterruptCleanup.h"
 #include "util/SafeFileWriter.h"
 #include "util/TempFile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace sw {
@@ -96,6 +101,208 @@ TEST(SafeFileWriter, FailuresLeaveNothingBehind)
     fs::create_directory(dir.file("folder.wav"));
     EXPECT_THROW(SafeFileWriter(dir.file("folder.wav")), FileError);
     EXPECT_TRUE(fs::is_directory(dir.file("folder.wav")));
+}
+
+namespace {
+    const test::Bytes kOld { 'o', 'l', 'd' };
+    const std::string kNew = "new data";
+
+    void save(const std::string& path)
+    {
+        SafeFileWriter::writeFile(path, kNew.data(), kNew.size());
+    }
+
+    test::Bytes newBytes()
+    {
+        return test::Bytes(kNew.begin(), kNew.end());
+    }
+
+    // The temporary files of saves left in a folder.
+    int leftovers(const std::string& folder)
+    {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            n += entry.path().filename().string().rfind(SafeFileWriter::kTempPrefix, 0) == 0;
+        return n;
+    }
+} // namespace
+
+// What a save does to each kind of target: replaced where it should be, refused with the
+// reason where not, the old file intact after a refusal and nothing left over either way.
+TEST(SafeFileWriter, TargetsOfEveryKind)
+{
+    test::ScratchDir dir;
+    const struct {
+        const char* name;
+        std::function<std::string()> prepare; // the path to save to
+        const char* refusal; // part of the message; null when the save goes through
+        std::function<void(const std::string&)> check;
+    } cases[] = {
+        { "symlink",
+            [&] {
+                test::writeBytes(dir.file("real.wav"), kOld);
+                fs::create_symlink("real.wav", dir.file("link.wav"));
+                return dir.file("link.wav");
+            },
+            nullptr,
+            [&](const std::string& path) {
+                EXPECT_TRUE(fs::is_symlink(path));
+                EXPECT_EQ(test::readBytes(dir.file("real.wav")), newBytes());
+            } },
+        { "dangling symlink",
+            [&] {
+                fs::create_symlink("later.wav", dir.file("ahead.wav"));
+                return dir.file("ahead.wav");
+            },
+            nullptr,
+            [&](const std::string& path) {
+                EXPECT_TRUE(fs::is_symlink(path));
+                EXPECT_EQ(test::readBytes(dir.file("later.wav")), newBytes());
+            } },
+        { "read-only",
+            [&] {
+                test::writeBytes(dir.file("locked.wav"), kOld);
+                fs::permissions(dir.file("locked.wav"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                return dir.file("locked.wav");
+            },
+            "read-only", [](const std::string& path) { EXPECT_EQ(test::readBytes(path), kOld); } },
+        { "fifo",
+            [&] {
+                EXPECT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0600), 0);
+                return dir.file("pipe.wav");
+            },
+            "not a regular file", [](const std::string& path) { EXPECT_TRUE(fs::is_fifo(path)); } },
+        { "device behind a symlink",
+            [&] {
+                fs::create_symlink("/dev/null", dir.file("null.wav"));
+                return dir.file("null.wav");
+            },
+            "not a regular file",
+            [](const std::string& path) { EXPECT_TRUE(fs::is_symlink(path)); } },
+        { "255-character name", [&] { return dir.file(std::string(251, 'n') + ".wav"); }, nullptr,
+            [](const std::string& path) { EXPECT_EQ(test::readBytes(path), newBytes()); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.prepare();
+        if (c.refusal) {
+            try {
+                save(path);
+                ADD_FAILURE() << "saved";
+            } catch (const FileError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+            }
+        } else {
+            save(path);
+        }
+        c.check(path);
+        EXPECT_EQ(leftovers(dir.path()), 0);
+    }
+}
+
+// A read-only file is replaced once the user agreed, and keeps its mode; the consent is for
+// that one save.
+TEST(SafeFileWriter, ReadOnlyTargetAfterConsentKeepsItsMode)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.file("locked.wav");
+    test::writeBytes(path, kOld);
+    ::chmod(path.c_str(), 0444);
+    EXPECT_TRUE(SafeFileWriter::isReadOnlyTarget(path));
+    EXPECT_THROW(save(path), ReadOnlyTargetError);
+    SafeFileWriter::consentToReplace(path);
+    save(path);
+    EXPECT_EQ(test::readBytes(path), newBytes());
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_THROW(save(path), ReadOnlyTargetError);
+}
+
+TEST(SafeFileWriter, ReplacedFileKeepsModeOwnerAndGroup)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.file("shared.wav");
+    test::writeBytes(path, kOld);
+    ::chmod(path.c_str(), 0640);
+    // Only root may give a file to somebody else; others check the mode alone.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    }
+    save(path);
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+}
+
+TEST(SafeFileWriter, FullDiskKeepsTheOldFile)
+{
+    test::SmallDisk disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string path = disk.file("take.wav");
+    test::writeBytes(path, kOld);
+    const std::vector<std::uint8_t> big(256 * 1024, 7);
+    try {
+        SafeFileWriter::writeFile(path, big.data(), big.size());
+        ADD_FAILURE() << "a 256 KiB file fitted on a 64 KiB disk";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::readBytes(path), kOld);
+    EXPECT_EQ(leftovers(disk.path()), 0);
+}
+
+// A save ended by SIGTERM removes its temporary file; one ended by SIGKILL leaves it, and the
+// next save into that folder removes it because its program is gone.
+TEST(SafeFileWriter, KilledSavesLeaveNothingForLong)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.file("take.wav");
+    test::writeBytes(path, kOld);
+    for (const int signal : { SIGTERM, SIGKILL }) {
+        SCOPED_TRACE(signal);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InterruptCleanup::installTerminationHandlers();
+            SafeFileWriter out(path);
+            out.write(kNew.data(), kNew.size());
+            out.finish();
+            (void)!::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char x;
+        ASSERT_EQ(::read(ready[0], &x, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_EQ(test::readBytes(path), kOld);
+        if (signal == SIGTERM) {
+            EXPECT_EQ(leftovers(dir.path()), 0);
+        } else {
+            EXPECT_EQ(leftovers(dir.path()), 1);
+            EXPECT_EQ(SafeFileWriter::removeStaleTempFiles(dir.path()), 1);
+            EXPECT_EQ(leftovers(dir.path()), 0);
+        }
+    }
+    // A live program's temporary file is its own business.
+    SafeFileWriter mine(path);
+    EXPECT_EQ(SafeFileWriter::removeStaleTempFiles(dir.path()), 0);
+    EXPECT_EQ(leftovers(dir.path()), 1);
 }
 
 } // namespace sw
