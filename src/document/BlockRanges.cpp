@@ -4,14 +4,16 @@
 #include "util/ThreadPool.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace sw {
 
 namespace {
     constexpr int kBlock = PointFinder::FindSize;
-    // Vectors of lanes stepped together: enough independent envelopes to hide the latency
-    // of one envelope step, few enough that they stay in registers.
-    constexpr int kVectors = 4;
+    // Lanes stepped together: enough independent envelopes to hide the latency of one
+    // envelope step, few enough that they stay in registers and their filtered samples in
+    // the first-level cache.
+    constexpr int kLanesPerGroup = 16;
     // The least frames a part of the pool's work holds: a few hundred kilobytes of samples.
     constexpr std::size_t kLeastFramesPerPart = std::size_t(1) << 17;
 
@@ -88,6 +90,8 @@ namespace {
     inline __attribute__((always_inline)) void measurePart(const std::int16_t* samples,
         std::size_t begin, std::size_t end, std::size_t blocks, double* out)
     {
+        // Narrow vectors stop at four of them, which is what the registers hold.
+        constexpr int kVectors = kLanesPerGroup / Width < 4 ? kLanesPerGroup / Width : 4;
         constexpr std::size_t kGroup = Width * kVectors / Channels;
         std::size_t k = begin;
         for (; k + kGroup <= end; k += kGroup)
@@ -120,28 +124,54 @@ namespace {
     }
 #endif
 
-    // The widest build this processor runs.
-    template <int Channels> PartFn widestPart()
+    // The build for vectors of this many lanes, or null when the processor lacks them.
+    template <int Channels> PartFn partOfWidth(int width)
     {
 #if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx512f"))
-            return measurePart8<Channels>;
-        if (__builtin_cpu_supports("avx2"))
-            return measurePart4<Channels>;
+        if (width == 8)
+            return __builtin_cpu_supports("avx512f") ? measurePart8<Channels> : nullptr;
+        if (width == 4)
+            return __builtin_cpu_supports("avx2") ? measurePart4<Channels> : nullptr;
 #endif
-        return measurePart2<Channels>;
+        return width == 2 ? measurePart2<Channels> : nullptr;
+    }
+
+    int widestWidth()
+    {
+        for (const int width : { 8, 4 }) {
+            if (partOfWidth<1>(width))
+                return width;
+        }
+        return 2;
     }
 } // namespace
+
+std::vector<int> blockRangeWidths()
+{
+    std::vector<int> widths;
+    for (const int width : { 2, 4, 8 }) {
+        if (partOfWidth<1>(width))
+            widths.push_back(width);
+    }
+    return widths;
+}
 
 void measureBlockRanges(
     const std::int16_t* samples, int channels, std::size_t blocks, double* out, ThreadPool& pool)
 {
-    static const PartFn mono = widestPart<1>();
-    static const PartFn stereo = widestPart<2>();
-    const PartFn part = channels == 2 ? stereo : mono;
+    static const int widest = widestWidth();
+    measureBlockRanges(samples, channels, blocks, out, pool, widest);
+}
+
+void measureBlockRanges(const std::int16_t* samples, int channels, std::size_t blocks, double* out,
+    ThreadPool& pool, int width)
+{
+    const PartFn part = channels == 2 ? partOfWidth<2>(width) : partOfWidth<1>(width);
+    if (!part)
+        throw std::invalid_argument("no vector build of that width on this processor");
     // Parts start on an edge of the widest group, so that each part but the last measures
     // whole groups.
-    constexpr std::size_t kEdge = 8 * kVectors;
+    constexpr std::size_t kEdge = kLanesPerGroup;
     const std::size_t groups = (blocks + kEdge - 1) / kEdge;
     const std::size_t least = kLeastFramesPerPart / kBlock / kEdge;
     pool.forEach(groups, pool.grainFor(groups, least), [&](std::size_t begin, std::size_t end) {

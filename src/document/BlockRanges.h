@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace sw {
 
@@ -13,9 +14,16 @@ class ThreadPool;
 // several blocks side by side in the vector lanes. Every value is the one a plain pass
 // block after block computes, bit for bit.
 //
-// samples: interleaved, `channels` (1 or 2) per frame; blocks of blockFrames frames from the
-// first frame. out[c * blocks + k]: block k (0-based) of channel c (0 = left or mono).
+// samples: interleaved, `channels` (1 or 2) per frame; blocks of PointFinder::FindSize
+// frames from the first frame. out[c * blocks + k]: block k (0-based) of channel c (0 = left
+// or mono). Runs the build for the widest vectors the processor has.
 void measureBlockRanges(
     const std::int16_t* samples, int channels, std::size_t blocks, double* out, ThreadPool& pool);
+
+// The same with the build for vectors of `width` doubles, one of blockRangeWidths(), so that
+// each build can be checked on a processor that runs it.
+void measureBlockRanges(const std::int16_t* samples, int channels, std::size_t blocks, double* out,
+    ThreadPool& pool, int width);
+std::vector<int> blockRangeWidths();
 
 } // namespace sw

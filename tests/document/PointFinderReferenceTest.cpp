@@ -209,20 +209,28 @@ namespace {
 
 TEST(PointFinderReference, BlockRangesAreThoseOfThePlainPassBitForBit)
 {
+    // Every vector build the processor runs, on every pool.
+    const std::vector<int> widths = blockRangeWidths();
+    ASSERT_FALSE(widths.empty());
     for (const SignalCase& c : signals()) {
         SampleDocument doc;
         test::loadSignal(doc, c.signal, c.rate);
         const int channels = doc.stereo() ? 2 : 1;
         const std::size_t blocks = c.signal.frames() / 205;
-        for (const unsigned threads : poolSizes()) {
-            ThreadPool pool(threads);
-            std::vector<double> got(blocks * channels, -1.0);
-            measureBlockRanges(doc.buffer.samples(), channels, blocks, got.data(), pool);
-            for (int ch = 0; ch < channels; ++ch) {
-                const std::vector<double> want = referenceRanges(doc, ch, blocks);
-                for (std::size_t k = 0; k < blocks; ++k) {
-                    ASSERT_EQ(got[ch * blocks + k], want[k])
-                        << c.name << " on " << threads << ", channel " << ch << ", block " << k;
+        std::vector<std::vector<double>> want;
+        for (int ch = 0; ch < channels; ++ch)
+            want.push_back(referenceRanges(doc, ch, blocks));
+        for (const int width : widths) {
+            for (const unsigned threads : poolSizes()) {
+                ThreadPool pool(threads);
+                std::vector<double> got(blocks * channels, -1.0);
+                measureBlockRanges(doc.buffer.samples(), channels, blocks, got.data(), pool, width);
+                for (int ch = 0; ch < channels; ++ch) {
+                    for (std::size_t k = 0; k < blocks; ++k) {
+                        ASSERT_EQ(got[ch * blocks + k], want[ch][k])
+                            << c.name << ", width " << width << " on " << threads << ", channel "
+                            << ch << ", block " << k;
+                    }
                 }
             }
         }
