@@ -17,6 +17,7 @@ std::optional<Segment> boundarySegment(
     const std::uint32_t first = split ? static_cast<std::uint32_t>(4 - 2 * c) : 0;
     const std::uint32_t last = split ? doc.dataLength() + 2 * c - 4 : doc.dataLength();
     std::uint32_t previous = first;
+    std::uint32_t previousIndex = 0;
     std::uint32_t seen = 0;
     const BoundaryList& list = doc.boundaries;
     for (std::uint32_t i = 1; i <= list.count() + 1; ++i) {
@@ -25,9 +26,10 @@ std::optional<Segment> boundarySegment(
             continue;
         const std::uint32_t position = end ? last : list[i].position;
         if (seen == index)
-            return Segment { previous, position, c, i };
+            return Segment { previous, position, c, previousIndex + 1 };
         ++seen;
         previous = position;
+        previousIndex = i;
     }
     return std::nullopt;
 }

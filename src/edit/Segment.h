@@ -13,8 +13,8 @@ struct Segment {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     int channel = 1; // click channel: 2 = upper half (left) of a split-mode sample, else 1
-    // BoundaryList index of the element that ends the segment (its start element + 1); the
-    // start sentinel begins segment 1.
+    // The BoundaryList index of the element the segment starts at, plus one: the start
+    // sentinel begins segment 1.
     std::uint32_t index = 1;
 };
 

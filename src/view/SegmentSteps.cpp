@@ -45,7 +45,7 @@ namespace {
             std::uint32_t next = start + 1;
             while (next < end() && !ours(next))
                 ++next;
-            SelectedSegment s { position(start), position(next), std::int32_t(next),
+            SelectedSegment s { position(start), position(next), std::int32_t(start + 1),
                 m_doc.selection.upperHalf };
             if (s.start < m_doc.leftLocator)
                 s.start = m_left;
@@ -60,13 +60,12 @@ namespace {
         // the channel above it.
         std::optional<SelectedSegment> first() const
         {
-            std::uint32_t i = 1;
-            while (i < end() && (position(i) <= m_left || !ours(i)))
-                ++i;
-            SelectedSegment s { m_left, std::min(position(i), m_right), std::int32_t(i),
-                m_doc.selection.upperHalf };
-            if (s.end <= s.start)
-                return std::nullopt;
+            std::uint32_t i = end();
+            while (i > 0 && (position(i) > m_left || !ours(i)))
+                --i;
+            auto s = segmentFrom(i);
+            if (s && s->start < m_left)
+                s->start = m_left;
             return s;
         }
 
