@@ -144,8 +144,13 @@ bool WaveTools::eventFilter(QObject* watched, QEvent* event)
     if (watched != box) {
         // Over the bars the line goes; over the panel around the boxes the readout too.
         if (event->type() == QEvent::MouseMove) {
+            // the boxes pass the moves they leave alone on to the panel
+            const QWidget* under
+                = m_area.frame()->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (watched == m_area.frame() && under == box)
+                return false;
             eraseHoverLine();
-            if (watched == m_area.frame())
+            if (watched == m_area.frame() && under != m_area.barsBox() && under != m_area.strip())
                 m_window.setStatus(2, "");
         }
         return QObject::eventFilter(watched, event);

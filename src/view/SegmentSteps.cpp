@@ -47,11 +47,12 @@ namespace {
                 ++next;
             SelectedSegment s { position(start), position(next), std::int32_t(start + 1),
                 m_doc.selection.upperHalf };
-            if (s.start < m_doc.leftLocator)
+            // in frames: the right channel's boundary just after a locator is on its frame
+            if (frame(s.start) < m_left)
                 s.start = m_left;
-            if (s.end > m_doc.rightLocator)
+            if (frame(s.end) > m_right)
                 s.end = m_right;
-            if (s.end <= s.start)
+            if (frame(s.end) <= frame(s.start))
                 return std::nullopt;
             return s;
         }
@@ -61,12 +62,9 @@ namespace {
         std::optional<SelectedSegment> first() const
         {
             std::uint32_t i = end();
-            while (i > 0 && (position(i) > m_left || !ours(i)))
+            while (i > 0 && (frame(position(i)) > m_left || !ours(i)))
                 --i;
-            auto s = segmentFrom(i);
-            if (s && s->start < m_left)
-                s->start = m_left;
-            return s;
+            return segmentFrom(i);
         }
 
         // The last segment of the region: from the last boundary of the channel below the
@@ -74,7 +72,7 @@ namespace {
         std::optional<SelectedSegment> last() const
         {
             std::uint32_t i = end();
-            while (i > 0 && (position(i) >= m_doc.rightLocator || !ours(i)))
+            while (i > 0 && (frame(position(i)) >= m_right || !ours(i)))
                 --i;
             return segmentFrom(i);
         }

@@ -1,7 +1,7 @@
 // The point edits of the mouse tools: where a point lands, its place in the table, the
 // flag changes, Lock All and Unlock All, and their undo steps.
-#include "edit/DocumentFixture.h"
 #include "edit/PointEdits.h"
+#include "edit/DocumentFixture.h"
 #include "edit/UndoRecord.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The hit tests of the waveform box: the grab columns and icon bands of the points, the
 // flagged points of the enable/disable and lock/unlock tools, and the readout.
-#include "edit/DocumentFixture.h"
 #include "view/PointHitTest.h"
+#include "edit/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ namespace {
         {
             return std::uint32_t(column) * 100 * doc.format.blockAlign + lane;
         }
-        void point(int column, std::uint8_t mark, std::uint8_t enabled, std::uint8_t locked,
-            int lane = 0)
+        void point(
+            int column, std::uint8_t mark, std::uint8_t enabled, std::uint8_t locked, int lane = 0)
         {
             doc.points.append(SlicePoint { at(column, lane), 1000, enabled, locked, mark, 0 });
             doc.points.sortPoints();
@@ -127,13 +127,12 @@ TEST(PointHitTest, ReadoutShowsTheFrameUnderTheMouseOrOfThePoint)
 {
     HitFixture mono(1, false);
     EXPECT_EQ(PointHitTest::readout(mono.doc, mono.box, 250, std::nullopt), "s: 25000");
-    EXPECT_EQ(PointHitTest::readout(
-                  mono.doc, mono.box, 250, PointHitTest::Hit { 1, mono.at(301) }),
+    EXPECT_EQ(PointHitTest::readout(mono.doc, mono.box, 250, PointHitTest::Hit { 1, mono.at(301) }),
         "p: 30100");
     HitFixture stereo(2, true);
     EXPECT_EQ(PointHitTest::readout(stereo.doc, stereo.box, 1, std::nullopt), "s: 100");
-    EXPECT_EQ(PointHitTest::readout(
-                  stereo.doc, stereo.box, 1, PointHitTest::Hit { 1, stereo.at(7, 2) }),
+    EXPECT_EQ(
+        PointHitTest::readout(stereo.doc, stereo.box, 1, PointHitTest::Hit { 1, stereo.at(7, 2) }),
         "p: 700");
 }
 
@@ -144,8 +143,8 @@ TEST(PointHitTest, MousePositionsAndColumnsRoundTrip)
     EXPECT_EQ(PointHitTest::clampX(f.box, 0), 1);
     EXPECT_EQ(PointHitTest::clampX(f.box, kWidth), kWidth - 1);
     for (int x : { 1, 17, 500, 999 })
-        EXPECT_EQ(PointHitTest::columnOf(f.box, std::uint32_t(PointHitTest::positionAt(f.box, x))),
-            x);
+        EXPECT_EQ(
+            PointHitTest::columnOf(f.box, std::uint32_t(PointHitTest::positionAt(f.box, x))), x);
 }
 
 } // namespace sw

@@ -1,7 +1,7 @@
 // The + and - keys through the segments of the loop region, and what Space plays.
+#include "view/SegmentSteps.h"
 #include "edit/DocumentFixture.h"
 #include "view/SegmentAudition.h"
-#include "view/SegmentSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -54,24 +54,23 @@ TEST_P(SegmentStep, LandsOnTheSegment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mono, SegmentStep,
-    ::testing::Values(StepCase { "NextFromTheFirst", selected(400, 800, 2), true, 400, 1600, 800,
-                          1200, 3 },
-        StepCase { "NextFromTheLastWrapsToTheFirst", selected(1200, 1600, 4), true, 400, 1600,
-            400, 800, 2 },
-        StepCase { "PreviousFromTheLast", selected(1200, 1600, 4), false, 400, 1600, 800, 1200,
-            3 },
+    ::testing::Values(
+        StepCase { "NextFromTheFirst", selected(400, 800, 2), true, 400, 1600, 800, 1200, 3 },
+        StepCase { "NextFromTheLastWrapsToTheFirst", selected(1200, 1600, 4), true, 400, 1600, 400,
+            800, 2 },
+        StepCase { "PreviousFromTheLast", selected(1200, 1600, 4), false, 400, 1600, 800, 1200, 3 },
         StepCase { "PreviousFromTheFirstWrapsToTheLast", selected(400, 800, 2), false, 400, 1600,
             1200, 1600, 4 },
-        StepCase { "NothingSelectedNextTakesTheFirst", SelectedSegment {}, true, 400, 1600, 400,
-            800, 2 },
+        StepCase {
+            "NothingSelectedNextTakesTheFirst", SelectedSegment {}, true, 400, 1600, 400, 800, 2 },
         StepCase { "NothingSelectedPreviousTakesTheLast", SelectedSegment {}, false, 400, 1600,
             1200, 1600, 4 },
         // locators between boundaries cut the segments at them
         StepCase { "CutAtTheRightLocator", selected(500, 800, 2), true, 500, 1000, 800, 1000, 3 },
-        StepCase { "WrapStartsAtTheLeftLocator", selected(800, 1000, 3), true, 500, 1000, 500,
-            800, 2 },
-        StepCase { "PreviousCutAtTheLeftLocator", selected(800, 1000, 3), false, 500, 1000, 500,
-            800, 2 }),
+        StepCase {
+            "WrapStartsAtTheLeftLocator", selected(800, 1000, 3), true, 500, 1000, 500, 800, 2 },
+        StepCase {
+            "PreviousCutAtTheLeftLocator", selected(800, 1000, 3), false, 500, 1000, 500, 800, 2 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SegmentSteps, SplitStereoStepsAmongTheSelectionsChannel)
