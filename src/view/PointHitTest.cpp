@@ -1,6 +1,7 @@
 #include "view/PointHitTest.h"
 
 #include "util/Rounding.h"
+#include "view/ViewGeometry.h"
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ namespace {
     {
         return doc.stereo() ? 4 : 2;
     }
+
+    ViewGeometry geometryOf(const PointHitTest::Box& box)
+    {
+        return ViewGeometry(box.view.start, box.view.end, box.view.end, box.width, false);
+    }
 } // namespace
 
 int PointHitTest::clampX(const Box& box, int x)
@@ -20,15 +26,12 @@ int PointHitTest::clampX(const Box& box, int x)
 
 double PointHitTest::positionAt(const Box& box, int x)
 {
-    return double(x) / std::max(1, box.width) * box.view.length + box.view.start;
+    return geometryOf(box).exactPositionAt(x);
 }
 
 int PointHitTest::columnOf(const Box& box, std::uint32_t position)
 {
-    if (box.view.length == 0)
-        return 0;
-    return roundHalfEven(
-        (double(position) - double(box.view.start)) / double(box.view.length) * box.width);
+    return geometryOf(box).columnOf(position);
 }
 
 bool PointHitTest::inGrabColumns(const Box& box, std::uint32_t position, int x)

@@ -136,12 +136,16 @@ namespace {
         {
             t.chooseTool("tool-zoom");
             const std::uint32_t before = t.doc().view.length;
-            t.click(t.inside(30));
-            EXPECT_EQ(t.window().waveArea().lastPress(), t.inside(30)) << "the zoom centre";
+            const QPoint at = t.inside(30);
+            const double centre = PointHitTest::positionAt(t.hitBox(), at.x());
+            t.click(at);
+            EXPECT_EQ(t.window().waveArea().lastPress(), at) << "the zoom centre";
             EXPECT_FALSE(t.doc().selection.selected());
-            if (t.act("view-zoom-in")->isEnabled()) {
-                EXPECT_LT(t.doc().view.length, before);
-            }
+            EXPECT_NEAR(double(t.doc().view.length), before / 2.0, 4.0) << "on whole frames";
+            EXPECT_NEAR((t.doc().view.start + t.doc().view.end) / 2.0, centre, before / 800.0);
+            // the right button zooms out again
+            t.click(at, Qt::RightButton);
+            EXPECT_EQ(t.doc().view.length, before);
         }
 
         static void silenceAndReverse(WaveToolsTest& t)
@@ -301,9 +305,12 @@ TEST_F(WaveToolsWindow, AClickOnAnIconWithoutAMoveChangesNothingAndEscCancelsADr
 TEST_F(WaveToolsWindow, ShiftClickZoomsAndItsReleaseDoesNothingElse)
 {
     openIn(kModes[0]);
-    press(inside(30), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(window().waveArea().lastPress(), inside(30));
-    release(inside(30));
+    const QPoint at = inside(30);
+    const std::uint32_t before = doc().view.length;
+    press(at, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(window().waveArea().lastPress(), at);
+    EXPECT_NEAR(double(doc().view.length), before / 2.0, 4.0);
+    release(at);
     EXPECT_FALSE(doc().selection.selected());
     trigger("tool-add");
     press(inside(50), Qt::LeftButton, Qt::ShiftModifier);
