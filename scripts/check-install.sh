@@ -41,7 +41,7 @@ for f in bin/slicewright share/applications/$id.desktop share/metainfo/$id.metai
 done
 for size in 16 22 24 32 48 64 128 256 512; do
     png="$share/icons/hicolor/${size}x$size/apps/$id.png"
-    file -b "$png" | grep -q "PNG image data, $size x $size," || fail "icon $png is not $size px"
+    [[ "$(file -b "$png")" == "PNG image data, $size x $size,"* ]] || fail "icon $png is not $size px"
 done
 ok "files in place, icons 16 to 512 px"
 
@@ -103,7 +103,8 @@ hidden() {
 exe="$root/usr/bin/slicewright"
 run="$scratch/run"
 mkdir -p "$run"
-hidden "$exe" --help | grep -q "^Commands:" || fail "installed --help"
+help="$(hidden "$exe" --help)" || fail "installed --help"
+[[ "$help" == *$'\nCommands:\n'* ]] || fail "installed --help printed no commands"
 hidden "$exe" demo "$run/loop.wav" >/dev/null || fail "installed demo"
 json="$(hidden "$exe" slice "$run/loop.wav" --sensitivity 60 --json)" || fail "installed slice"
 [[ "$json" == *'"active":['* ]] || fail "installed slice printed no active points: $json"
