@@ -43,7 +43,12 @@ for size in 16 22 24 32 48 64 128 256 512; do
     png="$share/icons/hicolor/${size}x$size/apps/$id.png"
     [[ "$(file -b "$png")" == "PNG image data, $size x $size,"* ]] || fail "icon $png is not $size px"
 done
-ok "files in place, icons 16 to 512 px"
+if [[ -d "$source_dir/docs/manual" ]]; then
+    diff <(cd "$source_dir/docs/manual" && find . -type f | sort) \
+        <(cd "$share/slicewright/manual" && find . -type f | sort) >/dev/null \
+        || fail "the installed manual differs from docs/manual"
+fi
+ok "files in place, icons 16 to 512 px, the manual when the tree has one"
 
 quiet desktop-file-validate "$share/applications/$id.desktop"
 desktop_key() { sed -n "s/^$1=//p" "$share/applications/$id.desktop"; }
@@ -140,3 +145,11 @@ dpkg -x "$deb" "$scratch/deb"
 diff -u "$scratch/install.list" "$scratch/deb.list" || fail "the package holds other files than the install"
 ok "$(basename "$deb"): only /usr, Depends: $depends"
 sed 's/^\./   /' "$scratch/deb.list"
+
+# make uninstall's steps on the scratch root: nothing of the program, and no cache that
+# only described it, stays behind.
+DESTDIR="$root" quiet "$source_dir/scripts/uninstall.sh" "$build" /usr
+quiet "$source_dir/scripts/desktop-caches.sh" "$root/usr"
+left="$(cd "$root" && find . -type f)"
+[[ -z "$left" ]] || fail "files left after the uninstall: $left"
+ok "uninstall leaves no file behind"
