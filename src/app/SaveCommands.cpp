@@ -4,6 +4,7 @@
 #include "app/KeymapSettingsDialog.h"
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
+#include "app/WindowTransport.h"
 #include "app/WindowActions.h"
 #include "document/Tempo.h"
 #include "export/BankKind.h"
@@ -17,6 +18,7 @@
 #include "export/SaveSegmentUnderPointerWorker.h"
 #include "export/SaveSegmentsWorker.h"
 #include "export/SaveSelectedSegmentWorker.h"
+#include "util/SafeFileWriter.h"
 #include "util/UserPrompt.h"
 #include "view/widgets/WaveBox.h"
 
@@ -69,6 +71,11 @@ SaveCommands::SaveCommands(
     // The context menu saves the segment where it was opened.
     connect(m_window.waveBox(), &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popupX = at.x(); });
+    // What a save killed in an earlier run left in the usual folders.
+    const Configuration& c = m_window.configuration();
+    for (const std::string* folder : { &c.saveDir, &c.saveSFDir, &c.saveMidDir, &c.saveTrkDir })
+        if (!folder->empty())
+            SafeFileWriter::removeStaleTempFiles(*folder);
 }
 
 SaveCommands::~SaveCommands() = default;
@@ -105,7 +112,47 @@ void SaveCommands::begin(const QString& status)
 {
     m_running = true;
     m_window.enterBusy();
+    // A save reads the document while it is written; the user hears nothing change under it.
+    m_window.transport().stop();
     m_window.setStatus(1, status);
+}
+
+bool SaveCommands::confirmReplacing(const std::vector<std::string>& names)
+{
+    std::vector<std::string> existing;
+    for (const std::string& name : names) {
+        if (QFileInfo::exists(QString::fromStdString(name)))
+            existing.push_back(name);
+    }
+    if (existing.empty())
+        return true;
+    if (names.size() > 1) {
+        // A numbered set: one question for all of it.
+        const std::string count = std::to_string(existing.size());
+        const std::string text = existing.size() == 1 ? "Replace 1 existing file?"
+                                                      : "Replace " + count + " existing files?";
+        if (!m_prompt.yesNo(UserPrompt::Icon::Question, text))
+            return false;
+    } else if (SafeFileWriter::isReadOnlyTarget(existing.front())) {
+        const std::string text
+            = fileNamePart(existing.front()) + " is read-only.\r\n\r\nReplace it anyway?";
+        if (!m_prompt.yesNo(UserPrompt::Icon::Warning, text))
+            return false;
+    }
+    for (const std::string& name : existing)
+        SafeFileWriter::consentToReplace(name);
+    return true;
+}
+
+std::vector<std::string> SaveCommands::outputNames(
+    SaveCommand command, const std::string& chosenName)
+{
+    SampleDocument& doc = m_window.document();
+    if (command == SaveCommand::Save)
+        return { doc.fileName };
+    if (command == SaveCommand::SaveSegmentsInLoop)
+        return SaveSegmentsWorker::fileNames(doc, chosenName, chosenExtension(chosenName));
+    return { chosenBase(chosenName) + chosenExtension(chosenName) };
 }
 
 void SaveCommands::end()
@@ -199,6 +246,8 @@ void SaveCommands::onSaveSegments()
 
 void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenName, int mouseX)
 {
+    if (!confirmReplacing(outputNames(command, chosenName)))
+        return;
     m_writer.beginSave(command, chosenName);
     begin(saveStatusText(command));
     auto done = [this, command, chosenName, mouseX] { waveSaveEnded(command, chosenName, mouseX); };
@@ -434,6 +483,12 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
     } catch (const std::exception& e) {
         m_pinnacle.reset();
         m_prompt.error(e.what());
+        return;
+    }
+    if (!confirmReplacing(SaveSegmentsWorker::fileNames(
+            m_window.document(), waveName, chosenExtension(waveName)))) {
+        m_pinnacle.reset();
+        m_window.document().busy = false;
         return;
     }
     begin(PinnacleSave::kStatusText);

@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sw {
 
@@ -75,6 +77,12 @@ private:
     void startHydrogen(const std::string& chosenName, const std::string& songName);
     void startPinnacle(const std::string& chosenName);
     void pinnacleEnded(const std::string& chosenName);
+
+    // The files a wave save writes, and the question before it replaces existing ones: once
+    // for a numbered set, for a single file only when it is read-only (the file dialog has
+    // asked about the rest). False when the user said no.
+    std::vector<std::string> outputNames(SaveCommand command, const std::string& chosenName);
+    bool confirmReplacing(const std::vector<std::string>& names);
 
     void begin(const QString& status);
     void end();

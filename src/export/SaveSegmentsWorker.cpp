@@ -12,21 +12,41 @@ std::string SaveSegmentsWorker::segmentName(const std::string& chosenName,
         chosenBase(chosenName), number, digitCount(pointCount + 1), letter, extension);
 }
 
+template <typename Visit>
+void SaveSegmentsWorker::forEachFile(
+    SampleDocument& doc, const std::string& chosenName, const std::string& extension, Visit&& visit)
+{
+    for (const int channel : RegionPass::channels(doc)) {
+        const RegionPass pass(doc, channel);
+        for (const RegionPass::Segment& s : pass.segments())
+            visit(segmentName(chosenName, extension, s.number, pass.pointCount(), pass.letter()),
+                pass, s);
+    }
+}
+
+std::vector<std::string> SaveSegmentsWorker::fileNames(
+    SampleDocument& doc, const std::string& chosenName, const std::string& extension)
+{
+    std::vector<std::string> names;
+    forEachFile(doc, chosenName, extension,
+        [&names](const std::string& name, const RegionPass&, const RegionPass::Segment&) {
+            names.push_back(name);
+        });
+    return names;
+}
+
 void SaveSegmentsWorker::Execute()
 {
     SegmentLengthTable& table = writer().segmentLengths();
     table.clear();
     // All or nothing: a set half old and half new would not fit together.
     writer().beginFileSet();
-    for (const int channel : RegionPass::channels(document())) {
-        const RegionPass pass(document(), channel);
-        for (const RegionPass::Segment& s : pass.segments()) {
-            const std::string name = segmentName(
-                chosenName(), writer().extension(), s.number, pass.pointCount(), pass.letter());
+    forEachFile(document(), chosenName(), writer().extension(),
+        [this, &table](
+            const std::string& name, const RegionPass& pass, const RegionPass::Segment& s) {
             writer().WriteSampleFile(name, s.offset, s.byteLength, pass.outputChannels());
             table.record(pass.tableChannel(), s.number, writer().SmoothedLength(s.byteLength));
-        }
-    }
+        });
     writer().commitFileSet();
 }
 

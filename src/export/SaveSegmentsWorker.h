@@ -2,6 +2,9 @@
 
 #include "export/SaveWorker.h"
 
+#include <string>
+#include <vector>
+
 namespace sw {
 
 // Save Segments In Loop: every segment of the loop region as its own file, numbered, with
@@ -14,8 +17,19 @@ public:
     static std::string segmentName(const std::string& chosenName, const std::string& extension,
         std::uint32_t number, std::uint32_t pointCount, char letter);
 
+    // Every file the command writes for this document and chosen name, in order (so that
+    // the window can ask once before replacing an earlier set).
+    static std::vector<std::string> fileNames(
+        SampleDocument& doc, const std::string& chosenName, const std::string& extension);
+
 protected:
     void Execute() override;
+
+private:
+    // Calls visit(name, pass, segment) for every file of the command.
+    template <typename Visit>
+    static void forEachFile(SampleDocument& doc, const std::string& chosenName,
+        const std::string& extension, Visit&& visit);
 };
 
 } // namespace sw

@@ -4,6 +4,7 @@
 #include "app/KeymapSettingsDialog.h"
 #include "app/SliceControls.h"
 #include "app/UpDown.h"
+#include "app/WindowTransport.h"
 #include "document/Tempo.h"
 #include "export/DlsBank.h"
 #include "export/HydrogenSaveWorker.h"
@@ -25,6 +26,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace sw {
 
@@ -277,6 +279,50 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
     EXPECT_NE(prompt.last().text.find("no bank was written"), std::string::npos);
     EXPECT_FALSE(exists(dir.file("missing-folder/bank.pbf")));
+    EXPECT_EQ(doc.boundaries.count(), 3u);
+}
+
+// A save stops playback first. An earlier numbered set is replaced only after one question
+// for the whole set; a single read-only file only after its own question.
+TEST_F(SaveCommandsTest, ReplacingAskedOnceForASetAndSavesStopPlayback)
+{
+    SampleDocument& doc = loadSliced("take.wav", 1);
+    const test::Bytes old { 'o', 'l', 'd' };
+    for (const char* name : { "seg1.wav", "seg2.wav", "seg3.wav" })
+        test::writeBytes(dir.file(name), old);
+    WaveOutput& engine = window().transport().waveAudio1();
+
+    for (const UserPrompt::Answer reply : { UserPrompt::Answer::No, UserPrompt::Answer::Yes }) {
+        const bool yes = reply == UserPrompt::Answer::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        trigger("play-loop");
+        ASSERT_TRUE(engine.isPlaying());
+        prompt.clear();
+        prompt.script(reply);
+        answerKeymap(noSmoothing);
+        answer(dir.file("seg.wav"));
+        run("file-save-segments");
+        ASSERT_EQ(prompt.entries().size(), 1u);
+        EXPECT_EQ(prompt.last().text, "Replace 3 existing files?");
+        EXPECT_EQ(prompt.last().buttons, UserPrompt::Buttons::YesNo);
+        EXPECT_EQ(exists(dir.file("seg4.wav")), yes);
+        EXPECT_EQ(test::readBytes(dir.file("seg1.wav")) == old, !yes);
+        EXPECT_EQ(engine.isPlaying(), !yes) << "only a save that runs stops playback";
+        trigger("play-stop");
+    }
+
+    const std::string locked = dir.file("locked.wav");
+    test::writeBytes(locked, old);
+    ::chmod(locked.c_str(), 0444);
+    for (const UserPrompt::Answer reply : { UserPrompt::Answer::No, UserPrompt::Answer::Yes }) {
+        prompt.clear();
+        prompt.script(reply);
+        answer(locked);
+        run("file-save-region");
+        ASSERT_EQ(prompt.entries().size(), 1u);
+        EXPECT_EQ(prompt.last().text, "locked.wav is read-only.\r\n\r\nReplace it anyway?");
+        EXPECT_EQ(test::readBytes(locked) == old, reply == UserPrompt::Answer::No);
+    }
     EXPECT_EQ(doc.boundaries.count(), 3u);
 }
 
