@@ -19,6 +19,7 @@
 #include "app/WindowTransport.h"
 #include "app/ZoomCommands.h"
 #include "audio/NullWaveOut.h"
+#include "util/InterruptCleanup.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -31,6 +32,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace sw {
 
@@ -216,9 +219,7 @@ void MainWindow::onFirstShow()
 
 bool MainWindow::confirmClose()
 {
-    if (!idle())
-        return false;
-    if (!askSaveChanges())
+    if (!m_terminating && (!idle() || !askSaveChanges()))
         return false;
     if (!isMaximized() && !isMinimized()) {
         m_config.width = width();
@@ -235,7 +236,9 @@ void MainWindow::onClosed()
 {
     m_transport->stop();
     m_config.max = isMaximized();
-    if (!m_configOpened || !m_config.write(m_services.config))
+    const bool written = m_configOpened && m_config.write(m_services.config);
+    // Nobody is there to read a box while the program is being ended.
+    if (!written && !m_terminating)
         m_services.prompt.error(kRegistryUpdateMessage);
     const QByteArray state = saveState();
     try {
@@ -263,6 +266,24 @@ void MainWindow::showEvent(QShowEvent* event)
         m_shown = true;
         onFirstShow();
     }
+}
+
+void MainWindow::closeForTermination(int signal)
+{
+    m_terminating = true;
+    // A save under way keeps its temporary file until it ends; nothing may outlive us.
+    InterruptCleanup::removeAll();
+    if (idle()) {
+        close();
+        // Every event loop ends, a message box's included, and the run with the signal's
+        // status.
+        QCoreApplication::exit(128 + signal);
+        return;
+    }
+    // A worker owns the document and cannot be stopped half-way: keep the settings and go.
+    confirmClose();
+    onClosed();
+    std::_Exit(128 + signal);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

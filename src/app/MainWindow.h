@@ -76,6 +76,11 @@ public:
     // user cancelled.
     bool askSaveChanges();
 
+    // The program is being ended (SIGTERM, SIGINT, a logout): the window closes without the
+    // save prompt, writes its settings and leaves no temporary file. A save or process under
+    // way cannot be finished; the program then ends right after the settings are written.
+    void closeForTermination(int signal);
+
     // For the edit and process commands: the window follows a changed format (status bar,
     // channel items, channel-mode button), and a changed sample or points (title, layout,
     // picture, locator buttons, tempo). Every change of format is followed by
@@ -159,6 +164,7 @@ private:
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;
+    bool m_terminating = false;
     QString m_startupFile;
 };
 

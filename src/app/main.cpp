@@ -5,6 +5,7 @@
 #include "app/QtConfigStore.h"
 #include "app/QtMainThread.h"
 #include "app/SplashWindow.h"
+#include "app/TerminationSignals.h"
 #include "audio/RtAudioWaveOut.h"
 #include "audio/SoundLibraries.h"
 #include "cli/Cli.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Slicewright");
     QApplication::setOrganizationName("Quillmoor Software");
     QApplication::setApplicationDisplayName("Slicewright");
+    // From here on a SIGTERM waits in the event loop for the window.
+    sw::TerminationSignals termination;
     // Wayland compositors and task bars match the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(SLICEWRIGHT_APP_ID);
 
@@ -69,6 +72,9 @@ int main(int argc, char** argv)
 
     splash->hide();
     delete splash;
+    // Ended from outside, the window closes as it would by hand, without asking.
+    QObject::connect(&termination, &sw::TerminationSignals::terminationRequested, &window,
+        &sw::MainWindow::closeForTermination);
     window.show();
     return app.exec();
 }

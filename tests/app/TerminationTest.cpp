@@ -1,0 +1,99 @@
+// The window ended from outside (a logout, kill, Ctrl+C in its terminal): it closes without
+// the save prompt, writes its settings and leaves no temporary file.
+#include "support/ScratchDir.h"
+#include "support/WaveBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sw {
+
+namespace fs = std::filesystem;
+
+namespace {
+    std::string fileText(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Waits for the child, killing it after the guard so that a hang fails instead of
+    // stopping the suite. Returns the wait status, -1 for a hang.
+    int waitGuarded(pid_t child, std::chrono::seconds guard)
+    {
+        const auto until = std::chrono::steady_clock::now() + guard;
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status;
+    }
+} // namespace
+
+TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
+{
+    test::ScratchDir dir;
+    const std::string config = dir.file("config");
+    const std::string temp = dir.file("tmp");
+    fs::create_directories(config + "/Quillmoor Software");
+    fs::create_directory(temp);
+    const std::string ini = config + "/Quillmoor Software/Slicewright.ini";
+    // A value the window corrects when it reads it, so that only the write at its close
+    // can put the corrected value into the file.
+    std::ofstream(ini) << "[Config]\nSeconds=99\nshowopendialog=false\n";
+    const std::string loop = dir.file("loop.wav");
+    test::writeBytes(loop, test::buildWav({ .samples = test::testSignal(44100, 2) }));
+
+    for (const int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            ::setenv("TMPDIR", temp.c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(SLICEWRIGHT_EXE, SLICEWRIGHT_EXE, loop.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The settings file gains its defaults once the window reads its configuration,
+        // which is after the program listens for the signal.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (fileText(ini).find("Width=") == std::string::npos
+            && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(fileText(ini).find("Width="), std::string::npos) << "the window never started";
+        ::kill(child, signal);
+        const int status = waitGuarded(child, std::chrono::seconds(30));
+        ASSERT_NE(status, -1) << "the window did not close";
+        ASSERT_TRUE(WIFEXITED(status)) << "it ended by the signal, not by closing";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+
+        EXPECT_NE(fileText(ini).find("Seconds=10"), std::string::npos) << fileText(ini);
+        for (const auto& entry : fs::recursive_directory_iterator(temp))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left behind";
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_NE(entry.path().filename().string().rfind(".slicewright-", 0), 0u);
+        std::string text = fileText(ini);
+        text.replace(text.find("Seconds=10"), 10, "Seconds=99");
+        std::ofstream(ini) << text;
+        fs::remove_all(temp);
+        fs::create_directory(temp);
+    }
+}
+
+} // namespace sw
