@@ -53,14 +53,14 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
     fs::create_directories(config + "/Quillmoor Software");
     fs::create_directory(temp);
     const std::string ini = config + "/Quillmoor Software/Slicewright.ini";
-    // A value the window corrects when it reads it, so that only the write at its close
-    // can put the corrected value into the file.
-    std::ofstream(ini) << "[Config]\nSeconds=99\nshowopendialog=false\n";
     const std::string loop = dir.file("loop.wav");
     test::writeBytes(loop, test::buildWav({ .samples = test::testSignal(44100, 2) }));
 
     for (const int signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
+        // A value the window corrects when it reads it, so that only the write at its close
+        // can put the corrected value into the file.
+        std::ofstream(ini) << "[Config]\nSeconds=99\nshowopendialog=false\n";
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -88,9 +88,6 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
             EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left behind";
         for (const auto& entry : fs::directory_iterator(dir.path()))
             EXPECT_NE(entry.path().filename().string().rfind(".slicewright-", 0), 0u);
-        std::string text = fileText(ini);
-        text.replace(text.find("Seconds=10"), 10, "Seconds=99");
-        std::ofstream(ini) << text;
         fs::remove_all(temp);
         fs::create_directory(temp);
     }
