@@ -123,8 +123,8 @@ void KeymapSettingsDialog::createControls()
     connect(m_whiteKeysCheck, &QCheckBox::clicked, this, [this] { onWhiteKeysToggled(); });
     connect(m_baseNoteOnlyCheck, &QCheckBox::clicked, this, [this] { onBaseNoteOnlyToggled(); });
     connect(m_smoothEndsCheck, &QCheckBox::clicked, this, [this] { onSmoothEndsToggled(); });
-    connect(
-        m_reverseNotesCheck, &QCheckBox::toggled, this, [this](bool on) { m_mapping.setReverseNotes(on); });
+    connect(m_reverseNotesCheck, &QCheckBox::toggled, this,
+        [this](bool on) { m_mapping.setReverseNotes(on); });
     connect(m_smoothingSlider, &QSlider::valueChanged, this, [this] { onSmoothingChanged(); });
     connect(m_bankNameEdit, &QLineEdit::textChanged, this,
         [this](const QString& text) { m_mapping.setBankName(text.toStdString()); });
@@ -135,8 +135,9 @@ void KeymapSettingsDialog::createControls()
     DoBoxes();
 }
 
-bool KeymapSettingsDialog::run(std::uint32_t sampleCount, bool forTemplate)
+bool KeymapSettingsDialog::run(std::uint32_t sampleCount, bool forTemplate, bool needsNotes)
 {
+    m_needsNotes = needsNotes;
     m_pendingCount = sampleCount;
     m_pendingForTemplate = forTemplate;
     return exec() == QDialog::Accepted;
@@ -161,7 +162,7 @@ void KeymapSettingsDialog::prepareForShow()
 void KeymapSettingsDialog::done(int result)
 {
     // The warning refuses OK whichever way it is asked for.
-    if (result == QDialog::Accepted && !m_mapping.okEnabled())
+    if (result == QDialog::Accepted && m_needsNotes && !m_mapping.okEnabled())
         return;
     rememberOnClose();
     QDialog::done(result);
@@ -247,7 +248,7 @@ void KeymapSettingsDialog::DoBoxes()
         w->setEnabled(!white);
     m_smoothingSlider->setEnabled(m_mapping.smoothEndPoints());
     onSmoothingChanged();
-    m_okButton->setEnabled(m_mapping.okEnabled());
+    m_okButton->setEnabled(m_mapping.okEnabled() || !m_needsNotes);
     m_noteWarning->setVisible(m_mapping.warningVisible());
 }
 

@@ -25,8 +25,9 @@ public:
     const KeyMapping& mapping() const { return m_mapping; }
 
     // Shows the dialog modally for a region with sampleCount points inside it; true when
-    // it was closed with OK.
-    bool run(std::uint32_t sampleCount, bool forTemplate);
+    // it was closed with OK. The note limit refuses OK only for exports that map the
+    // segments to notes (templates, banks, sends); for wave files its warning is a note.
+    bool run(std::uint32_t sampleCount, bool forTemplate, bool needsNotes = true);
 
     // Callers set the help topic before showing: 3 for sound banks, 13 for templates.
     void setHelpTopic(int topic) { m_helpTopic = topic; }
@@ -71,6 +72,7 @@ private:
     QLabel* m_smoothLevel = nullptr;
     QLineEdit* m_bankNameEdit = nullptr;
     QPushButton* m_okButton = nullptr;
+    bool m_needsNotes = true;
     QPushButton* m_resetButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

@@ -4,8 +4,8 @@
 #include "app/KeymapSettingsDialog.h"
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
-#include "app/WindowTransport.h"
 #include "app/WindowActions.h"
+#include "app/WindowTransport.h"
 #include "document/Tempo.h"
 #include "export/BankKind.h"
 #include "export/BankSaveWorker.h"
@@ -237,7 +237,7 @@ void SaveCommands::onSaveSegments()
     if (!doc.documentPresent)
         return;
     m_keymapDialog->setHelpTopic(3);
-    if (!m_keymapDialog->run(doc.countRegionPoints(), false))
+    if (!m_keymapDialog->run(doc.countRegionPoints(), false, false))
         return;
     const QString path = askWaveName(QString::fromStdString(doc.fileName));
     if (!path.isEmpty())

@@ -218,7 +218,9 @@ int runExport(const std::vector<std::string>& args)
         } else if (name == "region") {
             save<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main);
         } else if (name == "segments") {
-            confirmKeymap(keys, doc.countRegionPoints(), false);
+            // Wave files need no notes: the warning is a note, as the dialog keeps it shown.
+            if (!keymapFits(keys, doc.countRegionPoints(), false))
+                std::cerr << KeyMapping::kWarning << "\n";
             save<SaveSegmentsWorker>(SaveCommand::SaveSegmentsInLoop, writer, path, main);
         } else if (name == "midi") {
             saveTimingTemplate(doc, keys, path, midi, main, prompt);

@@ -515,11 +515,17 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
             30, &dialog, [&] { dialog.findChild<QPushButton*>("cancelButton")->click(); });
         dialog.run(points, forTemplate);
     };
+    // 79 and 80 segments from note 48; wave files need no notes, so for them the warning
+    // shows but OK stays.
     const struct {
         std::uint32_t points;
+        bool needsNotes;
+        bool warns;
         bool okEnabled;
-    } limits[] = { { 78, true }, { 79, false } }; // 79 and 80 segments from note 48
+    } limits[] = { { 78, true, false, true }, { 79, true, true, false }, { 79, false, true, true },
+        { 300, false, true, true } };
     for (const auto& l : limits) {
+        SCOPED_TRACE(testing::Message() << l.points << (l.needsNotes ? " notes" : " files"));
         bool enabled = false, hidden = false;
         QTimer::singleShot(30, &dialog, [&] {
             enabled = ok->isEnabled();
@@ -528,10 +534,10 @@ TEST(KeymapSettingsDialog, LimitWarningAndControls)
             if (dialog.isVisible())
                 dialog.findChild<QPushButton*>("cancelButton")->click();
         });
-        const bool accepted = dialog.run(l.points, false);
-        EXPECT_EQ(enabled, l.okEnabled) << l.points;
-        EXPECT_EQ(hidden, l.okEnabled) << l.points;
-        EXPECT_EQ(accepted, l.okEnabled) << l.points;
+        const bool accepted = dialog.run(l.points, false, l.needsNotes);
+        EXPECT_EQ(enabled, l.okEnabled);
+        EXPECT_EQ(hidden, !l.warns);
+        EXPECT_EQ(accepted, l.okEnabled);
         EXPECT_EQ(warning->text(), "WARNING! -  Samples exceed available notes");
     }
     EXPECT_EQ(label("noteLabel"), "C");

@@ -178,7 +178,8 @@ TEST(ExportCommand, BadArgumentsAndFailures)
             "Error saving midi file; May be insufficent disk space or file of same name may be "
             "open "
                 + missing("x.mid") },
-        { "--base-note 127 --segments " + quote(demo.dir.file("hi.wav")), 1,
+        // Wave files need no notes: the warning is only a note.
+        { "--base-note 127 --segments " + quote(demo.dir.file("hi.wav")), 0,
             "WARNING! -  Samples exceed available notes\n" },
         { "--sample " + quote(demo.dir.file("none/x.wav")), 1,
             "Error saving file! A file of that name may be open in another program, or its read "
@@ -203,7 +204,7 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
     }
-    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi1.wav")));
+    EXPECT_TRUE(std::filesystem::exists(demo.dir.file("hi01.wav")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.sf2")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
