@@ -421,6 +421,8 @@ void MainWindow::formatChanged()
     setDocumentCommandsEnabled(m_doc.documentPresent);
     m_channels->showFormat();
     m_transport->reopenOutput();
+    // The same bars last longer or shorter at another rate.
+    m_tempo->updateTempo();
 }
 
 void MainWindow::documentEdited()

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -315,6 +316,10 @@ TEST_F(EditProcessTest, ProcessCommandsChangeTheSampleAndUndoRestoresIt)
 TEST_F(EditProcessTest, SampleRateAndChannelModeFollowTheirControls)
 {
     open(writeSamples("stereo.wav", 2, test::testSignal(2000, 2)));
+    doc().bars = 1;
+    window().documentEdited();
+    QLabel* tempo = window().findChild<QLabel*>("tempoLabel");
+    EXPECT_EQ(tempo->text(), "5292.00 BPM"); // one bar of 2000 frames at 44100 Hz
     answer("SampleRateDialog", "okButton", [](QDialog& d) {
         auto* box = d.findChild<QComboBox*>("rateCombo");
         EXPECT_EQ(box->currentText(), "44100");
@@ -323,8 +328,10 @@ TEST_F(EditProcessTest, SampleRateAndChannelModeFollowTheirControls)
     run("process-sample-rate");
     EXPECT_EQ(doc().format.sampleRate, 32000u);
     EXPECT_EQ(window().statusText(1), "16 Bit / 32000 hz stereo");
+    EXPECT_EQ(tempo->text(), "3840.00 BPM") << "the same bar lasts longer";
     run("edit-undo");
     EXPECT_EQ(doc().format.sampleRate, 44100u);
+    EXPECT_EQ(tempo->text(), "5292.00 BPM");
 
     setPoints({ 4000 });
     auto* cButton = window().findChild<QToolButton*>("channelModeButton");
