@@ -122,14 +122,14 @@ void FileCommands::loadPrepare(const QString& path)
     doc.fileName = path.toStdString();
 }
 
-void FileCommands::loadFinish(bool ok)
+void FileCommands::loadFinish(const std::string& failure)
 {
     SampleDocument& doc = m_window.document();
-    if (!ok) {
+    if (!failure.empty()) {
         closeDocument(doc);
         m_loading = false;
         m_window.leaveBusy();
-        m_window.prompt().error(kUnableToLoadMessage);
+        m_window.prompt().error(failure);
         m_window.updateTitle();
         m_window.setStatus(1, "No File Loaded");
         m_window.setRebuild();
@@ -140,7 +140,10 @@ void FileCommands::loadFinish(bool ok)
     resetLoadedState(doc, m_window.configuration().setOneBar);
     const QString format
         = QString("%1 Bit / %2 hz").arg(doc.format.bitsPerSample).arg(doc.format.sampleRate);
-    m_window.setStatus(1, format + (doc.stereo() ? " stereo" : " mono"));
+    // Said once: the next format shown (after a save, say) is the format alone.
+    m_window.setStatus(1,
+        format + (doc.stereo() ? " stereo" : " mono")
+            + (doc.truncatedFile ? " - file is truncated" : ""));
     m_window.slicing().resetSlider();
     doc.threshold = SampleDocument::kLoadedThreshold;
     m_window.waveArea().showStrip(doc.stereo());

@@ -29,7 +29,8 @@ public:
 
     // The load worker's steps, on the main thread.
     void loadPrepare(const QString& path);
-    void loadFinish(bool ok);
+    // failure: the message of a load that could not read the file; empty when it did.
+    void loadFinish(const std::string& failure);
     void loadEnded();
 
     void applicationActivated();

@@ -21,13 +21,13 @@ LoadThread::LoadThread(
 void LoadThread::Execute()
 {
     Synchronize([this] { m_commands.loadPrepare(m_path); });
-    bool ok = true;
+    std::string failure;
     try {
         readSampleData(m_window.document(), m_path.toStdString());
-    } catch (const LoadError&) {
-        ok = false;
+    } catch (const LoadError& e) {
+        failure = e.what();
     }
-    if (ok) {
+    if (failure.empty()) {
         try {
             // the window is busy: nothing else touches the renderer meanwhile
             m_window.waveArea().renderer().summarise(m_window.document());
@@ -35,7 +35,7 @@ void LoadThread::Execute()
             // the first picture makes the summary itself
         }
     }
-    Synchronize([this, ok] { m_commands.loadFinish(ok); });
+    Synchronize([this, &failure] { m_commands.loadFinish(failure); });
 }
 
 void LoadThread::OnTerminate()

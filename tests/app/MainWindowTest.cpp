@@ -174,6 +174,22 @@ TEST_F(MainWindowTest, RecutFindsThePointsAgainInSplitMode)
         << "status restored after Cutting...";
 }
 
+// A file cut short loads what it holds and says so once, beside its format.
+TEST_F(MainWindowTest, ATruncatedFileLoadsWithANote)
+{
+    const std::string cut = dir.file("cut.wav");
+    test::writeBytes(cut,
+        test::buildWav({ .samples = test::testSignal(1000, 2), .declaredDataSize = 0x7FFFFFFF }));
+    open(cut);
+    settle();
+    EXPECT_EQ(window().document().dataLength(), 4000u);
+    EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo - file is truncated");
+    EXPECT_TRUE(prompt.empty());
+    open(writeWav("whole.wav", 2, 1000));
+    settle();
+    EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo");
+}
+
 TEST_F(MainWindowTest, GridCutFromTheMenuAsksForATempoAndLocksTheGrid)
 {
     open(demo("demo.wav", 1)); // two bars, 4 seconds
