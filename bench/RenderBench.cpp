@@ -1,9 +1,14 @@
 // Rebuilding the waveform must feel instant: a 10-minute stereo sample shown whole on a
-// 1920-pixel box, goal below 15 ms per rebuild.
+// 1920-pixel box, goal below 15 ms per rebuild; zoomed in and scrolled, below 4 ms (a quarter
+// of a display frame) with every column the exact extremes of its span.
+#include "util/Rounding.h"
+#include "view/ViewZoom.h"
 #include "view/widgets/WaveRenderer.h"
+#include "view/widgets/WaveSummary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,5 +119,89 @@ void BM_ComposeOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ComposeOnly)->Unit(benchmark::kMillisecond);
+
+// The view of a zoom factor around the middle of the sample, as Zoom In leaves it.
+sw::ViewGeometry zoomedView(const sw::SampleDocument& doc, double factor)
+{
+    const sw::ViewGeometry whole(0, doc.dataLength(), doc.dataLength(), kBox.width(), true);
+    return whole.centred(factor, kBox.width() / 2).settled();
+}
+
+// The summary answers every column of the view with the extremes a plain scan finds.
+bool columnsExact(const sw::SampleDocument& doc, const sw::ViewGeometry& view)
+{
+    sw::WaveSummary summary;
+    const std::uint32_t frames = doc.dataLength() / 4;
+    summary.build(doc.buffer.samples(), frames, 2);
+    const int columns = kBox.width() - 2;
+    const auto frameAt = [&](int j) {
+        return std::uint32_t(
+                   sw::roundHalfEven64(double(view.start()) + j * double(view.length()) / columns))
+            / 4;
+    };
+    for (int j = 1; j < columns; ++j) {
+        const std::uint32_t first = frameAt(j - 1);
+        const std::uint32_t last = std::min(frameAt(j), frames);
+        for (int c = 0; c < 2; ++c) {
+            std::int16_t lo = 32767;
+            std::int16_t hi = -32768;
+            for (std::uint32_t f = first; f < last; ++f) {
+                lo = std::min(lo, doc.buffer.samples()[2 * f + c]);
+                hi = std::max(hi, doc.buffer.samples()[2 * f + c]);
+            }
+            const sw::WaveSummary::Extremes e = summary.range(first, last, c);
+            if (first < last && (e.min != lo || e.max != hi))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A rebuild after Zoom In, Zoom Out or a region bar drag at the factor of the argument.
+void BM_RebuildZoomed(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinuteStereo();
+    const sw::VisibleRegion whole = doc.view;
+    const sw::ViewGeometry view = zoomedView(doc, double(state.range(0)));
+    doc.view = view.region();
+    if (!columnsExact(doc, view))
+        state.SkipWithError("a column is not the exact extremes of its span");
+    sw::WaveRenderer renderer;
+    const auto options = traceOptions();
+    renderer.redrawWaveform(doc, kBox, options);
+    for (auto _ : state) {
+        renderer.setRebuild();
+        renderer.redrawWaveform(doc, kBox, options);
+        benchmark::DoNotOptimize(renderer.composedImage().constBits());
+    }
+    doc.view = whole;
+}
+BENCHMARK(BM_RebuildZoomed)->Arg(2)->Arg(16)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// One notch of the wheel at factor 16: the view moves on and the picture is rebuilt.
+void BM_WheelStepAtFactor16(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinuteStereo();
+    const sw::VisibleRegion whole = doc.view;
+    const sw::ViewGeometry start = zoomedView(doc, 16);
+    sw::ViewGeometry view = start;
+    sw::WaveRenderer renderer;
+    const auto options = traceOptions();
+    doc.view = view.region();
+    renderer.redrawWaveform(doc, kBox, options);
+    for (auto _ : state) {
+        view = sw::ViewZoom::scrolled(view, 120);
+        if (view.end() == doc.dataLength())
+            view = start;
+        doc.view = view.region();
+        renderer.setRebuild();
+        renderer.redrawWaveform(doc, kBox, options);
+        benchmark::DoNotOptimize(renderer.composedImage().constBits());
+    }
+    if (!columnsExact(doc, view))
+        state.SkipWithError("a column is not the exact extremes of its span");
+    doc.view = whole;
+}
+BENCHMARK(BM_WheelStepAtFactor16)->Unit(benchmark::kMillisecond);
 
 } // namespace
