@@ -153,6 +153,7 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { showLock = r.flag("ShowLock", showLock); });
     one([&] { showSegmentBar = r.flag("ShowSegmentBar", showSegmentBar); });
     one([&] { showRegionBar = r.flag("ShowRegionBar", showRegionBar); });
+    one([&] { showTimeRuler = r.flag("ShowTimeRuler", showTimeRuler); });
     one([&] { showEnable = r.flag("ShowEnable", showEnable); });
     one([&] { showTips = r.flag("ShowTips", showTips); });
     one([&] { filterEnable = r.flag("FilterEnable", filterEnable); });
@@ -204,13 +205,14 @@ bool Configuration::write(ConfigStore& store) const
             { "Width", width }, { "Left", left }, { "Top", top } };
         for (const auto& [name, value] : numbers)
             put(name, std::to_string(value));
-        const std::pair<const char*, bool> flags[] = { { "Max", max },
-            { "ShowButtonText", showButtonText }, { "showopendialog", showOpenDialog },
-            { "ShowSegmentBar", showSegmentBar }, { "ShowRegionBar", showRegionBar },
-            { "ShowIcon", showIcon }, { "prompt", prompt }, { "ShowLock", showLock },
-            { "ShowEnable", showEnable }, { "FilterEnable", filterEnable },
-            { "PanelAtTop", panelAtTop }, { "EnableUndo", enableUndo }, { "OldRMB", oldRmb },
-            { "SetOneBar", setOneBar }, { "AutoPlay", autoPlay } };
+        const std::pair<const char*, bool> flags[]
+            = { { "Max", max }, { "ShowButtonText", showButtonText },
+                  { "showopendialog", showOpenDialog }, { "ShowSegmentBar", showSegmentBar },
+                  { "ShowRegionBar", showRegionBar }, { "ShowTimeRuler", showTimeRuler },
+                  { "ShowIcon", showIcon }, { "prompt", prompt }, { "ShowLock", showLock },
+                  { "ShowEnable", showEnable }, { "FilterEnable", filterEnable },
+                  { "PanelAtTop", panelAtTop }, { "EnableUndo", enableUndo }, { "OldRMB", oldRmb },
+                  { "SetOneBar", setOneBar }, { "AutoPlay", autoPlay } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
         return true;

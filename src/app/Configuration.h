@@ -43,6 +43,8 @@ struct Configuration {
     bool filterEnable = false, showButtonText = true, setOneBar = false, prompt = true,
          showOpenDialog = true, oldRmb = false, enableUndo = true, panelAtTop = false;
     bool autoPlay = false;
+    // The time ruler above the waveform (View menu).
+    bool showTimeRuler = true;
     int minId = 0, moutId = 0;
 
     explicit Configuration(const PlatformDefaults& defaults = {});

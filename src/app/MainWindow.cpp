@@ -10,6 +10,7 @@
 #include "app/SliceControls.h"
 #include "app/SplashWindow.h"
 #include "app/TempoControls.h"
+#include "app/TimeDisplay.h"
 #include "app/WaveArea.h"
 #include "app/WaveTools.h"
 #include "app/WindowActions.h"
@@ -94,6 +95,7 @@ void MainWindow::createContents()
     }
     m_transport = std::make_unique<WindowTransport>(
         m_doc, *waveBox(), *output, m_services.prompt, m_actions->playActions(), this);
+    m_waveArea->time().followTransport(*m_transport);
     m_editHost = std::make_unique<WindowEditHost>(*this);
     m_editCommands = std::make_unique<EditCommands>(*this, *m_editHost, m_services.prompt);
     m_processMenu = std::make_unique<ProcessMenu>(
@@ -151,8 +153,9 @@ QMenu* MainWindow::createPopupMenu()
 
 void MainWindow::createStatusBar()
 {
-    const int widths[4] = { 365, 150, 90, 56 };
-    for (int i = 0; i < 4; ++i) {
+    // The last two tell the time under the mouse and of the playing cursor.
+    const int widths[6] = { 365, 150, 90, 56, 80, 110 };
+    for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QString("statusPanel%1").arg(i));
         label->setMinimumWidth(i == 0 ? 120 : widths[i]);

@@ -160,7 +160,7 @@ private:
     std::unique_ptr<WaveOutDevice> m_silentOutput;
     std::unique_ptr<WindowTransport> m_transport;
     WaveTools* m_tools = nullptr;
-    std::array<QLabel*, 4> m_panels {};
+    std::array<QLabel*, 6> m_panels {};
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;

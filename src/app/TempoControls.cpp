@@ -1,7 +1,9 @@
 #include "app/TempoControls.h"
 
 #include "app/MainWindow.h"
+#include "app/TimeDisplay.h"
 #include "app/UpDown.h"
+#include "app/WaveArea.h"
 #include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "document/BarsBeatsInput.h"
@@ -110,13 +112,16 @@ void TempoControls::refresh()
 void TempoControls::showTempo()
 {
     m_tempoLabel->setText(QString::fromStdString(tempoLabel(m_window.document().tempo)));
+    m_window.waveArea().time().refresh(); // the ruler counts bars and beats at this tempo
 }
 
 void TempoControls::updateTempo()
 {
     if (auto label = UpdateTempo(m_window.document(), m_barsLabel->text().toStdString(),
-            m_beatsLabel->text().toStdString()))
+            m_beatsLabel->text().toStdString())) {
         m_tempoLabel->setText(QString::fromStdString(*label));
+        m_window.waveArea().time().refresh();
+    }
 }
 
 void TempoControls::setEnabled(bool enabled)

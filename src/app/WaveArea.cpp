@@ -5,9 +5,11 @@
 #include "app/MainWindow.h"
 #include "app/SliceControls.h"
 #include "app/TempoControls.h"
+#include "app/TimeDisplay.h"
 #include "app/WindowActions.h"
 #include "app/ZoomCommands.h"
 #include "view/ViewGeometry.h"
+#include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -47,6 +49,7 @@ WaveArea::WaveArea(MainWindow& window)
     m_strip->setGeometry(2, 2, 200, 0);
     m_strip->hide();
     m_locators = new LocatorControls(window, *this, m_frame);
+    m_time = new TimeDisplay(window, *this, m_frame);
     m_frame->installEventFilter(this);
 
     const WindowActions& actions = window.actions();
@@ -85,6 +88,7 @@ void WaveArea::applyConfiguration(const Configuration& config)
     actions.get("view-segment-bar")->setChecked(m_options.selectionBar);
     actions.get("view-region-bar")->setChecked(m_options.regionBar);
     m_barLayout = BarLayout::forSwitches(m_options.selectionBar, m_options.regionBar);
+    m_time->applyConfiguration(config);
 }
 
 bool WaveArea::eventFilter(QObject* watched, QEvent* event)
@@ -203,6 +207,7 @@ void WaveArea::drawBars()
         QSize(m_strip->width(), std::max(1, m_strip->height())), renderOptions());
     m_barsBox->update();
     m_strip->update();
+    m_time->refresh();
 }
 
 void WaveArea::paintBars(QPainter& painter)
@@ -235,7 +240,9 @@ void WaveArea::layout()
     const SampleDocument& doc = m_window.document();
     const int width = std::max(1, m_frame->width() - 4);
     const bool strip = doc.documentPresent && doc.stereo();
-    m_strip->setGeometry(2, 2, width, strip ? kStripHeight : 0);
+    const int rulerHeight = m_time->rulerHeight();
+    m_time->ruler()->setGeometry(2, 2, width, std::max(1, rulerHeight));
+    m_strip->setGeometry(2, 2 + rulerHeight, width, strip ? kStripHeight : 0);
     m_strip->setVisible(strip);
     const int top = m_strip->y() + m_strip->height() + (doc.splitMode() ? 1 : 0);
     const int barsHeight = m_barLayout.stripHeight;

@@ -16,6 +16,7 @@ namespace sw {
 
 class Configuration;
 class LocatorControls;
+class TimeDisplay;
 class MainWindow;
 class WaveBox;
 
@@ -59,6 +60,7 @@ public:
     // The colour of the point lines and the add tool's hover line.
     QColor dividerColour() const;
     LocatorControls& locators() { return *m_locators; }
+    TimeDisplay& time() { return *m_time; }
 
     // The last button-down on the waveform, in its coordinates, and the zoom centre it gave
     // with the view of that moment; the bars and Ctrl+wheel set a centre of their own.
@@ -92,6 +94,7 @@ private:
     WaveBox* m_barsBox = nullptr;
     WaveBox* m_strip = nullptr;
     LocatorControls* m_locators = nullptr;
+    TimeDisplay* m_time = nullptr;
     QPoint m_lastPress;
     std::int64_t m_zoomCentre = 0;
     bool m_redrawInProgress = false;

@@ -119,6 +119,8 @@ void WindowActions::createViewActions()
     add("view-edit-toolbar", "&Edit Toolbar")->setCheckable(true);
     add("view-segment-bar", "Selection Bar", "Show or hide the segment bar")->setCheckable(true);
     add("view-region-bar", "Region bar", "Show or hide the region bar")->setCheckable(true);
+    add("view-time-ruler", "Time &Ruler", "Show or hide the time ruler above the waveform")
+        ->setCheckable(true);
     for (QAction* a :
         { add("view-left-channel", "&Left Channel", "Work on the left channel", "Ctrl+1"),
             add("view-right-channel", "&Right Channel", "Work on the right channel", "Ctrl+2") }) {

@@ -58,8 +58,8 @@ void WindowMenus::createMenuBar()
     view->setObjectName("menu-view");
     addAll(view, m_actions,
         { "view-file-toolbar", "view-edit-toolbar", nullptr, "view-segment-bar", "view-region-bar",
-            nullptr, "view-left-channel", "view-right-channel", nullptr, "view-sound-control-panel",
-            "view-work-from-top" });
+            "view-time-ruler", nullptr, "view-left-channel", "view-right-channel", nullptr,
+            "view-sound-control-panel", "view-work-from-top" });
 
     QMenu* process = bar->addMenu("&Process");
     process->setObjectName("menu-process");

@@ -25,7 +25,10 @@ WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevic
     m_engine.setSource(&doc.buffer);
     m_cursorTimer.setObjectName("cursorTimer");
     m_cursorTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_cursorTimer, &QTimer::timeout, this, [this] { m_transport.onCursorTimer(); });
+    connect(&m_cursorTimer, &QTimer::timeout, this, [this] {
+        m_transport.onCursorTimer();
+        emit cursorMoved();
+    });
     const Transport::ButtonId ids[4]
         = { Transport::Play, Transport::Loop, Transport::Selected, Transport::Stop };
     for (int i = 0; i < 4; ++i) {
@@ -135,8 +138,10 @@ void WindowTransport::transportChanged()
     }
     if (m_transport.timerRunning())
         m_cursorTimer.start(std::max(1, m_transport.timerInterval()));
-    else
+    else if (m_cursorTimer.isActive()) {
         m_cursorTimer.stop();
+        emit cursorMoved();
+    }
 }
 
 } // namespace sw

@@ -68,6 +68,10 @@ public:
     // The locators moved: a playing loop starts again on the new region.
     void restartLoop() { m_transport.restartLoop(); }
 
+signals:
+    // A timer tick moved the cursor, or the timer stopped.
+    void cursorMoved();
+
 private:
     int paintBoxWidth() const override;
     void restoreCursorColumn(std::uint32_t x, Rows rows) override;

@@ -2,14 +2,18 @@
 // events: the view, the zoom readout, the zoom items, the locators and the tempo after each.
 #include "WindowFixture.h"
 #include "app/LocatorControls.h"
+#include "app/TempoControls.h"
+#include "app/TimeDisplay.h"
 #include "app/WaveArea.h"
 #include "app/WindowTransport.h"
 #include "app/ZoomCommands.h"
 #include "document/Tempo.h"
 #include "view/ViewGeometry.h"
+#include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
@@ -399,6 +403,55 @@ TEST_F(WaveNavigationTest, WhileTheLoopPlays)
     EXPECT_TRUE(window().transport().waveAudio1().isPlaying());
     EXPECT_EQ(transport.loopRangeEnd(), std::int32_t(boundary(count - 1) & ~3u));
     trigger("play-stop");
+}
+
+} // namespace sw
+
+namespace sw {
+
+// The ruler above the waveform counts seconds, then bars once a tempo is known; the View
+// switch hides it and is stored. The status bar tells the time under the mouse and of the
+// playing cursor.
+TEST_F(WaveNavigationTest, TimeRulerAndTimeReadouts)
+{
+    openDemo(1);
+    const TimeRuler* ruler = child<TimeRuler>("timeRuler");
+    ASSERT_TRUE(ruler->isVisible());
+    EXPECT_LE(ruler->y() + ruler->height(), box()->y());
+    ASSERT_FALSE(ruler->ticks().empty());
+    EXPECT_EQ(QString::fromStdString(ruler->ticks().front().label).toDouble(), 0.0);
+    EXPECT_TRUE(ruler->ticks().front().major);
+
+    doc().bars = 2;
+    window().refreshTempoDisplay();
+    window().tempo().updateTempo();
+    ASSERT_NEAR(doc().tempo, 120.0, 0.01);
+    std::vector<std::string> labels;
+    for (const RulerTick& t : ruler->ticks())
+        if (t.major)
+            labels.push_back(t.label);
+    EXPECT_EQ(labels.front(), "1");
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "2"), labels.end());
+
+    // The demo lasts four seconds: the middle of the box is two seconds in.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(box()->width() / 2.0, 20),
+        box()->mapToGlobal(QPointF(box()->width() / 2.0, 20)), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(box(), &hover);
+    EXPECT_EQ(window().statusText(TimeDisplay::kMousePanel), "2.000 s");
+
+    trigger("play-loop");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window().statusText(TimeDisplay::kCursorPanel).startsWith("Cursor "); },
+        3000));
+    trigger("play-stop");
+    EXPECT_EQ(window().statusText(TimeDisplay::kCursorPanel), "");
+
+    const int top = box()->y();
+    trigger("view-time-ruler");
+    EXPECT_FALSE(ruler->isVisible());
+    EXPECT_LT(box()->y(), top) << "the waveform takes the ruler's place";
+    window().close();
+    EXPECT_EQ(store.readString(kConfigGroup, "ShowTimeRuler"), "false");
 }
 
 } // namespace sw
