@@ -1,5 +1,6 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
 // the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
+// zoomed in on a hit, the region bar dragged, the locators moved inside the sample;
 // the About box, two option dialogs and the Keymap settings with their limit warning.
 #include "app/FileChooser.h"
 #include "app/KeymapSettingsDialog.h"
@@ -8,14 +9,19 @@
 #include "app/QtMainThread.h"
 #include "app/SplashWindow.h"
 #include "app/StripSilenceDialog.h"
+#include "app/WaveArea.h"
+#include "app/ZoomCommands.h"
 #include "document/DemoLoop.h"
 #include "process/ProcessSettings.h"
 #include "util/RecordingPrompt.h"
+#include "view/ViewGeometry.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
 
@@ -120,6 +126,55 @@ int main(int argc, char** argv)
     window.findChild<QAction*>("view-segment-bar")->trigger();
     window.findChild<QAction*>("view-region-bar")->trigger();
     shoot(window, folder, "04-mono-bars-off");
+    window.findChild<QAction*>("view-segment-bar")->trigger();
+    window.findChild<QAction*>("view-region-bar")->trigger();
+
+    // Zoomed in six times (x64) on the fifth hit of the stereo loop.
+    openFile(stereo);
+    setSensitivity(window, 50);
+    waitIdle(window);
+    sw::WaveArea& area = window.waveArea();
+    const auto view
+        = [&] { return sw::ViewGeometry::of(window.document(), area.waveBox()->width()); };
+    const std::uint32_t hit
+        = window.document().boundaries[std::min(5u, window.document().boundaries.count())].position;
+    area.setZoomCentre(view().whole().zoomCentre(view().columnOf(hit)));
+    for (int i = 0; i < 6; ++i)
+        window.zoom().zoomIn();
+    shoot(window, folder, "09-zoomed-on-a-hit-x64");
+
+    // At x4, the visible region dragged along the region bar from the start to the middle.
+    window.zoom().zoomOneToOne();
+    area.setZoomCentre(0);
+    window.zoom().zoomIn();
+    window.zoom().zoomIn();
+    sw::WaveBox* bars = area.barsBox();
+    const int barY = bars->height() - 3;
+    const auto mouse = [&](QWidget* target, QEvent::Type type, Qt::MouseButton button, int x, int y,
+                           Qt::KeyboardModifiers modifiers = {}) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, target->mapToGlobal(at), button,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+            modifiers);
+        QApplication::sendEvent(target, &event);
+    };
+    mouse(bars, QEvent::MouseButtonPress, Qt::LeftButton, 20, barY);
+    for (int x = 40; x <= bars->width() / 2; x += 40)
+        mouse(bars, QEvent::MouseMove, Qt::LeftButton, x, barY);
+    mouse(bars, QEvent::MouseButtonRelease, Qt::LeftButton, bars->width() / 2, barY);
+    shoot(window, folder, "10-region-bar-dragged");
+
+    // Back at 1:1, the locators put around the middle bar with Ctrl+click below the bars.
+    window.zoom().zoomOneToOne();
+    QWidget* frame = window.findChild<QWidget*>("waveArea");
+    const int belowBars = bars->y() + bars->height() + 8;
+    const int boxLeft = area.waveBox()->x();
+    const int w = area.waveBox()->width();
+    mouse(frame, QEvent::MouseButtonRelease, Qt::LeftButton, boxLeft + w * 3 / 10, belowBars,
+        Qt::ControlModifier);
+    mouse(frame, QEvent::MouseButtonRelease, Qt::RightButton, boxLeft + w * 8 / 10, belowBars,
+        Qt::ControlModifier);
+    shoot(window, folder, "11-locators-inside");
     sw::SplashWindow about;
     about.show();
     waitIdle(window);
