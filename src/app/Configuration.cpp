@@ -167,6 +167,7 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     else
         enableUndo = false;
     one([&] { panelAtTop = r.flag("PanelAtTop", panelAtTop); });
+    one([&] { homePage = r.text("HomePage", homePage); });
     return opened;
 }
 
@@ -198,6 +199,7 @@ bool Configuration::write(ConfigStore& store) const
             put("File" + std::to_string(i + 1), recentFiles[i]);
         put("CPLoc", cpLoc);
         put("EditLoc", editLoc);
+        put("HomePage", homePage);
         const std::pair<const char*, int> numbers[] = { { "WaveID", waveId }, { "MinID", minId },
             { "MoutID", moutId }, { "MidiChannel", midiChannel }, { "Seconds", seconds },
             { "Buffers", buffers }, { "SDSOff", sdsOff }, { "Gapp", gapp }, { "THold", thold },

@@ -46,6 +46,8 @@ struct Configuration {
     // The time ruler above the waveform (View menu).
     bool showTimeRuler = true;
     int minId = 0, moutId = 0;
+    // Help > Home Page opens this address; empty means the manual's own front page.
+    std::string homePage;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

@@ -3,6 +3,8 @@
 #include "export/SaveNames.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -16,7 +18,40 @@ namespace {
             = QRegularExpression(R"(\*(\.[^ ;)]+)\)?\s*$)").match(filter);
         return m.hasMatch() ? m.captured(1) : QString();
     }
+
+    // Programs have no extension here to filter on: the execute permission decides.
+    class RunnableFilesOnly final : public QSortFilterProxyModel {
+    public:
+        using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    protected:
+        bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+        {
+            auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+            if (!files)
+                return true;
+            const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+            return info.isDir() || info.isExecutable();
+        }
+    };
 } // namespace
+
+QString FileChooser::chooseProgram(QWidget* parent, const QString& title, const QString& folder)
+{
+    return openFile(parent, title, folder, "All files (*)");
+}
+
+QString DialogFileChooser::chooseProgram(
+    QWidget* parent, const QString& title, const QString& folder)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setProxyModel(new RunnableFilesOnly(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
 
 FileChooser::SaveChoice FileChooser::saveFileAs(QWidget* parent, const SaveRequest& request)
 {

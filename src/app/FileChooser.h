@@ -35,6 +35,8 @@ public:
         = 0;
     // By default the plain save dialog, whose type stays the one selected at the start.
     virtual SaveChoice saveFileAs(QWidget* parent, const SaveRequest& request);
+    // A program to start: any file the user may run. By default the plain open dialog.
+    virtual QString chooseProgram(QWidget* parent, const QString& title, const QString& folder);
 };
 
 // The platform's standard file dialogs.
@@ -46,6 +48,8 @@ public:
         const QString& filter, const QString& defaultSuffix) override;
     // The file-name box follows the file type: its extension becomes the type's.
     SaveChoice saveFileAs(QWidget* parent, const SaveRequest& request) override;
+    // The dialog lists folders and the files this user may run, whatever their names.
+    QString chooseProgram(QWidget* parent, const QString& title, const QString& folder) override;
 };
 
 } // namespace sw

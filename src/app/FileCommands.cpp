@@ -8,13 +8,19 @@
 #include "app/TempoControls.h"
 #include "app/WaveArea.h"
 #include "app/WindowTransport.h"
+#include "app/RecentFilesMenu.h"
+#include "document/DemoLoop.h"
 #include "document/LoadMessages.h"
+#include "document/OpenDescription.h"
 #include "document/PointFile.h"
 #include "document/SampleLoader.h"
-#include "document/WaveProbe.h"
 #include "view/widgets/WaveBox.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <utility>
 
 namespace sw {
 
@@ -23,6 +29,7 @@ namespace {
     constexpr const char* kRevertQuestion
         = "Are you sure you wish to revert to the original sample?";
     constexpr const char* kReloadQuestion = "File has changed! Reload?";
+    constexpr const char* kIncorrectFormatMessage = "File is incorrect format\r\n";
     const QString kPointFilter = "Slicewright point files (*.voz)";
 
     QString folderOf(const QString& path)
@@ -42,24 +49,33 @@ FileCommands::FileCommands(MainWindow& window)
     window.onCommand("file-close", [this] { onClose(); });
 }
 
-bool FileCommands::probeAndReport(const QString& path)
+bool FileCommands::accept(const QString& path, Route route, LoadKind& kind)
 {
-    const ProbeResult probe = probeWaveFile(path.toStdString());
+    const OpenDescription d = describeForOpen(path.toStdString());
     UserPrompt& prompt = m_window.prompt();
-    if (!probe.exists) {
+    switch (d.action) {
+    case OpenDescription::Action::Load:
+        kind = LoadKind::AsItIs;
+        m_window.document().readOnly = d.probe.readOnly;
+        return true;
+    case OpenDescription::Action::LosslessCopy:
+        kind = LoadKind::ConvertedCopy;
+        return true;
+    case OpenDescription::Action::ConvertedCopy:
+        kind = LoadKind::ConvertedCopy;
+        return prompt.yesNo(UserPrompt::Icon::Question, d.question());
+    case OpenDescription::Action::Refuse:
+        break;
+    }
+    if (!d.probe.exists)
         prompt.warning(kFileNotFoundMessage);
-        return false;
-    }
-    if (probe.code == ProbeResult::Unreadable) {
+    else if (d.decoded)
+        prompt.warning(d.refusal); // what the decoder found, and why it cannot be a copy
+    else if (d.probe.code == ProbeResult::Unreadable)
         prompt.error(kUnableToLoadMessage);
-        return false;
-    }
-    if (probe.code == ProbeResult::NotPcm16) {
-        prompt.warning(kUnrecognisedTypeMessage);
-        return false;
-    }
-    m_window.document().readOnly = probe.readOnly;
-    return true;
+    else
+        prompt.warning(route == Route::Recent ? kIncorrectFormatMessage : kUnrecognisedTypeMessage);
+    return false;
 }
 
 void FileCommands::onOpen()
@@ -76,12 +92,19 @@ void FileCommands::onOpen()
     openPath(path);
 }
 
+bool FileCommands::openRoute(const QString& path, Route route)
+{
+    LoadKind kind = LoadKind::AsItIs;
+    if (!accept(path, route, kind))
+        return false;
+    loadFile(path, kind);
+    m_window.configuration().openDir = folderOf(path).toStdString();
+    return true;
+}
+
 void FileCommands::openPath(const QString& path)
 {
-    if (!probeAndReport(path))
-        return;
-    loadFile(path);
-    m_window.configuration().openDir = folderOf(path).toStdString();
+    openRoute(path, Route::Open);
 }
 
 void FileCommands::openAtStart(const QString& path)
@@ -92,14 +115,63 @@ void FileCommands::openAtStart(const QString& path)
         m_window.prompt().warning(kCommandLineMessage);
 }
 
-void FileCommands::loadFile(const QString& path)
+void FileCommands::openRecent(int index)
 {
+    const std::string path
+        = m_window.configuration().recentFiles.at(static_cast<std::size_t>(index));
+    if (path.empty() || !m_window.askSaveChanges())
+        return;
+    if (openRoute(QString::fromStdString(path), Route::Recent))
+        m_window.recentFiles().exchangeWithFirst(index);
+}
+
+void FileCommands::openDropped(const QString& path)
+{
+    if (!m_window.askSaveChanges())
+        return;
+    openRoute(path, Route::Drop);
+}
+
+void FileCommands::openDemo()
+{
+    if (!m_window.askSaveChanges())
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString path = QDir(folder).filePath("demo-loop.wav");
+    try {
+        QDir().mkpath(folder);
+        writeDemoLoop(path.toStdString());
+    } catch (const std::exception& e) {
+        m_window.prompt().error("Unable to write the demo loop to " + path.toStdString()
+            + ":\r\n" + e.what());
+        return;
+    }
+    m_demoStart = openRoute(path, Route::Open);
+}
+
+QString FileCommands::sourceOf(LoadKind& kind) const
+{
+    const QString own = QString::fromStdString(m_window.document().fileName);
+    if (m_sourceKind == LoadKind::ConvertedCopy && !QFileInfo::exists(own)) {
+        kind = LoadKind::ConvertedCopy;
+        return m_sourcePath;
+    }
+    kind = LoadKind::AsItIs;
+    return own;
+}
+
+void FileCommands::loadFile(const QString& path, LoadKind kind)
+{
+    m_sourcePath = path;
+    m_sourceKind = kind;
     m_fileDate = QFileInfo(path).lastModified();
     m_window.enterBusy();
     m_loading = true;
     m_window.setStatus(1, "Loading...");
     m_window.waveArea().showLoading();
-    Worker::launch(std::make_unique<LoadThread>(*this, m_window, m_window.mainThread(), path));
+    Worker::launch(
+        std::make_unique<LoadThread>(*this, m_window, m_window.mainThread(), path, kind));
+    m_window.recentFiles().offer(path.toStdString());
 }
 
 void FileCommands::loadPrepare(const QString& path)
@@ -122,14 +194,15 @@ void FileCommands::loadPrepare(const QString& path)
     doc.fileName = path.toStdString();
 }
 
-void FileCommands::loadFinish(const std::string& failure)
+void FileCommands::loadFinish(const LoadOutcome& outcome)
 {
     SampleDocument& doc = m_window.document();
-    if (!failure.empty()) {
+    if (!outcome.ok) {
         closeDocument(doc);
         m_loading = false;
+        m_demoStart = false;
         m_window.leaveBusy();
-        m_window.prompt().error(failure);
+        m_window.prompt().error(outcome.error);
         m_window.updateTitle();
         m_window.setStatus(1, "No File Loaded");
         m_window.setRebuild();
@@ -152,9 +225,22 @@ void FileCommands::loadFinish(const std::string& failure)
     m_window.transport().documentLoaded();
     m_window.tempo().showBarsAndBeats();
     m_window.tempo().updateTempo();
+    if (!outcome.conversion.empty())
+        m_window.setStatus(0, QString::fromStdString(outcome.conversion));
+    if (std::exchange(m_demoStart, false))
+        applyDemoStart();
     doc.busy = false; // the search takes over the locked window
     m_window.setRebuild();
     m_window.waveArea().resetPointLimitWarning();
+}
+
+void FileCommands::applyDemoStart()
+{
+    SampleDocument& doc = m_window.document();
+    doc.bars = DemoLoop::kBars;
+    m_window.slicing().showSliderAt(SampleDocument::kSliderMax / 2 + 1);
+    m_window.tempo().showBarsAndBeats();
+    m_window.tempo().updateTempo();
 }
 
 void FileCommands::loadEnded()
@@ -191,7 +277,13 @@ void FileCommands::onRevert()
 {
     if (!m_window.prompt().yesNo(UserPrompt::Icon::Warning, kRevertQuestion))
         return;
-    openPath(QString::fromStdString(m_window.document().fileName));
+    // A copy the user agreed to once is converted again without asking.
+    LoadKind kind = LoadKind::AsItIs;
+    const QString path = sourceOf(kind);
+    if (kind == LoadKind::ConvertedCopy)
+        loadFile(path, kind);
+    else
+        openPath(path);
 }
 
 void FileCommands::onSavePoints()

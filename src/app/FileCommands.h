@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+
 namespace sw {
 
 class MainWindow;
@@ -16,6 +18,17 @@ class FileCommands final : public QObject {
 public:
     explicit FileCommands(MainWindow& window);
 
+    // How a path reached the window: the messages of a refused file differ.
+    enum class Route { Open, Recent, Drop };
+    // What the load worker does with the path.
+    enum class LoadKind { AsItIs, ConvertedCopy };
+    // What the worker reports back.
+    struct LoadOutcome {
+        bool ok = false;
+        std::string error; // the message of a failed load
+        std::string conversion; // the status line of a converted copy
+    };
+
     void onOpen();
     void onClose();
     void onRevert();
@@ -25,25 +38,41 @@ public:
     void openPath(const QString& path);
     // The file named on the command line, once the window is on the screen.
     void openAtStart(const QString& path);
+    // File > Reopen > item (0 is the first).
+    void openRecent(int index);
+    // The first of the files dropped on the window.
+    void openDropped(const QString& path);
+    // The program's own demo loop with its two bars and the slider half way, so that slices
+    // and a tempo show at once.
+    void openDemo();
     bool loadInProgress() const { return m_loading; }
 
     // The load worker's steps, on the main thread.
     void loadPrepare(const QString& path);
-    // failure: the message of a load that could not read the file; empty when it did.
-    void loadFinish(const std::string& failure);
+    void loadFinish(const LoadOutcome& outcome);
     void loadEnded();
 
     void applicationActivated();
     void applicationDeactivated();
 
 private:
-    bool probeAndReport(const QString& path);
-    void loadFile(const QString& path);
+    // The accept test with the route's messages, and the question before a converted copy.
+    // False when nothing is to be loaded.
+    bool accept(const QString& path, Route route, LoadKind& kind);
+    bool openRoute(const QString& path, Route route);
+    void loadFile(const QString& path, LoadKind kind);
+    // The file a revert or a reload reads: the document's own, or for a copy never saved the
+    // original it was converted from.
+    QString sourceOf(LoadKind& kind) const;
+    void applyDemoStart();
 
     MainWindow& m_window;
     QDateTime m_fileDate;
+    QString m_sourcePath;
+    LoadKind m_sourceKind = LoadKind::AsItIs;
     bool m_loading = false;
     bool m_reopenDevice = false;
+    bool m_demoStart = false;
 };
 
 } // namespace sw

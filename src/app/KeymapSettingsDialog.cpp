@@ -1,5 +1,6 @@
 #include "app/KeymapSettingsDialog.h"
 
+#include "app/HelpTopics.h"
 #include "app/UpDown.h"
 
 #include <QCheckBox>
@@ -113,8 +114,13 @@ void KeymapSettingsDialog::createControls()
     m_okButton->setDefault(true);
     m_cancelButton = new QPushButton("Cancel", this);
     m_cancelButton->setObjectName("cancelButton");
+    auto* help = new QPushButton("Help", this);
+    help->setObjectName("helpButton");
+    help->setAutoDefault(false);
     buttons->addWidget(m_okButton);
     buttons->addWidget(m_cancelButton);
+    buttons->addWidget(help);
+    connect(help, &QPushButton::clicked, this, [this] { requestHelp(m_helpTopic); });
     outer->addLayout(buttons);
 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -138,6 +144,7 @@ void KeymapSettingsDialog::createControls()
 bool KeymapSettingsDialog::run(std::uint32_t sampleCount, bool forTemplate, bool needsNotes)
 {
     m_needsNotes = needsNotes;
+    sw::setHelpTopic(this, m_helpTopic); // F1 opens the same page as the button
     m_pendingCount = sampleCount;
     m_pendingForTemplate = forTemplate;
     return exec() == QDialog::Accepted;

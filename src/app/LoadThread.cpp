@@ -3,31 +3,40 @@
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
 #include "app/WaveArea.h"
+#include "document/ConvertedLoad.h"
+#include "document/OpenDescription.h"
 #include "document/SampleLoader.h"
 
 #include <new>
 
 namespace sw {
 
-LoadThread::LoadThread(
-    FileCommands& commands, MainWindow& window, MainThread& mainThread, QString path)
+LoadThread::LoadThread(FileCommands& commands, MainWindow& window, MainThread& mainThread,
+    QString path, FileCommands::LoadKind kind)
     : Worker(mainThread)
     , m_commands(commands)
     , m_window(window)
     , m_path(std::move(path))
+    , m_kind(kind)
 {
 }
 
 void LoadThread::Execute()
 {
     Synchronize([this] { m_commands.loadPrepare(m_path); });
-    std::string failure;
+    FileCommands::LoadOutcome outcome { true, {}, {} };
+    SampleDocument& doc = m_window.document();
     try {
-        readSampleData(m_window.document(), m_path.toStdString());
+        if (m_kind == FileCommands::LoadKind::ConvertedCopy)
+            outcome.conversion = conversionStatus(loadConvertedDocument(
+                doc, m_path.toStdString(), m_window.configuration().setOneBar));
+        else
+            readSampleData(doc, m_path.toStdString());
     } catch (const LoadError& e) {
-        failure = e.what();
+        outcome.ok = false;
+        outcome.error = e.what();
     }
-    if (failure.empty()) {
+    if (outcome.ok) {
         try {
             // the window is busy: nothing else touches the renderer meanwhile
             m_window.waveArea().renderer().summarise(m_window.document());
@@ -35,7 +44,7 @@ void LoadThread::Execute()
             // the first picture makes the summary itself
         }
     }
-    Synchronize([this, &failure] { m_commands.loadFinish(failure); });
+    Synchronize([this, &outcome] { m_commands.loadFinish(outcome); });
 }
 
 void LoadThread::OnTerminate()

@@ -3,7 +3,13 @@
 #include "app/Artwork.h"
 #include "app/ChannelControls.h"
 #include "app/EditCommands.h"
+#include "app/DropTarget.h"
 #include "app/FileCommands.h"
+#include "app/HelpCommands.h"
+#include "app/HelpTopics.h"
+#include "app/PreferencesCommand.h"
+#include "app/RecentFilesMenu.h"
+#include "app/ShellCommands.h"
 #include "app/ProcessMenu.h"
 #include "app/RegionBarControl.h"
 #include "app/SaveCommands.h"
@@ -26,6 +32,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -81,6 +90,17 @@ void MainWindow::createContents()
     m_slicing = new SliceControls(*this, *m_toolbars);
     m_channels = new ChannelControls(*this, *m_toolbars);
     m_fileCommands = new FileCommands(*this);
+    m_recentFiles = new RecentFilesMenu(*this);
+    m_preferences = new PreferencesCommand(*this);
+    m_shell = new ShellCommands(*this);
+    m_help = new HelpCommands(*this, m_services.manualFolder);
+    setHelpTopic(this, HelpTopic::MainWindow);
+    {
+        WaveBox* box = waveBox();
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
+            m_menus->waveContextMenu()->popup(box->mapToGlobal(at));
+        });
+    }
     m_toolbars->connectVisibility([this] {
         if (!m_creating)
             m_waveArea->layout();
@@ -176,11 +196,7 @@ void MainWindow::applyConfiguration()
 {
     m_waveArea->applyConfiguration(m_config);
     m_actions->get("view-work-from-top")->setChecked(m_config.panelAtTop);
-    for (int i = 0; i < WindowActions::kRecentFiles; ++i) {
-        QAction* item = m_actions->get(WindowActions::recentFileId(i));
-        item->setText(QString::fromStdString(m_config.recentFiles[i]));
-        item->setVisible(!m_config.recentFiles[i].empty());
-    }
+    m_recentFiles->refresh();
     if (m_config.max)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -201,18 +217,13 @@ void MainWindow::onFirstShow()
     } catch (const ConfigError&) {
         // the toolbars keep their default places
     }
-    for (QAction* t : m_actions->rightButtonTools())
-        t->setVisible(!m_config.oldRmb);
-    if (m_config.oldRmb) {
-        WaveBox* box = waveBox();
-        box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
-            m_menus->waveContextMenu()->popup(box->mapToGlobal(at));
-        });
-    }
+    applyRightButtonMode(m_config.oldRmb);
+    setAcceptDrops(true);
     m_toolbars->syncViewItems();
     m_waveArea->layout();
-    if (!m_startupFile.isEmpty()) {
+    if (m_startWithDemo) {
+        QTimer::singleShot(0, this, [this] { m_fileCommands->openDemo(); });
+    } else if (!m_startupFile.isEmpty()) {
         const QString path = m_startupFile;
         QTimer::singleShot(0, this, [this, path] { m_fileCommands->openAtStart(path); });
     } else if (m_config.showOpenDialog) {
@@ -250,6 +261,33 @@ void MainWindow::onClosed()
     } catch (const ConfigError&) {
         // the toolbar layout is not worth a second message
     }
+}
+
+void MainWindow::applyRightButtonMode(bool oldRightButton)
+{
+    for (QAction* t : m_actions->rightButtonTools())
+        t->setVisible(!oldRightButton);
+    waveBox()->setContextMenuPolicy(
+        oldRightButton ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFile(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(*event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drop ends first: the file manager waits for it while the save prompt is up.
+    QTimer::singleShot(0, this, [this, path] {
+        if (idle())
+            m_fileCommands->openDropped(path);
+    });
 }
 
 void MainWindow::rememberGeometry()

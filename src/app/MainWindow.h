@@ -20,6 +20,10 @@ class ChannelControls;
 class EditCommands;
 class FileChooser;
 class FileCommands;
+class HelpCommands;
+class PreferencesCommand;
+class RecentFilesMenu;
+class ShellCommands;
 class ProcessMenu;
 class SaveCommands;
 class SliceControls;
@@ -52,6 +56,8 @@ public:
         WaveOutDevice* waveOut = nullptr;
         // The system has no sound output: said once at the first showing.
         bool soundCardMissing = false;
+        // The folder of the user manual (its index.html); empty when it is not installed.
+        QString manualFolder {};
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -59,6 +65,8 @@ public:
 
     // The file named on the command line, opened at the first showing.
     void setStartupFile(const QString& path) { m_startupFile = path; }
+    // Start on the demo loop instead (--demo).
+    void setStartWithDemo() { m_startWithDemo = true; }
     // Opens a path as File > Open does after its dialog: accept test, messages, load.
     void openPath(const QString& path);
 
@@ -100,6 +108,11 @@ public:
     void setRebuild();
     // The window's size and place, remembered for the next start while it is normal.
     void rememberGeometry();
+    // The older right button: the four edit tools go and a right click opens the
+    // waveform's menu by itself.
+    void applyRightButtonMode(bool oldRightButton);
+    // A sound card plays (not the silent stand-in of a machine without one).
+    bool soundCardPresent() const { return m_services.waveOut != nullptr; }
 
     SampleDocument& document() { return m_doc; }
     UndoRecord& undoRecord() { return m_undo; }
@@ -122,12 +135,18 @@ public:
     WindowTransport& transport() { return *m_transport; }
     WaveTools& tools() { return *m_tools; }
     ZoomCommands& zoom() { return *m_zoom; }
+    WindowToolbars& toolbars() { return *m_toolbars; }
+    RecentFilesMenu& recentFiles() { return *m_recentFiles; }
+    HelpCommands& help() { return *m_help; }
+    ShellCommands& shell() { return *m_shell; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -150,6 +169,10 @@ private:
     WaveArea* m_waveArea = nullptr;
     ZoomCommands* m_zoom = nullptr;
     FileCommands* m_fileCommands = nullptr;
+    RecentFilesMenu* m_recentFiles = nullptr;
+    PreferencesCommand* m_preferences = nullptr;
+    ShellCommands* m_shell = nullptr;
+    HelpCommands* m_help = nullptr;
     SliceControls* m_slicing = nullptr;
     TempoControls* m_tempo = nullptr;
     ChannelControls* m_channels = nullptr;
@@ -166,6 +189,7 @@ private:
     bool m_shown = false;
     bool m_terminating = false;
     QString m_startupFile;
+    bool m_startWithDemo = false;
 };
 
 } // namespace sw

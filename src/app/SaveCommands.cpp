@@ -3,7 +3,8 @@
 #include "app/FileChooser.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/MainWindow.h"
-#include "app/RecentFiles.h"
+#include "app/HelpTopics.h"
+#include "app/RecentFilesMenu.h"
 #include "app/WindowActions.h"
 #include "app/WindowTransport.h"
 #include "document/Tempo.h"
@@ -236,7 +237,7 @@ void SaveCommands::onSaveSegments()
     SampleDocument& doc = m_window.document();
     if (!doc.documentPresent)
         return;
-    m_keymapDialog->setHelpTopic(3);
+    m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
     if (!m_keymapDialog->run(doc.countRegionPoints(), false, false))
         return;
     const QString path = askWaveName(QString::fromStdString(doc.fileName));
@@ -287,7 +288,7 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
         if (command == SaveCommand::SaveAs) {
             doc.fileName = chosenBase(chosenName) + m_writer.extension();
             doc.readOnly = false;
-            addRecentFile(doc.fileName);
+            m_window.recentFiles().offer(doc.fileName);
         }
         doc.modified = false;
         m_window.updateTitle();
@@ -323,17 +324,6 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
     }
 }
 
-void SaveCommands::addRecentFile(const std::string& path)
-{
-    RecentFileList& list = m_window.configuration().recentFiles;
-    offerRecentFile(list, path);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        QAction* item = m_window.findChild<QAction*>(WindowActions::recentFileId(i));
-        item->setText(QString::fromStdString(list[i]));
-        item->setVisible(!list[i].empty());
-    }
-}
-
 bool SaveCommands::saveForPrompt()
 {
     if (!m_window.findChild<QAction*>("file-save")->isEnabled() || !idle())
@@ -361,7 +351,7 @@ void SaveCommands::saveTemplate(bool combined)
     SampleDocument& doc = m_window.document();
     if (!doc.documentPresent)
         return;
-    m_keymapDialog->setHelpTopic(13);
+    m_keymapDialog->setHelpTopic(HelpTopic::TemplateKeymap);
     if (!checkTempoBeforeCut(doc, m_prompt))
         return;
     m_window.refreshTempoDisplay();
@@ -412,7 +402,7 @@ void SaveCommands::saveBank(bool keymapShown)
         return;
     if (!keymapShown) {
         m_bankName = QString::fromStdString(doc.fileName);
-        m_keymapDialog->setHelpTopic(3);
+        m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
         if (!m_keymapDialog->run(doc.countRegionPoints(), false))
             return;
     }

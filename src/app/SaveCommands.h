@@ -86,7 +86,6 @@ private:
 
     void begin(const QString& status);
     void end();
-    void addRecentFile(const std::string& path);
 
     MainWindow& m_window;
     UserPrompt& m_prompt;

@@ -86,6 +86,17 @@ void SliceControls::resetSlider()
     m_percentLabel->setText("0%");
 }
 
+void SliceControls::showSliderAt(int position)
+{
+    {
+        const QSignalBlocker block(m_slider);
+        m_slider->setValue(position);
+    }
+    m_window.document().setSliderPosition(m_slider->value());
+    m_percentLabel->setText(
+        QString::fromStdString(SampleDocument::sensitivityLabel(m_slider->value())));
+}
+
 void SliceControls::setEnabled(bool enabled)
 {
     m_slider->setEnabled(enabled);

@@ -25,6 +25,8 @@ public:
     void onSensitivityChanged();
     // Back to no slices shown: the slider at 0 without moving the threshold.
     void resetSlider();
+    // The slider and the threshold at a position, without a redraw (a load's start).
+    void showSliderAt(int position);
     void setEnabled(bool enabled);
 
     // One search at a time; the window is busy while it runs.

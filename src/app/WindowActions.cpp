@@ -79,7 +79,7 @@ void WindowActions::createFileActions()
         add("file-save-points", "Save &Point File", "Save the slice points to a point file"));
     m_documentActions.push_back(add("file-revert", "&Revert", "Revert to the sample on disk"));
     m_documentActions.push_back(add("file-close", "C&lose", "Close the sample"));
-    pending("file-preferences", "Opt&ions", "Preferences");
+    add("file-preferences", "Opt&ions", "Preferences|Change the settings of Slicewright");
     add("file-exit", "E&xit", "Quit Slicewright", "Alt+F4");
 }
 
@@ -107,7 +107,8 @@ void WindowActions::createEditActions()
     add("edit-add-at-current-length", "Add At Current Length",
         "Grid points and added points take the current sensitivity")
         ->setCheckable(true);
-    pending("edit-externally", "Edit externally...", "Open the sample in the external editor");
+    m_documentActions.push_back(
+        add("edit-externally", "Edit externally...", "Open the sample in the external editor"));
     // Keys without a menu item.
     add("edit-silence", "Silence", {}, "Del");
     add("edit-reverse", "Reverse", {}, "Ins");
@@ -128,7 +129,7 @@ void WindowActions::createViewActions()
         a->setChecked(true);
         a->setEnabled(false);
     }
-    pending("view-sound-control-panel", "Soun&dcard Control Panel...",
+    add("view-sound-control-panel", "Soun&dcard Control Panel...",
         "Mixer|Open the sound control panel", "Ctrl+P");
     QAction* fromTop = add("view-work-from-top", "Work from top");
     fromTop->setCheckable(true);
@@ -182,9 +183,11 @@ void WindowActions::createOtherActions()
         ->setIcon(Artwork::icon(I::Transfer));
     pending("sampler-profiles", "&Profile Manager", "View profile manager", "Ctrl+D");
 
-    pending("help-contents", "&Help (F1)", "View help file", "F1");
-    pending("help-tips", "&Tips", "Tips");
-    pending("help-home-page", "&Slicewright Home Page", "Visit the home page");
+    // F1 itself opens the page of whatever has the focus (see HelpCommands).
+    add("help-contents", "&Help (F1)", "View help file");
+    add("help-tips", "&Tips", "Tips");
+    add("help-home-page", "&Slicewright Home Page", "Visit the home page");
+    add("help-demo-loop", "Open the &Demo Loop", "Open the program's own demo loop");
     add("help-about", "&About Slicewright...", "About Slicewright");
 
     // Keys of the tempo and sensitivity dialogs.

@@ -67,7 +67,9 @@ int main(int argc, char** argv)
     sw::MainWindow window({ config, prompt, mainThread, files, sw::platformDefaults(),
         soundCardFound ? &soundCard : nullptr, !soundCardFound });
     prompt.setParent(&window);
-    if (!args.empty())
+    if (!args.empty() && args[0] == "--demo")
+        window.setStartWithDemo();
+    else if (!args.empty())
         window.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));
 
     splash->hide();

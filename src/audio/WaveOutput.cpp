@@ -56,6 +56,21 @@ void WaveOutput::setProductName(const std::string& value)
     }
 }
 
+std::vector<std::string> WaveOutput::deviceNames() const
+{
+    std::vector<std::string> names;
+    const int count = m_device.deviceCount();
+    if (count <= 0)
+        return names;
+    for (int id = WaveOutDevice::kDefaultDevice; id < count; ++id) {
+        std::string name;
+        names.push_back(
+            m_device.productName(id, name) == WaveOutDevice::Ok ? name.substr(0, kNameLength)
+                                                                : std::string());
+    }
+    return names;
+}
+
 void WaveOutput::setSeconds(int seconds)
 {
     m_seconds = std::clamp(seconds, 1, kMaxSeconds);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -43,6 +44,9 @@ public:
     std::function<void(WaveOutput& sender, const std::string& text)> onStreamFailed;
 
     const std::string& mapperName() const { return m_mapperName; }
+    // The product names of the system's default device and of every device in order (list
+    // index = device number + 1); empty when the system has no device.
+    std::vector<std::string> deviceNames() const;
 
     // Whole seconds of audio per buffer, 1 to kMaxSeconds.
     void setSeconds(int seconds);

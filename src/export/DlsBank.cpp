@@ -50,6 +50,7 @@ void DlsBank::fileWritten(const std::string& path, UserPrompt& prompt) const
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     switch (m_notifier->notifyNewInstrument(ec ? path : full.string())) {
     case GigaNotifier::Result::Notified:
+    case GigaNotifier::Result::NotOnThisSystem:
         break;
     case GigaNotifier::Result::LibraryMissing:
         prompt.error(kLibraryMissing);

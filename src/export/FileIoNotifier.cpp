@@ -6,6 +6,8 @@ namespace sw {
 
 GigaNotifier::Result FileIoNotifier::notifyNewInstrument(const std::string& path)
 {
+    if (m_library.empty())
+        return Result::NotOnThisSystem;
     void* library = dlopen(m_library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return Result::LibraryMissing;

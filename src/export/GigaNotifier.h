@@ -9,7 +9,8 @@ namespace sw {
 // for the library.
 class GigaNotifier {
 public:
-    enum class Result { Notified, LibraryMissing, EntryMissing };
+    // NotOnThisSystem: the library exists only for Windows; there is nothing to tell.
+    enum class Result { Notified, LibraryMissing, EntryMissing, NotOnThisSystem };
 
     virtual ~GigaNotifier() = default;
 

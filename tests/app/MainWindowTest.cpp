@@ -97,9 +97,11 @@ TEST_F(MainWindowTest, OpeningAFileSetsTitleStatusAndCommands)
 
 TEST_F(MainWindowTest, RefusedFilesShowTheirMessages)
 {
-    const std::string eightBit = dir.file("eight.wav");
-    test::writeBytes(
-        eightBit, test::buildWav({ .channels = 1, .bits = 8, .rawData = test::Bytes(100, 128) }));
+    // A format code neither the reader nor the decoder knows.
+    const std::string unknown = dir.file("unknown.wav");
+    test::writeBytes(unknown,
+        test::buildWav(
+            { .channels = 1, .formatTag = 0x4242, .samples = test::testSignal(100, 1) }));
     const std::string junk = dir.file("junk.wav");
     test::writeBytes(junk, test::Bytes(300, 7));
     const struct {
@@ -107,7 +109,7 @@ TEST_F(MainWindowTest, RefusedFilesShowTheirMessages)
         UserPrompt::Icon icon;
         const char* text;
     } cases[] = {
-        { eightBit, UserPrompt::Icon::Warning,
+        { unknown, UserPrompt::Icon::Warning,
             "File type is unrecognised;\r\nMust be 16bit uncompressed format" },
         { junk, UserPrompt::Icon::Error,
             "Unable to load file;\r\n\r\nFile is corrupted or is in an unrecognised format." },

@@ -390,7 +390,7 @@ TEST_F(SaveCommandsTest, SoundBankFormatFollowsTheExtension)
     } table[] = {
         { "bank.sf2", "Saving SoundFont...", "sfbk", {} },
         { "bank.dls", "Saving DLS file...", "DLS ", {} },
-        { "bank.gig", "Saving GIG file...", "DLS ", { DlsBank::kLibraryMissing } },
+        { "bank.gig", "Saving GIG file...", "DLS ", {} }, // no GigaSampler to tell here
         { "bank.bnk", "Saving SoundFont...", "sfbk", {} },
     };
     for (const auto& t : table) {

@@ -1,11 +1,15 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
 // the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
 // zoomed in on a hit, the region bar dragged, the locators moved inside the sample;
-// the About box, two option dialogs and the Keymap settings with their limit warning.
+// the About box, two option dialogs, the Keymap settings with their limit warning, the three
+// pages of the Preferences and the help window.
 #include "app/FileChooser.h"
+#include "app/HelpCommands.h"
+#include "app/HelpWindow.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/MainWindow.h"
 #include "app/NormaliseDialog.h"
+#include "app/PreferencesDialog.h"
 #include "app/QtMainThread.h"
 #include "app/SplashWindow.h"
 #include "app/StripSilenceDialog.h"
@@ -23,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <iostream>
@@ -90,7 +95,8 @@ int main(int argc, char** argv)
     sw::PlatformDefaults defaults { QDir::homePath().toStdString(), "" };
     defaults.width = 1180;
     defaults.height = 720;
-    sw::MainWindow window({ store, prompt, mainThread, files, defaults });
+    sw::MainWindow window({ store, prompt, mainThread, files, defaults, nullptr, false,
+        SLICEWRIGHT_SOURCE_DIR "/docs/manual" });
     window.show();
     shoot(window, folder, "00-no-document");
 
@@ -199,6 +205,29 @@ int main(int argc, char** argv)
     });
     keymap.run(100, false);
     std::cout << (folder + "/08-keymap-warning.png").toStdString() << "\n";
+    // The Preferences as File > Options shows them, on a machine with two outputs.
+    sw::PreferenceValues values;
+    values.colours = window.configuration().colours;
+    values.controlPanel = "/usr/bin/pavucontrol";
+    values.editor = "/usr/bin/audacity";
+    sw::PreferencesDialog preferences(values,
+        { "Default Output (Built-in Audio)", "Built-in Audio Analog Stereo", "USB Audio" },
+        10, 10, files, &window);
+    auto* pages = preferences.findChild<QTabWidget*>("preferencePages");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        dialogShot(preferences,
+            QString("09-preferences-%1").arg(pages->tabText(page).toLower()).toLatin1().constData());
+    }
+    // The help window at the page of the open dialog.
+    window.findChild<QAction*>("help-contents")->trigger();
+    if (sw::HelpWindow* help = window.help().helpWindow()) {
+        help->showTarget("menus.html#open-dialog");
+        waitIdle(window);
+        help->grab().save(folder + "/11-help-window.png");
+        std::cout << (folder + "/11-help-window.png").toStdString() << "\n";
+        help->close();
+    }
     for (const auto& entry : prompt.entries())
         std::cout << "prompt: " << entry.text << "\n";
     window.document().modified = false;

@@ -75,8 +75,9 @@ protected:
     MainWindow& window()
     {
         if (!form) {
-            form = std::make_unique<MainWindow>(MainWindow::Services {
-                store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
+            form = std::make_unique<MainWindow>(MainWindow::Services { store, prompt,
+                mainThread, files, PlatformDefaults { dir.path(), "" }, output, false,
+                manualFolder() });
             form->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
             settle();
@@ -140,7 +141,12 @@ protected:
         return path;
     }
 
+    // The manual of the source tree.
+    static QString manualFolder() { return SLICEWRIGHT_SOURCE_DIR "/docs/manual"; }
+
     test::ScratchDir dir;
+    // The sound output of the window; without one it plays on its silent stand-in.
+    WaveOutDevice* output = nullptr;
     MemoryConfigStore store;
     RecordingPrompt prompt;
     QtMainThread mainThread;

@@ -244,8 +244,8 @@ TEST(ExportCommand, WritesTemplatesAndBanksPerChannel)
 
 namespace sw {
 
-// The other bank formats by extension: GigaSampler notes the missing vendor library on
-// standard error and succeeds, DLS writes a file per channel in split mode, and a Pinnacle
+// The other bank formats by extension: GigaSampler succeeds without a word about the vendor
+// library, which no system but Windows has; DLS writes a file per channel in split mode, and a Pinnacle
 // bank follows the segment files it refers to by full path.
 TEST(ExportCommand, WritesDlsGigaSamplerAndPinnacleBanks)
 {
@@ -254,7 +254,7 @@ TEST(ExportCommand, WritesDlsGigaSamplerAndPinnacleBanks)
         = runSlicewright("export " + quote(demo.path) + " --bank " + quote(demo.dir.file("k.gig")));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, demo.dir.file("k.gig") + "\n");
-    EXPECT_EQ(r.err, "Dll not found - please reinstall Slicewright!\n");
+    EXPECT_EQ(r.err, "");
 
     r = runSlicewright(
         "export " + quote(demo.path) + " --split --bank " + quote(demo.dir.file("k.dls")));

@@ -406,6 +406,7 @@ TEST(DlsBank, NotificationProblemsAreReportedOnce)
         const char* message;
     } cases[] = {
         { GigaNotifier::Result::Notified, nullptr },
+        { GigaNotifier::Result::NotOnThisSystem, nullptr },
         { GigaNotifier::Result::LibraryMissing, "Dll not found - please reinstall Slicewright!" },
         { GigaNotifier::Result::EntryMissing, "Error - please reinstall Slicewright!" },
     };

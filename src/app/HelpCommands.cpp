@@ -1,0 +1,108 @@
+#include "app/HelpCommands.h"
+
+#include "app/FileCommands.h"
+#include "app/HelpTopics.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/WindowActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QUrl>
+
+namespace sw {
+
+HelpCommands::HelpCommands(MainWindow& window, QString manualFolder)
+    : QObject(&window)
+    , m_window(window)
+    , m_folder(std::move(manualFolder))
+{
+    connect(window.actions().get("help-contents"), &QAction::triggered, this,
+        [this] { showTopic(HelpTopic::Contents); });
+    connect(window.actions().get("help-tips"), &QAction::triggered, this,
+        [this] { showTopic(HelpTopic::Tips); });
+    connect(window.actions().get("help-home-page"), &QAction::triggered, this,
+        &HelpCommands::onHomePage);
+    window.onCommand("help-demo-loop", [this] { m_window.fileCommands().openDemo(); });
+    qApp->installEventFilter(this);
+}
+
+HelpWindow* HelpCommands::helpWindow() const
+{
+    return m_dialogHelp ? m_dialogHelp.data() : m_help.data();
+}
+
+void HelpCommands::showTopic(int topic)
+{
+    QString target = helpTopicTarget(topic);
+    if (target.isEmpty())
+        target = helpTopicTarget(HelpTopic::Contents);
+    HelpWindow* help = nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != m_help && modal->window() != m_help) {
+        if (!m_dialogHelp || m_dialogHelp->parentWidget() != modal) {
+            delete m_dialogHelp;
+            m_dialogHelp = new HelpWindow(m_folder, modal);
+            m_dialogHelp->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        help = m_dialogHelp;
+    } else {
+        if (!m_help)
+            m_help = new HelpWindow(m_folder, &m_window);
+        help = m_help;
+    }
+    help->showTarget(target);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void HelpCommands::onHomePage()
+{
+    const QString address = QString::fromStdString(m_window.configuration().homePage).trimmed();
+    if (address.isEmpty()) {
+        showTopic(HelpTopic::Contents);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromUserInput(address)))
+        m_window.prompt().error("Error opening homepage\r\nPlease check that a web browser is "
+                                "installed.\r\nThe address to visit is "
+            + address.toStdString());
+}
+
+int HelpCommands::topicFor(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (const int topic = helpTopicOf(o); topic >= 0)
+            return topic;
+    }
+    return HelpTopic::Contents;
+}
+
+bool HelpCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == HelpRequestEvent::eventType()) {
+        showTopic(static_cast<HelpRequestEvent*>(event)->topic());
+        return true;
+    }
+    const bool keyEvent
+        = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (!keyEvent || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1
+        || static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+        return QObject::eventFilter(watched, event);
+    // F1 is taken here, before any shortcut, so that it knows where it was pressed.
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride)
+        return true;
+    const QObject* over = watched;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        over = popup;
+        popup->close();
+    }
+    showTopic(topicFor(over));
+    return true;
+}
+
+} // namespace sw

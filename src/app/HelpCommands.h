@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace sw {
+
+class HelpWindow;
+class MainWindow;
+
+// The Help menu and F1: the manual in the help window at the topic of the menu, dialog or
+// window that has the focus; Tips; the home page; the demo loop. Help buttons anywhere ask
+// for their topic through requestHelp().
+class HelpCommands final : public QObject {
+    Q_OBJECT
+public:
+    // manualFolder: the folder of the manual's index.html.
+    HelpCommands(MainWindow& window, QString manualFolder);
+
+    void showTopic(int topic);
+    void onHomePage();
+    // The help window last shown, or null.
+    HelpWindow* helpWindow() const;
+    // The topic F1 opens over a widget: the nearest one up its parents that has one.
+    static int topicFor(const QObject* object);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MainWindow& m_window;
+    QString m_folder;
+    QPointer<HelpWindow> m_help;
+    // A modal dialog blocks every other window: its help opens as a window of the dialog.
+    QPointer<HelpWindow> m_dialogHelp;
+};
+
+} // namespace sw

@@ -1,0 +1,101 @@
+#include "app/PreferencesCommand.h"
+
+#include "app/EditCommands.h"
+#include "app/MainWindow.h"
+#include "app/WaveArea.h"
+#include "app/WindowToolbars.h"
+#include "app/WindowTransport.h"
+
+namespace sw {
+
+PreferencesCommand::PreferencesCommand(MainWindow& window)
+    : QObject(&window)
+    , m_window(window)
+{
+    window.onCommand("file-preferences", [this] { onPreferences(); });
+}
+
+PreferenceValues PreferencesCommand::current() const
+{
+    const Configuration& c = m_window.configuration();
+    const WaveOutput& output = m_window.transport().waveAudio1();
+    PreferenceValues v;
+    v.controlPanel = c.cpLoc;
+    v.editor = c.editLoc;
+    v.filterEnable = c.filterEnable;
+    v.enableUndo = c.enableUndo;
+    v.oldRmb = c.oldRmb;
+    v.prompt = c.prompt;
+    v.buttonText = c.showButtonText;
+    v.openDialog = c.showOpenDialog;
+    v.oneBar = c.setOneBar;
+    v.colours = c.colours;
+    v.deviceIndex = output.DeviceID() + 1;
+    v.seconds = output.seconds();
+    v.buffers = output.buffers();
+    return v;
+}
+
+void PreferencesCommand::onPreferences()
+{
+    // Without a sound card the window plays on a silent output that is no device to choose.
+    std::vector<std::string> names;
+    if (m_window.soundCardPresent())
+        names = m_window.transport().waveAudio1().deviceNames();
+    PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds,
+        Configuration::kMaxBuffers, m_window.fileChooser(), &m_window);
+    if (dialog.exec() == QDialog::Accepted)
+        apply(dialog.values());
+    m_window.redrawWaveform();
+}
+
+void PreferencesCommand::apply(const PreferenceValues& chosen)
+{
+    Configuration& c = m_window.configuration();
+    c.colours = chosen.colours;
+    c.cpLoc = chosen.controlPanel;
+    c.editLoc = chosen.editor;
+    c.showButtonText = chosen.buttonText;
+    m_window.toolbars().setPlayButtonLegends(chosen.buttonText);
+    c.setOneBar = chosen.oneBar;
+    c.showOpenDialog = chosen.openDialog;
+    m_window.waveArea().applyConfiguration(c);
+    m_window.setRebuild();
+
+    WindowTransport& transport = m_window.transport();
+    WaveOutput& output = transport.waveAudio1();
+    const bool present = m_window.document().documentPresent;
+    const auto restartWith = [&](auto&& change) {
+        if (transport.outputOpen())
+            transport.closeOutput();
+        transport.stop();
+        change();
+        if (present)
+            transport.reopenOutput();
+    };
+    if (chosen.seconds != output.seconds() || chosen.buffers != output.buffers()) {
+        restartWith([&] {
+            output.setSeconds(chosen.seconds);
+            output.setBuffers(chosen.buffers);
+            c.seconds = output.seconds();
+            c.buffers = output.buffers();
+        });
+    }
+    // "No devices found" is the one entry of an empty list: nothing to select then.
+    if (m_window.soundCardPresent() && chosen.deviceIndex - 1 != output.DeviceID()) {
+        restartWith([&] {
+            output.setDeviceID(chosen.deviceIndex - 1);
+            c.waveId = output.DeviceID();
+        });
+    }
+
+    c.filterEnable = chosen.filterEnable;
+    c.prompt = chosen.prompt;
+    c.enableUndo = chosen.enableUndo && m_window.undoRecord().file();
+    m_window.undoRecord().setRecordingEnabled(c.enableUndo);
+    m_window.editCommands().updateActions();
+    c.oldRmb = chosen.oldRmb;
+    m_window.applyRightButtonMode(c.oldRmb);
+}
+
+} // namespace sw

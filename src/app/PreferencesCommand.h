@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/PreferencesDialog.h"
+
+#include <QObject>
+
+namespace sw {
+
+class MainWindow;
+
+// File > Options: shows the Preferences on the window's settings and applies what the user
+// accepted; the sound output is opened again only when its device or buffering changed.
+class PreferencesCommand final : public QObject {
+    Q_OBJECT
+public:
+    explicit PreferencesCommand(MainWindow& window);
+
+    void onPreferences();
+    // The window's settings as the dialog edits them.
+    PreferenceValues current() const;
+    void apply(const PreferenceValues& chosen);
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace sw

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "view/WaveColours.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QTabWidget;
+
+namespace sw {
+
+class FileChooser;
+
+// The settings a user may change in "Preferences". The dialog edits a copy; the caller
+// applies it when the dialog is accepted.
+struct PreferenceValues {
+    std::string controlPanel, editor;
+    bool filterEnable = false, enableUndo = true, oldRmb = false, prompt = true,
+         buttonText = true, openDialog = true, oneBar = false;
+    WaveColours colours;
+    // Index in the device list: 0 is the system's default device, 1 the first device.
+    int deviceIndex = 0;
+    int seconds = 4, buffers = 6;
+
+    bool operator==(const PreferenceValues&) const = default;
+};
+
+// File > Options: the General, Colours and Devices pages.
+class PreferencesDialog final : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr const char* kNoDevices = "No devices found";
+    // The colour list's items, in the order of WaveColours.
+    static const std::vector<const char*>& colourItems();
+
+    // deviceNames: the default device's name first, then every device in order; empty when
+    // the system has none. maxSeconds and maxBuffers bound the two buffer sliders.
+    PreferencesDialog(const PreferenceValues& values, const std::vector<std::string>& deviceNames,
+        int maxSeconds, int maxBuffers, FileChooser& files, QWidget* parent = nullptr);
+
+    PreferenceValues values() const;
+
+    // The preview of the working colours, as the Colours page draws it.
+    static QImage drawPreview(const WaveColours& colours, int width, int height);
+
+private:
+    QWidget* createGeneralPage();
+    QWidget* createColoursPage();
+    QWidget* createDevicesPage(const std::vector<std::string>& deviceNames);
+    void browse(QLineEdit* edit);
+    void changeColour();
+    void showColours();
+    std::uint32_t& workingColour(int item);
+
+    FileChooser& m_files;
+    PreferenceValues m_values;
+    QTabWidget* m_pages = nullptr;
+    QLineEdit* m_controlPanel = nullptr;
+    QLineEdit* m_editor = nullptr;
+    std::vector<std::pair<QCheckBox*, bool PreferenceValues::*>> m_switches;
+    QLabel* m_preview = nullptr;
+    QComboBox* m_colourList = nullptr;
+    QLabel* m_sample = nullptr;
+    QComboBox* m_devices = nullptr;
+    QSlider* m_seconds = nullptr;
+    QSlider* m_buffers = nullptr;
+};
+
+} // namespace sw
