@@ -8,7 +8,6 @@
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-DEMO := build/demo/demo-loop.wav
 EXE := build/release/src/app/slicewright
 
 deps:
@@ -18,13 +17,10 @@ build: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-$(DEMO): build
-	@mkdir -p $(dir $(DEMO))
-	$(EXE) demo $(DEMO)
-
-# The window opens on the demo loop; the sensitivity slider chooses the slices.
-run: build $(DEMO)
-	$(EXE) $(DEMO)
+# The window opens on the demo loop with its two bars set and the slider half way, so that
+# slices and the tempo show at once.
+run: build
+	$(EXE) --demo
 
 test: build
 	scripts/run-tests.sh build/release -j $(JOBS)

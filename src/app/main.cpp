@@ -1,3 +1,4 @@
+#include "app/DataLocations.h"
 #include "app/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxPrompt.h"
@@ -32,7 +33,8 @@ bool displayAvailable()
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty()
+    const bool demo = !args.empty() && args[0] == "--demo";
+    if (!args.empty() && !demo
         && (sw::cli::isHeadlessInvocation(args[0]) || sw::cli::isMistypedCommand(args[0])))
         return sw::cli::runCli(args);
     if (!displayAvailable()) {
@@ -65,9 +67,10 @@ int main(int argc, char** argv)
     sw::RtAudioWaveOut soundCard(mainThread);
     const bool soundCardFound = soundCard.deviceCount() > 0;
     sw::MainWindow window({ config, prompt, mainThread, files, sw::platformDefaults(),
-        soundCardFound ? &soundCard : nullptr, !soundCardFound });
+        soundCardFound ? &soundCard : nullptr, !soundCardFound,
+        sw::DataLocations::manualDirectory() });
     prompt.setParent(&window);
-    if (!args.empty() && args[0] == "--demo")
+    if (demo)
         window.setStartWithDemo();
     else if (!args.empty())
         window.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));

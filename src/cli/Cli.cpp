@@ -120,6 +120,7 @@ namespace {
     void printHelp()
     {
         std::cout << "Usage: slicewright [FILE]            open the window (with a file)\n"
+                     "       slicewright --demo            open the window on the demo loop\n"
                      "       slicewright COMMAND [OPTIONS]  run headless\n\nCommands:\n";
         for (const Command& c : commands())
             std::cout << "  " << c.usage << "\n      " << c.summary << "\n";
