@@ -168,6 +168,8 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
         enableUndo = false;
     one([&] { panelAtTop = r.flag("PanelAtTop", panelAtTop); });
     one([&] { homePage = r.text("HomePage", homePage); });
+    one([&] { midiKeyboardInput = r.text("MidiKeyboardInput", midiKeyboardInput); });
+    one([&] { midiNoteOffStops = r.flag("MidiNoteOffStops", midiNoteOffStops); });
     return opened;
 }
 
@@ -200,6 +202,7 @@ bool Configuration::write(ConfigStore& store) const
         put("CPLoc", cpLoc);
         put("EditLoc", editLoc);
         put("HomePage", homePage);
+        put("MidiKeyboardInput", midiKeyboardInput);
         const std::pair<const char*, int> numbers[] = { { "WaveID", waveId }, { "MinID", minId },
             { "MoutID", moutId }, { "MidiChannel", midiChannel }, { "Seconds", seconds },
             { "Buffers", buffers }, { "SDSOff", sdsOff }, { "Gapp", gapp }, { "THold", thold },
@@ -214,7 +217,8 @@ bool Configuration::write(ConfigStore& store) const
                   { "ShowIcon", showIcon }, { "prompt", prompt }, { "ShowLock", showLock },
                   { "ShowEnable", showEnable }, { "FilterEnable", filterEnable },
                   { "PanelAtTop", panelAtTop }, { "EnableUndo", enableUndo }, { "OldRMB", oldRmb },
-                  { "SetOneBar", setOneBar }, { "AutoPlay", autoPlay } };
+                  { "SetOneBar", setOneBar }, { "AutoPlay", autoPlay },
+                  { "MidiNoteOffStops", midiNoteOffStops } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
         return true;

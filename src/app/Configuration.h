@@ -48,6 +48,10 @@ struct Configuration {
     int minId = 0, moutId = 0;
     // Help > Home Page opens this address; empty means the manual's own front page.
     std::string homePage;
+    // The MIDI keyboard that plays the slices: "alsa:" or "jack:" and the port's name; empty
+    // for none. Whether its note-offs end the slices they started.
+    std::string midiKeyboardInput;
+    bool midiNoteOffStops = false;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

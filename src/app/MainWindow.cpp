@@ -10,6 +10,8 @@
 #include "app/PreferencesCommand.h"
 #include "app/RecentFilesMenu.h"
 #include "app/ShellCommands.h"
+#include "app/KeymapSettingsDialog.h"
+#include "app/MidiKeyboardInput.h"
 #include "app/ProcessMenu.h"
 #include "app/RegionBarControl.h"
 #include "app/SaveCommands.h"
@@ -17,6 +19,7 @@
 #include "app/SplashWindow.h"
 #include "app/TempoControls.h"
 #include "app/TimeDisplay.h"
+#include "app/TempoPreview.h"
 #include "app/WaveArea.h"
 #include "app/WaveTools.h"
 #include "app/WindowActions.h"
@@ -123,6 +126,8 @@ void MainWindow::createContents()
     m_saveCommands = std::make_unique<SaveCommands>(
         *this, m_services.prompt, m_services.mainThread, m_services.files);
     m_tools = new WaveTools(*this, *m_waveArea);
+    m_tempoPreview = new TempoPreview(*this, *m_tempo, *m_transport);
+    m_midiKeyboard = new MidiKeyboardInput(*this, *output, m_saveCommands->keymap().mapping());
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_undo.setRecordingEnabled(m_config.enableUndo);
@@ -130,6 +135,9 @@ void MainWindow::createContents()
         m_actions->get("sampler-profiles")->setEnabled(false);
     applyConfiguration();
     m_transport->applySettings(m_config.waveId, m_config.seconds, m_config.buffers);
+    m_midiKeyboard->setNoteOffStops(m_config.midiNoteOffStops);
+    if (!m_config.midiKeyboardInput.empty())
+        m_midiKeyboard->select(m_config.midiKeyboardInput);
     if (!m_configOpened)
         m_services.prompt.warning(kRegistryAccessMessage);
 
@@ -427,6 +435,7 @@ void MainWindow::setDocumentCommandsEnabled(bool enabled)
         a->setEnabled(enabled);
     m_slicing->setEnabled(enabled);
     m_tempo->setEnabled(enabled);
+    m_tempoPreview->setEnabled(enabled);
     m_channels->setEnabled(enabled);
     m_zoom->updateActions();
     if (m_editCommands) {
@@ -473,6 +482,7 @@ void MainWindow::documentEdited()
     m_tempo->showBarsAndBeats();
     m_tempo->updateTempo();
     m_waveArea->layout(); // places the locator buttons and redraws
+    m_midiKeyboard->documentChanged();
 }
 
 bool MainWindow::askSaveChanges()

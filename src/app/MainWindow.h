@@ -24,10 +24,12 @@ class HelpCommands;
 class PreferencesCommand;
 class RecentFilesMenu;
 class ShellCommands;
+class MidiKeyboardInput;
 class ProcessMenu;
 class SaveCommands;
 class SliceControls;
 class TempoControls;
+class TempoPreview;
 class WaveArea;
 class WaveBox;
 class WaveTools;
@@ -131,6 +133,8 @@ public:
     SaveCommands& saveCommands() { return *m_saveCommands; }
     SliceControls& slicing() { return *m_slicing; }
     TempoControls& tempo() { return *m_tempo; }
+    TempoPreview& tempoPreview() { return *m_tempoPreview; }
+    MidiKeyboardInput& midiKeyboard() { return *m_midiKeyboard; }
     ChannelControls& channels() { return *m_channels; }
     WindowTransport& transport() { return *m_transport; }
     WaveTools& tools() { return *m_tools; }
@@ -175,6 +179,8 @@ private:
     HelpCommands* m_help = nullptr;
     SliceControls* m_slicing = nullptr;
     TempoControls* m_tempo = nullptr;
+    TempoPreview* m_tempoPreview = nullptr;
+    MidiKeyboardInput* m_midiKeyboard = nullptr;
     ChannelControls* m_channels = nullptr;
     std::unique_ptr<WindowEditHost> m_editHost;
     std::unique_ptr<EditCommands> m_editCommands;

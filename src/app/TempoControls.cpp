@@ -29,7 +29,7 @@ TempoControls::TempoControls(MainWindow& window, WindowToolbars& toolbars)
     connect(m_barsUpDown, &UpDown::clicked, this, &TempoControls::onBarsStepped);
     connect(m_beatsUpDown, &UpDown::clicked, this, &TempoControls::onBeatsStepped);
 
-    auto* tempoPanel = new QFrame(toolbars.playBar());
+    auto* tempoPanel = m_tempoPanel = new QFrame(toolbars.playBar());
     tempoPanel->setObjectName("tempoPanel");
     tempoPanel->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(tempoPanel);
@@ -113,6 +113,7 @@ void TempoControls::showTempo()
 {
     m_tempoLabel->setText(QString::fromStdString(tempoLabel(m_window.document().tempo)));
     m_window.waveArea().time().refresh(); // the ruler counts bars and beats at this tempo
+    emit tempoShown();
 }
 
 void TempoControls::updateTempo()
@@ -121,6 +122,7 @@ void TempoControls::updateTempo()
             m_beatsLabel->text().toStdString())) {
         m_tempoLabel->setText(QString::fromStdString(*label));
         m_window.waveArea().time().refresh();
+        emit tempoShown();
     }
 }
 

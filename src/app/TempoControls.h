@@ -30,6 +30,12 @@ public:
     void setEnabled(bool enabled);
     // No document: zero bars and beats.
     void clear();
+    // The panel of the tempo label, for the controls that belong beside it.
+    QFrame* tempoPanel() const { return m_tempoPanel; }
+
+signals:
+    // The tempo label shows a tempo worked out anew.
+    void tempoShown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +54,7 @@ private:
     UpDown* m_barsUpDown = nullptr;
     UpDown* m_beatsUpDown = nullptr;
     QLabel* m_tempoLabel = nullptr;
+    QFrame* m_tempoPanel = nullptr;
 };
 
 } // namespace sw

@@ -73,6 +73,8 @@ void WindowActions::createFileActions()
     add("file-save-template-and-bank", "Save Midi Template &And Sound Bank ...",
         "Template and bank|Save a MIDI template and a sound bank", "Ctrl+B")
         ->setIcon(Artwork::icon(I::SaveMidiAndBank));
+    m_documentActions.push_back(add("file-export-at-tempo", "Export At &Tempo...",
+        "Export at tempo|Save the loop region at the preview tempo"));
     m_documentActions.push_back(
         add("file-open-points", "Open Point File", "Load the slice points of a point file"));
     m_documentActions.push_back(

@@ -31,6 +31,7 @@ public:
 
     WaveOutput& waveAudio1() { return m_engine; }
     const Transport& transport() const { return m_transport; }
+    Transport& transport() { return m_transport; }
 
     // The stored device and buffering; the device is not reopened.
     void applySettings(int deviceId, int seconds, int buffers);

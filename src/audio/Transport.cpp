@@ -2,6 +2,7 @@
 
 #include "audio/TransportView.h"
 #include "audio/WaveOutput.h"
+#include "document/SampleBuffer.h"
 #include "document/SampleDocument.h"
 #include "util/Rounding.h"
 
@@ -30,6 +31,12 @@ Transport::Transport(SampleDocument& doc, WaveOutput& engine, TransportView& vie
 bool Transport::deviceOpen() const
 {
     return m_engine.isOpen();
+}
+
+void Transport::playFromDocument()
+{
+    m_engine.setSource(&m_doc.buffer);
+    m_loopScale = 1.0;
 }
 
 bool Transport::playing() const
@@ -143,6 +150,7 @@ void Transport::playAll()
     m_cursorRunning = true;
     m_cursorX = 0;
     m_playOrigin = m_doc.view.start;
+    playFromDocument();
     if (deviceOpen())
         m_engine.Play(m_doc.view.start, m_doc.view.length, false);
     changed();
@@ -180,9 +188,19 @@ void Transport::playLoop()
     m_looping = true;
     m_timerRunning = true;
     m_cursorRunning = true;
-    if (deviceOpen())
-        m_engine.Play(static_cast<std::uint32_t>(m_loopRangeStart),
-            static_cast<std::uint32_t>(m_loopLength), true);
+    const ScaledLoop scaled = scaledLoop ? scaledLoop() : ScaledLoop {};
+    if (scaled.pcm && scaled.pcm->length() > 0) {
+        m_engine.setSource(scaled.pcm);
+        m_loopScale = scaled.ratio;
+        m_loopLength = static_cast<std::int32_t>(scaled.pcm->length());
+        if (deviceOpen())
+            m_engine.Play(0, scaled.pcm->length(), true);
+    } else {
+        playFromDocument();
+        if (deviceOpen())
+            m_engine.Play(static_cast<std::uint32_t>(m_loopRangeStart),
+                static_cast<std::uint32_t>(m_loopLength), true);
+    }
     changed();
 }
 
@@ -211,6 +229,7 @@ void Transport::playSelectedSegment()
     const bool stereo = m_doc.stereo();
     const std::uint32_t start = frameStart(m_doc.selection.start, stereo);
     const std::uint32_t end = frameStart(m_doc.selection.end, stereo);
+    playFromDocument();
 
     m_buttons[Selected].down = true;
     m_engine.setKeepQueue(true);
@@ -281,8 +300,8 @@ void Transport::onCursorTimer()
         return;
     m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
     const std::uint32_t played = m_engine.GetPosition();
-    const double p
-        = double(m_playOrigin) + double(played % static_cast<std::uint32_t>(m_loopLength));
+    const double p = double(m_playOrigin)
+        + double(played % static_cast<std::uint32_t>(m_loopLength)) / m_loopScale;
     m_cursorPosition = p;
     m_cursorX = columnOf(p);
     if (m_cursorX != 0 && played != 0) {

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace sw {
 
+class SampleBuffer;
 class TransportView;
 class WaveOutput;
 struct SampleDocument;
@@ -18,6 +20,13 @@ public:
     struct Button {
         bool enabled = false;
         bool down = false;
+    };
+
+    // The loop region played at another tempo: its PCM (in the engine's format) and the
+    // factor its positions are scaled by (original / new tempo).
+    struct ScaledLoop {
+        const SampleBuffer* pcm = nullptr;
+        double ratio = 1.0;
     };
 
     // Becomes the engine's onPlayFinished handler.
@@ -55,6 +64,13 @@ public:
     void segmentSelected();
     void documentClosed();
 
+    // Asked by Loop each time it starts: a scaled loop plays instead of the region, and the
+    // cursor follows it on the region's own positions. Without one, or when it has no PCM,
+    // the region plays as it is.
+    std::function<ScaledLoop()> scaledLoop;
+    // The factor of the loop playing now; 1 for the region itself.
+    double loopScale() const { return m_loopScale; }
+
     const Button& button(ButtonId id) const { return m_buttons[id]; }
     bool timerRunning() const { return m_timerRunning; }
     int timerInterval() const { return m_timerInterval; }
@@ -81,6 +97,7 @@ public:
 
 private:
     bool deviceOpen() const;
+    void playFromDocument();
     void stopTimerForRestart();
     std::uint32_t columnOf(double position) const;
     void changed();
@@ -102,6 +119,7 @@ private:
     std::uint32_t m_cursorX = 0;
     std::uint32_t m_lastCursorX = 0;
     double m_cursorPosition = 0;
+    double m_loopScale = 1.0;
 };
 
 } // namespace sw

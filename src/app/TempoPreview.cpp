@@ -1,0 +1,203 @@
+#include "app/TempoPreview.h"
+
+#include "app/FileChooser.h"
+#include "app/MainWindow.h"
+#include "app/TempoControls.h"
+#include "app/WindowTransport.h"
+#include "document/Tempo.h"
+#include "util/TempFile.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <cstring>
+
+namespace sw {
+
+namespace {
+    // The box offers what a musician plays at; the renderer takes more.
+    constexpr double kLowestTempo = 20.0;
+    constexpr double kHighestTempo = 999.99;
+
+    // The rendering in the engine's channel layout: a single channel of a split document is
+    // heard on both sides.
+    void matchChannels(TempoRendering& r, std::uint16_t channels)
+    {
+        if (r.channels == channels || channels < 1 || channels > 2)
+            return;
+        SampleBuffer pcm;
+        pcm.resize(r.frames * channels * 2u);
+        const std::int16_t* from = r.pcm.samples();
+        std::int16_t* to = pcm.samples();
+        for (std::uint32_t f = 0; f < r.frames; ++f) {
+            if (channels == 2) {
+                to[2 * f] = to[2 * f + 1] = from[f];
+            } else {
+                to[f] = static_cast<std::int16_t>((from[2 * f] + from[2 * f + 1]) / 2);
+            }
+        }
+        r.pcm = std::move(pcm);
+        r.channels = channels;
+    }
+} // namespace
+
+TempoPreview::TempoPreview(MainWindow& window, TempoControls& tempo, WindowTransport& transport)
+    : QObject(&window)
+    , m_window(window)
+    , m_transport(transport)
+{
+    QFrame* panel = tempo.tempoPanel();
+    auto* row = static_cast<QHBoxLayout*>(panel->layout());
+    auto* caption = new QLabel("Preview tempo", panel);
+    caption->setObjectName("previewTempoCaption");
+    m_spinBox = new QDoubleSpinBox(panel);
+    m_spinBox->setObjectName("previewTempoSpinBox");
+    m_spinBox->setToolTip("Preview tempo: the tempo Loop plays at when \"at tempo\" is on");
+    m_spinBox->setRange(kLowestTempo, kHighestTempo);
+    m_spinBox->setDecimals(2);
+    m_spinBox->setSuffix(" BPM");
+    m_spinBox->setKeyboardTracking(false);
+    m_spinBox->setValue(120.0);
+    m_resetButton = new QToolButton(panel);
+    m_resetButton->setObjectName("previewTempoResetButton");
+    m_resetButton->setText("Reset");
+    m_resetButton->setToolTip("Back to the loop's own tempo");
+
+    m_atTempo = new QAction("at tempo", &window);
+    m_atTempo->setObjectName("play-at-tempo");
+    m_atTempo->setCheckable(true);
+    m_atTempo->setToolTip("Loop plays the slices at the preview tempo");
+    m_holdEnds = new QAction("Hold slice ends", &window);
+    m_holdEnds->setObjectName("play-hold-slice-ends");
+    m_holdEnds->setCheckable(true);
+    m_holdEnds->setToolTip("At a slower tempo, hold the end of each slice with a smooth decay "
+                           "instead of leaving the gap silent");
+    auto* atTempoButton = new QToolButton(panel);
+    atTempoButton->setObjectName("play-at-tempo-button");
+    atTempoButton->setDefaultAction(m_atTempo);
+    auto* options = new QMenu(atTempoButton);
+    options->setObjectName("menu-at-tempo");
+    options->addAction(m_holdEnds);
+    atTempoButton->setMenu(options);
+    atTempoButton->setPopupMode(QToolButton::MenuButtonPopup);
+
+    row->addSpacing(6);
+    row->addWidget(caption);
+    row->addWidget(m_spinBox);
+    row->addWidget(m_resetButton);
+    row->addWidget(atTempoButton);
+
+    connect(&tempo, &TempoControls::tempoShown, this, &TempoPreview::onLoopTempoShown);
+    connect(m_spinBox, &QDoubleSpinBox::valueChanged, this, [this] {
+        m_following = false;
+        if (atTempo())
+            restartLoop();
+    });
+    connect(m_resetButton, &QToolButton::clicked, this, [this] {
+        m_following = true;
+        onLoopTempoShown();
+        if (atTempo())
+            restartLoop();
+    });
+    connect(m_atTempo, &QAction::toggled, this, &TempoPreview::restartLoop);
+    connect(m_holdEnds, &QAction::toggled, this, [this] {
+        if (atTempo())
+            restartLoop();
+    });
+    transport.transport().scaledLoop = [this] { return scaledLoop(); };
+    window.onCommand("file-export-at-tempo", [this] { exportAtTempo(); });
+    setEnabled(false);
+}
+
+double TempoPreview::previewTempo() const
+{
+    return m_spinBox->value();
+}
+
+void TempoPreview::setPreviewTempo(double bpm)
+{
+    m_spinBox->setValue(bpm);
+}
+
+bool TempoPreview::atTempo() const
+{
+    return m_atTempo->isChecked();
+}
+
+GapFill TempoPreview::gapFill() const
+{
+    return m_holdEnds->isChecked() ? GapFill::HeldDecay : GapFill::Silence;
+}
+
+void TempoPreview::setEnabled(bool enabled)
+{
+    m_spinBox->setEnabled(enabled);
+    m_resetButton->setEnabled(enabled);
+    m_atTempo->setEnabled(enabled);
+}
+
+void TempoPreview::onLoopTempoShown()
+{
+    m_loopTempo = m_window.document().tempo;
+    if (!m_following || !(m_loopTempo >= kLowestTempo && m_loopTempo <= kHighestTempo))
+        return;
+    const QSignalBlocker block(m_spinBox);
+    m_spinBox->setValue(m_loopTempo);
+}
+
+void TempoPreview::restartLoop()
+{
+    Transport& t = m_transport.transport();
+    if (t.looping())
+        t.playLoop();
+}
+
+Transport::ScaledLoop TempoPreview::scaledLoop()
+{
+    if (!atTempo())
+        return {};
+    try {
+        auto rendering = std::make_unique<TempoRendering>(
+            TempoRender::render(m_window.document(), previewTempo(), gapFill()));
+        matchChannels(*rendering, m_transport.waveAudio1().channels());
+        m_rendering = std::move(rendering);
+        m_window.setStatus(
+            0, QString("Loop at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
+        return { &m_rendering->pcm, m_rendering->ratio };
+    } catch (const TempoRenderError& e) {
+        // The loop plays as it is.
+        m_window.setStatus(0, QString::fromStdString(e.what()));
+        return {};
+    }
+}
+
+void TempoPreview::exportAtTempo()
+{
+    Configuration& config = m_window.configuration();
+    const QString path = m_window.fileChooser().saveFile(&m_window, "Export At Tempo",
+        QString::fromStdString(config.saveDir), "Wave (Microsoft) (*.wav);;AIFF (Apple) (*.aif)",
+        "wav");
+    if (path.isEmpty())
+        return;
+    try {
+        const TempoRendering r
+            = TempoRender::render(m_window.document(), previewTempo(), gapFill());
+        TempoRender::write(path.toStdString(), r, 1);
+        config.saveDir = QFileInfo(path).absolutePath().toStdString();
+        m_window.setStatus(
+            0, QString("Saved at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
+    } catch (const TempoRenderError& e) {
+        m_window.prompt().error(e.what());
+    } catch (const FileError& e) {
+        m_window.prompt().error(e.what());
+    }
+}
+
+} // namespace sw
