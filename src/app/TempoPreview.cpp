@@ -1,5 +1,6 @@
 #include "app/TempoPreview.h"
 
+#include "app/ActionFactory.h"
 #include "app/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/TempoControls.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 
 #include <cstring>
@@ -55,30 +57,27 @@ TempoPreview::TempoPreview(MainWindow& window, TempoControls& tempo, WindowTrans
 {
     QFrame* panel = tempo.tempoPanel();
     auto* row = static_cast<QHBoxLayout*>(panel->layout());
-    auto* caption = new QLabel("Preview tempo", panel);
-    caption->setObjectName("previewTempoCaption");
     m_spinBox = new QDoubleSpinBox(panel);
     m_spinBox->setObjectName("previewTempoSpinBox");
-    m_spinBox->setToolTip("Preview tempo: the tempo Loop plays at when \"at tempo\" is on");
+    m_spinBox->setToolTip("Preview tempo (BPM)");
+    m_spinBox->setStatusTip("The tempo Loop plays at when \"at tempo\" is on");
+    m_spinBox->setAccessibleName("Preview tempo");
     m_spinBox->setRange(kLowestTempo, kHighestTempo);
     m_spinBox->setDecimals(2);
-    m_spinBox->setSuffix(" BPM");
     m_spinBox->setKeyboardTracking(false);
     m_spinBox->setValue(120.0);
     m_resetButton = new QToolButton(panel);
     m_resetButton->setObjectName("previewTempoResetButton");
-    m_resetButton->setText("Reset");
-    m_resetButton->setToolTip("Back to the loop's own tempo");
+    m_resetButton->setIcon(panel->style()->standardIcon(QStyle::SP_BrowserReload));
+    m_resetButton->setToolTip("Reset the preview tempo to the loop's own tempo");
 
-    m_atTempo = new QAction("at tempo", &window);
-    m_atTempo->setObjectName("play-at-tempo");
+    m_atTempo = makeAction(&window, "play-at-tempo", "at tempo",
+        "at tempo|Loop plays the slices at the preview tempo");
     m_atTempo->setCheckable(true);
-    m_atTempo->setToolTip("Loop plays the slices at the preview tempo");
-    m_holdEnds = new QAction("Hold slice ends", &window);
-    m_holdEnds->setObjectName("play-hold-slice-ends");
+    m_holdEnds = makeAction(&window, "play-hold-slice-ends", "Hold slice ends",
+        "Hold slice ends|At a slower tempo the end of each slice is held with a smooth decay "
+        "instead of leaving the gap silent");
     m_holdEnds->setCheckable(true);
-    m_holdEnds->setToolTip("At a slower tempo, hold the end of each slice with a smooth decay "
-                           "instead of leaving the gap silent");
     auto* atTempoButton = new QToolButton(panel);
     atTempoButton->setObjectName("play-at-tempo-button");
     atTempoButton->setDefaultAction(m_atTempo);
@@ -89,7 +88,6 @@ TempoPreview::TempoPreview(MainWindow& window, TempoControls& tempo, WindowTrans
     atTempoButton->setPopupMode(QToolButton::MenuButtonPopup);
 
     row->addSpacing(6);
-    row->addWidget(caption);
     row->addWidget(m_spinBox);
     row->addWidget(m_resetButton);
     row->addWidget(atTempoButton);

@@ -2,7 +2,8 @@
 // the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
 // zoomed in on a hit, the region bar dragged, the locators moved inside the sample;
 // the About box, two option dialogs, the Keymap settings with their limit warning, the three
-// pages of the Preferences and the help window.
+// pages of the Preferences and the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
+#include "../audio/JackNoteSender.h"
 #include "app/FileChooser.h"
 #include "app/HelpCommands.h"
 #include "app/HelpWindow.h"
@@ -15,6 +16,7 @@
 #include "app/StripSilenceDialog.h"
 #include "app/WaveArea.h"
 #include "app/ZoomCommands.h"
+#include "app/TempoControls.h"
 #include "document/DemoLoop.h"
 #include "process/ProcessSettings.h"
 #include "util/RecordingPrompt.h"
@@ -24,11 +26,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include <iostream>
 
@@ -181,6 +186,27 @@ int main(int argc, char** argv)
     mouse(frame, QEvent::MouseButtonRelease, Qt::RightButton, boxLeft + w * 8 / 10, belowBars,
         Qt::ControlModifier);
     shoot(window, folder, "11-locators-inside");
+    const auto widgetShot = [&](QWidget& widget, const char* name) {
+        waitIdle(window);
+        widget.grab().save(folder + "/" + name + ".png");
+        std::cout << (folder + "/" + name + ".png").toStdString() << "\n";
+    };
+    // The Play toolbar with the loop's two bars, the preview tempo set and the loop playing
+    // at it.
+    window.document().bars = 2;
+    window.refreshTempoDisplay();
+    window.tempo().updateTempo();
+    window.findChild<QDoubleSpinBox*>("previewTempoSpinBox")->setValue(100.0);
+    window.findChild<QAction*>("play-at-tempo")->trigger();
+    window.findChild<QAction*>("play-loop")->trigger();
+    widgetShot(*window.findChild<QToolBar*>("playToolbar"), "14-tempo-preview");
+    window.findChild<QAction*>("play-stop")->trigger();
+    // Sampler > MIDI Keyboard Input, open, with a keyboard on JACK when a server runs.
+    const sw::test::JackNoteSender keyboard("Keystation");
+    auto* midiMenu = window.findChild<QMenu*>("menu-midi-keyboard-input");
+    midiMenu->popup(window.mapToGlobal(QPoint(200, 60)));
+    widgetShot(*midiMenu, "15-midi-keyboard-input");
+    midiMenu->hide();
     sw::SplashWindow about;
     about.show();
     waitIdle(window);
