@@ -41,8 +41,9 @@ MidiKeyboardInput::MidiKeyboardInput(
     m_noteOffStops->setObjectName("midi-note-off-stops");
     m_noteOffStops->setCheckable(true);
     connect(m_noteOffStops, &QAction::toggled, this, &MidiKeyboardInput::setNoteOffStops);
-    connect(m_menu, &QMenu::aboutToShow, this, &MidiKeyboardInput::fillMenu);
-    fillMenu();
+    // The systems are asked for their ports only when the menu opens.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { fillMenu(true); });
+    fillMenu(false);
 
     m_watch.setInterval(kWatchMilliseconds);
     connect(&m_watch, &QTimer::timeout, this, [this] { refreshKit(false); });
@@ -68,7 +69,7 @@ MidiBackend* MidiKeyboardInput::backend(MidiApi api)
     return it->second.get();
 }
 
-void MidiKeyboardInput::fillMenu()
+void MidiKeyboardInput::fillMenu(bool withPorts)
 {
     m_menu->clear();
     for (QAction* a : m_ports->actions())
@@ -83,7 +84,7 @@ void MidiKeyboardInput::fillMenu()
     };
     m_off = addChoice("Off", "");
     m_off->setObjectName("midi-keyboard-off");
-    for (const MidiApi api : availableMidiApis()) {
+    for (const MidiApi api : withPorts ? availableMidiApis() : std::vector<MidiApi> {}) {
         MidiBackend* b = backend(api);
         if (!b)
             continue;

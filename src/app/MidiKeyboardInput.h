@@ -47,7 +47,7 @@ public:
     VoicePlayer& voices() { return m_voices; }
 
 private:
-    void fillMenu();
+    void fillMenu(bool withPorts);
     void showChoice();
     MidiBackend* backend(MidiApi api);
     void open();
