@@ -7,7 +7,13 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace sw {
+
+namespace {
+    constexpr int kIconSpan = PointHitTest::kIconSize + 2;
+} // namespace
 
 PointDragGesture::PointDragGesture(MainWindow& window, PointHitTest::Hit point, QPoint pressedAt)
     : m_window(window)
@@ -23,8 +29,12 @@ void PointDragGesture::moveTo(std::uint32_t position)
     PointTable& table = m_window.document().points;
     if (table[m_slot].position == position)
         return;
+    const PointHitTest::Box box = m_window.waveArea().hitBox();
+    const int from = PointHitTest::columnOf(box, table[m_slot].position);
+    const int to = PointHitTest::columnOf(box, position);
     m_slot = PointEdits::move(table, m_slot, position);
-    m_window.redrawWaveform();
+    // the line and the icon of the point, where it was and where it is
+    m_window.waveArea().redrawColumns(std::min(from, to) - 1, std::max(from, to) + kIconSpan);
 }
 
 void PointDragGesture::move(QPoint at)

@@ -185,6 +185,20 @@ void WaveArea::redraw()
     }
 }
 
+void WaveArea::redrawColumns(int x0, int x1)
+{
+    SampleDocument& doc = m_window.document();
+    if (drawingHeld() || (doc.findPending && doc.documentPresent)
+        || m_renderer.composedImage().size() != m_waveBox->size()) {
+        redraw();
+        return;
+    }
+    m_redrawInProgress = true;
+    m_renderer.recomposeColumns(doc, renderOptions(), x0, x1);
+    m_redrawInProgress = false;
+    m_waveBox->update(QRect(x0, 0, x1 - x0 + 1, m_waveBox->height()));
+}
+
 void WaveArea::paintWave(QPainter& painter)
 {
     SampleDocument& doc = m_window.document();

@@ -36,6 +36,8 @@ public:
     // Redraws the waveform (starting a pending point search first) and the bars.
     void redraw();
     void drawBars();
+    // A point moved within the columns x0 .. x1 of the waveform: only they are drawn again.
+    void redrawColumns(int x0, int x1);
     // The picture of the sample changed: the next redraw builds it again.
     void setRebuild() { m_renderer.setRebuild(); }
     // The samples changed in place: their summary is out of date too.

@@ -335,4 +335,36 @@ TEST(WaveRenderer, BarsShowTheClippedSelectionAndTheVisibleRegion)
     EXPECT_EQ(r.barsImage().pixel(100, 4), rgb(o.colours.bar));
 }
 
+// A drag step composes only the columns of the moved point; the picture is the one a full
+// compose gives, in mono and split stereo, with locked and disabled icons around it.
+TEST(WaveRenderer, RecomposedColumnsMatchAFullCompose)
+{
+    for (const std::uint16_t channels : { 1, 2 }) {
+        SCOPED_TRACE(channels);
+        SampleDocument doc;
+        makeDocument(doc, channels, 4000);
+        doc.channelMode = channels == 2 ? ChannelMode::Split : ChannelMode::Linked;
+        const std::uint32_t frame = channels * 2u;
+        addPoint(doc, 1000 * frame, 100, 1, 1);
+        addPoint(doc, 1030 * frame, 100, 0, 0, 2); // disabled, next to the moved one
+        addPoint(doc, 1040 * frame, 100, 1, 0, channels == 2 ? 2 : 1);
+        addPoint(doc, 3000 * frame, 100);
+        doc.setSliderPosition(65535);
+        WaveRenderer::Options options;
+        options.traceEnabled = true;
+        WaveRenderer dragged;
+        dragged.redrawWaveform(doc, kBox, options);
+
+        const int from = WaveRenderer::columnOf(doc.points[3].position, doc.view, kBox.width());
+        doc.points[3].position = 1100 * frame;
+        const int to = WaveRenderer::columnOf(doc.points[3].position, doc.view, kBox.width());
+        dragged.recomposeColumns(doc, options, from - 1, to + 17);
+
+        WaveRenderer full;
+        full.redrawWaveform(doc, kBox, options);
+        EXPECT_TRUE(dragged.composedImage() == full.composedImage());
+        EXPECT_EQ(doc.boundaries.count(), 3u);
+    }
+}
+
 } // namespace sw

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace sw {
@@ -208,12 +209,37 @@ void WaveRenderer::drawTrace(const SampleDocument& doc, int channel, QColor colo
 
 bool WaveRenderer::composePoints(SampleDocument& doc, const Options& options)
 {
+    return composeWithin(doc, options, 0, m_composed.width() - 1);
+}
+
+bool WaveRenderer::recomposeColumns(SampleDocument& doc, const Options& options, int x0, int x1)
+{
+    if (doc.busy)
+        return false;
+    if (m_rebuild || m_wave.size() != m_composed.size())
+        return redrawWaveform(doc, m_composed.size(), options);
+    x0 = std::max(0, x0);
+    x1 = std::min(m_composed.width() - 1, x1);
+    if (x1 < x0)
+        return composeWithin(doc, options, 0, -1);
+    const int bytes = (x1 - x0 + 1) * 4;
+    for (int y = 0; y < m_wave.height(); ++y)
+        std::memcpy(m_composed.scanLine(y) + x0 * 4, m_wave.constScanLine(y) + x0 * 4, bytes);
+    return composeWithin(doc, options, x0, x1);
+}
+
+// Draws what falls into the columns x0 .. x1 over an image that holds the wave image there.
+bool WaveRenderer::composeWithin(SampleDocument& doc, const Options& options, int x0, int x1)
+{
     if (doc.busy)
         return false;
     const int w = m_composed.width();
     const int h = m_composed.height();
     const PointIcons& icons = PointIcons::instance();
+    // a point's line and icon span its column and the icon's width
+    const auto touches = [&](int x) { return x + PointIcons::kSize >= x0 && x <= x1; };
     QPainter p(&m_composed);
+    p.setClipRect(x0, 0, std::max(0, x1 - x0 + 1), h);
     const QColor divider = toQColor(options.colours.divider);
 
     BoundaryList& list = doc.boundaries;
@@ -225,8 +251,9 @@ bool WaveRenderer::composePoints(SampleDocument& doc, const Options& options)
         if (doc.documentPresent && point.isActive(doc.threshold)) {
             list[++count] = point;
         } else if (point.enabled == 0 && doc.documentPresent && options.showDisabled) {
-            p.drawImage(columnOf(point.position, doc.view, w), h / iconMark(point.channel) - 15,
-                icons.disabled);
+            const int x = columnOf(point.position, doc.view, w);
+            if (touches(x))
+                p.drawImage(x, h / iconMark(point.channel) - 15, icons.disabled);
         }
     }
     list.setCount(count);
@@ -239,6 +266,8 @@ bool WaveRenderer::composePoints(SampleDocument& doc, const Options& options)
         if (point.position <= doc.view.start || point.position >= doc.view.end)
             continue;
         const int x = columnOf(point.position, doc.view, w);
+        if (!touches(x))
+            continue;
         const int m = iconMark(point.channel);
         if (point.locked && options.showLocks)
             p.drawImage(x, h / m - 16, icons.lock);

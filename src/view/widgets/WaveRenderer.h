@@ -45,6 +45,9 @@ public:
 
     // Builds the BoundaryList and draws points, icons and the divider over the wave image.
     bool composePoints(SampleDocument& doc, const Options& options);
+    // A point moved within the columns x0 .. x1: only they are composed again (the
+    // BoundaryList is built in full); the rest of the composed image stays as it is.
+    bool recomposeColumns(SampleDocument& doc, const Options& options, int x0, int x1);
 
     // The segment bar and region bar (width of the box, height of the strip) and the
     // selected-segment strip of the upper channel.
@@ -65,6 +68,7 @@ public:
 private:
     void rebuildWave(const SampleDocument& doc, const Options& options);
     void drawTrace(const SampleDocument& doc, int channel, QColor colour);
+    bool composeWithin(SampleDocument& doc, const Options& options, int x0, int x1);
 
     QImage m_wave;
     QImage m_composed;
