@@ -1,8 +1,10 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
 // the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
-// zoomed in on a hit, the region bar dragged, the locators moved inside the sample;
-// the About box, two option dialogs, the Keymap settings with their limit warning, the three
-// pages of the Preferences and the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
+// zoomed in on a hit, the region bar dragged, the locators moved inside the sample; the
+// mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a
+// point being dragged); the About box, two option dialogs, the Keymap settings with their
+// limit warning, the three pages of the Preferences and the help window; the Play toolbar at
+// a preview tempo and the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
 #include "app/FileChooser.h"
 #include "app/HelpCommands.h"
@@ -20,6 +22,7 @@
 #include "document/DemoLoop.h"
 #include "process/ProcessSettings.h"
 #include "util/RecordingPrompt.h"
+#include "view/PointHitTest.h"
 #include "view/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 
@@ -80,6 +83,46 @@ void setSensitivity(sw::MainWindow& window, int percent)
     window.findChild<QSlider*>("sensitivitySlider")->setValue(int(percent / 100.0 * 65535 + 0.5));
 }
 
+// A mouse event on the waveform, as the pointer would send it.
+void mouse(
+    sw::MainWindow& window, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    sw::WaveBox* box = window.waveBox();
+    const bool move = type == QEvent::MouseMove;
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(
+        type, at, box->mapToGlobal(at), move ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(box, &event);
+    QApplication::processEvents();
+}
+
+// The icon of an active point (BoundaryList element) and the middle of a segment after it.
+QPoint iconOf(sw::MainWindow& window, std::uint32_t element)
+{
+    const sw::PointHitTest::Box box = window.waveArea().hitBox();
+    return QPoint(
+        sw::PointHitTest::columnOf(box, window.document().boundaries[element].position) + 6,
+        box.height - 6);
+}
+
+QPoint middleOf(sw::MainWindow& window, std::uint32_t element)
+{
+    const sw::BoundaryList& list = window.document().boundaries;
+    const sw::PointHitTest::Box box = window.waveArea().hitBox();
+    return QPoint((sw::PointHitTest::columnOf(box, list[element].position)
+                      + sw::PointHitTest::columnOf(box, list[element + 1].position))
+            / 2,
+        box.height / 2);
+}
+
+void clickAt(sw::MainWindow& window, QPoint at)
+{
+    mouse(window, QEvent::MouseMove, at, Qt::NoButton);
+    mouse(window, QEvent::MouseButtonPress, at);
+    mouse(window, QEvent::MouseButtonRelease, at);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +177,32 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     shoot(window, folder, "04-mono-looping");
     window.findChild<QAction*>("play-stop")->trigger();
+
+    // The tools on the mono loop at half sensitivity.
+    setSensitivity(window, 50);
+    waitIdle(window);
+    clickAt(window, middleOf(window, 3)); // selects and plays the fourth segment
+    window.findChild<QAction*>("play-stop")->trigger();
+    shoot(window, folder, "09-tool-selected-segment");
+    window.findChild<QAction*>("tool-enable")->trigger();
+    clickAt(window, iconOf(window, 5));
+    window.findChild<QAction*>("tool-lock")->trigger();
+    clickAt(window, iconOf(window, 6)); // the sixth active point, after the disabled one
+    mouse(window, QEvent::MouseMove, middleOf(window, 1), Qt::NoButton);
+    shoot(window, folder, "10-tool-disabled-and-locked");
+    window.findChild<QAction*>("tool-add")->trigger();
+    mouse(window, QEvent::MouseMove, middleOf(window, 2), Qt::NoButton);
+    shoot(window, folder, "11-tool-add-hover-line");
+    window.findChild<QAction*>("tool-select")->trigger();
+    const QPoint grab = iconOf(window, 2);
+    const QPoint drop = middleOf(window, 2) + QPoint(0, grab.y() - middleOf(window, 2).y());
+    mouse(window, QEvent::MouseMove, grab, Qt::NoButton);
+    mouse(window, QEvent::MouseButtonPress, grab);
+    for (int i = 1; i <= 6; ++i)
+        mouse(window, QEvent::MouseMove, grab + (drop - grab) * i / 6);
+    shoot(window, folder, "12-tool-dragging-a-point");
+    mouse(window, QEvent::MouseButtonRelease, drop);
+
     window.findChild<QAction*>("view-segment-bar")->trigger();
     window.findChild<QAction*>("view-region-bar")->trigger();
     shoot(window, folder, "04-mono-bars-off");
@@ -237,13 +306,16 @@ int main(int argc, char** argv)
     values.controlPanel = "/usr/bin/pavucontrol";
     values.editor = "/usr/bin/audacity";
     sw::PreferencesDialog preferences(values,
-        { "Default Output (Built-in Audio)", "Built-in Audio Analog Stereo", "USB Audio" },
-        10, 10, files, &window);
+        { "Default Output (Built-in Audio)", "Built-in Audio Analog Stereo", "USB Audio" }, 10, 10,
+        files, &window);
     auto* pages = preferences.findChild<QTabWidget*>("preferencePages");
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         dialogShot(preferences,
-            QString("09-preferences-%1").arg(pages->tabText(page).toLower()).toLatin1().constData());
+            QString("09-preferences-%1")
+                .arg(pages->tabText(page).toLower())
+                .toLatin1()
+                .constData());
     }
     // The help window at the page of the open dialog.
     window.findChild<QAction*>("help-contents")->trigger();
