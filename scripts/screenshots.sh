@@ -2,8 +2,7 @@
 # Takes screenshots of the main window under a virtual display: the demo loop at 0, 50 and
 # 100 % sensitivity, mono and stereo, split mode, both bars off, the mouse tools (a selected
 # segment, a disabled and a locked point, the add tool's line, a point being dragged), the
-# Keymap settings; and a
-# full-screen shot of the program as started by "make run".
+# Keymap settings; and a full-screen shot of the program as started by "make run".
 # The program plays on a JACK server when one runs (make screenshots starts one with its dummy
 # driver), else on its silent output after saying that there is no sound card.
 # Usage: scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
