@@ -69,6 +69,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Its voices leave the sound output while the output still exists.
+    delete m_midiKeyboard;
     m_doc.buffer.clear();
 }
 
