@@ -20,7 +20,7 @@ ChannelControls::ChannelControls(MainWindow& window, WindowToolbars& toolbars)
     , m_left(window.actions().get("view-left-channel"))
     , m_right(window.actions().get("view-right-channel"))
 {
-    m_modeButton = new QToolButton(toolbars.playBar());
+    m_modeButton = new QToolButton(toolbars.sliceBar());
     m_modeButton->setObjectName("channelModeButton");
     m_modeButton->setText("L + R");
     m_modeButton->setToolTip("Channel mode");
@@ -34,7 +34,7 @@ ChannelControls::ChannelControls(MainWindow& window, WindowToolbars& toolbars)
         if (!m_window.document().busy)
             m_window.slicing().onSensitivityChanged();
     });
-    m_modeAction = toolbars.addPlayBarWidget(m_modeButton, "channel-mode");
+    m_modeAction = toolbars.addSliceBarWidget(m_modeButton, "channel-mode");
     m_modeAction->setVisible(false);
 
     window.onCommand("view-left-channel", [this] { applyChoice(m_left); });

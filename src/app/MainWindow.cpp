@@ -55,7 +55,8 @@ namespace {
     constexpr const char* kToolbarState = "Layout";
     constexpr const char* kInitialisingMessage = "An error occurred when initialising Slicewright!";
     constexpr const char* kNoSoundCardMessage
-        = "Error! - no soundcard found - check system control panel";
+        = "Error! - no soundcard found\r\nCheck that the sound server (PipeWire, PulseAudio "
+          "or JACK) is running, or choose an output in Preferences.";
 } // namespace
 
 MainWindow::MainWindow(Services services, QWidget* parent)

@@ -27,7 +27,7 @@ SliceControls::SliceControls(MainWindow& window, WindowToolbars& toolbars)
     : QObject(&window)
     , m_window(window)
 {
-    auto* panel = new QWidget(toolbars.playBar());
+    auto* panel = new QWidget(toolbars.sliceBar());
     panel->setObjectName("sensitivityPanel");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 0, 6, 0);
@@ -48,7 +48,7 @@ SliceControls::SliceControls(MainWindow& window, WindowToolbars& toolbars)
     row->addWidget(caption);
     row->addWidget(m_slider, 1);
     row->addWidget(m_percentLabel);
-    toolbars.addPlayBarWidget(panel);
+    toolbars.addSliceBarWidget(panel);
 
     window.onCommand("slice-sensitivity", [this] { showSensitivityDialog(); });
     window.onCommand("process-recut", [this] { onRecut(); });

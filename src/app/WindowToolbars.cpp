@@ -36,7 +36,11 @@ WindowToolbars::WindowToolbars(QMainWindow& window, const WindowActions& actions
         m_playButtons[i]->setObjectName(play->objectName() + "-button");
     }
     m_playBar->addSeparator();
-    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar })
+    m_window.addToolBarBreak(Qt::BottomToolBarArea);
+    m_sliceBar = new QToolBar("Slices", &m_window);
+    m_sliceBar->setObjectName("sliceToolbar");
+    m_window.addToolBar(Qt::BottomToolBarArea, m_sliceBar);
+    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_sliceBar })
         bar->setIconSize(QSize(22, 22));
 }
 
@@ -60,6 +64,14 @@ QToolBar* WindowToolbars::addBar(const char* title, const char* id, std::vector<
 QAction* WindowToolbars::addPlayBarWidget(QWidget* widget, const char* actionId)
 {
     QAction* placed = m_playBar->addWidget(widget);
+    if (actionId)
+        placed->setObjectName(actionId);
+    return placed;
+}
+
+QAction* WindowToolbars::addSliceBarWidget(QWidget* widget, const char* actionId)
+{
+    QAction* placed = m_sliceBar->addWidget(widget);
     if (actionId)
         placed->setObjectName(actionId);
     return placed;
@@ -123,7 +135,7 @@ void WindowToolbars::setPlayButtonLegends(bool withText)
 
 void WindowToolbars::setEnabled(bool enabled)
 {
-    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar })
+    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_sliceBar })
         bar->setEnabled(enabled);
 }
 

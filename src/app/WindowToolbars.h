@@ -16,7 +16,8 @@ namespace sw {
 class WindowActions;
 
 // The File, Edit, View and Play toolbars. The Play toolbar also carries the controls of the
-// tempo, the sensitivity and the channel mode, which their own classes make.
+// tempo; the sensitivity and the channel mode have a row of their own below it, so that they
+// stay in sight in a small window. Their own classes make the controls.
 class WindowToolbars {
 public:
     WindowToolbars(QMainWindow& window, const WindowActions& actions);
@@ -26,6 +27,9 @@ public:
     QAction* addPlayBarWidget(QWidget* widget, const char* actionId = nullptr);
     void addPlayBarSeparator();
     QToolBar* playBar() const { return m_playBar; }
+    // Adds a control at the end of the slice row (sensitivity, channel mode).
+    QAction* addSliceBarWidget(QWidget* widget, const char* actionId = nullptr);
+    QToolBar* sliceBar() const { return m_sliceBar; }
 
     // The View menu's toolbar items follow the bars; layoutChanged runs when one is shown,
     // hidden, docked or floated.
@@ -47,6 +51,7 @@ private:
     QToolBar* m_editBar = nullptr;
     QToolBar* m_viewBar = nullptr;
     QToolBar* m_playBar = nullptr;
+    QToolBar* m_sliceBar = nullptr;
     std::array<QToolButton*, 4> m_playButtons {};
 };
 

@@ -176,6 +176,23 @@ TEST_F(MainWindowTest, RecutFindsThePointsAgainInSplitMode)
         << "status restored after Cutting...";
 }
 
+// The sensitivity and the channel mode stay in sight in a small window: they have a toolbar
+// row of their own instead of falling into the toolbar's overflow.
+TEST_F(MainWindowTest, SliceControlsStayVisibleInASmallWindow)
+{
+    open(writeWav("small.wav", 2, 4000));
+    settle();
+    window().resize(700, 450);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QApplication::processEvents();
+    for (const char* name : { "sensitivitySlider", "channelModeButton" }) {
+        QWidget* w = child<QWidget>(name);
+        EXPECT_TRUE(w->isVisible()) << name;
+        const QRect inWindow(w->mapTo(&window(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window().rect().contains(inWindow)) << name;
+    }
+}
+
 // A file cut short loads what it holds and says so once, beside its format.
 TEST_F(MainWindowTest, ATruncatedFileLoadsWithANote)
 {

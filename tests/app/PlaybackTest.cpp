@@ -60,7 +60,9 @@ TEST_F(PlaybackTest, WithoutASoundCardItSaysSoOnceAndPlaysSilently)
     form = std::make_unique<MainWindow>(services);
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.empty(); }, 2000));
-    EXPECT_EQ(prompt.last().text, "Error! - no soundcard found - check system control panel");
+    EXPECT_EQ(prompt.last().text,
+        "Error! - no soundcard found\r\nCheck that the sound server (PipeWire, PulseAudio or JACK) "
+        "is running, or choose an output in Preferences.");
     prompt.clear();
     open(writeWav("a.wav", 1, 22050));
     trigger("play-all");
