@@ -3,7 +3,7 @@
 #   make test   installs what is missing, builds, and runs every test
 #   make install PREFIX=...   installs the program (default /usr/local); make uninstall removes it
 #   make deb    builds the Debian package (build/release/package)
-.PHONY: deps build run test asan-test fuzz-smoke bench screenshots format clean \
+.PHONY: deps build run test asan-test tsan-test fuzz-smoke fuzz-readers bench screenshots format clean \
 	install uninstall deb check-install
 
 JOBS ?= $(shell nproc)
@@ -30,10 +30,23 @@ asan-test: deps
 	cmake --build --preset debug-asan -j $(JOBS)
 	scripts/run-tests.sh build/asan -j $(JOBS) -LE interop
 
+# The threaded tests (workers, audio, sampler, export) under ThreadSanitizer.
+tsan-test: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target test_util test_audio test_sampler test_export
+	scripts/tsan-tests.sh build/tsan
+
 fuzz-smoke: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/fuzz-smoke.sh build/fuzz 30
+
+# The readers of outside input fuzzed for longer (four minutes each).
+fuzz-readers: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz-smoke.sh build/fuzz 240 fuzz_wave_reader fuzz_audio_import fuzz_point_file \
+		fuzz_clipboard_image fuzz_sds_receive
 
 bench: build
 	for b in build/release/bench/bench_*; do $$b; done

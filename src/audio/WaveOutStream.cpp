@@ -1,5 +1,6 @@
 #include "audio/WaveOutStream.h"
 
+#include "audio/SharedPcm.h"
 #include "audio/VoicePlayer.h"
 #include "util/ByteOrder.h"
 #include "util/MainThread.h"
@@ -268,9 +269,11 @@ void WaveOutStream::emitFrames(const std::uint8_t* source, unsigned frames, void
             static_cast<std::int16_t*>(output)[index] = static_cast<std::int16_t>(value);
     };
     for (unsigned f = 0; f < frames; ++f, source += m_blockAlign) {
-        const std::int32_t left = static_cast<std::int16_t>(readLE16(source));
+        // Queued buffers may be refreshed while they play (little-endian host, as the
+        // document's data).
+        const std::int32_t left = static_cast<std::int16_t>(loadSharedWord(source));
         const std::int32_t right
-            = m_sourceChannels == 2 ? static_cast<std::int16_t>(readLE16(source + 2)) : left;
+            = m_sourceChannels == 2 ? static_cast<std::int16_t>(loadSharedWord(source + 2)) : left;
         const unsigned index = (at + f) * outCh;
         if (outCh == 2) {
             put(index, scaled(left, leftGain));
@@ -303,7 +306,7 @@ unsigned WaveOutStream::pull(void* output, SampleType type, unsigned frames, std
         } else {
             // A frame split between two buffers.
             while (m_carryBytes < m_blockAlign && m_offset < length) {
-                m_carry[m_carryBytes++] = data[m_offset++];
+                m_carry[m_carryBytes++] = loadSharedByte(data + m_offset++);
                 ++consumed;
             }
             if (m_carryBytes == m_blockAlign) {

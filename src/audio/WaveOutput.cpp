@@ -1,5 +1,6 @@
 #include "audio/WaveOutput.h"
 
+#include "audio/SharedPcm.h"
 #include "document/SampleBuffer.h"
 #include "document/WaveProbe.h"
 #include "util/ByteOrder.h"
@@ -151,9 +152,8 @@ void WaveOutput::fillLinear(Slot& s, std::uint32_t offset, std::uint32_t bytes)
 }
 
 void WaveOutput::fillCyclic(
-    Slot& s, std::uint32_t bytes, std::uint32_t& consumed, std::uint32_t& position)
+    std::uint8_t* into, std::uint32_t bytes, std::uint32_t& consumed, std::uint32_t& position)
 {
-    std::uint8_t* into = s.block.get();
     if (m_playLength == 0) {
         std::memset(into, 0, bytes);
         return;
@@ -233,7 +233,7 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
             grow(s, m_bufferLength);
             s.sourceOffset = m_readPosition;
             s.consumedAt = m_consumed;
-            fillCyclic(s, m_bufferLength, m_consumed, m_readPosition);
+            fillCyclic(s.block.get(), m_bufferLength, m_consumed, m_readPosition);
             s.header.length = m_bufferLength;
         }
     } else {
@@ -298,7 +298,7 @@ void WaveOutput::onBufferDone(WaveHeader& /*header*/)
     s.sourceOffset = m_readPosition;
     s.consumedAt = m_consumed;
     if (m_wrap) {
-        fillCyclic(s, n, m_consumed, m_readPosition);
+        fillCyclic(s.block.get(), n, m_consumed, m_readPosition);
     } else {
         readSource(s.block.get(), m_readPosition, n);
         m_consumed += n;
@@ -355,13 +355,17 @@ void WaveOutput::RefreshBuffers()
     for (Slot& s : m_slots) {
         if (!s.block)
             continue;
+        // The device may be playing this buffer right now: the new bytes are made apart and
+        // then published sample by sample.
+        m_refreshScratch.resize(s.header.length);
         if (m_wrap) {
             std::uint32_t consumed = s.consumedAt;
             std::uint32_t position = s.sourceOffset;
-            fillCyclic(s, s.header.length, consumed, position);
+            fillCyclic(m_refreshScratch.data(), s.header.length, consumed, position);
         } else {
-            readSource(s.block.get(), s.sourceOffset, s.header.length);
+            readSource(m_refreshScratch.data(), s.sourceOffset, s.header.length);
         }
+        storeShared(s.block.get(), m_refreshScratch.data(), s.header.length);
     }
 }
 

@@ -108,7 +108,8 @@ private:
     void freeSlots();
     bool grow(Slot& s, std::uint32_t bytes);
     void fillLinear(Slot& s, std::uint32_t offset, std::uint32_t bytes);
-    void fillCyclic(Slot& s, std::uint32_t bytes, std::uint32_t& consumed, std::uint32_t& position);
+    void fillCyclic(
+        std::uint8_t* into, std::uint32_t bytes, std::uint32_t& consumed, std::uint32_t& position);
     void readSource(std::uint8_t* into, std::uint32_t offset, std::uint32_t bytes);
     void queue(Slot& s);
     void check(WaveOutDevice::Result result);
@@ -142,6 +143,7 @@ private:
     int m_fillSlot = 1;
     int m_doneSlot = 1;
     std::array<Slot, kSlots> m_slots;
+    std::vector<std::uint8_t> m_refreshScratch;
 
     bool m_open = false;
     bool m_playing = false;
