@@ -9,6 +9,7 @@
 #include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
 #include "edit/UndoRecord.h"
+#include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
 #include "export/WaveWriter.h"
 #include "process/ProcessCommands.h"
@@ -34,8 +35,9 @@ namespace {
         SegmentReader smoother;
         WaveWriter writer(doc, smoother, keys);
         writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
+        // The message Save As would show, then the system's reason.
         if (writer.saveError())
-            throw CommandError(writer.lastError());
+            throw CommandError(std::string(kSaveFileError) + "\r\n" + writer.lastError());
     }
 
     std::int32_t wholeNumber(const std::string& option, const std::string& text)

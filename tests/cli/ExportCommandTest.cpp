@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace sw {
 
@@ -64,6 +65,25 @@ namespace {
         }
     };
 } // namespace
+
+// A read-only file is replaced only with --force, and stays read-only.
+TEST(ExportCommand, ReadOnlyTargetsNeedForce)
+{
+    const Demo demo;
+    const std::string locked = demo.dir.file("locked.wav");
+    test::writeBytes(locked, { 'o', 'l', 'd' });
+    ::chmod(locked.c_str(), 0444);
+    auto r = runSlicewright("export " + quote(demo.path) + " --sample " + quote(locked));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(locked + ": the file is read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(test::readBytes(locked), (test::Bytes { 'o', 'l', 'd' }));
+    r = runSlicewright("export --force " + quote(demo.path) + " --sample " + quote(locked));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pcmOf(locked), demo.pcm);
+    struct stat st { };
+    ASSERT_EQ(::stat(locked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
 
 // The three exports of the demo loop, as Save As, Save Region and Save Segments In Loop.
 TEST(ExportCommand, WritesSampleRegionAndSegmentsOfTheDemo)
@@ -245,8 +265,8 @@ TEST(ExportCommand, WritesTemplatesAndBanksPerChannel)
 namespace sw {
 
 // The other bank formats by extension: GigaSampler succeeds without a word about the vendor
-// library, which no system but Windows has; DLS writes a file per channel in split mode, and a Pinnacle
-// bank follows the segment files it refers to by full path.
+// library, which no system but Windows has; DLS writes a file per channel in split mode, and a
+// Pinnacle bank follows the segment files it refers to by full path.
 TEST(ExportCommand, WritesDlsGigaSamplerAndPinnacleBanks)
 {
     const Demo demo;
