@@ -141,6 +141,8 @@ TEST(SdsDriverReceive, RefusedHeadersEndTheReception)
     };
     for (const Case c : { Case { 0x0C, 22676, 100, "Incorrect sample format (must be 16 bit!)" },
              Case { 0x10, 0, 100, SdsDriver::kBadPeriod },
+             // Faster than 1 MHz: no sample of this program may have such a rate.
+             Case { 0x10, 999, 100, SdsDriver::kBadPeriod },
              Case { 0x10, 22676, 0, SdsDriver::kEmptySample } }) {
         SamplerRig rig;
         rig.midi.setPeer([&](FakeSampler::Bytes m) {
