@@ -2,24 +2,24 @@
 
 #include "app/Artwork.h"
 #include "app/ChannelControls.h"
-#include "app/EditCommands.h"
 #include "app/DropTarget.h"
+#include "app/EditCommands.h"
 #include "app/FileCommands.h"
 #include "app/HelpCommands.h"
 #include "app/HelpTopics.h"
-#include "app/PreferencesCommand.h"
-#include "app/RecentFilesMenu.h"
-#include "app/ShellCommands.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/MidiKeyboardInput.h"
+#include "app/PreferencesCommand.h"
 #include "app/ProcessMenu.h"
+#include "app/RecentFilesMenu.h"
 #include "app/RegionBarControl.h"
 #include "app/SaveCommands.h"
+#include "app/ShellCommands.h"
 #include "app/SliceControls.h"
 #include "app/SplashWindow.h"
 #include "app/TempoControls.h"
-#include "app/TimeDisplay.h"
 #include "app/TempoPreview.h"
+#include "app/TimeDisplay.h"
 #include "app/WaveArea.h"
 #include "app/WaveTools.h"
 #include "app/WindowActions.h"
@@ -37,11 +37,11 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -133,6 +133,7 @@ void MainWindow::createContents()
     m_midiKeyboard = new MidiKeyboardInput(*this, *output, m_saveCommands->keymap().mapping());
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
+    m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
     if (!m_configOpened)
         m_actions->get("sampler-profiles")->setEnabled(false);

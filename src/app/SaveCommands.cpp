@@ -1,9 +1,9 @@
 #include "app/SaveCommands.h"
 
 #include "app/FileChooser.h"
+#include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/MainWindow.h"
-#include "app/HelpTopics.h"
 #include "app/RecentFilesMenu.h"
 #include "app/WindowActions.h"
 #include "app/WindowTransport.h"
@@ -72,14 +72,18 @@ SaveCommands::SaveCommands(
     // The context menu saves the segment where it was opened.
     connect(m_window.waveBox(), &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popupX = at.x(); });
-    // What a save killed in an earlier run left in the usual folders.
-    const Configuration& c = m_window.configuration();
-    for (const std::string* folder : { &c.saveDir, &c.saveSFDir, &c.saveMidDir, &c.saveTrkDir })
-        if (!folder->empty())
-            SafeFileWriter::removeStaleTempFiles(*folder);
 }
 
 SaveCommands::~SaveCommands() = default;
+
+void SaveCommands::removeStaleTempFiles()
+{
+    const Configuration& c = m_window.configuration();
+    for (const std::string* folder : { &c.saveDir, &c.saveSFDir, &c.saveMidDir, &c.saveTrkDir }) {
+        if (!folder->empty())
+            SafeFileWriter::removeStaleTempFiles(*folder);
+    }
+}
 
 void SaveCommands::connectAction(const char* name, Handler handler)
 {

@@ -55,6 +55,9 @@ public:
     void updateEnabled();
 
     bool running() const { return m_running; }
+
+    // Removes what saves killed in an earlier run left in the configured save folders.
+    void removeStaleTempFiles();
     KeymapSettingsDialog& keymap() { return *m_keymapDialog; }
 
 private:

@@ -1,5 +1,6 @@
 // The window ended from outside (a logout, kill, Ctrl+C in its terminal): it closes without
-// the save prompt, writes its settings and leaves no temporary file.
+// the save prompt, writes its settings and leaves no temporary file; and its start removes
+// the temporary file a save killed in an earlier run left behind.
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 
@@ -53,6 +54,14 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
     fs::create_directories(config + "/Quillmoor Software");
     fs::create_directory(temp);
     const std::string ini = config + "/Quillmoor Software/Slicewright.ini";
+    // A save killed in an earlier run left its temporary file in the save folder.
+    const std::string saves = dir.file("saves");
+    fs::create_directory(saves);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = saves + "/.slicewright-" + std::to_string(gone) + "-AbCdEf";
     const std::string loop = dir.file("loop.wav");
     test::writeBytes(loop, test::buildWav({ .samples = test::testSignal(44100, 2) }));
 
@@ -60,7 +69,9 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
         SCOPED_TRACE(signal);
         // A value the window corrects when it reads it, so that only the write at its close
         // can put the corrected value into the file.
-        std::ofstream(ini) << "[Config]\nSeconds=99\nshowopendialog=false\n";
+        std::ofstream(ini) << "[Config]\nSeconds=99\nshowopendialog=false\nSaveDir=" << saves
+                           << "\n";
+        test::writeBytes(stale, { 'h', 'a', 'l', 'f' });
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -84,6 +95,7 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
 
         EXPECT_NE(fileText(ini).find("Seconds=10"), std::string::npos) << fileText(ini);
+        EXPECT_FALSE(fs::exists(stale)) << "the start removes what a killed save left";
         for (const auto& entry : fs::recursive_directory_iterator(temp))
             EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left behind";
         for (const auto& entry : fs::directory_iterator(dir.path()))
