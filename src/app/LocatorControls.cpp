@@ -97,7 +97,7 @@ void LocatorControls::snapBoth()
 bool LocatorControls::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_left || watched == m_right)
-        return buttonEvent(static_cast<QPushButton*>(watched), event);
+        return buttonEvent(watched == m_left ? m_left : m_right, event);
     if (watched == m_frame && event->type() == QEvent::MouseButtonRelease)
         frameClick(event);
     return QObject::eventFilter(watched, event);

@@ -33,15 +33,18 @@
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -72,6 +75,17 @@ MainWindow::~MainWindow()
 {
     // Its voices leave the sound output while the output still exists.
     delete m_midiKeyboard;
+    // The controllers go next, while this is still a MainWindow: they watch widgets that the
+    // base class deletes later, and no event of a dying widget may reach them then.
+    std::vector<QPointer<QObject>> controllers;
+    for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
+        // the base class's own layout stays; so do the actions the widgets show
+        if (!child->isWidgetType() && !qobject_cast<QLayout*>(child)
+            && !qobject_cast<QAction*>(child) && !qobject_cast<QActionGroup*>(child))
+            controllers.emplace_back(child);
+    }
+    for (const QPointer<QObject>& controller : controllers)
+        delete controller.data(); // nothing when another one took it with it
     m_doc.buffer.clear();
 }
 
@@ -119,15 +133,15 @@ void MainWindow::createContents()
         m_silentOutput = std::make_unique<NullWaveOut>(m_services.mainThread);
         output = m_silentOutput.get();
     }
-    m_transport = std::make_unique<WindowTransport>(
+    m_transport = new WindowTransport(
         m_doc, *waveBox(), *output, m_services.prompt, m_actions->playActions(), this);
     m_waveArea->time().followTransport(*m_transport);
     m_editHost = std::make_unique<WindowEditHost>(*this);
-    m_editCommands = std::make_unique<EditCommands>(*this, *m_editHost, m_services.prompt);
-    m_processMenu = std::make_unique<ProcessMenu>(
+    m_editCommands = new EditCommands(*this, *m_editHost, m_services.prompt);
+    m_processMenu = new ProcessMenu(
         *this, *m_editHost, *m_editCommands, m_services.prompt, m_services.mainThread);
-    m_saveCommands = std::make_unique<SaveCommands>(
-        *this, m_services.prompt, m_services.mainThread, m_services.files);
+    m_saveCommands
+        = new SaveCommands(*this, m_services.prompt, m_services.mainThread, m_services.files);
     m_tools = new WaveTools(*this, *m_waveArea);
     m_tempoPreview = new TempoPreview(*this, *m_tempo, *m_transport);
     m_midiKeyboard = new MidiKeyboardInput(*this, *output, m_saveCommands->keymap().mapping());

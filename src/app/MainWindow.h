@@ -169,7 +169,7 @@ private:
     std::unique_ptr<WindowActions> m_actions;
     std::unique_ptr<WindowMenus> m_menus;
     std::unique_ptr<WindowToolbars> m_toolbars;
-    // The controllers are QObjects parented to the window.
+    // The controllers are QObjects parented to the window, which deletes them first.
     WaveArea* m_waveArea = nullptr;
     ZoomCommands* m_zoom = nullptr;
     FileCommands* m_fileCommands = nullptr;
@@ -183,11 +183,11 @@ private:
     MidiKeyboardInput* m_midiKeyboard = nullptr;
     ChannelControls* m_channels = nullptr;
     std::unique_ptr<WindowEditHost> m_editHost;
-    std::unique_ptr<EditCommands> m_editCommands;
-    std::unique_ptr<ProcessMenu> m_processMenu;
-    std::unique_ptr<SaveCommands> m_saveCommands;
+    EditCommands* m_editCommands = nullptr;
+    ProcessMenu* m_processMenu = nullptr;
+    SaveCommands* m_saveCommands = nullptr;
     std::unique_ptr<WaveOutDevice> m_silentOutput;
-    std::unique_ptr<WindowTransport> m_transport;
+    WindowTransport* m_transport = nullptr;
     WaveTools* m_tools = nullptr;
     std::array<QLabel*, 6> m_panels {};
     bool m_configOpened = false;

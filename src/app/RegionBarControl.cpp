@@ -44,17 +44,18 @@ bool RegionBarControl::eventFilter(QObject* watched, QEvent* event)
     const bool strip = watched == m_area.strip();
     if (watched != m_area.barsBox() && !strip)
         return QObject::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    // cast only once the type is known: other events pass here too
+    const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (!strip)
-            press(mouse);
+            press(mouse());
         return true;
     case QEvent::MouseMove:
-        move(mouse);
+        move(mouse());
         return false; // the tools erase their hover line on it
     case QEvent::MouseButtonRelease:
-        release(mouse, strip);
+        release(mouse(), strip);
         return true;
     case QEvent::MouseButtonDblClick:
         return true;

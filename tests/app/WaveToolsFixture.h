@@ -55,6 +55,7 @@ protected:
         if (held != Qt::NoButton)
             QTest::mouseRelease(box(), held, {}, QPoint(5, 5));
         EXPECT_EQ(held, Qt::NoButton) << "a test left a mouse button down";
+        form.reset(); // before the output it plays on
     }
 
     WaveBox* box() { return window().waveBox(); }
