@@ -50,7 +50,8 @@ namespace {
 
 SaveCommands::SaveCommands(
     MainWindow& window, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
-    : m_window(window)
+    : QObject(&window)
+    , m_window(window)
     , m_prompt(prompt)
     , m_mainThread(mainThread)
     , m_files(files)
