@@ -42,7 +42,8 @@ struct Configuration {
          showEnable = true, showTips = true;
     bool filterEnable = false, showButtonText = true, setOneBar = false, prompt = true,
          showOpenDialog = true, oldRmb = false, enableUndo = true, panelAtTop = false;
-    bool autoPlay = false;
+    // The open dialog's "Auto Play": ticked in every run's first dialog, kept for the run.
+    bool autoPlay = true;
     // The time ruler above the waveform (View menu).
     bool showTimeRuler = true;
     int minId = 0, moutId = 0;

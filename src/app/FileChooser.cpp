@@ -1,12 +1,13 @@
 #include "app/FileChooser.h"
 
+#include "app/OpenWaveDialog.h"
 #include "export/SaveNames.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QSortFilterProxyModel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 
 namespace sw {
 
@@ -35,6 +36,21 @@ namespace {
         }
     };
 } // namespace
+
+QString FileChooser::openWave(QWidget* parent, const QString& folder, FileAudition&, bool&)
+{
+    return openFile(parent, "Open Waveform", folder,
+        "Wave (Microsoft) (*.wav);;AIFF (Apple) (*.aif *.aiff);;All files (*)");
+}
+
+QString DialogFileChooser::openWave(
+    QWidget* parent, const QString& folder, FileAudition& audition, bool& autoPlay)
+{
+    OpenWaveDialog dialog(folder, audition, autoPlay, parent);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    autoPlay = dialog.autoPlay();
+    return chosen ? dialog.chosenFile() : QString();
+}
 
 QString FileChooser::chooseProgram(QWidget* parent, const QString& title, const QString& folder)
 {

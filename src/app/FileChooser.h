@@ -7,6 +7,8 @@ class QWidget;
 
 namespace sw {
 
+class FileAudition;
+
 // The file dialogs of the main window; tests answer them without a dialog.
 class FileChooser {
 public:
@@ -35,6 +37,10 @@ public:
         = 0;
     // By default the plain save dialog, whose type stays the one selected at the start.
     virtual SaveChoice saveFileAs(QWidget* parent, const SaveRequest& request);
+    // "Open Waveform": a WAV or AIFF file to open, auditioned while it is selected. By
+    // default the plain open dialog. autoPlay is the "Auto Play" box, in and out.
+    virtual QString openWave(
+        QWidget* parent, const QString& folder, FileAudition& audition, bool& autoPlay);
     // A program to start: any file the user may run. By default the plain open dialog.
     virtual QString chooseProgram(QWidget* parent, const QString& title, const QString& folder);
 };
@@ -48,6 +54,9 @@ public:
         const QString& filter, const QString& defaultSuffix) override;
     // The file-name box follows the file type: its extension becomes the type's.
     SaveChoice saveFileAs(QWidget* parent, const SaveRequest& request) override;
+    // The open dialog with the format, size and audition panel.
+    QString openWave(
+        QWidget* parent, const QString& folder, FileAudition& audition, bool& autoPlay) override;
     // The dialog lists folders and the files this user may run, whatever their names.
     QString chooseProgram(QWidget* parent, const QString& title, const QString& folder) override;
 };

@@ -4,11 +4,11 @@
 #include "app/FileChooser.h"
 #include "app/LoadThread.h"
 #include "app/MainWindow.h"
+#include "app/RecentFilesMenu.h"
 #include "app/SliceControls.h"
 #include "app/TempoControls.h"
 #include "app/WaveArea.h"
 #include "app/WindowTransport.h"
-#include "app/RecentFilesMenu.h"
 #include "document/DemoLoop.h"
 #include "document/LoadMessages.h"
 #include "document/OpenDescription.h"
@@ -82,11 +82,14 @@ void FileCommands::onOpen()
 {
     if (!m_window.askSaveChanges())
         return;
-    const QString path = m_window.fileChooser().openFile(&m_window, "Open Waveform",
-        QString::fromStdString(m_window.configuration().openDir),
-        "Wave (Microsoft) (*.wav);;AIFF (Apple) (*.aif *.aiff);;All files (*)");
+    Configuration& config = m_window.configuration();
+    WindowTransport& transport = m_window.transport();
+    const QString path = m_window.fileChooser().openWave(
+        &m_window, QString::fromStdString(config.openDir), transport, config.autoPlay);
+    // The audition may have left the output at the format of another file.
+    transport.closeOutput();
     if (path.isEmpty()) {
-        m_window.transport().reopenOutput();
+        transport.reopenOutput();
         return;
     }
     openPath(path);
@@ -142,8 +145,8 @@ void FileCommands::openDemo()
         QDir().mkpath(folder);
         writeDemoLoop(path.toStdString());
     } catch (const std::exception& e) {
-        m_window.prompt().error("Unable to write the demo loop to " + path.toStdString()
-            + ":\r\n" + e.what());
+        m_window.prompt().error(
+            "Unable to write the demo loop to " + path.toStdString() + ":\r\n" + e.what());
         return;
     }
     m_demoStart = openRoute(path, Route::Open);

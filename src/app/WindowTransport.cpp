@@ -121,9 +121,20 @@ void WindowTransport::processPendingEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
+bool WindowTransport::playFile(const QString& path)
+{
+    stop();
+    m_engine.Close();
+    return !m_engine.PlayFile(path.toStdString());
+}
+
 bool WindowTransport::endPreview()
 {
-    return false; // the open dialog has no preview of its own yet
+    if (!m_engine.fileMode())
+        return false;
+    if (fileEnded)
+        fileEnded();
+    return true;
 }
 
 void WindowTransport::transportChanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FileAudition.h"
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
 #include "audio/WaveOutput.h"
@@ -21,7 +22,7 @@ struct SampleDocument;
 // The Play toolbar as the window shows it: the wave output waveAudio1 on the chosen device,
 // the transport logic behind the four buttons, the position cursor on the waveform box and
 // its cursor timer. The window tells it when the document or its format comes and goes.
-class WindowTransport final : public QObject, private TransportView {
+class WindowTransport final : public QObject, private TransportView, public FileAudition {
     Q_OBJECT
 public:
     // The buttons in the transport's order: Play, Loop, Selected, Stop.
@@ -61,6 +62,11 @@ public:
     // At exit: the device volume goes back to what it was before the program changed it.
     void restoreVolume() { m_engine.SetChannels(4); }
     bool outputOpen() const { return m_engine.isOpen(); }
+
+    // The open dialog's audition, on the same output.
+    bool playFile(const QString& path) override;
+    void stopFile() override { m_engine.Stop(); }
+    void releaseOutput() override { closeOutput(); }
     // The visible region changed: the cursor and its timer follow the new scale.
     void viewChanged(std::int64_t oldStart, std::int64_t oldLength)
     {

@@ -3,15 +3,18 @@
 // zoomed in on a hit, the region bar dragged, the locators moved inside the sample; the
 // mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a
 // point being dragged); the About box, two option dialogs, the Keymap settings with their
-// limit warning, the three pages of the Preferences and the help window; the Play toolbar at
+// limit warning, the three pages of the Preferences, the open dialog with a file
+// selected and the help window; the Play toolbar at
 // a preview tempo and the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
+#include "app/FileAudition.h"
 #include "app/FileChooser.h"
 #include "app/HelpCommands.h"
 #include "app/HelpWindow.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/MainWindow.h"
 #include "app/NormaliseDialog.h"
+#include "app/OpenWaveDialog.h"
 #include "app/PreferencesDialog.h"
 #include "app/QtMainThread.h"
 #include "app/SplashWindow.h"
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QSlider>
@@ -54,6 +58,14 @@ public:
     {
         return {};
     }
+};
+
+// The open dialog's shot needs no sound.
+class SilentAudition final : public sw::FileAudition {
+public:
+    bool playFile(const QString&) override { return true; }
+    void stopFile() override { }
+    void releaseOutput() override { }
 };
 
 void waitIdle(sw::MainWindow& window)
@@ -317,6 +329,15 @@ int main(int argc, char** argv)
                 .toLatin1()
                 .constData());
     }
+    // The open dialog on the folder of the shots, the stereo demo selected.
+    SilentAudition silent;
+    sw::OpenWaveDialog openDialog(folder, silent, true, &window);
+    openDialog.show();
+    for (int i = 0; i < 30; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    openDialog.files()->selectFile(QString::fromStdString(stereo));
+    openDialog.selectionChanged(QString::fromStdString(stereo));
+    dialogShot(openDialog, "10-open-dialog");
     // The help window at the page of the open dialog.
     window.findChild<QAction*>("help-contents")->trigger();
     if (sw::HelpWindow* help = window.help().helpWindow()) {
