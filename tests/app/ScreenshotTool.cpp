@@ -3,9 +3,8 @@
 // zoomed in on a hit, the region bar dragged, the locators moved inside the sample; the
 // mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a
 // point being dragged); the About box, two option dialogs, the Keymap settings with their
-// limit warning, the three pages of the Preferences, the open dialog with a file
-// selected and the help window; the Play toolbar at
-// a preview tempo and the MIDI keyboard menu.
+// limit warning, the three pages of the Preferences, the open dialog with a file selected
+// and the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
 #include "app/FileAudition.h"
 #include "app/FileChooser.h"
