@@ -60,9 +60,12 @@ SliceControls::SliceControls(MainWindow& window, WindowToolbars& toolbars)
 
 bool SliceControls::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events also come while the window is being destroyed: it is asked nothing before the
+    // event is one of ours.
+    if (watched != m_percentLabel || event->type() != QEvent::MouseButtonDblClick)
+        return QObject::eventFilter(watched, event);
     const SampleDocument& doc = m_window.document();
-    if (watched == m_percentLabel && event->type() == QEvent::MouseButtonDblClick
-        && doc.documentPresent && !doc.busy) {
+    if (doc.documentPresent && !doc.busy) {
         showSensitivityDialog();
         return true;
     }

@@ -80,8 +80,12 @@ QFrame* TempoControls::numberPanel(
 
 bool TempoControls::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events also come while the window is being destroyed: it is asked nothing before the
+    // event is one of ours.
+    if (event->type() != QEvent::MouseButtonDblClick)
+        return QObject::eventFilter(watched, event);
     const SampleDocument& doc = m_window.document();
-    if (event->type() == QEvent::MouseButtonDblClick && doc.documentPresent && !doc.busy) {
+    if (doc.documentPresent && !doc.busy) {
         if (watched == m_barsPanel || watched == m_barsLabel || watched == m_tempoLabel) {
             showDialog(BarsBeatsDialog::Field::Bars);
             return true;
