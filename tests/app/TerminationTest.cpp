@@ -87,7 +87,11 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
         while (fileText(ini).find("Width=") == std::string::npos
             && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_NE(fileText(ini).find("Width="), std::string::npos) << "the window never started";
+        if (fileText(ini).find("Width=") == std::string::npos) {
+            ::kill(child, SIGKILL); // no window may outlive a failed test
+            ::waitpid(child, nullptr, 0);
+            FAIL() << "the window never started";
+        }
         ::kill(child, signal);
         const int status = waitGuarded(child, std::chrono::seconds(30));
         ASSERT_NE(status, -1) << "the window did not close";
