@@ -13,6 +13,7 @@
 #include "document/LoadMessages.h"
 #include "document/OpenDescription.h"
 #include "document/PointFile.h"
+#include "document/Recut.h"
 #include "document/SampleLoader.h"
 #include "view/widgets/WaveBox.h"
 
@@ -252,6 +253,44 @@ void FileCommands::loadEnded()
     m_window.waveArea().layout(); // its redraw starts the search of a loaded document
     if (!m_window.finderRunning())
         m_window.leaveBusy();
+}
+
+void FileCommands::showReceivedDocument(const QString& name)
+{
+    SampleDocument& doc = m_window.document();
+    doc.fileName = name.toStdString();
+    doc.readOnly = false;
+    resetLoadedState(doc, true);
+    doc.markModified();
+    m_window.updateTitle();
+    m_window.setStatus(1, QString::fromStdString(doc.formatText()));
+    m_window.slicing().resetSlider();
+    m_window.waveArea().showStrip(doc.stereo());
+    m_window.channels().chooseBoth();
+    m_window.setDocumentCommandsEnabled(true);
+    m_window.transport().documentLoaded();
+    m_window.tempo().showBarsAndBeats();
+    m_window.tempo().updateTempo();
+    m_window.setRebuild();
+    m_window.waveArea().resetPointLimitWarning();
+    m_window.waveArea().layout(); // its redraw starts the search
+}
+
+void FileCommands::showReplacedSample()
+{
+    SampleDocument& doc = m_window.document();
+    const std::uint32_t length = doc.dataLength();
+    doc.view = VisibleRegion { 0, length, length };
+    doc.selection = SelectedSegment {};
+    if (doc.stereo()) {
+        doc.channelMode = ChannelMode::Linked;
+        m_window.channels().chooseBoth();
+    }
+    m_window.formatChanged();
+    m_window.documentEdited();
+    PointChangeHooks hooks = m_window.slicing().pointChangeHooks();
+    hooks.recordPointUndo = nullptr;
+    recut(doc, hooks);
 }
 
 void FileCommands::onClose()

@@ -52,6 +52,14 @@ public:
     void loadFinish(const LoadOutcome& outcome);
     void loadEnded();
 
+    // A sample received from a sampler with no document present: it becomes a new unsaved
+    // document under the name, set up as a load does, and its point search starts.
+    void showReceivedDocument(const QString& name);
+    // A received sample replaced the document's data: the whole of it is shown, the channels
+    // linked, and its points are found again (Re-cut, whose own undo record would push out
+    // the reception's).
+    void showReplacedSample();
+
     void applicationActivated();
     void applicationDeactivated();
 

@@ -13,6 +13,7 @@
 #include "app/ProcessMenu.h"
 #include "app/RecentFilesMenu.h"
 #include "app/RegionBarControl.h"
+#include "app/SamplerCommands.h"
 #include "app/SaveCommands.h"
 #include "app/ShellCommands.h"
 #include "app/SliceControls.h"
@@ -149,6 +150,7 @@ void MainWindow::createContents()
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
+    m_sampler = new SamplerCommands(*this, m_services.midi);
     if (!m_configOpened)
         m_actions->get("sampler-profiles")->setEnabled(false);
     applyConfiguration();

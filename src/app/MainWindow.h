@@ -25,7 +25,9 @@ class PreferencesCommand;
 class RecentFilesMenu;
 class ShellCommands;
 class MidiKeyboardInput;
+class MidiBackend;
 class ProcessMenu;
+class SamplerCommands;
 class SaveCommands;
 class SliceControls;
 class TempoControls;
@@ -60,6 +62,8 @@ public:
         bool soundCardMissing = false;
         // The folder of the user manual (its index.html); empty when it is not installed.
         QString manualFolder {};
+        // The MIDI system samplers are reached through; null for every one of this machine.
+        MidiBackend* midi = nullptr;
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -123,6 +127,7 @@ public:
     UserPrompt& prompt() { return m_services.prompt; }
     MainThread& mainThread() { return m_services.mainThread; }
     FileChooser& fileChooser() { return m_services.files; }
+    ConfigStore& configStore() { return m_services.config; }
 
     const WindowActions& actions() const { return *m_actions; }
     WaveArea& waveArea() { return *m_waveArea; }
@@ -143,6 +148,7 @@ public:
     RecentFilesMenu& recentFiles() { return *m_recentFiles; }
     HelpCommands& help() { return *m_help; }
     ShellCommands& shell() { return *m_shell; }
+    SamplerCommands& sampler() { return *m_sampler; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -189,6 +195,7 @@ private:
     std::unique_ptr<WaveOutDevice> m_silentOutput;
     WindowTransport* m_transport = nullptr;
     WaveTools* m_tools = nullptr;
+    SamplerCommands* m_sampler = nullptr;
     std::array<QLabel*, 6> m_panels {};
     bool m_configOpened = false;
     bool m_creating = true;

@@ -190,6 +190,12 @@ void SaveCommands::onSave()
     const SampleDocument& doc = m_window.document();
     if (!doc.documentPresent || doc.fileName.empty())
         return;
+    // A sample that never had a file (one received from a sampler) is named first, rather
+    // than written into whatever folder the program happened to start in.
+    if (QFileInfo(QString::fromStdString(doc.fileName)).isRelative()) {
+        onSaveAs();
+        return;
+    }
     startWaveSave(SaveCommand::Save, doc.fileName);
 }
 
@@ -351,7 +357,12 @@ void SaveCommands::onSaveTemplateAndBank()
     saveTemplate(true);
 }
 
-void SaveCommands::saveTemplate(bool combined)
+void SaveCommands::saveTemplateAfterTransfer()
+{
+    saveTemplate(false, true);
+}
+
+void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
 {
     SampleDocument& doc = m_window.document();
     if (!doc.documentPresent)
@@ -360,7 +371,7 @@ void SaveCommands::saveTemplate(bool combined)
     if (!checkTempoBeforeCut(doc, m_prompt))
         return;
     m_window.refreshTempoDisplay();
-    if (!m_keymapDialog->run(doc.countRegionPoints(), true))
+    if (!keymapConfirmed && !m_keymapDialog->run(doc.countRegionPoints(), true))
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
         QString::fromStdString(m_window.configuration().saveMidDir), kMidiFilters, 0, "mid",

@@ -45,6 +45,9 @@ public:
     void onSaveTemplate();
     void onSaveBank();
     void onSaveTemplateAndBank();
+    // The template after a complete send to a sampler: its Keymap settings count as
+    // confirmed, so only the file is asked for.
+    void saveTemplateAfterTransfer();
 
     // The save prompt's Yes: runs Save and waits for it (and for a save under another name
     // that its error question may lead to). True when the document is saved.
@@ -72,7 +75,7 @@ private:
     void rerun(SaveCommand command, int mouseX);
     void startSaveSegment(int mouseX);
 
-    void saveTemplate(bool combined);
+    void saveTemplate(bool combined, bool keymapConfirmed = false);
     void templateEnded(const std::string& chosenName, bool combined);
     // keymapShown: the Keymap settings were confirmed by the combined command already.
     void saveBank(bool keymapShown);

@@ -180,10 +180,10 @@ void WindowActions::createProcessActions()
 
 void WindowActions::createOtherActions()
 {
-    pending("sampler-transfer", "Sample &Transfer",
-        "Sample Transfer|Show the sample transfer dialog", "Ctrl+I")
+    add("sampler-transfer", "Sample &Transfer", "Sample Transfer|Show the sample transfer dialog",
+        "Ctrl+I")
         ->setIcon(Artwork::icon(I::Transfer));
-    pending("sampler-profiles", "&Profile Manager", "View profile manager", "Ctrl+D");
+    add("sampler-profiles", "&Profile Manager", "View profile manager", "Ctrl+D");
 
     // F1 itself opens the page of whatever has the focus (see HelpCommands).
     add("help-contents", "&Help (F1)", "View help file");

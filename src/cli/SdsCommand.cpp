@@ -77,9 +77,6 @@ namespace {
             output.setBytesPerSecond(static_cast<unsigned>(
                 p.integer("midi-rate", MidiOutput::kCableBytesPerSecond, 0, 100000000)));
             driver.SetSampleSource(&smoother);
-            driver.SetProfile(profile);
-            driver.SetStatusPanel(&status);
-            driver.SetMidiPorts(&input, &output);
             catchInterrupts();
         }
 
@@ -168,7 +165,8 @@ namespace {
 
         auto doc = std::make_unique<SampleDocument>();
         prepareDocument(*doc, p.positional()[0], options, t.main, t.prompt);
-        t.driver.SetDocumentStream(&doc->buffer);
+        SamplerTransfer::bindDriver(
+            t.driver, t.profile, &t.status, &doc->buffer, &t.input, &t.output);
         const bool regionMode = p.has("region");
         if (templatePath && !checkTempoBeforeCut(*doc, t.prompt))
             throw CommandError(kNoTempoMessage);
@@ -185,12 +183,9 @@ namespace {
 
         std::atomic<bool> abort { false };
         bool finished = false;
-        t.driver.ClearAbort();
-        auto sequence = std::make_unique<SegmentSendSequence>(t.main, *doc, t.driver,
+        SamplerTransfer::startSend(t.main, *doc, t.driver,
             SegmentSendSequence::Options { regionMode, side[0], t.position, t.profile.offset },
-            abort, [&] { finished = true; });
-        t.driver.SetSequencer(sequence.get());
-        Worker::launch(std::move(sequence));
+            abort, {}, [&] { finished = true; });
         const bool closedLoop = t.profile.openLoop == 0;
         t.runUntil([&] { return finished && !t.driver.busy(); }, &abort, closedLoop, true);
         doc->busy = false;
@@ -220,21 +215,19 @@ namespace {
         Transfer t(p);
 
         auto doc = std::make_unique<SampleDocument>();
-        t.driver.SetDocumentStream(&doc->buffer);
-        std::uint32_t number = static_cast<std::uint32_t>(t.position + t.profile.offset);
-        if (p.has("wait"))
-            number += SdsDriver::kNoRequest;
+        SamplerTransfer::bindDriver(
+            t.driver, t.profile, &t.status, &doc->buffer, &t.input, &t.output);
         bool done = false;
         std::uint8_t channels = 0;
         std::uint32_t rate = 0, bytes = 0;
-        t.driver.ClearAbort();
-        doc->busy = true;
-        t.driver.ReceiveSample(number, [&](std::uint8_t c, std::uint32_t r, std::uint32_t b) {
-            channels = c;
-            rate = r;
-            bytes = b;
-            done = true;
-        });
+        SamplerTransfer::startReceive(
+            t.driver, t.position, t.profile.offset, p.has("wait"), [&] { doc->busy = true; },
+            [&](std::uint8_t c, std::uint32_t r, std::uint32_t b) {
+                channels = c;
+                rate = r;
+                bytes = b;
+                done = true;
+            });
         t.runUntil([&] { return done; }, nullptr, true, t.profile.openLoop == 0);
         if (!SamplerTransfer::receiveFinished(*doc, channels, rate, bytes, p.has("round-rate")))
             throw CommandError(t.failure(SamplerTransfer::kAborted));

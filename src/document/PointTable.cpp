@@ -103,6 +103,15 @@ void PointTable::setBoundaries(std::uint32_t dataLength)
     m_slots[m_count + 1] = SlicePoint { dataLength, 0, 0, 0, 1, 0 };
 }
 
+void PointTable::fitToLength(std::uint32_t dataLength)
+{
+    std::uint32_t kept = 0;
+    while (kept < m_count && m_slots[kept + 1].position < dataLength)
+        ++kept;
+    setCount(kept);
+    setBoundaries(dataLength);
+}
+
 void PointTable::clearFlags()
 {
     for (std::uint32_t i = 0; i <= m_count + 1; ++i) {

@@ -50,6 +50,10 @@ public:
     // Rewrites slot 0 and slot count+1 as fresh boundaries (level 0, unlocked, mark 1).
     void setBoundaries(std::uint32_t dataLength);
 
+    // The sample became dataLength bytes long: the points at or beyond its end go (they would
+    // make segments that run past the data), the boundaries move to it.
+    void fitToLength(std::uint32_t dataLength);
+
     // Clears the enabled and locked flags of slots 0..count+1 and empties the table.
     void clearFlags();
 

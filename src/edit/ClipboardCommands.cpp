@@ -13,18 +13,6 @@
 
 namespace sw {
 
-namespace {
-    // Points at or beyond the new end would make segments that run past the data.
-    void fitPointsToLength(PointTable& table, std::uint32_t length)
-    {
-        std::uint32_t kept = 0;
-        while (kept < table.count() && table[kept + 1].position < length)
-            ++kept;
-        table.setCount(kept);
-        table.setBoundaries(length);
-    }
-} // namespace
-
 std::vector<std::uint8_t> copyAll(const SampleDocument& doc)
 {
     return encodeClipboardImage(doc.format.channels, doc.format.sampleRate,
@@ -101,7 +89,7 @@ bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt&
             doc.keepPoints = false;
         }
     }
-    fitPointsToLength(doc.points, length);
+    doc.points.fitToLength(length);
     if (existed && oldChannels == 1 && doc.stereo())
         mergeToLinkedPoints(doc, waveformWidth);
     doc.busy = false;

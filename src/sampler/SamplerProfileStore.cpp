@@ -76,8 +76,8 @@ std::optional<SamplerProfile> SamplerProfileStore::read(const std::string& name)
     }
 }
 
-int SamplerProfileStore::store(
-    const std::string& name, const SamplerProfile& profile, int selectedBefore)
+int SamplerProfileStore::store(const std::string& name, const SamplerProfile& profile,
+    int selectedBefore, const ProfilePortNames& ports)
 {
     if (!openExisting())
         return selectedBefore;
@@ -89,9 +89,23 @@ int SamplerProfileStore::store(
     // A name that differs only in case replaces the stored value, as a case-blind store does.
     const std::string& storedName = it != names.end() ? *it : name;
     m_config.writeBytes(kGroup, storedName, ConfigStore::Bytes(record.begin(), record.end()));
+    m_config.writeString(kInputPortsGroup, storedName, ports.input);
+    m_config.writeString(kOutputPortsGroup, storedName, ports.output);
     const auto after = m_config.names(kGroup);
     const auto at = std::find(after.begin(), after.end(), storedName);
     return it != names.end() ? position : static_cast<int>(at - after.begin());
+}
+
+ProfilePortNames SamplerProfileStore::portNames(const std::string& name)
+{
+    ProfilePortNames names;
+    try {
+        names.input = m_config.readString(kInputPortsGroup, name).value_or("");
+        names.output = m_config.readString(kOutputPortsGroup, name).value_or("");
+    } catch (const ConfigError&) {
+        return {}; // the record alone still works by its indexes
+    }
+    return names;
 }
 
 int SamplerProfileStore::remove(const std::string& selectedItem, int selectedPosition)
@@ -99,6 +113,8 @@ int SamplerProfileStore::remove(const std::string& selectedItem, int selectedPos
     if (selectedItem == kNoPresets || !openExisting())
         return selectedPosition;
     m_config.remove(kGroup, selectedItem);
+    m_config.remove(kInputPortsGroup, selectedItem);
+    m_config.remove(kOutputPortsGroup, selectedItem);
     return selectedPosition > 0 ? selectedPosition - 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sampler/ProfilePorts.h"
 #include "sampler/SamplerProfile.h"
 
 #include <optional>
@@ -24,6 +25,9 @@ public:
     static constexpr const char* kGroup = "Samplers";
     static constexpr const char* kNoPresets = "No Presets Stored";
     static constexpr const char* kCorrupted = "Error reading preset - may be corrupted!";
+    // The port names of each profile, under the profile's name, beside the records.
+    static constexpr const char* kInputPortsGroup = "SamplerInputPorts";
+    static constexpr const char* kOutputPortsGroup = "SamplerOutputPorts";
 
     explicit SamplerProfileStore(ConfigStore& config);
 
@@ -44,11 +48,16 @@ public:
     // Stores the record under the name as typed, replacing a profile of the same name
     // (compared without regard to case) in its place. Returns the list position to select:
     // the replaced profile's, the new last one, or `selectedBefore` when the group could not
-    // be opened.
-    int store(const std::string& name, const SamplerProfile& profile, int selectedBefore);
+    // be opened. The port names are kept beside the record.
+    int store(const std::string& name, const SamplerProfile& profile, int selectedBefore,
+        const ProfilePortNames& ports = {});
+
+    // The port names stored with a profile; empty ones when none are.
+    ProfilePortNames portNames(const std::string& name);
 
     // Deletes the selected profile; returns the position to select afterwards. Nothing
-    // happens for "No Presets Stored" or when the group cannot be opened.
+    // happens for "No Presets Stored" or when the group cannot be opened. Its port names go
+    // with it.
     int remove(const std::string& selectedItem, int selectedPosition);
 
 private:

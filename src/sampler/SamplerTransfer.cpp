@@ -2,9 +2,50 @@
 
 #include "document/SampleDocument.h"
 #include "sampler/SamplerProfileStore.h"
+#include "sampler/SdsDriver.h"
 #include "util/Rounding.h"
 
 namespace sw {
+
+void SamplerTransfer::bindDriver(SamplerDriver& driver, const SamplerProfile& profile,
+    StatusPanel* panel, SampleBuffer* stream, MidiInput* input, MidiOutput* output)
+{
+    driver.SetProfile(profile);
+    driver.SetStatusPanel(panel);
+    driver.SetDocumentStream(stream);
+    driver.SetMidiPorts(input, output);
+}
+
+void SamplerTransfer::startSend(MainThread& mainThread, SampleDocument& document,
+    SamplerDriver& driver, const SegmentSendSequence::Options& options,
+    std::atomic<bool>& abortFlag, const std::function<bool()>& started,
+    std::function<void()> finished)
+{
+    driver.ClearAbort();
+    driver.RunWithDevice([&] {
+        if (started && !started())
+            return;
+        auto sequence = std::make_unique<SegmentSendSequence>(
+            mainThread, document, driver, options, abortFlag, std::move(finished));
+        driver.SetSequencer(sequence.get());
+        Worker::launch(std::move(sequence));
+    });
+}
+
+void SamplerTransfer::startReceive(SamplerDriver& driver, std::int32_t position,
+    std::int32_t offset, bool waitForSend, const std::function<void()>& started,
+    SamplerDriver::ReceiveCompletion completion)
+{
+    auto number = static_cast<std::uint32_t>(position + offset);
+    if (waitForSend)
+        number += SdsDriver::kNoRequest;
+    driver.ClearAbort();
+    driver.RunWithDevice([&] {
+        if (started)
+            started();
+        driver.ReceiveSample(number, std::move(completion));
+    });
+}
 
 std::optional<std::string> SamplerTransfer::check(
     const std::string& selectedItem, const SamplerProfile& profile)

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "sampler/SamplerDriver.h"
 #include "sampler/SamplerProfile.h"
+#include "sampler/SegmentSendSequence.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace sw {
 
+class MainThread;
 struct SampleDocument;
 
 // The rules of the sampler transfer dialog that need no window: which transfers may start,
@@ -24,6 +29,24 @@ public:
     static constexpr const char* kMappingQuestion
         = "Samples exceed available notes - mapping is not possible.\r\n\r\nProceed without "
           "mapping?";
+
+    // Gives the driver of a chosen profile what it works with, in the order drivers expect.
+    static void bindDriver(SamplerDriver& driver, const SamplerProfile& profile, StatusPanel* panel,
+        SampleBuffer* stream, MidiInput* input, MidiOutput* output);
+
+    // The send sequence for the region or the segments. `started` runs first once the
+    // driver has the device (the window asks its last question and locks its controls
+    // there); false from it starts nothing. `finished` runs on the main thread when the
+    // sequence has ended.
+    static void startSend(MainThread& mainThread, SampleDocument& document, SamplerDriver& driver,
+        const SegmentSendSequence::Options& options, std::atomic<bool>& abortFlag,
+        const std::function<bool()>& started, std::function<void()> finished);
+
+    // Request (a dump request for position + offset first) or Wait For Send (the sampler
+    // starts the dump). `started` runs just before the driver begins.
+    static void startReceive(SamplerDriver& driver, std::int32_t position, std::int32_t offset,
+        bool waitForSend, const std::function<void()>& started,
+        SamplerDriver::ReceiveCompletion completion);
 
     // The message that refuses a send, request or wait, if any.
     static std::optional<std::string> check(
