@@ -374,7 +374,8 @@ void SampleTransferDialog::sendFinished(bool regionMode)
         !regionMode, m_saveTemplateCheck->isChecked(), m_abort, m_driver->IsAborted());
     if (outcome.saveTemplate)
         m_window.saveCommands().saveTemplateAfterTransfer();
-    m_window.prompt().information(outcome.message);
+    if (!m_driver->devicesFailed()) // the driver has told why
+        m_window.prompt().information(outcome.message);
     m_window.setStatus(1, kInactive);
     m_abort = false;
     unlock();

@@ -80,19 +80,10 @@ namespace {
             catchInterrupts();
         }
 
-        // Runs the main thread until done; Ctrl+C aborts as "Abort dump" does. Nobody can
-        // press that button when a port failed to open and the driver would wait for ever,
-        // so that ends the transfer too.
-        void runUntil(const std::function<bool()>& done, std::atomic<bool>* abortFlag,
-            bool needsInput, bool needsOutput)
+        // Runs the main thread until done; Ctrl+C aborts as "Abort dump" does.
+        void runUntil(const std::function<bool()>& done, std::atomic<bool>* abortFlag)
         {
             while (!main.runUntil(done, std::chrono::milliseconds(200))) {
-                const bool portMissing = driver.busy()
-                    && ((needsInput && !input.isOpen()) || (needsOutput && !output.isOpen()));
-                if (portMissing && !portFailed) {
-                    portFailed = true;
-                    driver.Abort();
-                }
                 if (takeInterrupt()) {
                     if (abortFlag)
                         *abortFlag = true;
@@ -104,12 +95,8 @@ namespace {
         // The message of a failure the driver showed, else the given one.
         std::string failure(const std::string& fallback) const
         {
-            if (portFailed)
-                return SdsDriver::kMidiError;
             return prompt.empty() ? fallback : prompt.last().text;
         }
-
-        bool portFailed = false;
 
         MidiApi api;
         std::unique_ptr<MidiBackend> backend;
@@ -186,13 +173,12 @@ namespace {
         SamplerTransfer::startSend(t.main, *doc, t.driver,
             SegmentSendSequence::Options { regionMode, side[0], t.position, t.profile.offset },
             abort, {}, [&] { finished = true; });
-        const bool closedLoop = t.profile.openLoop == 0;
-        t.runUntil([&] { return finished && !t.driver.busy(); }, &abort, closedLoop, true);
+        t.runUntil([&] { return finished && !t.driver.busy(); }, &abort);
         doc->busy = false;
 
         const auto outcome = SamplerTransfer::sendFinished(
             !regionMode, templatePath.has_value(), abort, t.driver.IsAborted());
-        if (t.portFailed)
+        if (t.driver.devicesFailed())
             throw CommandError(t.failure(outcome.message));
         if (outcome.aborted)
             throw CommandError(outcome.message);
@@ -228,7 +214,7 @@ namespace {
                 bytes = b;
                 done = true;
             });
-        t.runUntil([&] { return done; }, nullptr, true, t.profile.openLoop == 0);
+        t.runUntil([&] { return done; }, nullptr);
         if (!SamplerTransfer::receiveFinished(*doc, channels, rate, bytes, p.has("round-rate")))
             throw CommandError(t.failure(SamplerTransfer::kAborted));
 

@@ -82,6 +82,10 @@ public:
     virtual void ReceiveSample(std::uint32_t number, ReceiveCompletion completion);
     virtual void ListSamples(const Procedure& completion, std::vector<std::string>* list);
     virtual void GetReceivedName(std::string& name);
+
+    // The last transfer could not open the sampler's devices (it said so and ended); false
+    // here.
+    virtual bool devicesFailed() { return false; }
 };
 
 } // namespace sw

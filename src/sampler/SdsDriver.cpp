@@ -89,11 +89,22 @@ void SdsDriver::ClearAbort()
 {
     m_abort = false;
     m_cancelledBySampler = false;
+    m_devicesFailed = false;
 }
 
 bool SdsDriver::IsAborted()
 {
-    return m_cancelledBySampler;
+    return m_cancelledBySampler || m_devicesFailed;
+}
+
+void SdsDriver::checkPortsOpened(bool inputNeeded, bool outputNeeded)
+{
+    const bool inputOpen = m_input && m_input->isOpen();
+    const bool outputOpen = m_output && m_output->isOpen();
+    if ((inputNeeded && !inputOpen) || (outputNeeded && !outputOpen)) {
+        m_devicesFailed = true;
+        raiseAbort();
+    }
 }
 
 void SdsDriver::GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination)
@@ -135,6 +146,7 @@ void SdsDriver::SendSample(const SendSampleArgs& args)
         m_input->open();
         m_input->start();
     }
+    checkPortsOpened(!openLoop(), true);
     Worker::launch(std::make_unique<SampleSendWorker>(m_mainThread, *this));
 }
 
@@ -217,6 +229,8 @@ void SdsDriver::endOfSend()
     if (m_output)
         m_output->close();
     m_busy = false;
+    if (m_devicesFailed)
+        m_prompt.error(kMidiError);
     if (m_chained)
         return;
     resumeSequencerAfterPause();
@@ -269,6 +283,7 @@ void SdsDriver::ReceiveSample(std::uint32_t number, ReceiveCompletion completion
         m_output->setDeviceID(m_profile.midiOutput);
         m_output->open();
     }
+    checkPortsOpened(true, !openLoop());
     Worker::launch(std::make_unique<SampleReceiveWorker>(m_mainThread, *this));
 }
 
@@ -295,6 +310,9 @@ void SdsDriver::endOfReception(bool failed)
         m_output->close();
     m_receiveMode = false;
     m_busy = false;
+    // A failed request has said so already.
+    if (m_devicesFailed && !failed)
+        m_prompt.error(kMidiError);
     const ReceiveCompletion completion = std::move(m_receiveCompletion);
     m_receiveCompletion = nullptr;
     if (completion) {

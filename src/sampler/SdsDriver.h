@@ -51,6 +51,9 @@ public:
     // the send counts as aborted. Abort from the program leaves it False; the callers keep
     // their own flag for that.
     bool IsAborted() override;
+    // A transfer whose MIDI ports did not open ends at once with kMidiError, instead of
+    // waiting for an answer that cannot come; until ClearAbort it counts as aborted.
+    bool devicesFailed() override { return m_devicesFailed; }
     void GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination) override;
     void RunWithDevice(const Procedure& procedure) override;
     void SendSample(const SendSampleArgs& args) override;
@@ -96,6 +99,8 @@ private:
     void endOfSend();
     void endOfReception(bool failed);
     void resumeSequencerAfterPause();
+    // After opening the ports of a transfer: the ones it needs are open, else it is ended.
+    void checkPortsOpened(bool inputNeeded, bool outputNeeded);
     std::uint8_t cc() const { return m_profile.sdsChannel(); }
     bool openLoop() const { return m_profile.openLoop != 0; }
 
@@ -113,6 +118,7 @@ private:
 
     std::atomic<bool> m_abort { false };
     std::atomic<bool> m_cancelledBySampler { false };
+    std::atomic<bool> m_devicesFailed { false };
     std::atomic<bool> m_proceed { false };
     std::atomic<bool> m_receiveMode { false };
     std::uint32_t m_acceptedWords = 0; // main thread

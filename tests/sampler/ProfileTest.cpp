@@ -1,5 +1,6 @@
 #include "document/SampleDocument.h"
 #include "sampler/ProfileControls.h"
+#include "sampler/ProfilePorts.h"
 #include "sampler/SamplerDriverTable.h"
 #include "sampler/SamplerProfileStore.h"
 #include "sampler/SamplerTransfer.h"
@@ -113,6 +114,63 @@ TEST(SamplerProfileStore, FillStoreReadDelete)
     EXPECT_FALSE(store.read("Emu"));
     EXPECT_EQ(store.store("New", a, 2), 2);
     EXPECT_EQ(store.remove("Akai S1000", 2), 2);
+}
+
+TEST(SamplerProfileStore, PortNamesBesideTheRecords)
+{
+    MemoryConfigStore config;
+    SamplerProfileStore store(config);
+    SamplerProfile a;
+    a.midiInput = 1;
+    store.store("Akai", a, 0, { "JACK: akai:out", "JACK: akai:in" });
+    // The record stays the 16 bytes it always was; the names are values of their own.
+    EXPECT_EQ(config.readBytes("Samplers", "Akai")->size(), SamplerProfile::kBytes);
+    EXPECT_EQ(store.fill(0).items, std::vector<std::string> { "Akai" });
+    EXPECT_EQ(store.portNames("Akai").input, "JACK: akai:out");
+    EXPECT_EQ(store.portNames("Akai").output, "JACK: akai:in");
+    // Replacing under another case keeps the names with the stored one.
+    store.store("AKAI", a, 0, { "ALSA: x", "ALSA: y" });
+    EXPECT_EQ(store.portNames("Akai").input, "ALSA: x");
+    EXPECT_TRUE(store.portNames("Older").input.empty());
+    store.remove("Akai", 0);
+    EXPECT_FALSE(config.readString(SamplerProfileStore::kInputPortsGroup, "Akai"));
+    EXPECT_FALSE(config.readString(SamplerProfileStore::kOutputPortsGroup, "Akai"));
+}
+
+TEST(ProfilePorts, ChoosesByNameWhenThePortsWereRenumbered)
+{
+    const std::vector<std::string> now { "a", "sampler", "c" };
+    struct Case {
+        std::uint8_t stored;
+        std::string name;
+        std::uint8_t chosen;
+        bool missing;
+    };
+    const Case cases[] = {
+        { 1, "sampler", 1, false }, // still where it was
+        { 2, "sampler", 1, false }, // a port before it went away
+        { 0, "sampler", 1, false }, // one came before it
+        { 7, "sampler", 1, false }, // its index is out of range now
+        { 1, "", 1, false }, // a profile without names keeps its index
+        { 5, "", 5, false }, // ... and the device check reports it
+        { 1, "gone", 1, true }, // the named port is not there
+        { 255, "", 255, false }, // nothing was selected
+    };
+    for (const Case& t : cases) {
+        SamplerProfile stored;
+        stored.midiInput = t.stored;
+        stored.midiOutput = t.stored;
+        const PortChoice c = choosePorts(stored, { t.name, t.name }, now, now);
+        EXPECT_EQ(c.profile.midiInput, t.chosen) << int(t.stored) << " " << t.name;
+        EXPECT_EQ(c.profile.midiOutput, t.chosen) << int(t.stored) << " " << t.name;
+        EXPECT_EQ(c.missing, t.missing) << int(t.stored) << " " << t.name;
+    }
+    SamplerProfile p;
+    p.midiInput = 2;
+    p.midiOutput = 255;
+    const ProfilePortNames names = portNamesOf(p, now, now);
+    EXPECT_EQ(names.input, "c");
+    EXPECT_EQ(names.output, "");
 }
 
 TEST(SamplerTransfer, ChecksBeforeATransfer)
