@@ -1,5 +1,6 @@
 #include "app/SamplerCommands.h"
 
+#include "app/HelpTopics.h"
 #include "app/MainWindow.h"
 #include "app/ProfileManagerDialog.h"
 #include "app/SampleTransferDialog.h"
@@ -48,6 +49,9 @@ SamplerCommands::SamplerCommands(MainWindow& window, MidiBackend* midi)
     m_sds->SetSampleSource(&m_reader);
     m_manager = new ProfileManagerDialog(*this, window);
     m_transfer = new SampleTransferDialog(*this, window);
+    setHelpTopic(m_manager, HelpTopic::ProfileManager);
+    setHelpTopic(m_transfer, HelpTopic::SampleTransfer);
+    connect(this, &SamplerCommands::helpRequested, this, [](int topic) { requestHelp(topic); });
     window.onCommand("sampler-transfer", [this] { onTransfer(); });
     window.onCommand("sampler-profiles", [this] { onProfileManager(); });
 }

@@ -29,6 +29,7 @@ class StatusPanel;
 class SamplerCommands final : public QObject {
     Q_OBJECT
 public:
+    // The topic of the Help buttons of both dialogs.
     static constexpr int kHelpTopic = 36;
 
     // midi: the MIDI system to use; null for every one this machine has.
@@ -57,7 +58,7 @@ public:
     SampleTransferDialog& transferDialog() { return *m_transfer; }
 
 signals:
-    // A Help button: the manual at a topic.
+    // A Help button: the manual at a topic (the program's help answers it).
     void helpRequested(int topic);
 
 private:

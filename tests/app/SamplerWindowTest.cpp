@@ -62,8 +62,9 @@ protected:
     void TearDown() override
     {
         // Nothing may still be on its way when the window and the peers go.
-        if (form)
+        if (form) {
             EXPECT_TRUE(QTest::qWaitFor([this] { return !sampler().sds().busy(); }, 30000));
+        }
     }
 
     SamplerCommands& sampler() { return window().sampler(); }
