@@ -15,14 +15,20 @@
 #include "app/NormaliseDialog.h"
 #include "app/OpenWaveDialog.h"
 #include "app/PreferencesDialog.h"
+#include "app/ProfileManagerDialog.h"
 #include "app/QtMainThread.h"
+#include "app/SampleTransferDialog.h"
+#include "app/SamplerCommands.h"
 #include "app/SplashWindow.h"
 #include "app/StripSilenceDialog.h"
+#include "app/TempoControls.h"
 #include "app/WaveArea.h"
 #include "app/ZoomCommands.h"
-#include "app/TempoControls.h"
 #include "document/DemoLoop.h"
 #include "process/ProcessSettings.h"
+#include "sampler/FakeSampler.h"
+#include "sampler/LoopbackMidi.h"
+#include "sampler/SdsDriver.h"
 #include "util/RecordingPrompt.h"
 #include "view/PointHitTest.h"
 #include "view/ViewGeometry.h"
@@ -30,13 +36,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -134,6 +143,50 @@ void clickAt(sw::MainWindow& window, QPoint at)
     mouse(window, QEvent::MouseButtonRelease, at);
 }
 
+// The profile manager with a stored profile, and the Sample Transfer dialog sending every
+// segment of the mono loop, with the window's status bar showing its progress.
+void samplerShots(sw::MainWindow& window, sw::MemoryConfigStore& store, const QString& folder)
+{
+    sw::SamplerProfile profile;
+    profile.midiInput = 0;
+    profile.midiOutput = 0;
+    profile.midiChannel = 1;
+    const auto record = profile.toRecord();
+    store.writeBytes("Samplers", "Loopback sampler", { record.begin(), record.end() });
+    const auto save = [&](QWidget& w, const char* name) {
+        waitIdle(window);
+        w.grab().save(folder + "/" + name + ".png");
+        std::cout << (folder + "/" + name + ".png").toStdString() << "\n";
+    };
+    window.findChild<QAction*>("sampler-profiles")->trigger();
+    sw::ProfileManagerDialog& manager = window.sampler().profileManager();
+    save(manager, "12-profile-manager");
+    manager.accept();
+
+    window.findChild<QAction*>("sampler-transfer")->trigger();
+    sw::SampleTransferDialog& transfer = window.sampler().transferDialog();
+    transfer.findChild<QCheckBox*>("saveTemplateCheck")->setChecked(false);
+    transfer.findChild<QSpinBox*>("positionSpin")->setValue(12);
+    window.sampler().sds().setSamplePause(std::chrono::milliseconds(50));
+    transfer.findChild<QPushButton*>("sendAllButton")->click();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && !window.statusText(1).startsWith("Sending # 2: "))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 seen = t.elapsed();
+    while (t.elapsed() < seen + 400) // part way through the second segment
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    transfer.grab().save(folder + "/13-sample-transfer-sending.png");
+    window.grab().save(folder + "/14-window-while-sending.png");
+    std::cout << (folder + "/13-sample-transfer-sending.png").toStdString() << "\n"
+              << (folder + "/14-window-while-sending.png").toStdString() << "\n";
+    transfer.findChild<QPushButton*>("abortButton")->click();
+    while (t.elapsed() < 30000 && transfer.transferRunning())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    transfer.accept();
+    waitIdle(window);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,8 +207,13 @@ int main(int argc, char** argv)
     sw::PlatformDefaults defaults { QDir::homePath().toStdString(), "" };
     defaults.width = 1180;
     defaults.height = 720;
+    // The sampler of the transfer shots: the fake one of the tests, on the in-process cable.
+    sw::LoopbackMidi cable;
+    sw::test::FakeSampler sampler(
+        {}, [&cable](const sw::test::FakeSampler::Bytes& m) { cable.sendToProgram(m); });
+    cable.setPeer([&sampler](sw::MidiBackend::Bytes m) { sampler.receive(std::move(m)); });
     sw::MainWindow window({ store, prompt, mainThread, files, defaults, nullptr, false,
-        SLICEWRIGHT_SOURCE_DIR "/docs/manual" });
+        SLICEWRIGHT_SOURCE_DIR "/docs/manual", &cable });
     window.show();
     shoot(window, folder, "00-no-document");
 
@@ -346,6 +404,8 @@ int main(int argc, char** argv)
         std::cout << (folder + "/11-help-window.png").toStdString() << "\n";
         help->close();
     }
+    samplerShots(window, store, folder);
+    cable.setPeer(nullptr);
     for (const auto& entry : prompt.entries())
         std::cout << "prompt: " << entry.text << "\n";
     window.document().modified = false;
