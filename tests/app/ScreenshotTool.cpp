@@ -160,7 +160,7 @@ void samplerShots(sw::MainWindow& window, sw::MemoryConfigStore& store, const QS
     };
     window.findChild<QAction*>("sampler-profiles")->trigger();
     sw::ProfileManagerDialog& manager = window.sampler().profileManager();
-    save(manager, "12-profile-manager");
+    save(manager, "20-profile-manager");
     manager.accept();
 
     window.findChild<QAction*>("sampler-transfer")->trigger();
@@ -176,10 +176,10 @@ void samplerShots(sw::MainWindow& window, sw::MemoryConfigStore& store, const QS
     const qint64 seen = t.elapsed();
     while (t.elapsed() < seen + 400) // part way through the second segment
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    transfer.grab().save(folder + "/13-sample-transfer-sending.png");
-    window.grab().save(folder + "/14-window-while-sending.png");
-    std::cout << (folder + "/13-sample-transfer-sending.png").toStdString() << "\n"
-              << (folder + "/14-window-while-sending.png").toStdString() << "\n";
+    transfer.grab().save(folder + "/21-sample-transfer-sending.png");
+    window.grab().save(folder + "/22-window-while-sending.png");
+    std::cout << (folder + "/21-sample-transfer-sending.png").toStdString() << "\n"
+              << (folder + "/22-window-while-sending.png").toStdString() << "\n";
     transfer.findChild<QPushButton*>("abortButton")->click();
     while (t.elapsed() < 30000 && transfer.transferRunning())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
