@@ -58,7 +58,9 @@ SamplerCommands::SamplerCommands(MainWindow& window, MidiBackend* midi)
 
 SamplerCommands::~SamplerCommands()
 {
-    // The dialogs go with the window; the driver and its ports before the MIDI system.
+    // The dialogs work on this; the driver and its ports go before the MIDI system.
+    delete m_transfer;
+    delete m_manager;
     m_sds.reset();
     m_input.reset();
     m_output.reset();
