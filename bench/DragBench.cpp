@@ -1,6 +1,7 @@
 // Dragging a point must follow the mouse: one drag step on a ten-minute stereo sample (the
 // point moved in the table, the composed image of the box ready), whole and zoomed in 64
 // times; goal below 2 ms a step, so a 120 Hz pointer never waits.
+#include "TenMinuteStereo.h"
 #include "edit/PointEdits.h"
 #include "view/widgets/WaveRenderer.h"
 
@@ -11,29 +12,18 @@
 
 namespace {
 
-constexpr std::uint32_t kFrames = 10u * 60u * 44100u;
+constexpr std::uint32_t kFrames = bench::kTenMinuteFrames;
 constexpr QSize kBox(1920, 600);
 
 // A ten-minute stereo loop with a hit every quarter of a second: 2400 points.
 sw::SampleDocument& tenMinuteStereo()
 {
     static sw::SampleDocument* doc = [] {
-        auto* d = new sw::SampleDocument;
-        d->format = sw::WaveFormat::pcm16(2, 44100);
-        d->buffer.resize(kFrames * 4u);
-        std::int16_t* s = d->buffer.samples();
-        std::uint32_t noise = 1;
-        for (std::uint32_t f = 0; f < kFrames; ++f) {
-            noise = noise * 1664525u + 1013904223u;
-            const double decay = std::exp(-double(f % 11025) / 2000.0);
-            s[2 * f] = std::int16_t(int(noise >> 17) % 30000 * decay);
-            s[2 * f + 1] = std::int16_t(int(noise >> 16) % 30000 * decay);
-        }
+        sw::SampleDocument* d = bench::makeTenMinuteStereo(11025, 2000.0);
         for (std::uint32_t f = 11025; f < kFrames; f += 11025)
             d->points.append(sw::SlicePoint { f * 4, 1000, 1, 0, 1, 0 });
         d->points.setBoundaries(d->dataLength());
         d->setSliderPosition(65535);
-        d->documentPresent = true;
         return d;
     }();
     return *doc;

@@ -1,6 +1,7 @@
 // Rebuilding the waveform must feel instant: a 10-minute stereo sample shown whole on a
 // 1920-pixel box, goal below 15 ms per rebuild; zoomed in and scrolled, below 4 ms (a quarter
 // of a display frame) with every column the exact extremes of its span.
+#include "TenMinuteStereo.h"
 #include "util/Rounding.h"
 #include "view/ViewZoom.h"
 #include "view/widgets/WaveRenderer.h"
@@ -13,28 +14,12 @@
 
 namespace {
 
-constexpr std::uint32_t kFrames = 10u * 60u * 44100u;
+constexpr std::uint32_t kFrames = bench::kTenMinuteFrames;
 constexpr QSize kBox(1920, 600);
 
 sw::SampleDocument& tenMinuteStereo()
 {
-    static sw::SampleDocument* doc = [] {
-        auto* d = new sw::SampleDocument;
-        d->format = sw::WaveFormat::pcm16(2, 44100);
-        d->buffer.resize(kFrames * 4u);
-        std::int16_t* s = d->buffer.samples();
-        std::uint32_t noise = 1;
-        for (std::uint32_t f = 0; f < kFrames; ++f) {
-            noise = noise * 1664525u + 1013904223u;
-            const double decay = std::exp(-double(f % 22050) / 4000.0);
-            s[2 * f] = std::int16_t(int(noise >> 17) % 30000 * decay);
-            s[2 * f + 1] = std::int16_t(int(noise >> 16) % 30000 * decay);
-        }
-        d->view = sw::VisibleRegion { 0, d->dataLength(), d->dataLength() };
-        d->points.setBoundaries(d->dataLength());
-        d->documentPresent = true;
-        return d;
-    }();
+    static sw::SampleDocument* doc = bench::makeTenMinuteStereo(22050, 4000.0);
     return *doc;
 }
 

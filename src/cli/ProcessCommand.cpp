@@ -1,6 +1,7 @@
 #include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
+#include "cli/WaveOutputName.h"
 #include "document/PointFile.h"
 #include "document/PointSearch.h"
 #include "document/SegmentReader.h"
@@ -10,7 +11,6 @@
 #include "edit/SegmentEdits.h"
 #include "edit/UndoRecord.h"
 #include "export/SaveCompletion.h"
-#include "export/SaveNames.h"
 #include "export/WaveWriter.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessContext.h"
@@ -20,8 +20,6 @@
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <vector>
 
@@ -119,11 +117,7 @@ int runProcess(const std::vector<std::string>& args)
         throw UsageError("Usage: " + std::string(command("process").usage));
     const AnalysisOptions analysis = readAnalysisOptions(p);
     const std::string output = *p.value("output");
-    std::string extension = chosenExtension(output);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".wav" && extension != ".aif")
-        throw UsageError("-o must name a .wav or .aif file");
+    checkWaveOutputName(output);
 
     StripSilenceOptions strip;
     strip.threshold = static_cast<int>(p.integer("threshold", strip.threshold,

@@ -1,15 +1,13 @@
 #include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
+#include "cli/WaveOutputName.h"
 #include "document/Tempo.h"
-#include "export/SaveNames.h"
 #include "export/TempoRender.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -28,11 +26,7 @@ int runRender(const std::vector<std::string>& args)
     const double tempo = p.number("tempo", 120.0, TempoRender::kMinTempo, TempoRender::kMaxTempo);
     const int repeat = static_cast<int>(p.integer("repeat", 1, 1, 1000));
     const std::string output = *p.value("output");
-    std::string extension = chosenExtension(output);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".wav" && extension != ".aif")
-        throw UsageError("-o must name a .wav or .aif file");
+    checkWaveOutputName(output);
 
     QueuedMainThread mainThread;
     RecordingPrompt prompt;
