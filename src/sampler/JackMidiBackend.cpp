@@ -155,6 +155,10 @@ namespace {
             std::uint32_t length = 0;
             while (jack_ringbuffer_read_space(outbox) >= sizeof length) {
                 jack_ringbuffer_peek(outbox, reinterpret_cast<char*>(&length), sizeof length);
+                // send() writes the length before the bytes: a message is taken only once all
+                // of it is there, or the rest of its bytes would be read as the next length
+                if (jack_ringbuffer_read_space(outbox) < sizeof length + length)
+                    break;
                 jack_midi_data_t* at = jack_midi_event_reserve(buffer, 0, length);
                 if (!at)
                     break;

@@ -71,7 +71,9 @@ int JackPeer::process(unsigned frames, void* self)
     std::uint32_t size = 0;
     while (jack_ringbuffer_read_space(peer->m_outbox) >= sizeof size) {
         jack_ringbuffer_peek(peer->m_outbox, reinterpret_cast<char*>(&size), sizeof size);
-        if (size > jack_midi_max_event_size(out))
+        // the length goes in before the bytes: wait until the whole message is there
+        if (jack_ringbuffer_read_space(peer->m_outbox) < sizeof size + size
+            || size > jack_midi_max_event_size(out))
             break;
         jack_midi_data_t* at = jack_midi_event_reserve(out, 0, size);
         if (!at)
