@@ -210,15 +210,14 @@ bool Configuration::write(ConfigStore& store) const
             { "Width", width }, { "Left", left }, { "Top", top } };
         for (const auto& [name, value] : numbers)
             put(name, std::to_string(value));
-        const std::pair<const char*, bool> flags[]
-            = { { "Max", max }, { "ShowButtonText", showButtonText },
-                  { "showopendialog", showOpenDialog }, { "ShowSegmentBar", showSegmentBar },
-                  { "ShowRegionBar", showRegionBar }, { "ShowTimeRuler", showTimeRuler },
-                  { "ShowIcon", showIcon }, { "prompt", prompt }, { "ShowLock", showLock },
-                  { "ShowEnable", showEnable }, { "FilterEnable", filterEnable },
-                  { "PanelAtTop", panelAtTop }, { "EnableUndo", enableUndo }, { "OldRMB", oldRmb },
-                  { "SetOneBar", setOneBar }, { "AutoPlay", autoPlay },
-                  { "MidiNoteOffStops", midiNoteOffStops } };
+        const std::pair<const char*, bool> flags[] = { { "Max", max },
+            { "ShowButtonText", showButtonText }, { "showopendialog", showOpenDialog },
+            { "ShowSegmentBar", showSegmentBar }, { "ShowRegionBar", showRegionBar },
+            { "ShowTimeRuler", showTimeRuler }, { "ShowIcon", showIcon }, { "prompt", prompt },
+            { "ShowLock", showLock }, { "ShowEnable", showEnable },
+            { "FilterEnable", filterEnable }, { "PanelAtTop", panelAtTop },
+            { "EnableUndo", enableUndo }, { "OldRMB", oldRmb }, { "SetOneBar", setOneBar },
+            { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
         return true;

@@ -138,10 +138,10 @@ void HelpWindow::loadPages()
         if (!files.contains(file))
             files << file;
     }
-    static const QRegularExpression title(R"re(<h1[^>]*>(.*?)</h1>)re",
-        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression section(R"re(<h2 id="([^"]+)"[^>]*>(.*?)</h2>)re",
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression title(
+        R"re(<h1[^>]*>(.*?)</h1>)re", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression section(
+        R"re(<h2 id="([^"]+)"[^>]*>(.*?)</h2>)re", QRegularExpression::DotMatchesEverythingOption);
     for (const QString& file : files) {
         const QString html = readText(dir.filePath(file));
         if (html.isEmpty())

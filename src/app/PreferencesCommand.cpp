@@ -18,7 +18,7 @@ PreferencesCommand::PreferencesCommand(MainWindow& window)
 PreferenceValues PreferencesCommand::current() const
 {
     const Configuration& c = m_window.configuration();
-    const WaveOutput& output = m_window.transport().waveAudio1();
+    const WaveOutput& output = m_window.transport().waveOutput();
     PreferenceValues v;
     v.controlPanel = c.cpLoc;
     v.editor = c.editLoc;
@@ -41,9 +41,9 @@ void PreferencesCommand::onPreferences()
     // Without a sound card the window plays on a silent output that is no device to choose.
     std::vector<std::string> names;
     if (m_window.soundCardPresent())
-        names = m_window.transport().waveAudio1().deviceNames();
-    PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds,
-        Configuration::kMaxBuffers, m_window.fileChooser(), &m_window);
+        names = m_window.transport().waveOutput().deviceNames();
+    PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds, Configuration::kMaxBuffers,
+        m_window.fileChooser(), &m_window);
     if (dialog.exec() == QDialog::Accepted)
         apply(dialog.values());
     m_window.redrawWaveform();
@@ -63,7 +63,7 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     m_window.setRebuild();
 
     WindowTransport& transport = m_window.transport();
-    WaveOutput& output = transport.waveAudio1();
+    WaveOutput& output = transport.waveOutput();
     const bool present = m_window.document().documentPresent;
     const auto restartWith = [&](auto&& change) {
         if (transport.outputOpen())

@@ -32,9 +32,9 @@ namespace {
     const std::vector<std::uint32_t WaveColours::*>& colourFields()
     {
         static const std::vector<std::uint32_t WaveColours::*> fields { &WaveColours::background,
-            &WaveColours::line, &WaveColours::wave, &WaveColours::divider,
-            &WaveColours::disabled, &WaveColours::bar, &WaveColours::segment,
-            &WaveColours::regionBar, &WaveColours::regionSegment };
+            &WaveColours::line, &WaveColours::wave, &WaveColours::divider, &WaveColours::disabled,
+            &WaveColours::bar, &WaveColours::segment, &WaveColours::regionBar,
+            &WaveColours::regionSegment };
         return fields;
     }
 
@@ -47,15 +47,14 @@ namespace {
 
 const std::vector<const char*>& PreferencesDialog::colourItems()
 {
-    static const std::vector<const char*> items { "Background", "Zero line", "Waveform",
-        "Cut Line", "Disabled Channel", "Segment Bar", "Selected Segment", "Region Bar",
-        "Region" };
+    static const std::vector<const char*> items { "Background", "Zero line", "Waveform", "Cut Line",
+        "Disabled Channel", "Segment Bar", "Selected Segment", "Region Bar", "Region" };
     return items;
 }
 
 PreferencesDialog::PreferencesDialog(const PreferenceValues& values,
-    const std::vector<std::string>& deviceNames, int maxSeconds, int maxBuffers,
-    FileChooser& files, QWidget* parent)
+    const std::vector<std::string>& deviceNames, int maxSeconds, int maxBuffers, FileChooser& files,
+    QWidget* parent)
     : QDialog(parent)
     , m_files(files)
     , m_values(values)
@@ -88,8 +87,7 @@ PreferencesDialog::PreferencesDialog(const PreferenceValues& values,
     auto* ok = findChild<QPushButton*>("okButton");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(findChild<QPushButton*>("cancelButton"), &QPushButton::clicked, this,
-        &QDialog::reject);
+    connect(findChild<QPushButton*>("cancelButton"), &QPushButton::clicked, this, &QDialog::reject);
     connect(findChild<QPushButton*>("helpButton"), &QPushButton::clicked, this,
         [] { requestHelp(HelpTopic::Preferences); });
     column->addLayout(buttons);
@@ -244,8 +242,8 @@ std::uint32_t& PreferencesDialog::workingColour(int item)
 void PreferencesDialog::changeColour()
 {
     const int item = m_colourList->currentIndex();
-    const QColor chosen = QColorDialog::getColor(toQColor(workingColour(item)), this,
-        QString(), QColorDialog::DontUseNativeDialog);
+    const QColor chosen = QColorDialog::getColor(
+        toQColor(workingColour(item)), this, QString(), QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return;
     workingColour(item) = fromQColor(chosen);
@@ -273,8 +271,8 @@ QImage PreferencesDialog::drawPreview(const WaveColours& colours, int width, int
 
 void PreferencesDialog::showColours()
 {
-    m_preview->setPixmap(QPixmap::fromImage(
-        drawPreview(m_values.colours, m_preview->width(), m_preview->height())));
+    m_preview->setPixmap(
+        QPixmap::fromImage(drawPreview(m_values.colours, m_preview->width(), m_preview->height())));
     QPalette palette = m_sample->palette();
     palette.setColor(QPalette::Window, toQColor(workingColour(m_colourList->currentIndex())));
     m_sample->setPalette(palette);

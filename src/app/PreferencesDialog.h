@@ -23,8 +23,8 @@ class FileChooser;
 // applies it when the dialog is accepted.
 struct PreferenceValues {
     std::string controlPanel, editor;
-    bool filterEnable = false, enableUndo = true, oldRmb = false, prompt = true,
-         buttonText = true, openDialog = true, oneBar = false;
+    bool filterEnable = false, enableUndo = true, oldRmb = false, prompt = true, buttonText = true,
+         openDialog = true, oneBar = false;
     WaveColours colours;
     // Index in the device list: 0 is the system's default device, 1 the first device.
     int deviceIndex = 0;

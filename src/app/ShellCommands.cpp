@@ -33,8 +33,8 @@ void ShellCommands::onEditExternally()
         m_window.prompt().error(kNoEditorMessage);
         return;
     }
-    const QString file = QFileInfo(QString::fromStdString(m_window.document().fileName))
-                             .absoluteFilePath();
+    const QString file
+        = QFileInfo(QString::fromStdString(m_window.document().fileName)).absoluteFilePath();
     // A converted copy lives in memory until it is saved: there is no file to hand over.
     if (!QFileInfo::exists(file)) {
         m_window.prompt().warning(kUnsavedCopyMessage);

@@ -164,7 +164,7 @@ Transport::ScaledLoop TempoPreview::scaledLoop()
     try {
         auto rendering = std::make_unique<TempoRendering>(
             TempoRender::render(m_window.document(), previewTempo(), gapFill()));
-        matchChannels(*rendering, m_transport.waveAudio1().channels());
+        matchChannels(*rendering, m_transport.waveOutput().channels());
         m_rendering = std::move(rendering);
         m_window.setStatus(
             0, QString("Loop at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));

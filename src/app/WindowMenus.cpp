@@ -80,14 +80,13 @@ void WindowMenus::createMenuBar()
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("menu-help");
-    addAll(
-        help, m_actions,
+    addAll(help, m_actions,
         { "help-contents", "help-tips", "help-home-page", nullptr, "help-demo-loop", nullptr,
             "help-about" });
-    for (const auto& [menu, topic] : { std::pair { file, HelpTopic::FileMenu },
-             std::pair { edit, HelpTopic::EditMenu }, std::pair { view, HelpTopic::ViewMenu },
-             std::pair { process, HelpTopic::ProcessMenu },
-             std::pair { sampler, HelpTopic::Sampler } })
+    for (const auto& [menu, topic] :
+        { std::pair { file, HelpTopic::FileMenu }, std::pair { edit, HelpTopic::EditMenu },
+            std::pair { view, HelpTopic::ViewMenu }, std::pair { process, HelpTopic::ProcessMenu },
+            std::pair { sampler, HelpTopic::Sampler } })
         setHelpTopic(menu, topic);
 
     // Keys without a menu item work because their actions are on the window itself.

@@ -19,7 +19,7 @@ class UserPrompt;
 class WaveOutDevice;
 struct SampleDocument;
 
-// The Play toolbar as the window shows it: the wave output waveAudio1 on the chosen device,
+// The Play toolbar as the window shows it: the wave output engine on the chosen device,
 // the transport logic behind the four buttons, the position cursor on the waveform box and
 // its cursor timer. The window tells it when the document or its format comes and goes.
 class WindowTransport final : public QObject, private TransportView, public FileAudition {
@@ -30,7 +30,7 @@ public:
         std::array<QAction*, 4> buttons, QObject* parent = nullptr);
     ~WindowTransport() override;
 
-    WaveOutput& waveAudio1() { return m_engine; }
+    WaveOutput& waveOutput() { return m_engine; }
     const Transport& transport() const { return m_transport; }
     Transport& transport() { return m_transport; }
 

@@ -65,9 +65,9 @@ std::vector<std::string> WaveOutput::deviceNames() const
         return names;
     for (int id = WaveOutDevice::kDefaultDevice; id < count; ++id) {
         std::string name;
-        names.push_back(
-            m_device.productName(id, name) == WaveOutDevice::Ok ? name.substr(0, kNameLength)
-                                                                : std::string());
+        names.push_back(m_device.productName(id, name) == WaveOutDevice::Ok
+                ? name.substr(0, kNameLength)
+                : std::string());
     }
     return names;
 }

@@ -43,8 +43,8 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "MidiChannel", "SDSOff", "Haid", "Did", "PNo", "THold", "Gapp", "WaveID", "Seconds",
         "Buffers", "Max", "ShowIcon", "ShowLock", "ShowSegmentBar", "ShowRegionBar", "ShowEnable",
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
-        "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler",
-        "HomePage", "MidiKeyboardInput", "MidiNoteOffStops" };
+        "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
+        "MidiNoteOffStops" };
     const auto names = store.names(kConfigGroup);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     const std::pair<const char*, const char*> values[] = { { "OpenDir", "/home/me/Desktop" },

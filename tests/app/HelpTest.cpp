@@ -119,8 +119,7 @@ TEST_F(HelpTest, MenuItemsAndF1OpenTheirPages)
         const char* action;
         const char* page;
     } items[] = {
-        { "help-contents", "index.html" },
-        { "help-tips", "tips.html#tips" },
+        { "help-contents", "index.html" }, { "help-tips", "tips.html#tips" },
         { "help-home-page", "index.html" }, // no address set: the manual's front page
     };
     for (const auto& item : items) {

@@ -62,8 +62,8 @@ namespace {
         std::string script(const char* name)
         {
             const std::string path = dir.file(name);
-            std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '"
-                                << path << ".args'\n";
+            std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << path
+                                << ".args'\n";
             std::filesystem::permissions(path, std::filesystem::perms::owner_all);
             return path;
         }
@@ -107,8 +107,9 @@ TEST_F(OpenRoutesTest, RecentFilesOrderTheirItemsAndReportMissingFiles)
         << "the missing file stays in the list";
 
     // A file turned into one no reader knows: the recent list's own message.
-    test::writeBytes(c, test::buildWav({ .channels = 1, .formatTag = 0x4242,
-                            .samples = test::testSignal(100, 1) }));
+    test::writeBytes(c,
+        test::buildWav(
+            { .channels = 1, .formatTag = 0x4242, .samples = test::testSignal(100, 1) }));
     reopen(2);
     EXPECT_EQ(prompt.last().text, "File is incorrect format\r\n");
     window().close();
@@ -152,8 +153,8 @@ TEST_F(OpenRoutesTest, ADropOpensTheFirstFileOnlyAfterTheSavePrompt)
 
     QMimeData text;
     text.setText("not a file");
-    QDragEnterEvent enter(window().rect().center(), Qt::CopyAction, &text, Qt::LeftButton,
-        Qt::NoModifier);
+    QDragEnterEvent enter(
+        window().rect().center(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window(), &enter);
     EXPECT_FALSE(enter.isAccepted()) << "only files may be dropped";
 }

@@ -29,7 +29,7 @@ namespace {
                 e.push_back(b->isEnabled());
             return e;
         }
-        bool playing() { return window().transport().waveAudio1().isPlaying(); }
+        bool playing() { return window().transport().waveOutput().isPlaying(); }
         WaveBox& box() { return *window().waveBox(); }
     };
 } // namespace
@@ -43,8 +43,8 @@ TEST_F(PlaybackTest, ADocumentEnablesPlayLoopAndStopAndOpensTheOutput)
     open(writeWav("a.wav", 2, 22050));
     EXPECT_EQ(enabled(), (std::vector<bool> { true, true, false, true }));
     ASSERT_TRUE(w.transport().outputOpen());
-    EXPECT_EQ(w.transport().waveAudio1().channels(), 2);
-    EXPECT_EQ(w.transport().waveAudio1().channelMode(), 3);
+    EXPECT_EQ(w.transport().waveOutput().channels(), 2);
+    EXPECT_EQ(w.transport().waveOutput().channelMode(), 3);
 
     trigger("file-close");
     EXPECT_EQ(enabled(), (std::vector<bool> { false, false, false, false }));
@@ -151,7 +151,7 @@ TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)
     EXPECT_FALSE(playing());
     ASSERT_EQ(w.document().format.channels, 1);
     EXPECT_TRUE(w.transport().outputOpen());
-    EXPECT_EQ(w.transport().waveAudio1().channels(), 1);
+    EXPECT_EQ(w.transport().waveOutput().channels(), 1);
     EXPECT_TRUE(prompt.empty());
 }
 

@@ -93,8 +93,8 @@ TEST_F(PreferencesTest, CancelKeepsEverythingAndOkAppliesColoursPathsAndSwitches
     EXPECT_EQ(act("play-all")->iconText(), "") << "play buttons without their legends";
     EXPECT_FALSE(act("tool-zoom")->isVisible()) << "the older right button hides four tools";
     EXPECT_EQ(w.waveBox()->contextMenuPolicy(), Qt::CustomContextMenu);
-    EXPECT_EQ(w.waveBox()->grab().toImage().pixelColor(w.waveBox()->width() / 2, 3),
-        QColor(10, 20, 30))
+    EXPECT_EQ(
+        w.waveBox()->grab().toImage().pixelColor(w.waveBox()->width() / 2, 3), QColor(10, 20, 30))
         << "the waveform is drawn in the new background";
     EXPECT_TRUE(prompt.empty());
 
@@ -128,21 +128,21 @@ TEST_F(PreferencesTest, TheOutputOpensAgainOnlyForANewDeviceOrBuffering)
         d.findChild<QSlider*>("buffersSlider")->setValue(3);
     });
     EXPECT_EQ(card.opens, opens + 1);
-    EXPECT_EQ(window().transport().waveAudio1().seconds(), 2);
+    EXPECT_EQ(window().transport().waveOutput().seconds(), 2);
     EXPECT_EQ(window().configuration().buffers, 3);
     EXPECT_TRUE(window().transport().outputOpen());
 
-    preferences("okButton",
-        [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(2); });
+    preferences(
+        "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(2); });
     EXPECT_EQ(card.opens, opens + 2);
     EXPECT_EQ(card.openedId, 1);
     EXPECT_EQ(window().configuration().waveId, 1);
 
     trigger("file-close");
-    preferences("okButton",
-        [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(1); });
+    preferences(
+        "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(1); });
     EXPECT_EQ(card.opens, opens + 2) << "without a document the output stays closed";
-    EXPECT_EQ(window().transport().waveAudio1().DeviceID(), 0);
+    EXPECT_EQ(window().transport().waveOutput().DeviceID(), 0);
     EXPECT_TRUE(prompt.empty());
 }
 

@@ -290,7 +290,7 @@ TEST_F(SaveCommandsTest, ReplacingAskedOnceForASetAndSavesStopPlayback)
     const test::Bytes old { 'o', 'l', 'd' };
     for (const char* name : { "seg1.wav", "seg2.wav", "seg3.wav" })
         test::writeBytes(dir.file(name), old);
-    WaveOutput& engine = window().transport().waveAudio1();
+    WaveOutput& engine = window().transport().waveOutput();
 
     for (const UserPrompt::Answer reply : { UserPrompt::Answer::No, UserPrompt::Answer::Yes }) {
         const bool yes = reply == UserPrompt::Answer::Yes;

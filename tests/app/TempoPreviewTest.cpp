@@ -76,7 +76,7 @@ TEST_F(TempoPreviewTest, LoopAtTempoPlaysTheScaledLoopThroughTheTransport)
     const auto scaled = static_cast<std::uint32_t>(roundHalfEven64(regionFrames() * 1.2));
     EXPECT_EQ(transport().loopLength(), static_cast<std::int32_t>(scaled * 4));
     EXPECT_DOUBLE_EQ(transport().loopScale(), 1.2);
-    EXPECT_TRUE(window().transport().waveAudio1().isPlaying());
+    EXPECT_TRUE(window().transport().waveOutput().isPlaying());
     QTest::qWait(300);
     EXPECT_GT(transport().cursorX(), 0u);
     // A new tempo while looping restarts it at once.

@@ -400,7 +400,7 @@ TEST_F(WaveNavigationTest, WhileTheLoopPlays)
     dragLocator(false, view().columnOf(boundary(count - 1)));
     EXPECT_EQ(doc().rightLocator, boundary(count - 1));
     EXPECT_TRUE(transport.looping());
-    EXPECT_TRUE(window().transport().waveAudio1().isPlaying());
+    EXPECT_TRUE(window().transport().waveOutput().isPlaying());
     EXPECT_EQ(transport.loopRangeEnd(), std::int32_t(boundary(count - 1) & ~3u));
     trigger("play-stop");
 }

@@ -39,7 +39,7 @@ namespace {
             EXPECT_TRUE(t.act("play-selected")->isChecked());
             EXPECT_TRUE(t.act("file-save-selected-segment")->isEnabled());
             EXPECT_EQ(t.output.lastPlay(), t.bytes(t.frameStart(t.at(20)), t.frameStart(t.at(40))));
-            EXPECT_EQ(t.window().transport().waveAudio1().channelMode(),
+            EXPECT_EQ(t.window().transport().waveOutput().channelMode(),
                 t.mode.split ? (t.mode.upper ? 2 : 1) : 3);
             EXPECT_FALSE(t.window().undoRecord().available()) << "a selection is no edit";
         }
@@ -438,7 +438,7 @@ TEST_F(WaveToolsWindow, SpaceAuditionsTheSegmentUnderTheMouse)
     EXPECT_EQ(output.lastPlay(), bytes(at(60), at(80)));
     EXPECT_EQ(doc().selection.start, at(20)) << "the selection stays";
     EXPECT_FALSE(act("play-selected")->isChecked());
-    EXPECT_EQ(window().transport().waveAudio1().channelMode(), 3);
+    EXPECT_EQ(window().transport().waveOutput().channelMode(), 3);
 
     // with the add tool from the mouse to the next point
     trigger("tool-add");
@@ -453,13 +453,13 @@ TEST_F(WaveToolsWindow, TheChannelChoiceIsHeardAtOnce)
     openIn(kModes[1]);
     activate();
     trigger("play-loop");
-    ASSERT_EQ(window().transport().waveAudio1().channelMode(), 3);
+    ASSERT_EQ(window().transport().waveOutput().channelMode(), 3);
     key(Qt::Key_2, Qt::ControlModifier, &window()); // right off
-    EXPECT_EQ(window().transport().waveAudio1().channelMode(), 2);
+    EXPECT_EQ(window().transport().waveOutput().channelMode(), 2);
     key(Qt::Key_1, Qt::ControlModifier, &window()); // left off too: refused
-    EXPECT_EQ(window().transport().waveAudio1().channelMode(), 2);
+    EXPECT_EQ(window().transport().waveOutput().channelMode(), 2);
     key(Qt::Key_2, Qt::ControlModifier, &window());
-    EXPECT_EQ(window().transport().waveAudio1().channelMode(), 3);
+    EXPECT_EQ(window().transport().waveOutput().channelMode(), 3);
     trigger("play-stop");
 }
 

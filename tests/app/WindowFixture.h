@@ -75,9 +75,8 @@ protected:
     MainWindow& window()
     {
         if (!form) {
-            form = std::make_unique<MainWindow>(MainWindow::Services { store, prompt,
-                mainThread, files, PlatformDefaults { dir.path(), "" }, output, false,
-                manualFolder() });
+            form = std::make_unique<MainWindow>(MainWindow::Services { store, prompt, mainThread,
+                files, PlatformDefaults { dir.path(), "" }, output, false, manualFolder() });
             form->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
             settle();

@@ -104,8 +104,7 @@ TEST(GridCut, LevelsFollowAddAtCurrentLength)
     SampleDocument doc = loop(1, 88200, ChannelMode::Linked);
     doc.setSliderPosition(1000);
     RecordingPrompt prompt;
-    ASSERT_TRUE(
-        cutToGrid(doc, GridDivision::Eighths, { .addAtCurrentLength = true }, prompt, {}));
+    ASSERT_TRUE(cutToGrid(doc, GridDivision::Eighths, { .addAtCurrentLength = true }, prompt, {}));
     ASSERT_GT(doc.points.count(), 0u);
     EXPECT_EQ(doc.points[1].level, 65534 - 1000 + 10);
 }

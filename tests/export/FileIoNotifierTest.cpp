@@ -10,8 +10,8 @@ namespace sw {
 // a present entry receives the path. Off Windows the default has no library to look for.
 TEST(FileIoNotifier, LoadsTheLibraryByNameForEachCall)
 {
-    EXPECT_EQ(FileIoNotifier().notifyNewInstrument("/tmp/a.gig"),
-        GigaNotifier::Result::NotOnThisSystem);
+    EXPECT_EQ(
+        FileIoNotifier().notifyNewInstrument("/tmp/a.gig"), GigaNotifier::Result::NotOnThisSystem);
     EXPECT_EQ(FileIoNotifier("/nonexistent/libFileIO.so").notifyNewInstrument("/tmp/a.gig"),
         GigaNotifier::Result::LibraryMissing);
     EXPECT_EQ(FileIoNotifier(SW_FAKE_FILEIO_WITHOUT_ENTRY).notifyNewInstrument("/tmp/a.gig"),
