@@ -42,4 +42,10 @@ std::string SampleDocument::sensitivityLabel(std::int32_t position)
     return std::to_string(roundHalfEven((position + 1) * 100.0 / 65535.0)) + "%";
 }
 
+void SampleDocument::notify(DocumentChange changes)
+{
+    if (m_observer)
+        m_observer->documentChanged(changes);
+}
+
 } // namespace sw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/BoundaryList.h"
+#include "document/DocumentChange.h"
 #include "document/PointTable.h"
 #include "document/SampleBuffer.h"
 #include "document/WaveFormat.h"
@@ -96,6 +97,14 @@ struct SampleDocument {
     {
         return boundaries.countRegionPoints(leftLocator, rightLocator);
     }
+
+    // Whoever changed the document says what changed: derived state follows, then the
+    // observer (the window's model; none on the command line) hears of it.
+    void notify(DocumentChange changes);
+    void setObserver(DocumentObserver* observer) { m_observer = observer; }
+
+private:
+    DocumentObserver* m_observer = nullptr;
 };
 
 // The name part of a path.
