@@ -36,7 +36,7 @@ namespace {
 
     // Largest and smallest sample of each channel over the samples of `frames` frames.
     template <int Channels>
-    void framePeaks(const std::int16_t* s, int frames, std::int16_t* high, std::int16_t* low)
+    inline __attribute__((always_inline)) void framePeaks(const std::int16_t* s, int frames, std::int16_t* high, std::int16_t* low)
     {
         typedef std::int16_t Chunk __attribute__((vector_size(32)));
         constexpr int kChunk = sizeof(Chunk) / sizeof(std::int16_t);
