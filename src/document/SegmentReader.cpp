@@ -4,6 +4,7 @@
 #include "util/Rounding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace sw {
@@ -13,6 +14,11 @@ namespace {
     {
         return std::clamp(level, 0, SegmentReader::kMaxSmoothingLevel);
     }
+
+    // Adding 1.5 x 2^52 rounds a double below 2^51 in magnitude to an integer, halves to even,
+    // and leaves the integer in the low bits of the sum; no product of a sample and a gain
+    // comes near that bound.
+    constexpr double kRoundingShift = 6755399441055744.0;
 
     std::uint32_t wholeUnits(std::int32_t bytes)
     {
@@ -51,27 +57,49 @@ std::int16_t SegmentReader::sourceSample(std::int64_t sampleIndex) const
     return static_cast<std::int16_t>(v);
 }
 
-std::int16_t SegmentReader::outputSample(std::uint64_t index) const
+void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::uint8_t* out)
 {
+    // First where each sample comes from and the step of the fade it takes (negative: none),
+    // frame by frame, then the fade of the whole run in one loop of vector arithmetic.
     const int channels = m_active.outputChannels;
-    const auto frame = static_cast<std::int64_t>(index / channels);
-    const int channel = static_cast<int>(index % channels);
-    if (!m_smoothed || frame < m_forwardFrames)
-        return sourceSample(frame * channels + channel);
-
-    // The early channel runs backwards from the earlier peak through both tail phases.
-    const std::int64_t earlyFrame = m_forwardFrames - 1 - (frame - m_forwardFrames);
-    if (frame < m_tailStartFrame) {
-        const std::int64_t source = channel == m_earlyChannel ? earlyFrame : frame;
-        return sourceSample(source * channels + channel);
+    auto frame = static_cast<std::int64_t>(first / channels);
+    int channel = static_cast<int>(first % channels);
+    for (std::uint64_t j = 0; j < count; ++j) {
+        std::int64_t source = frame;
+        double step = -1.0;
+        if (m_smoothed && frame >= m_forwardFrames) {
+            // The early channel runs backwards from the earlier peak through both tail phases.
+            const std::int64_t earlyFrame = m_forwardFrames - 1 - (frame - m_forwardFrames);
+            if (channel == m_earlyChannel)
+                source = earlyFrame;
+            if (frame >= m_tailStartFrame) {
+                const std::int64_t tailStep = frame - m_tailStartFrame;
+                if (channel != m_earlyChannel)
+                    source = m_tailStartFrame - 1 - tailStep;
+                step = static_cast<double>(tailStep * channels);
+            }
+        }
+        m_values[j] = sourceSample(source * channels + channel);
+        m_steps[j] = step;
+        if (++channel == channels) {
+            channel = 0;
+            ++frame;
+        }
     }
-    const std::int64_t step = frame - m_tailStartFrame;
-    const std::int64_t source
-        = channel == m_earlyChannel ? earlyFrame : m_tailStartFrame - 1 - step;
-    const double k = static_cast<double>(step * channels);
-    const double gain = std::max(0.0, (m_tailHalf - k) / m_tailHalf);
-    return static_cast<std::int16_t>(
-        roundHalfEven(sourceSample(source * channels + channel) * gain));
+    // A gain of one leaves a sample as it is. The rounding is that of roundHalfEven, the
+    // integer-indefinite value (0 in 16 bits) included, for every product the gains give.
+    const double half = m_tailHalf;
+    for (std::uint64_t j = 0; j < count; ++j) {
+        const double gain = m_steps[j] < 0.0 ? 1.0 : std::max(0.0, (half - m_steps[j]) / half);
+        const double x = m_values[j] * gain;
+        const double sum = x + kRoundingShift;
+        const double rounded = sum - kRoundingShift;
+        const bool fits = rounded >= -2147483648.0 && rounded < 2147483648.0;
+        auto v = static_cast<std::uint16_t>(fits ? std::bit_cast<std::uint64_t>(sum) : 0);
+        if (m_active.swapBytes)
+            v = swap16(v);
+        writeLE16(out + 2 * j, v);
+    }
 }
 
 void SegmentReader::prepare()
@@ -149,12 +177,8 @@ std::span<const std::uint8_t> SegmentReader::nextBlock()
             i = copy;
         }
     }
-    for (; i < samples; ++i) {
-        std::uint16_t v = static_cast<std::uint16_t>(outputSample(first + i));
-        if (m_active.swapBytes)
-            v = swap16(v);
-        writeLE16(out + 2 * i, v);
-    }
+    if (i < samples)
+        writeSamples(first + i, samples - i, out + 2 * i);
     m_delivered += count;
     return { out, count };
 }
