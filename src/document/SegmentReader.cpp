@@ -59,47 +59,52 @@ std::int16_t SegmentReader::sourceSample(std::int64_t sampleIndex) const
 
 void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::uint8_t* out)
 {
-    // First where each sample comes from and the step of the fade it takes (negative: none),
-    // frame by frame, then the fade of the whole run in one loop of vector arithmetic.
+    // First where each sample comes from and its step into the fade (negative: none), channel
+    // by channel and stretch by stretch, in each of which the source runs straight forward
+    // or back; then the fade of the whole run in one loop of vector arithmetic.
     const int channels = m_active.outputChannels;
-    auto frame = static_cast<std::int64_t>(first / channels);
-    int channel = static_cast<int>(first % channels);
-    for (std::uint64_t j = 0; j < count; ++j) {
-        std::int64_t source = frame;
-        double step = -1.0;
-        if (m_smoothed && frame >= m_forwardFrames) {
-            // The early channel runs backwards from the earlier peak through both tail phases.
-            const std::int64_t earlyFrame = m_forwardFrames - 1 - (frame - m_forwardFrames);
-            if (channel == m_earlyChannel)
-                source = earlyFrame;
-            if (frame >= m_tailStartFrame) {
-                const std::int64_t tailStep = frame - m_tailStartFrame;
-                if (channel != m_earlyChannel)
-                    source = m_tailStartFrame - 1 - tailStep;
-                step = static_cast<double>(tailStep * channels);
-            }
-        }
-        m_values[j] = sourceSample(source * channels + channel);
-        m_steps[j] = step;
-        if (++channel == channels) {
-            channel = 0;
-            ++frame;
-        }
+    for (int c = 0; c < channels; ++c) {
+        const std::uint64_t j0 = static_cast<std::uint64_t>(c - int(first % channels) + channels)
+            % static_cast<std::uint64_t>(channels);
+        if (j0 >= count)
+            continue;
+        const auto frame0 = static_cast<std::int64_t>((first + j0) / channels);
+        const auto frameEnd = frame0 + static_cast<std::int64_t>((count - 1 - j0) / channels) + 1;
+        // The stretches: forward, between the peaks, the common tail.
+        const std::int64_t forwardEnd = m_smoothed ? m_forwardFrames : INT64_MAX;
+        const std::int64_t tailStart = m_smoothed ? m_tailStartFrame : INT64_MAX;
+        const bool early = c == m_earlyChannel;
+        std::int64_t f = frame0;
+        const auto run
+            = [&](std::int64_t end, std::int64_t base, std::int64_t direction, bool fading) {
+                  end = std::min(end, frameEnd);
+                  for (; f < end; ++f) {
+                      const std::size_t j = j0 + static_cast<std::size_t>(f - frame0) * channels;
+                      m_values[j] = sourceSample((base + direction * f) * channels + c);
+                      m_steps[j] = fading ? static_cast<double>((f - tailStart) * channels) : -1.0;
+                  }
+              };
+        // The early channel runs backwards from the earlier peak through both tail phases.
+        const std::int64_t earlyBase = 2 * m_forwardFrames - 1;
+        run(forwardEnd, 0, 1, false);
+        run(tailStart, early ? earlyBase : 0, early ? -1 : 1, false);
+        run(INT64_MAX, early ? earlyBase : 2 * tailStart - 1, -1, true);
     }
     // A gain of one leaves a sample as it is. The rounding is that of roundHalfEven, the
-    // integer-indefinite value (0 in 16 bits) included, for every product the gains give.
+    // integer-indefinite value (0 in 16 bits) included, for every product the gains give;
+    // the loop has no branch, so that it runs in vectors.
     const double half = m_tailHalf;
     for (std::uint64_t j = 0; j < count; ++j) {
-        const double gain = m_steps[j] < 0.0 ? 1.0 : std::max(0.0, (half - m_steps[j]) / half);
-        const double x = m_values[j] * gain;
-        const double sum = x + kRoundingShift;
+        const double faded = (half - m_steps[j]) / half;
+        const double fade = 0.0 < faded ? faded : 0.0; // std::max(0.0, faded), NaN giving 0
+        const double gain = m_steps[j] < 0.0 ? 1.0 : fade;
+        const double sum = m_values[j] * gain + kRoundingShift;
         const double rounded = sum - kRoundingShift;
-        const bool fits = rounded >= -2147483648.0 && rounded < 2147483648.0;
-        auto v = static_cast<std::uint16_t>(fits ? std::bit_cast<std::uint64_t>(sum) : 0);
-        if (m_active.swapBytes)
-            v = swap16(v);
-        writeLE16(out + 2 * j, v);
+        const auto low = static_cast<std::uint16_t>(std::bit_cast<std::uint64_t>(sum));
+        m_rounded[j] = rounded >= -2147483648.0 && rounded < 2147483648.0 ? low : 0;
     }
+    for (std::uint64_t j = 0; j < count; ++j)
+        writeLE16(out + 2 * j, m_active.swapBytes ? swap16(m_rounded[j]) : m_rounded[j]);
 }
 
 void SegmentReader::prepare()

@@ -111,9 +111,10 @@ private:
     bool m_smoothed = false;
 
     std::array<std::uint8_t, kMaxBlockSize + 4> m_out {};
-    // A block's source samples and their steps into the fade.
+    // A block's source samples, their steps into the fade, and the faded samples.
     std::array<double, kMaxBlockSize / 2 + 2> m_values {};
     std::array<double, kMaxBlockSize / 2 + 2> m_steps {};
+    std::array<std::uint16_t, kMaxBlockSize / 2 + 2> m_rounded {};
 };
 
 } // namespace sw
