@@ -88,7 +88,7 @@ namespace {
         try {
             switch (open.action) {
             case OpenDescription::Action::Load:
-                loadDocument(doc, path, open.probe.readOnly, true);
+                loadDocument(doc, path, open.probe.readOnly, true, SampleMemory::Mapped);
                 return std::nullopt;
             case OpenDescription::Action::ConvertedCopy:
                 if (!options.convert)
