@@ -158,11 +158,12 @@ std::int64_t PointFinder::blocks() const
     return std::max<std::int64_t>(0, blocksU / 2);
 }
 
-std::vector<double> PointFinder::blockRanges(BlockPeaks* peaks) const
+std::unique_ptr<double[]> PointFinder::blockRanges(BlockPeaks* peaks) const
 {
     const auto n = static_cast<std::size_t>(blocks());
-    std::vector<double> ranges(n * m_channels);
-    measureBlockRanges(m_samples, m_channels, n, ranges.data(), m_pool, peaks);
+    // Left as it comes: every value is written.
+    std::unique_ptr<double[]> ranges(new double[n * m_channels]);
+    measureBlockRanges(m_samples, m_channels, n, ranges.get(), m_pool, peaks);
     return ranges;
 }
 
@@ -195,8 +196,8 @@ std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit
 {
     // Pass 1 of a stereo file reads the right samples, pass 2 the left ones.
     const int channel = m_channels == 2 && pass == 1 ? 1 : 0;
-    const std::vector<double> ranges = blockRanges(nullptr);
-    return placeOnsets(pass, ranges.data() + channel * blocks(), limit);
+    const std::unique_ptr<double[]> ranges = blockRanges(nullptr);
+    return placeOnsets(pass, ranges.get() + channel * blocks(), limit);
 }
 
 void PointFinder::detectOnsets(PointTable& table) const
@@ -206,7 +207,7 @@ void PointFinder::detectOnsets(PointTable& table) const
 
 void PointFinder::detectOnsets(PointTable& table, BlockPeaks* peaks) const
 {
-    const std::vector<double> ranges = blockRanges(peaks);
+    const std::unique_ptr<double[]> ranges = blockRanges(peaks);
     // The passes are independent: each may find up to the whole table, and the table then
     // takes pass 1's points first, exactly as one pass after the other fills it.
     std::vector<std::uint32_t> passes[2];
@@ -214,7 +215,7 @@ void PointFinder::detectOnsets(PointTable& table, BlockPeaks* peaks) const
         for (std::size_t c = begin; c < end; ++c) {
             const int pass = m_channels == 1 || c == 1 ? 1 : 2;
             passes[pass - 1]
-                = placeOnsets(pass, ranges.data() + c * blocks(), PointTable::kMaxPoints);
+                = placeOnsets(pass, ranges.get() + c * blocks(), PointTable::kMaxPoints);
         }
     });
     table.setCount(0);

@@ -3,6 +3,7 @@
 #include "document/PointTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace sw {
@@ -93,7 +94,7 @@ public:
 private:
     // The block ranges of every channel, channel c (0 = left or mono) from c * blocks();
     // with peaks, the blocks' extremes as well.
-    std::vector<double> blockRanges(BlockPeaks* peaks) const;
+    std::unique_ptr<double[]> blockRanges(BlockPeaks* peaks) const;
     void detectOnsets(PointTable& table, BlockPeaks* peaks) const;
     // With the extremes of the blocks from onset detection (or none), the levels take whole
     // blocks from them instead of reading the samples again.
