@@ -23,20 +23,21 @@ namespace {
     // addition itself rounds halves to even, and the low bits of the sum are the rounded
     // value in two's complement.
     constexpr double kShift = 6755399441055744.0;
-    // The bits of 2^52 + 2^15: OR-ed with a biased 16-bit value they make 2^52 + 2^15 + value.
+    // The bits of 2^52 + 2^15: XOR-ed with the low 16 bits of such a sum they make the double
+    // 2^52 + 2^15 + v, v being those bits read as a signed 16-bit value.
     constexpr std::int64_t kBiasedBits = 0x4330000000008000;
     constexpr double kBiased = 4503599627403264.0;
 
-    // Width lanes of doubles, the masks their comparisons give, and as many 32-bit integers.
+    // Width lanes of doubles, and the masks their comparisons give.
     template <int Width> struct Lanes {
         typedef double Value __attribute__((vector_size(Width * sizeof(double))));
         typedef std::int64_t Mask __attribute__((vector_size(Width * sizeof(double))));
-        typedef std::int32_t Integer __attribute__((vector_size(Width * sizeof(std::int32_t))));
     };
 
     // Largest and smallest sample of each channel over the samples of `frames` frames.
     template <int Channels>
-    inline __attribute__((always_inline)) void framePeaks(const std::int16_t* s, int frames, std::int16_t* high, std::int16_t* low)
+    inline __attribute__((always_inline)) void framePeaks(
+        const std::int16_t* s, int frames, std::int16_t* high, std::int16_t* low)
     {
         typedef std::int16_t Chunk __attribute__((vector_size(32)));
         constexpr int kChunk = sizeof(Chunk) / sizeof(std::int16_t);
@@ -75,9 +76,10 @@ namespace {
     }
 
     // The blocks from `first` that fill Vectors vectors of Width lanes, lane l being
-    // channel l % Channels of block first + l / Channels. Stretch by stretch, every block's
-    // samples are filtered in frame order, then every lane takes the envelope steps of the
-    // plain loop, in its order.
+    // channel l % Channels of block first + l / Channels. The group's samples are filtered
+    // first, in frame order and in vectors with no step depending on another; then every
+    // lane takes the envelope steps of the plain loop, in its order (a step of a stereo lane
+    // pair is one load of a frame).
     template <int Channels, int Width, int Vectors>
     inline __attribute__((always_inline)) void measureGroup(const std::int16_t* samples,
         std::size_t first, std::size_t blocks, double* out, BlockPeaks* peaks)
