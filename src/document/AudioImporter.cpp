@@ -377,7 +377,8 @@ namespace {
                     for (std::size_t c = begin; c < end; ++c) {
                         const std::size_t bytes = chunkFrames(c) * packedFrame;
                         const std::uint64_t first = c * std::uint64_t(kChunkFrames);
-                        // A failed read throws the message a failed read of the loop gives.
+                        // A read that fails throws what the loop's would; a short one finds a
+                        // file shorter than it declares, as the loop would.
                         if (source.readAt(dataStart + first * packedFrame, packed.data(), bytes)
                             != bytes)
                             throw ImportError(kImportTruncatedMessage);
