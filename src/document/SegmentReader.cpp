@@ -70,9 +70,7 @@ void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::
             continue;
         const auto frame0 = static_cast<std::int64_t>((first + j0) / channels);
         const auto frameEnd = frame0 + static_cast<std::int64_t>((count - 1 - j0) / channels) + 1;
-        // The stretches: forward, between the peaks, the common tail.
-        const std::int64_t forwardEnd = m_smoothed ? m_forwardFrames : INT64_MAX;
-        const std::int64_t tailStart = m_smoothed ? m_tailStartFrame : INT64_MAX;
+        const std::int64_t tailStart = m_tailStartFrame;
         const bool early = c == m_earlyChannel;
         std::int64_t f = frame0;
         const auto run
@@ -84,11 +82,16 @@ void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::
                       m_steps[j] = fading ? static_cast<double>((f - tailStart) * channels) : -1.0;
                   }
               };
-        // The early channel runs backwards from the earlier peak through both tail phases.
+        if (!m_smoothed) {
+            run(frameEnd, 0, 1, false);
+            continue;
+        }
+        // The stretches: forward, between the peaks, the common tail. The early channel runs
+        // backwards from the earlier peak through both tail phases.
         const std::int64_t earlyBase = 2 * m_forwardFrames - 1;
-        run(forwardEnd, 0, 1, false);
+        run(m_forwardFrames, 0, 1, false);
         run(tailStart, early ? earlyBase : 0, early ? -1 : 1, false);
-        run(INT64_MAX, early ? earlyBase : 2 * tailStart - 1, -1, true);
+        run(frameEnd, early ? earlyBase : 2 * tailStart - 1, -1, true);
     }
     // A gain of one leaves a sample as it is. The rounding is that of roundHalfEven, the
     // integer-indefinite value (0 in 16 bits) included, for every product the gains give;
