@@ -106,8 +106,13 @@ void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::
         const auto low = static_cast<std::uint16_t>(std::bit_cast<std::uint64_t>(sum));
         m_rounded[j] = rounded >= -2147483648.0 && rounded < 2147483648.0 ? low : 0;
     }
-    for (std::uint64_t j = 0; j < count; ++j)
-        writeLE16(out + 2 * j, m_active.swapBytes ? swap16(m_rounded[j]) : m_rounded[j]);
+    if (m_active.swapBytes) {
+        for (std::uint64_t j = 0; j < count; ++j)
+            writeLE16(out + 2 * j, swap16(m_rounded[j]));
+    } else {
+        for (std::uint64_t j = 0; j < count; ++j)
+            writeLE16(out + 2 * j, m_rounded[j]);
+    }
 }
 
 void SegmentReader::prepare()
