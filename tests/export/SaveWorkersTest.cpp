@@ -1,5 +1,5 @@
 #include "ExportFixture.h"
-#include "export/RegionPass.h"
+#include "document/RegionPass.h"
 #include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"

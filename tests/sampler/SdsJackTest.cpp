@@ -2,9 +2,9 @@
 // JACK server; without one these tests skip).
 #include "JackPeer.h"
 #include "cli/CliRunner.h"
+#include "document/KeyMapping.h"
 #include "document/PointFile.h"
 #include "document/PointTable.h"
-#include "export/KeyMapping.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 
