@@ -1,7 +1,7 @@
 #include "ExportFixture.h"
 #include "RiffTree.h"
 #include "document/RegionPass.h"
-#include "export/BankKind.h"
+#include "export/BankFormats.h"
 #include "export/BankSample.h"
 #include "export/BankSaveWorker.h"
 #include "export/SoundFontBank.h"
@@ -74,24 +74,26 @@ namespace {
     };
 } // namespace
 
-TEST(BankKind, FormatFollowsTheLowerCasedExtension)
+TEST(BankFormats, FormatFollowsTheLowerCasedExtension)
 {
     const struct {
         const char* name;
-        BankKind kind;
+        std::string format;
     } cases[] = {
-        { "a.sf2", BankKind::SoundFont2 },
-        { "a.SF2", BankKind::SoundFont2 },
-        { "a.xyz", BankKind::SoundFont2 },
-        { "bank", BankKind::SoundFont2 },
-        { "dir.dls/bank", BankKind::SoundFont2 },
-        { "a.dls", BankKind::Dls },
-        { "a.DLS", BankKind::Dls },
-        { "a.gig", BankKind::GigaSampler },
-        { "a.Pbf", BankKind::Pinnacle },
+        { "a.sf2", "SoundFont 2" },
+        { "a.SF2", "SoundFont 2" },
+        { "a.xyz", "SoundFont 2" },
+        { "bank", "SoundFont 2" },
+        { "dir.dls/bank", "SoundFont 2" },
+        { "a.dls", "DLS level 1" },
+        { "a.DLS", "DLS level 1" },
+        { "a.gig", "GigaSampler" },
+        { "a.Pbf", "Pinnacle bank" },
+        { "a.sfz", "SFZ" },
+        { "a.H2Drumkit", "Hydrogen drumkit" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bankKindOf(c.name), c.kind) << c.name;
+        EXPECT_EQ(bankFormatOf(c.name).type().name, c.format) << c.name;
 }
 
 // Linked stereo segments become left/right pairs for a SoundFont and one interleaved wave
