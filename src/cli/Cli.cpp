@@ -46,12 +46,10 @@ const std::vector<Command>& commands()
             runExport },
         { "process",
             "slicewright process FILE -o|--output " + sample
-                + " [analysis options] OPERATION... "
-                  "(--normalise PCT [--no-dc], --invert, --quantise LEVEL, --to-mono "
-                  "left|right|merge, "
-                  "--to-stereo, --rate HZ, --strip-silence [--threshold T] [--gap G] [--point-mode "
-                  "set|keep|recut], --randomise [--keep-points] [--seed N], --crop, "
-                  "--silence-segment K, "
+                + " [analysis options] OPERATION... (--normalise PCT [--no-dc], --invert, "
+                  "--quantise LEVEL, --to-mono left|right|merge, --to-stereo, --rate HZ, "
+                  "--strip-silence [--threshold T] [--gap G] [--point-mode set|keep|recut], "
+                  "--randomise [--keep-points] [--seed N], --crop, --silence-segment K, "
                   "--reverse-segment K) [--save-points OUT.voz]",
             "Run processing and editing commands in the order given and write the result.",
             runProcess },
@@ -74,8 +72,7 @@ const std::vector<Command>& commands()
             runPlay },
         { "render",
             "slicewright render FILE --tempo BPM -o " + sample
-                + " [analysis options] [--repeat N] "
-                  "[--hold-decay]",
+                + " [analysis options] [--repeat N] [--hold-decay]",
             "Write the loop region at another tempo: every slice starts at its place scaled to "
             "the new tempo, at its own pitch; gaps at a slower tempo are silent, or hold the "
             "slice's end with --hold-decay.",
