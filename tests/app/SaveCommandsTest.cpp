@@ -1,5 +1,4 @@
 #include "app/SaveCommands.h"
-#include "../export/ExportFixture.h"
 #include "WindowFixture.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/SliceControls.h"
@@ -11,6 +10,7 @@
 #include "export/SaveCompletion.h"
 #include "export/SfzBank.h"
 #include "export/TemplateSaveWorker.h"
+#include "support/ExportFixture.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QApplication>

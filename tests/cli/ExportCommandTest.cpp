@@ -1,7 +1,8 @@
-#include "CliRunner.h"
 #include "document/DemoLoop.h"
 #include "document/SampleLoader.h"
 #include "document/WaveProbe.h"
+#include "support/CliRunner.h"
+#include "support/TextHelpers.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace sw {
 
+using test::lines;
 using test::quote;
 using test::runSlicewright;
 
@@ -37,15 +39,6 @@ namespace {
         std::istringstream in(r.out.substr(from + 10, r.out.find(']', from) - from - 10));
         for (std::string n; std::getline(in, n, ',');)
             out.push_back(static_cast<std::uint32_t>(std::stoul(n)));
-        return out;
-    }
-
-    std::vector<std::string> lines(const std::string& text)
-    {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
         return out;
     }
 

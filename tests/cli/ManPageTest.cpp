@@ -1,14 +1,13 @@
-#include "CliRunner.h"
 #include "cli/Commands.h"
 #include "export/BankFormats.h"
 #include "export/SampleFormats.h"
+#include "support/CliRunner.h"
+#include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace sw {
 
@@ -16,10 +15,8 @@ namespace {
     // The page as a reader sees its words: roff's escaped hyphens and font changes removed.
     std::string manPageText()
     {
-        std::ifstream in(SLICEWRIGHT_SOURCE_DIR "/data/slicewright.1.in");
-        std::stringstream raw;
-        raw << in.rdbuf();
-        std::string text = std::regex_replace(raw.str(), std::regex(R"(\\f[BIRP])"), "");
+        const std::string raw = test::readText(SLICEWRIGHT_SOURCE_DIR "/data/slicewright.1.in");
+        std::string text = std::regex_replace(raw, std::regex(R"(\\f[BIRP])"), "");
         text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
         return std::regex_replace(text, std::regex(R"(\\~)"), " ");
     }
@@ -27,10 +24,8 @@ namespace {
     // The manual's page of the files written, as its reader sees the words: without tags.
     std::string formatsPageText()
     {
-        std::ifstream in(SLICEWRIGHT_SOURCE_DIR "/docs/manual/formats.html");
-        std::stringstream raw;
-        raw << in.rdbuf();
-        const std::string text = std::regex_replace(raw.str(), std::regex("<[^>]*>"), "");
+        const std::string raw = test::readText(SLICEWRIGHT_SOURCE_DIR "/docs/manual/formats.html");
+        const std::string text = std::regex_replace(raw, std::regex("<[^>]*>"), "");
         return std::regex_replace(text, std::regex(R"(\s+)"), " ");
     }
 

@@ -1,4 +1,3 @@
-#include "ExportFixture.h"
 #include "document/RegionPass.h"
 #include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
@@ -8,6 +7,7 @@
 #include "export/SaveSegmentUnderPointerWorker.h"
 #include "export/SaveSegmentsWorker.h"
 #include "export/SaveSelectedSegmentWorker.h"
+#include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
 #include "support/SmallDisk.h"
 #include "util/RecordingPrompt.h"
