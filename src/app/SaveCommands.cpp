@@ -448,29 +448,9 @@ void SaveCommands::saveBank(bool keymapShown)
     if (choice.filterIndex >= 0 && choice.filterIndex < int(types.types().size()))
         m_bankFilter = choice.filterIndex;
     const std::string chosen = choice.path.toStdString();
-
-    // The window's part of each kind of bank save.
-    class Starts final : public BankSaves {
-    public:
-        Starts(SaveCommands& commands, const std::string& chosen, const std::string& song)
-            : m_commands(commands)
-            , m_chosen(chosen)
-            , m_song(song)
-        {
-        }
-        void saveBankFile(const BankFileFormat& format) override
-        {
-            m_commands.startBankFile(format, m_chosen);
-        }
-        void saveHydrogenKit() override { m_commands.startHydrogen(m_chosen, m_song); }
-        void savePinnacleBank() override { m_commands.startPinnacle(m_chosen); }
-
-    private:
-        SaveCommands& m_commands;
-        const std::string& m_chosen;
-        const std::string& m_song;
-    } starts(*this, chosen, song);
-    bankFormatOf(chosen).startSave(starts);
+    bankFormatOf(chosen).startSave(
+        BankSaves([&](const BankFileFormat& format) { startBankFile(format, chosen); },
+            [&] { startHydrogen(chosen, song); }, [&] { startPinnacle(chosen); }));
 }
 
 void SaveCommands::startBankFile(const BankFileFormat& format, const std::string& chosenName)

@@ -157,38 +157,15 @@ namespace {
         const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
     {
         confirmKeymap(keys, writer.document().countRegionPoints(), false);
-        class Saves final : public BankSaves {
-        public:
-            Saves(WaveWriter& writer, const KeyMapping& keys, const std::string& path,
-                const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
-                : m_writer(writer)
-                , m_keys(keys)
-                , m_path(path)
-                , m_song(song)
-                , m_main(main)
-                , m_prompt(prompt)
-            {
-            }
-            void saveBankFile(const BankFileFormat& format) override
-            {
-                runBankWorker(m_writer, m_keys, format, m_path, m_main, m_prompt);
-            }
-            void saveHydrogenKit() override
-            {
-                m_writer.setSmoothingLevel(m_keys.effectiveSmoothingLevel());
-                saveHydrogen(m_writer, m_path, m_song, m_main, m_prompt);
-            }
-            void savePinnacleBank() override { savePinnacle(m_writer, m_path, m_main); }
-
-        private:
-            WaveWriter& m_writer;
-            const KeyMapping& m_keys;
-            const std::string& m_path;
-            const std::string& m_song;
-            QueuedMainThread& m_main;
-            RecordingPrompt& m_prompt;
-        } saves(writer, keys, path, song, main, prompt);
-        bankFormatOf(path).startSave(saves);
+        bankFormatOf(path).startSave(BankSaves(
+            [&](const BankFileFormat& format) {
+                runBankWorker(writer, keys, format, path, main, prompt);
+            },
+            [&] {
+                writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+                saveHydrogen(writer, path, song, main, prompt);
+            },
+            [&] { savePinnacle(writer, path, main); }));
     }
 } // namespace
 

@@ -25,7 +25,7 @@ struct BankPass {
 // A sound-bank file format of the bank worker BankSaveWorker.
 class BankFileFormat : public BankFormat {
 public:
-    void startSave(BankSaves& saves) const final { saves.saveBankFile(*this); }
+    void startSave(const BankSaves& saves) const final { saves.saveBankFile(*this); }
 
     // Status panel 1 while the worker runs.
     virtual const char* statusText() const = 0;

@@ -18,7 +18,7 @@ public:
     virtual bool takesSong() const { return false; }
 
     // Starts the save of the chosen name through the front end.
-    virtual void startSave(BankSaves& saves) const = 0;
+    virtual void startSave(const BankSaves& saves) const = 0;
 };
 
 } // namespace sw

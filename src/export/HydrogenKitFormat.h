@@ -14,7 +14,7 @@ public:
         return { "Hydrogen drumkit", ".h2drumkit", "Hydrogen drumkit (*.h2drumkit)" };
     }
     bool takesSong() const override { return true; }
-    void startSave(BankSaves& saves) const override { saves.saveHydrogenKit(); }
+    void startSave(const BankSaves& saves) const override { saves.saveHydrogenKit(); }
 };
 
 } // namespace sw

@@ -12,7 +12,7 @@ public:
     {
         return { "Pinnacle bank", ".pbf", "Pinnacle Bank files (*.pbf)" };
     }
-    void startSave(BankSaves& saves) const override { saves.savePinnacleBank(); }
+    void startSave(const BankSaves& saves) const override { saves.savePinnacleBank(); }
 };
 
 } // namespace sw
