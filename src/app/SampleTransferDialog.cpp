@@ -452,6 +452,8 @@ bool SampleTransferDialog::takeReceivedSample(
     SamplerTransfer::receiveFinished(doc, channels, rate, bytes, m_roundRateCheck->isChecked());
     doc.points.fitToLength(doc.dataLength());
     doc.markModified();
+    doc.notify(DocumentChange::Sample | DocumentChange::Format | DocumentChange::Points
+        | DocumentChange::Selection | DocumentChange::Modified);
     m_receivedIntoEmpty = !present;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
 #include "document/SampleDocument.h"
+#include "document/ViewGeometry.h"
 #include "util/Rounding.h"
 
 #include <algorithm>
@@ -110,9 +111,9 @@ int Transport::timerIntervalFor(double viewLength, double rate, int width, int s
 
 std::uint32_t Transport::columnOf(double position) const
 {
-    const double view = m_doc.view.length;
+    // rounded wide: a cursor far outside a deep zoom still lands off the box
     return static_cast<std::uint32_t>(
-        roundHalfEven64((position - m_doc.view.start) / view * m_view.paintBoxWidth()));
+        roundHalfEven64(ViewGeometry::of(m_doc, m_view.paintBoxWidth()).exactColumnOf(position)));
 }
 
 void Transport::stopTimerForRestart()

@@ -97,6 +97,7 @@ namespace {
                 [[fallthrough]];
             case OpenDescription::Action::LosslessCopy: {
                 const ImportResult result = loadConvertedDocument(doc, path, true);
+                doc.notify(DocumentChange::All);
                 std::cerr << conversionStatus(result) << "\n";
                 return result;
             }
@@ -143,7 +144,6 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         runPointSearch(doc, *queue);
     }
     doc.setSliderPosition(options.sliderPosition());
-    doc.rebuildBoundaries();
     LocatorSnap::snapBoth(doc, options.left.value_or(0), options.right.value_or(doc.dataLength()));
 
     if (options.grid) {
@@ -155,7 +155,6 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         hooks.startFinder = [queue](SampleDocument& d) { runPointSearch(d, *queue); };
         cutToGrid(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
     }
-    doc.rebuildBoundaries();
     UpdateTempo(doc);
     return conversion;
 }
