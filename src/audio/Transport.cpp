@@ -325,9 +325,8 @@ void Transport::viewChanged(std::int64_t oldStart, std::int64_t oldLength)
         = roundHalfEven(length / f.sampleRate / width * 1000.0 / bytesPerSample * m_cursorStep);
     if (m_cursorX != 0) {
         m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
-        const std::int64_t x = roundHalfEven64(
-            (double(m_cursorX) / width * double(oldLength) + double(oldStart - m_doc.view.start))
-            / length * width);
+        const ViewGeometry before(oldStart, oldStart + oldLength, m_doc.dataLength(), width, false);
+        const std::int64_t x = before.columnIn(ViewGeometry::of(m_doc, width), m_cursorX);
         // A sample that left the view has no column; the next tick finds the cursor again.
         m_cursorX = x > 0 && x < width ? static_cast<std::uint32_t>(x) : 0;
         if (m_cursorX != 0 && m_timerRunning)

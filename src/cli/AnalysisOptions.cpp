@@ -7,9 +7,9 @@
 #include "document/PointFile.h"
 #include "document/PointSearch.h"
 #include "document/SampleLoader.h"
+#include "document/SensitivityInput.h"
 #include "document/Tempo.h"
 #include "util/QueuedMainThread.h"
-#include "util/Rounding.h"
 #include "view/LocatorSnap.h"
 
 #include <iostream>
@@ -19,7 +19,8 @@ namespace sw::cli {
 
 std::int32_t AnalysisOptions::sliderPosition() const
 {
-    return roundHalfEven(sensitivity / 100.0 * 65535.0);
+    // the Sensitivity dialog's rule: the command line moves the slider as the window does
+    return SensitivityInput::sliderPosition(sensitivity);
 }
 
 const std::vector<OptionHelp>& analysisOptionHelp()
