@@ -89,7 +89,7 @@ namespace {
         try {
             switch (open.action) {
             case OpenDescription::Action::Load:
-                loadDocument(doc, path, open.probe.readOnly, true, SampleMemory::Mapped);
+                loadDocument(doc, path, open.probe.readOnly, true, options.memory);
                 return std::nullopt;
             case OpenDescription::Action::ConvertedCopy:
                 if (!options.convert)

@@ -114,7 +114,10 @@ int runProcess(const std::vector<std::string>& args)
     p.parse(args);
     if (p.positional().size() != 1 || !p.has("output"))
         throw UsageError("Usage: " + std::string(command("process").usage));
-    const AnalysisOptions analysis = readAnalysisOptions(p);
+    AnalysisOptions analysis = readAnalysisOptions(p);
+    // Its operations write over the samples: fresh memory takes that faster than copying
+    // mapped pages one by one.
+    analysis.memory = SampleMemory::Copied;
     const std::string output = *p.value("output");
     checkWaveOutputName(output);
 
