@@ -7,7 +7,7 @@
 #
 # Usage: scripts/bench-whole-process.sh [path to slicewright]   (RUNS=7 by default)
 set -euo pipefail
-exe="${1:-build/release/src/app/slicewright}"
+exe="${1:-build/release/src/cli/slicewright}"
 runs="${RUNS:-7}"
 [[ -x "$exe" ]] || { echo "No slicewright at $exe (build first, or name it)" >&2; exit 1; }
 command -v sox >/dev/null || { echo "sox is needed to make the ten-minute file" >&2; exit 1; }
