@@ -72,7 +72,7 @@ namespace {
     TEST(LibraryLoad, SoundCommandsLoadNoWindowLibrary)
     {
         for (const std::string& arguments : { std::string("play --list-devices --audio-api null"),
-                 std::string("sds ports"), std::string("play --help") }) {
+                 std::string("sds --help"), std::string("play --help") }) {
             const auto loaded = loadedLibraries(arguments);
             expectNoneOf(loaded, kWindowLibraries, arguments);
             bool sound = false;
