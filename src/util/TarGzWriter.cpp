@@ -1,7 +1,6 @@
 #include "util/TarGzWriter.h"
 
 #include "util/TempFile.h"
-
 #include "util/ThreadPool.h"
 
 #include <libdeflate.h>
@@ -22,8 +21,8 @@ namespace {
     constexpr std::size_t kBlock = 512;
     // Archives end on a whole record of 20 blocks, as tar itself writes them.
     constexpr std::size_t kRecord = 20 * kBlock;
-    // The fastest level that compresses: on two processors a kit then takes little longer
-    // than writing its samples as plain files; higher levels gain a few percent on audio.
+    // The fastest level that compresses: a kit then takes little longer than the same samples
+    // written as plain files, even on two processors.
     constexpr int kLevel = 1;
     // Parts compressed at once: enough for every processor, few enough to bound the memory.
     constexpr std::size_t kMostPartsInFlight = 16;
