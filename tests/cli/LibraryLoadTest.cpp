@@ -1,7 +1,8 @@
 // Which shared libraries each kind of command loads: the headless commands none of the
-// window's, sound or MIDI libraries, the sound commands no window library, so that they
-// start as fast as a small program.
+// window's, sound or MIDI libraries and, for plain 16-bit files, not the decoder either; the
+// sound commands no window library. So they start about as fast as a small program.
 #include "CliRunner.h"
+#include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ namespace {
     const std::vector<std::string> kWindowLibraries = { "libQt6Gui", "libQt6Widgets" };
     const std::vector<std::string> kSoundLibraries
         = { "librtaudio", "librtmidi", "libjack", "libasound", "libpulse" };
+    // The decoder and its codecs, for files the reader refuses only.
+    const std::vector<std::string> kDecoderLibraries = { "libsndfile", "libFLAC", "libvorbis" };
 
     void expectNoneOf(const std::vector<std::string>& loaded,
         const std::vector<std::string>& forbidden, const std::string& arguments)
@@ -66,7 +69,28 @@ namespace {
             const auto loaded = loadedLibraries(arguments);
             expectNoneOf(loaded, kWindowLibraries, arguments);
             expectNoneOf(loaded, kSoundLibraries, arguments);
+            expectNoneOf(loaded, kDecoderLibraries, arguments);
         }
+    }
+
+    TEST(LibraryLoad, TheDecoderLoadsForAFileTheReaderRefuses)
+    {
+        ScratchDir dir;
+        const std::string file = dir.file("deep.wav");
+        writeBytes(file, buildWav({ .channels = 1, .bits = 24, .rawData = Bytes(3000, 7) }));
+        for (const std::string& arguments :
+            { "info " + quote(file), "slice " + quote(file) + " --convert" }) {
+            const auto loaded = loadedLibraries(arguments);
+            bool decoder = false;
+            for (const std::string& library : loaded)
+                decoder = decoder || library.find("libsndfile") != std::string::npos;
+            EXPECT_TRUE(decoder) << arguments;
+            expectNoneOf(loaded, kWindowLibraries, arguments);
+            expectNoneOf(loaded, kSoundLibraries, arguments);
+        }
+        const CliResult r = runSlicewright("info " + quote(file));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("24-bit WAV"), std::string::npos) << r.out << r.err;
     }
 
     TEST(LibraryLoad, SoundCommandsLoadNoWindowLibrary)
