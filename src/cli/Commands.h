@@ -11,7 +11,7 @@ using CommandFunction = int (*)(const std::vector<std::string>& args);
 
 struct Command {
     const char* name;
-    const char* usage;
+    std::string usage;
     const char* summary;
     // Null for the commands that play or talk MIDI: those run in the sound program, which
     // links the sound and MIDI libraries and binds them (see CommandBinding).

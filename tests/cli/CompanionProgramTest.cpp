@@ -1,6 +1,6 @@
 // slicewright finds the window's and the sound commands' programs from where it lies, through
 // links to it too, and says which program it could not start when they are missing.
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 
 #include <gtest/gtest.h>
 

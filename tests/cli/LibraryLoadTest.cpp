@@ -1,7 +1,7 @@
 // Which shared libraries each kind of command loads: the headless commands none of the
 // window's, sound or MIDI libraries and, for plain 16-bit files, not the decoder either; the
 // sound commands no window library. So they start about as fast as a small program.
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
