@@ -86,8 +86,9 @@ struct TarGzWriter::Compression {
     {
         const std::size_t from = i * kPartBytes;
         const std::size_t bytes = std::min(kPartBytes, compressing.size() - from);
-        const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> c(
-            libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
+        // One compressor a thread, kept for the next parts and archives.
+        thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
+            c(libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
         if (!c)
             throw std::bad_alloc();
         std::vector<std::uint8_t>& out = members[i];
@@ -115,6 +116,7 @@ TarGzWriter::TarGzWriter(SafeFileWriter& out)
     , m_compression(std::make_unique<Compression>())
 {
     m_compression->batch.reserve(m_compression->batchBytes);
+    m_compression->compressing.reserve(m_compression->batchBytes);
 }
 
 TarGzWriter::~TarGzWriter() = default;
