@@ -20,6 +20,7 @@
 #include "export/SaveSegmentsWorker.h"
 #include "export/SfzBank.h"
 #include "export/SoundFontBank.h"
+#include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
@@ -65,6 +66,21 @@ namespace {
             checkExtension(option, path, { ".mid" });
         else if (option == "save-points")
             checkExtension(option, path, { ".voz" });
+    }
+
+    // The check of one save command before anything is written: its worker runs with the
+    // writer only planning. A failure ends the command with the question's text.
+    template <typename W>
+    void checkSave(SaveCommand command, WaveWriter& writer, const std::string& chosenName,
+        QueuedMainThread& main, OutputPlan& plan)
+    {
+        writer.beginSave(command, chosenName);
+        W worker(main, writer, chosenName, {});
+        const bool fits = worker.plan(plan);
+        writer.document().busy = false;
+        if (!fits)
+            throw CommandError(
+                std::string(saveErrorQuestion(command)) + "\r\n" + writer.lastError());
     }
 
     // Runs one save command as the window does, without the dialog; nobody is asked to
@@ -120,35 +136,84 @@ namespace {
         QueuedMainThread& main, RecordingPrompt& prompt)
     {
         SampleDocument& doc = writer.document();
-        if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
-            throw CommandError(kNoTempoMessage);
         doc.busy = true;
         bool done = false;
         HydrogenSaveWorker worker(main, writer, prompt, kit, song, [&done] { done = true; });
         finishWorker(worker, main, done, doc, prompt);
     }
 
-    // Save To Sound Bank File; the format follows the extension.
-    void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
-        const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
+    // The bank formats; the one of a bank follows its extension.
+    struct BankFormats {
+        FileIoNotifier notifier;
+        const SoundFontBank soundFont;
+        const DlsBank dls { DlsBank::Variant::Dls };
+        const DlsBank giga { DlsBank::Variant::GigaSampler, &notifier };
+        const SfzBank sfz;
+
+        const BankFileFormat& of(BankKind kind) const
+        {
+            if (kind == BankKind::Dls)
+                return dls;
+            if (kind == BankKind::GigaSampler)
+                return giga;
+            if (kind == BankKind::Sfz)
+                return sfz;
+            return soundFont;
+        }
+    };
+
+    // The checks of Save To Sound Bank File before anything is written.
+    void checkBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        const std::string& song, const BankFormats& formats, QueuedMainThread& main,
+        RecordingPrompt& prompt, OutputPlan& plan)
     {
         SampleDocument& doc = writer.document();
         const BankKind kind = bankKindOf(path);
-        FileIoNotifier notifier;
-        const SoundFontBank soundFont;
-        const DlsBank dls(DlsBank::Variant::Dls);
-        const DlsBank giga(DlsBank::Variant::GigaSampler, &notifier);
-        const SfzBank sfz;
-        const BankFileFormat* format = &soundFont;
-        if (kind == BankKind::Dls)
-            format = &dls;
-        else if (kind == BankKind::GigaSampler)
-            format = &giga;
-        else if (kind == BankKind::Sfz)
-            format = &sfz;
+        const BankFileFormat& format = formats.of(kind);
         confirmKeymap(keys, doc.countRegionPoints(), false);
-        if (const char* refusal = format->refusal(doc))
+        if (const char* refusal = format.refusal(doc))
             throw CommandError(refusal);
+        if (kind == BankKind::Pinnacle) {
+            PinnacleSave command(writer, path);
+            std::string waveName;
+            try {
+                waveName = command.begin();
+            } catch (const std::exception& e) {
+                throw CommandError(e.what());
+            }
+            SaveSegmentsWorker worker(main, writer, waveName, {});
+            const bool fits = worker.plan(plan);
+            doc.busy = false;
+            if (!fits)
+                throw CommandError(writer.lastError());
+            return;
+        }
+        writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+        if (kind == BankKind::HydrogenKit) {
+            if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
+                throw CommandError(kNoTempoMessage);
+            const HydrogenSaveWorker worker(main, writer, prompt, path, song, {});
+            try {
+                worker.plan(plan);
+            } catch (const std::exception& e) {
+                throw CommandError(HydrogenSaveWorker::kErrorMessage + std::string(e.what()));
+            }
+            return;
+        }
+        try {
+            BankSaveWorker::plan(plan, writer, format, path);
+        } catch (const FileError& e) {
+            throw CommandError(std::string(format.errorMessage()) + "\r\n" + e.what());
+        }
+    }
+
+    // Save To Sound Bank File, once checkBank() has passed.
+    void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        const std::string& song, const BankFormats& formats, QueuedMainThread& main,
+        RecordingPrompt& prompt)
+    {
+        SampleDocument& doc = writer.document();
+        const BankKind kind = bankKindOf(path);
         if (kind == BankKind::Pinnacle)
             return savePinnacle(writer, path, main);
         writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
@@ -157,7 +222,8 @@ namespace {
         doc.busy = true;
         const std::size_t before = prompt.entries().size();
         bool done = false;
-        BankSaveWorker worker(main, writer, *format, prompt, path, [&done] { done = true; });
+        BankSaveWorker worker(
+            main, writer, formats.of(kind), prompt, path, [&done] { done = true; });
         finishWorker(worker, main, done, doc, prompt);
         // The GigaSampler notification cannot fail the complete file; its box is a note.
         for (std::size_t i = before; i < prompt.entries().size(); ++i)
@@ -212,6 +278,31 @@ int runExport(const std::vector<std::string>& args)
     SegmentReader smoother;
     WaveWriter writer(doc, smoother, keys);
 
+    // Every output is checked before the first byte of any is written, so that a failure
+    // leaves nothing half made.
+    const BankFormats formats;
+    OutputPlan plan;
+    for (const auto& [name, path] : outputs) {
+        if (name == "sample") {
+            checkSave<SaveAsWorker>(SaveCommand::SaveAs, writer, path, main, plan);
+        } else if (name == "region") {
+            checkSave<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main, plan);
+        } else if (name == "segments") {
+            checkSave<SaveSegmentsWorker>(
+                SaveCommand::SaveSegmentsInLoop, writer, path, main, plan);
+        } else if (name == "midi") {
+            checkTimingTemplate(doc, keys, path, midi, main, prompt, plan);
+        } else if (name == "bank") {
+            checkBank(writer, keys, path, song, formats, main, prompt, plan);
+        } else {
+            try {
+                plan.addFile(path, kPointFileSize);
+            } catch (const FileError& e) {
+                throw CommandError(e.what());
+            }
+        }
+    }
+
     for (const auto& [name, path] : outputs) {
         if (name == "sample") {
             save<SaveAsWorker>(SaveCommand::SaveAs, writer, path, main);
@@ -225,7 +316,7 @@ int runExport(const std::vector<std::string>& args)
         } else if (name == "midi") {
             saveTimingTemplate(doc, keys, path, midi, main, prompt);
         } else if (name == "bank") {
-            saveBank(writer, keys, path, song, main, prompt);
+            saveBank(writer, keys, path, song, formats, main, prompt);
         } else {
             try {
                 savePointFile(path, doc.points);

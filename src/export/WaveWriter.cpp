@@ -2,6 +2,7 @@
 
 #include "document/WaveHeaders.h"
 #include "export/SaveNames.h"
+#include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 
 namespace sw {
@@ -80,6 +81,21 @@ void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLen
         sink(m_smoother.nextBlock());
 }
 
+void WaveWriter::checkDataLength(
+    const std::string& path, std::uint64_t length, int outputChannels) const
+{
+    // The reader takes at most 2^31 - 1 bytes of sample data; a longer file (a long
+    // document grown by smoothing) would be one this program could never open again.
+    if (length > kMaxWaveDataLength)
+        throw FileError("Cannot write " + path + ": its sample data would pass "
+            + std::to_string(kMaxWaveDataLength)
+            + " bytes, more than a WAV or AIFF "
+              "file of this program may hold");
+    // Nor does it open a file without one frame, such as two points on the same frame give.
+    if (length < static_cast<std::uint64_t>(outputChannels) * (m_doc.format.bitsPerSample / 8u))
+        throw FileError("Cannot write " + path + ": it would hold no sample data");
+}
+
 void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
     std::uint32_t byteLength, int outputChannels)
 {
@@ -91,13 +107,13 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
     const std::uint16_t bits = m_doc.format.bitsPerSample;
     const std::uint32_t rate = m_doc.format.sampleRate;
     try {
-        // The reader takes at most 2^31 - 1 bytes of sample data; a longer file (a long
-        // document grown by smoothing) would be one this program could never open again.
-        if (length > kMaxWaveDataLength)
-            throw FileError("Cannot write " + path + ": its sample data would pass "
-                + std::to_string(kMaxWaveDataLength)
-                + " bytes, more than a WAV or AIFF "
-                  "file of this program may hold");
+        checkDataLength(path, length, channels);
+        if (m_plan) {
+            const std::size_t header = aiff ? std::tuple_size_v<decltype(aiffHeader(1, 0, 16, 0))>
+                                            : std::tuple_size_v<decltype(wavHeader(1, 0, 16, 0))>;
+            m_plan->addFile(path, header + std::uint64_t(length));
+            return;
+        }
         auto out = std::make_unique<SafeFileWriter>(path);
         if (aiff) {
             const auto header = aiffHeader(channels, rate, bits, length);

@@ -14,6 +14,7 @@
 
 namespace sw {
 
+class OutputPlan;
 class SafeFileWriter;
 
 // The six commands that write PCM from the document to WAV or AIFF files.
@@ -47,6 +48,14 @@ public:
     // the save error flag and keeps the system's reason in lastError().
     void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
         std::uint32_t byteLength, int outputChannels);
+
+    // Refuses (FileError) sample data a file of this program could not hold: more than the
+    // reader takes, or not one frame of outputChannels.
+    void checkDataLength(const std::string& path, std::uint64_t length, int outputChannels) const;
+
+    // While a plan is set, WriteSampleFile() checks its file and adds it to the plan instead
+    // of writing it, so that a command's outputs are all checked before any is written.
+    void setPlan(OutputPlan* plan) { m_plan = plan; }
 
     // Multi-file saves: between beginFileSet() and commitFileSet() every completed file
     // waits under its temporary name, and the commit renames them all, or after a failure
@@ -96,6 +105,7 @@ private:
     bool m_fileSet = false;
     std::vector<std::unique_ptr<SafeFileWriter>> m_pending;
     SegmentLengthTable m_segmentLengths;
+    OutputPlan* m_plan = nullptr;
     ChannelMode m_savedChannelMode = ChannelMode::Linked;
 };
 

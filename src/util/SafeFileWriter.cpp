@@ -100,23 +100,29 @@ namespace {
         }
         SafeFileWriter::removeStaleTempFiles(folder);
     }
-} // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& path)
-    : m_path(path)
-    , m_target(followLinks(path))
-{
-    struct stat st { };
-    if (::stat(m_target.c_str(), &st) == 0) {
+    // The refusals of an existing target, the same before a save as when it starts.
+    void refuseTarget(const std::string& path, const std::string& target)
+    {
+        struct stat st { };
+        if (::stat(target.c_str(), &st) != 0)
+            return;
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
             fail("Cannot write", path);
         }
         if (!S_ISREG(st.st_mode))
             throw FileError("Cannot write " + path + ": it is not a regular file");
-        if (readOnly(m_target, st) && !consented(m_target))
+        if (readOnly(target, st) && !consented(target))
             throw ReadOnlyTargetError("Cannot write " + path + ": the file is read-only");
     }
+} // namespace
+
+SafeFileWriter::SafeFileWriter(const std::string& path)
+    : m_path(path)
+    , m_target(followLinks(path))
+{
+    refuseTarget(path, m_target);
     const std::string folder = folderOf(m_target);
     tidyOnce(folder);
     // A short name of its own, so that any name the folder allows can be saved.
@@ -213,6 +219,17 @@ void SafeFileWriter::commit()
     Consent& c = consent();
     std::lock_guard lock(c.mutex);
     c.targets.erase(m_target);
+}
+
+std::string SafeFileWriter::checkTarget(const std::string& path)
+{
+    const std::string target = followLinks(path);
+    refuseTarget(path, target);
+    const std::string folder = folderOf(target);
+    // What creating the temporary file there would report.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        fail("Cannot create", path);
+    return folder;
 }
 
 void SafeFileWriter::writeFile(const std::string& path, const void* data, std::size_t bytes)

@@ -56,6 +56,10 @@ public:
     // Writes a whole file in one go.
     static void writeFile(const std::string& path, const void* data, std::size_t bytes);
 
+    // Refuses (as the constructor would) a path that cannot be saved, creating nothing; also
+    // a folder that is missing or not writable. Returns the folder the file would go to.
+    static std::string checkTarget(const std::string& path);
+
     // True when the path names an existing file that a save would count as read-only.
     static bool isReadOnlyTarget(const std::string& path);
     // The user agreed to replace this read-only file, once (the next commit over it).

@@ -44,21 +44,27 @@ StagedFolder::StagedFolder(std::string target, std::function<bool(const std::str
 {
     while (!m_target.empty() && m_target.size() > 1 && m_target.back() == '/')
         m_target.pop_back();
-    struct stat st { };
-    if (::lstat(m_target.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode))
-            fail("Cannot make the folder", m_target, EEXIST);
-        std::error_code ec;
-        for (const fs::directory_entry& e : fs::directory_iterator(m_target, ec)) {
-            if (!e.is_regular_file(ec) || e.is_symlink(ec)
-                || !replaceable(e.path().filename().string()))
-                throw FileError("The folder " + m_target
-                    + " holds files that are not ours to replace; choose another name");
-        }
-        if (ec)
-            fail("Cannot read the folder", m_target, ec.value());
-    }
+    check(m_target, replaceable);
     m_staging = hiddenBeside(m_target, "");
+}
+
+void StagedFolder::check(
+    const std::string& target, const std::function<bool(const std::string&)>& replaceable)
+{
+    struct stat st { };
+    if (::lstat(target.c_str(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode))
+        fail("Cannot make the folder", target, EEXIST);
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(target, ec)) {
+        if (!e.is_regular_file(ec) || e.is_symlink(ec)
+            || !replaceable(e.path().filename().string()))
+            throw FileError("The folder " + target
+                + " holds files that are not ours to replace; choose another name");
+    }
+    if (ec)
+        fail("Cannot read the folder", target, ec.value());
 }
 
 StagedFolder::~StagedFolder()

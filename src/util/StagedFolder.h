@@ -20,6 +20,10 @@ public:
     StagedFolder(const StagedFolder&) = delete;
     StagedFolder& operator=(const StagedFolder&) = delete;
 
+    // The constructor's refusal of an existing folder, creating nothing.
+    static void check(
+        const std::string& target, const std::function<bool(const std::string&)>& replaceable);
+
     // Where the files go before commit().
     const std::string& path() const { return m_staging; }
     const std::string& target() const { return m_target; }
