@@ -5,9 +5,11 @@
 #include "export/DocumentRestore.h"
 #include "export/RegionPass.h"
 #include "export/SaveNames.h"
+#include "util/FileSetCommit.h"
 #include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/TarGzWriter.h"
+#include "util/TargetLock.h"
 
 #include <memory>
 
@@ -108,6 +110,10 @@ void HydrogenSaveWorker::save()
     const std::string& songXml = c.songXml;
     const std::vector<Member>& members = c.members;
 
+    const TargetLock kitLock(m_kitPath);
+    std::unique_ptr<TargetLock> songLock;
+    if (!m_songPath.empty())
+        songLock = std::make_unique<TargetLock>(m_songPath);
     SafeFileWriter kitOut(m_kitPath);
     TarGzWriter archive(kitOut);
     archive.addFolder(kit.name);
@@ -131,12 +137,15 @@ void HydrogenSaveWorker::save()
         songOut = std::make_unique<SafeFileWriter>(m_songPath);
         songOut->write(songXml.data(), songXml.size());
     }
-    kitOut.commit();
+    // The song names the kit's instruments, so they go into place together.
+    FileSetCommit set;
+    set.add(kitOut);
+    if (songOut)
+        set.add(*songOut);
+    set.commit();
     m_written.push_back(m_kitPath);
-    if (songOut) {
-        songOut->commit();
+    if (songOut)
         m_written.push_back(m_songPath);
-    }
 }
 
 void HydrogenSaveWorker::OnTerminate()

@@ -1,8 +1,10 @@
 #include "export/SfzBank.h"
 
 #include "export/SaveNames.h"
+#include "util/FileSetCommit.h"
 #include "util/OutputPlan.h"
 #include "util/StagedFolder.h"
+#include "util/TargetLock.h"
 #include "util/TempFile.h"
 
 #include <regex>
@@ -74,6 +76,7 @@ void SfzBank::plan(OutputPlan& plan, const std::string& path, const BankPass& pa
 
 void SfzBank::save(const std::string& path, const BankPass& pass) const
 {
+    const TargetLock lock(path);
     StagedFolder folder(sampleFolder(path), earlierSamples(path));
     for (std::size_t i = 0; i < pass.samples.size(); ++i) {
         const BankSample& s = pass.samples[i];
@@ -86,9 +89,10 @@ void SfzBank::save(const std::string& path, const BankPass& pass) const
     }
     SafeFileWriter out(path);
     write(out, pass);
-    folder.commit();
-    out.commit();
-    folder.finish();
+    FileSetCommit set;
+    set.add(folder);
+    set.add(out);
+    set.commit();
 }
 
 } // namespace sw

@@ -2,8 +2,10 @@
 
 #include "document/WaveHeaders.h"
 #include "export/SaveNames.h"
+#include "util/FileSetCommit.h"
 #include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
+#include "util/TargetLock.h"
 
 namespace sw {
 
@@ -17,10 +19,18 @@ WaveWriter::WaveWriter(
 
 WaveWriter::~WaveWriter() = default;
 
-void WaveWriter::beginFileSet()
+void WaveWriter::beginFileSet(const std::string& setName)
 {
     m_pending.clear();
     m_fileSet = true;
+    if (m_plan)
+        return;
+    try {
+        m_setLock = std::make_unique<TargetLock>(setName);
+    } catch (const std::exception& e) {
+        m_saveError = true;
+        m_lastError = e.what();
+    }
 }
 
 void WaveWriter::commitFileSet()
@@ -29,18 +39,21 @@ void WaveWriter::commitFileSet()
     // Files not renamed remove their temporary files as they go.
     const auto pending = std::move(m_pending);
     m_pending.clear();
-    if (m_saveError)
+    const auto lock = std::move(m_setLock);
+    if (m_saveError || pending.empty())
         return;
-    for (const auto& file : pending) {
-        try {
-            file->commit();
-            m_written.push_back(file->path());
-        } catch (const std::exception& e) {
-            m_saveError = true;
-            m_lastError = e.what();
-            return;
-        }
+    FileSetCommit set;
+    for (const auto& file : pending)
+        set.add(*file);
+    try {
+        set.commit();
+    } catch (const std::exception& e) {
+        m_saveError = true;
+        m_lastError = e.what();
+        return;
     }
+    for (const auto& file : pending)
+        m_written.push_back(file->path());
 }
 
 void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)

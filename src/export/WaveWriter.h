@@ -16,6 +16,7 @@ namespace sw {
 
 class OutputPlan;
 class SafeFileWriter;
+class TargetLock;
 
 // The six commands that write PCM from the document to WAV or AIFF files.
 enum class SaveCommand {
@@ -58,10 +59,11 @@ public:
     void setPlan(OutputPlan* plan) { m_plan = plan; }
 
     // Multi-file saves: between beginFileSet() and commitFileSet() every completed file
-    // waits under its temporary name, and the commit renames them all, or after a failure
-    // none, so that an earlier set stays whole. After the first failure (the one lastError()
-    // names) the remaining files are not written.
-    void beginFileSet();
+    // waits under its temporary name, and the commit puts them all in place as one step
+    // (FileSetCommit), or after a failure none, so that an earlier set stays whole. After the
+    // first failure (the one lastError() names) the remaining files are not written. A
+    // second save of a set under the same name meanwhile fails (TargetLock).
+    void beginFileSet(const std::string& setName);
     void commitFileSet();
 
     // Step 3 of WriteSampleFile, which the bank writers share: streams the SmoothedLength of
@@ -104,6 +106,7 @@ private:
     std::vector<std::string> m_written;
     bool m_fileSet = false;
     std::vector<std::unique_ptr<SafeFileWriter>> m_pending;
+    std::unique_ptr<TargetLock> m_setLock;
     SegmentLengthTable m_segmentLengths;
     OutputPlan* m_plan = nullptr;
     ChannelMode m_savedChannelMode = ChannelMode::Linked;

@@ -4,16 +4,28 @@
 
 namespace sw {
 
-// The files that must not outlive the program when it is ended by SIGTERM or SIGINT: the
-// temporary files of saves under way. Registering and unregistering may happen on any
-// thread; removeAll() is safe inside a signal handler.
+// The files that must not outlive the program when it is ended by SIGTERM, SIGINT or SIGHUP:
+// the temporary files and folders of saves under way. Registering and unregistering may
+// happen on any thread; removeAll() is safe inside a signal handler.
 class InterruptCleanup {
 public:
     class Entry;
 
     // Records a path; the returned entry stays valid until release().
     static Entry* add(const std::string& path);
+    // Records a folder of files (no subfolders), removed with its files.
+    static Entry* addFolder(const std::string& path);
     static void release(Entry* entry);
+
+    // While one exists, the termination handlers wait: a set being renamed into place is
+    // completed before the program ends, so that no reader is left with half of it.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
 
     // Unlinks every recorded path. Async-signal-safe.
     static void removeAll() noexcept;

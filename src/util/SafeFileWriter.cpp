@@ -1,6 +1,7 @@
 #include "util/SafeFileWriter.h"
 
 #include "util/FileIo.h"
+#include "util/FileSetCommit.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <signal.h>
@@ -215,6 +217,11 @@ void SafeFileWriter::commit()
     finish();
     if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
         fail("Cannot replace", m_path);
+    renamedInPlace();
+}
+
+void SafeFileWriter::renamedInPlace()
+{
     m_committed = true;
     Consent& c = consent();
     std::lock_guard lock(c.mutex);
@@ -263,6 +270,8 @@ void SafeFileWriter::consentToReplaceAll()
 
 int SafeFileWriter::removeStaleTempFiles(const std::string& folder)
 {
+    // A half-done set is completed first: its files carry the temporary names.
+    FileSetCommit::recover(folder);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return 0;
@@ -280,11 +289,16 @@ int SafeFileWriter::removeStaleTempFiles(const std::string& folder)
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
         struct stat st { };
-        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
-            || st.st_uid != ::getuid())
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::getuid())
             continue;
-        if (::unlinkat(::dirfd(dir), name, 0) == 0)
+        if (S_ISDIR(st.st_mode)) {
+            // A staged folder.
+            std::error_code ec;
+            if (std::filesystem::remove_all(folder + "/" + name, ec) > 0)
+                ++removed;
+        } else if (S_ISREG(st.st_mode) && ::unlinkat(::dirfd(dir), name, 0) == 0) {
             ++removed;
+        }
     }
     ::closedir(dir);
     return removed;

@@ -49,6 +49,11 @@ public:
     // finish() if not done, then the rename over the target.
     void commit();
 
+    // The file the bytes go to until the commit, for a set that is renamed as a whole
+    // (FileSetCommit), which calls renamedInPlace() once it is under the target's name.
+    const std::string& tempPath() const { return m_tempPath; }
+    void renamedInPlace();
+
     const std::string& path() const { return m_path; }
     // The file that is replaced: the path with its symlinks followed.
     const std::string& target() const { return m_target; }
@@ -67,8 +72,9 @@ public:
     // The user agreed to replace any read-only file for the rest of the run (--force).
     static void consentToReplaceAll();
 
-    // Removes the temporary files of saves into this folder whose program is no longer
-    // running. Returns how many were removed.
+    // Completes the sets whose commit a run that is gone left half done (FileSetCommit), then
+    // removes the temporary files and folders of saves into this folder whose program is no
+    // longer running. Returns how many were removed.
     static int removeStaleTempFiles(const std::string& folder);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/InterruptCleanup.h"
+
 #include <functional>
 #include <string>
 
@@ -28,6 +30,10 @@ public:
     const std::string& path() const { return m_staging; }
     const std::string& target() const { return m_target; }
 
+    // The fresh name the folder under the target's name moves to at commit(); empty when
+    // there is none. Made on the first call.
+    const std::string& reserveDisplaced();
+
     void commit();
     void finish();
 
@@ -35,6 +41,7 @@ private:
     std::string m_target;
     std::string m_staging;
     std::string m_displaced; // the folder that was under the name, while it may come back
+    InterruptCleanup::Entry* m_cleanup = nullptr;
     bool m_committed = false;
     bool m_finished = false;
 };
