@@ -5,8 +5,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,19 +34,37 @@ namespace {
     std::mutex g_mutex;
 
     std::atomic<int> g_holds { 0 };
-    std::atomic<int> g_pendingSignal { 0 };
+    // The signal that is ending the program, once one has arrived.
+    std::atomic<int> g_terminating { 0 };
+
+    std::atomic<int> g_creating { 0 };
+
+    [[noreturn]] void terminate(int signal)
+    {
+        // A file being made now is recorded (or removed) in a moment; bounded, as a handler
+        // must not wait for ever.
+        const timespec pause { 0, 1000000 };
+        for (int waited = 0; g_creating.load() > 0 && waited < 1000; ++waited)
+            ::nanosleep(&pause, nullptr);
+        InterruptCleanup::removeAll();
+        std::signal(signal, SIG_DFL);
+        // Inside its handler the signal is blocked: it takes effect once unblocked.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        std::raise(signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        for (;;)
+            ::pause(); // another thread is delivering it
+    }
 
     void onTermination(int signal)
     {
-        if (g_holds.load() > 0) {
-            g_pendingSignal.store(signal);
-            // The hold may have ended while the signal was being noted.
-            if (g_holds.load() > 0)
-                return;
-        }
-        InterruptCleanup::removeAll();
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+        g_terminating.store(signal);
+        // A set being renamed into place is finished first; the hold's end ends the program.
+        if (g_holds.load() > 0)
+            return;
+        terminate(signal);
     }
 
     // The layout of the records getdents64 returns.
@@ -63,7 +83,7 @@ namespace {
         const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return;
-        alignas(8) static char buffer[8192];
+        alignas(8) char buffer[4096];
         // Removing entries while reading may skip some, so read again until none is left.
         for (bool removed = true; removed;) {
             removed = false;
@@ -89,46 +109,81 @@ namespace {
 InterruptCleanup::Hold::Hold()
 {
     g_holds.fetch_add(1);
+    // A set is not begun once the program is ending: the signal's work is done here instead.
+    if (const int signal = g_terminating.load()) {
+        g_holds.fetch_sub(1);
+        terminate(signal);
+    }
 }
 
 InterruptCleanup::Hold::~Hold()
 {
     if (g_holds.fetch_sub(1) != 1)
         return;
-    if (const int signal = g_pendingSignal.exchange(0))
-        onTermination(signal);
+    if (const int signal = g_terminating.load())
+        terminate(signal);
 }
 
-InterruptCleanup::Entry* InterruptCleanup::addFolder(const std::string& path)
+InterruptCleanup::Creation::Creation()
 {
-    Entry* entry = add(path);
-    if (entry)
-        entry->folder = true;
-    return entry;
+    g_creating.fetch_add(1);
+    // The program is ending now: nothing new is made that could outlive it.
+    if (g_terminating.load() && g_holds.load() == 0) {
+        g_creating.fetch_sub(1);
+        for (;;)
+            ::pause();
+    }
+}
+
+InterruptCleanup::Creation::~Creation()
+{
+    g_creating.fetch_sub(1);
 }
 
 InterruptCleanup::Entry* InterruptCleanup::add(const std::string& path)
 {
+    return record(path, false);
+}
+
+InterruptCleanup::Entry* InterruptCleanup::addFolder(const std::string& path)
+{
+    return record(path, true);
+}
+
+InterruptCleanup::Entry* InterruptCleanup::record(const std::string& path, bool folder)
+{
     if (path.size() >= PATH_MAX)
         return nullptr;
-    std::lock_guard lock(g_mutex);
-    Block* block = &g_first;
-    for (;;) {
-        for (Entry& e : block->entries) {
-            if (e.live.load(std::memory_order_acquire))
-                continue;
-            std::memcpy(e.path, path.c_str(), path.size() + 1);
-            e.folder = false;
-            e.live.store(true, std::memory_order_release);
-            return &e;
+    Entry* entry = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        for (Block* block = &g_first; !entry;) {
+            for (Entry& e : block->entries) {
+                if (e.live.load(std::memory_order_acquire))
+                    continue;
+                std::memcpy(e.path, path.c_str(), path.size() + 1);
+                e.folder = folder;
+                e.live.store(true);
+                entry = &e;
+                break;
+            }
+            Block* next = block->next.load(std::memory_order_acquire);
+            if (!entry && !next) {
+                next = new Block;
+                block->next.store(next, std::memory_order_release);
+            }
+            block = next;
         }
-        Block* next = block->next.load(std::memory_order_acquire);
-        if (!next) {
-            next = new Block;
-            block->next.store(next, std::memory_order_release);
-        }
-        block = next;
     }
+    // Made while the handler was removing the others: it may have missed this one. During
+    // a hold the handler's work comes later and removes it then.
+    if (g_terminating.load() && g_holds.load() == 0) {
+        if (folder)
+            removeFolder(entry->path);
+        else
+            ::unlink(entry->path);
+    }
+    return entry;
 }
 
 void InterruptCleanup::release(Entry* entry)

@@ -17,6 +17,16 @@ public:
     static Entry* addFolder(const std::string& path);
     static void release(Entry* entry);
 
+    // Spans the making of a file or folder and its recording: a termination signal meanwhile
+    // waits for the record, so that the file cannot outlive the program unrecorded.
+    class Creation {
+    public:
+        Creation();
+        ~Creation();
+        Creation(const Creation&) = delete;
+        Creation& operator=(const Creation&) = delete;
+    };
+
     // While one exists, the termination handlers wait: a set being renamed into place is
     // completed before the program ends, so that no reader is left with half of it.
     class Hold {
@@ -28,11 +38,15 @@ public:
     };
 
     // Unlinks every recorded path. Async-signal-safe.
+    // Paths recorded once a termination signal has arrived are removed at once.
     static void removeAll() noexcept;
 
     // For the command line: SIGTERM, SIGINT and SIGHUP remove the recorded files and then end
     // the program as the signal would have.
     static void installTerminationHandlers();
+
+private:
+    static Entry* record(const std::string& path, bool folder);
 };
 
 } // namespace sw

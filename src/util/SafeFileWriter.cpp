@@ -2,6 +2,7 @@
 
 #include "util/FileIo.h"
 #include "util/FileSetCommit.h"
+#include "util/TargetLock.h"
 
 #include <cerrno>
 #include <climits>
@@ -131,6 +132,7 @@ SafeFileWriter::SafeFileWriter(const std::string& path)
     std::string pattern = folder + "/" + kTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    const InterruptCleanup::Creation creation;
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (m_fd < 0)
         fail("Cannot create", path);
@@ -272,6 +274,7 @@ int SafeFileWriter::removeStaleTempFiles(const std::string& folder)
 {
     // A half-done set is completed first: its files carry the temporary names.
     FileSetCommit::recover(folder);
+    TargetLock::removeStale(folder);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return 0;

@@ -49,6 +49,7 @@ StagedFolder::StagedFolder(std::string target, std::function<bool(const std::str
     while (!m_target.empty() && m_target.size() > 1 && m_target.back() == '/')
         m_target.pop_back();
     check(m_target, replaceable);
+    const InterruptCleanup::Creation creation;
     m_staging = hiddenBeside(m_target);
     m_cleanup = InterruptCleanup::addFolder(m_staging);
 }
@@ -68,7 +69,8 @@ void StagedFolder::check(
             throw FileError("The folder " + target
                 + " holds files that are not ours to replace; choose another name");
     }
-    if (ec)
+    // Gone meanwhile: another save is replacing it, and the lock of the save decides.
+    if (ec && ec != std::errc::no_such_file_or_directory)
         fail("Cannot read the folder", target, ec.value());
 }
 
@@ -77,6 +79,9 @@ StagedFolder::~StagedFolder()
     InterruptCleanup::release(m_cleanup);
     if (!m_committed) {
         removeQuietly(m_staging);
+        // The fresh name reserved for the old folder, which stays where it is.
+        if (!m_displaced.empty())
+            ::rmdir(m_displaced.c_str());
         return;
     }
     if (m_finished)

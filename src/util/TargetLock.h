@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/InterruptCleanup.h"
+
 #include <string>
 
 namespace sw {
@@ -17,9 +19,13 @@ public:
     TargetLock(const TargetLock&) = delete;
     TargetLock& operator=(const TargetLock&) = delete;
 
+    // Removes the lock files in the folder that no save holds. Returns how many.
+    static int removeStale(const std::string& folder);
+
 private:
     std::string m_path;
     int m_fd = -1;
+    InterruptCleanup::Entry* m_cleanup = nullptr;
 };
 
 } // namespace sw
