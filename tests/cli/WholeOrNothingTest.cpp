@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -365,6 +367,88 @@ TEST(WholeOrNothing, TwoSavesOfOneSetAtOnce)
             EXPECT_TRUE(leftovers(b.out).empty());
             const Snapshot seen = snapshot(b.out);
             EXPECT_TRUE(seen == versions[0] || seen == versions[1]) << describe(seen);
+        }
+    }
+}
+
+// The journal a killed save leaves is outside input to the next run: one that is not whole,
+// or that names anything but the program's own temporary files going over names in its
+// folder, is left alone and moves nothing; the journal as written completes the set.
+TEST(WholeOrNothing, AJournalNamingOtherFilesIsLeftAlone)
+{
+    SetBench b;
+    const SetKind& segments = kKinds[0];
+    const Snapshot second = b.reference(segments, segments.second);
+    const Snapshot first = b.reference(segments, segments.first);
+    const auto split = [](const std::string& image) {
+        std::vector<std::string> fields;
+        std::size_t at = 0;
+        for (std::size_t end; (end = image.find('\0', at)) != std::string::npos; at = end + 1)
+            fields.push_back(image.substr(at, end - at));
+        return fields;
+    };
+    const auto join = [](const std::vector<std::string>& fields) {
+        std::string image;
+        for (const std::string& f : fields)
+            image += f + '\0';
+        return image;
+    };
+    // Each edit finds the record of loop02.wav in the fields.
+    const struct {
+        const char* name;
+        std::function<std::string(std::vector<std::string>, std::size_t)> edit;
+        bool completes;
+    } cases[] = {
+        { "as written", [&](std::vector<std::string> f, std::size_t) { return join(f); }, true },
+        { "a target outside the folder",
+            [&](std::vector<std::string> f, std::size_t i) {
+                f[i] = "../outside.wav";
+                return join(f);
+            },
+            false },
+        { "a user's file as the source",
+            [&](std::vector<std::string> f, std::size_t i) {
+                f[i - 1] = "loop05.wav";
+                return join(f);
+            },
+            false },
+        { "cut short",
+            [&](std::vector<std::string> f, std::size_t) {
+                const std::string image = join(f);
+                return image.substr(0, image.size() - 7);
+            },
+            false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.reference(segments, segments.first);
+        // The journal is the first rename, the first file the second: killed before the third.
+        const auto r
+            = runWithPrefix(withRenameFault(3, "kill"), b.exportLine(segments, segments.second));
+        ASSERT_EQ(r.status, 128 + 9);
+        std::string journal;
+        for (const auto& e : fs::directory_iterator(b.out)) {
+            if (e.path().filename().string().starts_with(".slicewright-commit-"))
+                journal = e.path().string();
+        }
+        ASSERT_FALSE(journal.empty());
+        const test::Bytes bytes = test::readBytes(journal);
+        const std::vector<std::string> fields = split(std::string(bytes.begin(), bytes.end()));
+        const auto at = std::find(fields.begin(), fields.end(), "loop02.wav");
+        ASSERT_NE(at, fields.end());
+        const std::string edited = c.edit(fields, static_cast<std::size_t>(at - fields.begin()));
+        test::writeBytes(journal, test::Bytes(edited.begin(), edited.end()));
+        b.tidy();
+        EXPECT_FALSE(fs::exists(b.dir.file("outside.wav")));
+        if (c.completes) {
+            EXPECT_TRUE(leftovers(b.out).empty());
+            EXPECT_EQ(snapshot(b.out), second);
+        } else {
+            EXPECT_TRUE(fs::exists(journal)) << "left for the user to judge";
+            const Snapshot seen = snapshot(b.out, fs::path(journal).filename().string());
+            ASSERT_TRUE(seen.count("loop05.wav"));
+            EXPECT_EQ(seen.at("loop05.wav"), first.at("loop05.wav"));
+            EXPECT_EQ(seen.at("loop01.wav"), second.at("loop01.wav")) << "renamed before the kill";
         }
     }
 }
