@@ -1,9 +1,9 @@
 // Each whole-sample operation on a 10-minute 44.1 kHz stereo sample, against the least any
 // of them can do: one copy of the data to a temporary file and one pass back over it.
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
 #include "document/SampleLoader.h"
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessContext.h"
 #include "process/QuantiseWorker.h"

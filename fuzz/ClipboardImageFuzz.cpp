@@ -1,9 +1,9 @@
 // Clipboard blocks of any content and length, as Paste All and Paste Into Segment read them.
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
+#include "document/UndoRecord.h"
 #include "edit/ClipboardCommands.h"
 #include "edit/ClipboardImage.h"
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
 #include "util/RecordingPrompt.h"
 
 #include <cstddef>

@@ -2,10 +2,10 @@
 
 #include "app/MainWindow.h"
 #include "app/WindowActions.h"
+#include "document/EditHost.h"
+#include "document/UndoRecord.h"
 #include "edit/Crop.h"
-#include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
-#include "edit/UndoRecord.h"
 #include "process/ProcessMessages.h"
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"

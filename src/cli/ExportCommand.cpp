@@ -3,23 +3,21 @@
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
 #include "cli/TemplateSave.h"
+#include "cli/WaveOutputName.h"
 #include "cli/WorkerRun.h"
 #include "document/PointFile.h"
 #include "document/SegmentReader.h"
 #include "document/Tempo.h"
-#include "export/BankKind.h"
+#include "export/BankFormats.h"
 #include "export/BankSaveWorker.h"
-#include "export/DlsBank.h"
-#include "export/FileIoNotifier.h"
 #include "export/HydrogenSaveWorker.h"
 #include "export/PinnacleSave.h"
+#include "export/SampleFormats.h"
 #include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
 #include "export/SaveRegionWorker.h"
 #include "export/SaveSegmentsWorker.h"
-#include "export/SfzBank.h"
-#include "export/SoundFontBank.h"
 #include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
@@ -50,18 +48,26 @@ namespace {
         const std::string ext = lowerExtension(path);
         if (std::find(types.begin(), types.end(), ext) != types.end())
             return;
-        std::string list = types.front();
-        for (std::size_t i = 1; i < types.size(); ++i)
-            list += (i + 1 == types.size() ? " or " : ", ") + types[i];
-        throw UsageError("--" + option + " needs a file name ending in " + list);
+        throw UsageError("--" + option + " needs a file name ending in " + alternatives(types));
+    }
+
+    // The bank formats a song can go with, as "OUT.h2drumkit".
+    std::string songKitChoice()
+    {
+        std::string choice;
+        for (const BankFormat* format : bankFormats()) {
+            if (format->takesSong())
+                choice += (choice.empty() ? "OUT" : "|") + std::string(format->type().extension);
+        }
+        return choice;
     }
 
     void checkOutputName(const std::string& option, const std::string& path, bool wave)
     {
         if (wave)
-            checkExtension(option, path, { ".wav", ".aif" });
+            checkExtension(option, path, sampleFormats().extensionsDefaultFirst());
         else if (option == "bank")
-            checkExtension(option, path, { ".sf2", ".dls", ".gig", ".pbf", ".sfz", ".h2drumkit" });
+            checkExtension(option, path, bankFileTypes().extensionsDefaultFirst());
         else if (option == "midi")
             checkExtension(option, path, { ".mid" });
         else if (option == "save-points")
@@ -136,98 +142,91 @@ namespace {
         QueuedMainThread& main, RecordingPrompt& prompt)
     {
         SampleDocument& doc = writer.document();
+        if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
+            throw CommandError(kNoTempoMessage);
         doc.busy = true;
         bool done = false;
         HydrogenSaveWorker worker(main, writer, prompt, kit, song, [&done] { done = true; });
         finishWorker(worker, main, done, doc, prompt);
     }
 
-    // The bank formats; the one of a bank follows its extension.
-    struct BankFormats {
-        FileIoNotifier notifier;
-        const SoundFontBank soundFont;
-        const DlsBank dls { DlsBank::Variant::Dls };
-        const DlsBank giga { DlsBank::Variant::GigaSampler, &notifier };
-        const SfzBank sfz;
-
-        const BankFileFormat& of(BankKind kind) const
-        {
-            if (kind == BankKind::Dls)
-                return dls;
-            if (kind == BankKind::GigaSampler)
-                return giga;
-            if (kind == BankKind::Sfz)
-                return sfz;
-            return soundFont;
-        }
-    };
-
-    // The checks of Save To Sound Bank File before anything is written.
-    void checkBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
-        const std::string& song, const BankFormats& formats, QueuedMainThread& main,
-        RecordingPrompt& prompt, OutputPlan& plan)
+    // The bank worker in one of its file formats.
+    void runBankWorker(WaveWriter& writer, const KeyMapping& keys, const BankFileFormat& format,
+        const std::string& path, QueuedMainThread& main, RecordingPrompt& prompt)
     {
         SampleDocument& doc = writer.document();
-        const BankKind kind = bankKindOf(path);
-        const BankFileFormat& format = formats.of(kind);
-        confirmKeymap(keys, doc.countRegionPoints(), false);
         if (const char* refusal = format.refusal(doc))
             throw CommandError(refusal);
-        if (kind == BankKind::Pinnacle) {
-            PinnacleSave command(writer, path);
-            std::string waveName;
-            try {
-                waveName = command.begin();
-            } catch (const std::exception& e) {
-                throw CommandError(e.what());
-            }
-            SaveSegmentsWorker worker(main, writer, waveName, {});
-            const bool fits = worker.plan(plan);
-            doc.busy = false;
-            if (!fits)
-                throw CommandError(writer.lastError());
-            return;
-        }
         writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
-        if (kind == BankKind::HydrogenKit) {
-            if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
-                throw CommandError(kNoTempoMessage);
-            const HydrogenSaveWorker worker(main, writer, prompt, path, song, {});
-            try {
-                worker.plan(plan);
-            } catch (const std::exception& e) {
-                throw CommandError(HydrogenSaveWorker::kErrorMessage + std::string(e.what()));
-            }
-            return;
-        }
-        try {
-            BankSaveWorker::plan(plan, writer, format, path);
-        } catch (const FileError& e) {
-            throw CommandError(std::string(format.errorMessage()) + "\r\n" + e.what());
-        }
-    }
-
-    // Save To Sound Bank File, once checkBank() has passed.
-    void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
-        const std::string& song, const BankFormats& formats, QueuedMainThread& main,
-        RecordingPrompt& prompt)
-    {
-        SampleDocument& doc = writer.document();
-        const BankKind kind = bankKindOf(path);
-        if (kind == BankKind::Pinnacle)
-            return savePinnacle(writer, path, main);
-        writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
-        if (kind == BankKind::HydrogenKit)
-            return saveHydrogen(writer, path, song, main, prompt);
         doc.busy = true;
         const std::size_t before = prompt.entries().size();
         bool done = false;
-        BankSaveWorker worker(
-            main, writer, formats.of(kind), prompt, path, [&done] { done = true; });
+        BankSaveWorker worker(main, writer, format, prompt, path, [&done] { done = true; });
         finishWorker(worker, main, done, doc, prompt);
         // The GigaSampler notification cannot fail the complete file; its box is a note.
         for (std::size_t i = before; i < prompt.entries().size(); ++i)
             std::cerr << foldLineBreaks(prompt.entries()[i].text) << "\n";
+    }
+
+    // The checks of Save To Sound Bank File before anything is written, each kind of bank
+    // with the message its save would end with.
+    void checkBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt, OutputPlan& plan)
+    {
+        SampleDocument& doc = writer.document();
+        confirmKeymap(keys, doc.countRegionPoints(), false);
+        bankFormatOf(path).startSave(BankSaves(
+            [&](const BankFileFormat& format) {
+                if (const char* refusal = format.refusal(doc))
+                    throw CommandError(refusal);
+                writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+                try {
+                    BankSaveWorker::plan(plan, writer, format, path);
+                } catch (const FileError& e) {
+                    throw CommandError(std::string(format.errorMessage()) + "\r\n" + e.what());
+                }
+            },
+            [&] {
+                if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
+                    throw CommandError(kNoTempoMessage);
+                writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+                const HydrogenSaveWorker worker(main, writer, prompt, path, song, {});
+                try {
+                    worker.plan(plan);
+                } catch (const std::exception& e) {
+                    throw CommandError(HydrogenSaveWorker::kErrorMessage + std::string(e.what()));
+                }
+            },
+            [&] {
+                PinnacleSave command(writer, path);
+                std::string waveName;
+                try {
+                    waveName = command.begin();
+                } catch (const std::exception& e) {
+                    throw CommandError(e.what());
+                }
+                SaveSegmentsWorker worker(main, writer, waveName, {});
+                const bool fits = worker.plan(plan);
+                doc.busy = false;
+                if (!fits)
+                    throw CommandError(writer.lastError());
+            }));
+    }
+
+    // Save To Sound Bank File; the format follows the extension.
+    void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
+    {
+        confirmKeymap(keys, writer.document().countRegionPoints(), false);
+        bankFormatOf(path).startSave(BankSaves(
+            [&](const BankFileFormat& format) {
+                runBankWorker(writer, keys, format, path, main, prompt);
+            },
+            [&] {
+                writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+                saveHydrogen(writer, path, song, main, prompt);
+            },
+            [&] { savePinnacle(writer, path, main); }));
     }
 } // namespace
 
@@ -254,8 +253,8 @@ int runExport(const std::vector<std::string>& args)
     if (!song.empty()) {
         if (lowerExtension(song) != ".h2song")
             throw UsageError("--song needs a file name ending in .h2song");
-        if (!p.has("bank") || bankKindOf(*p.value("bank")) != BankKind::HydrogenKit)
-            throw UsageError("--song goes with --bank OUT.h2drumkit, the kit it plays");
+        if (!p.has("bank") || !bankFormatOf(*p.value("bank")).takesSong())
+            throw UsageError("--song goes with --bank " + songKitChoice() + ", the kit it plays");
     }
 
     std::vector<std::pair<std::string, std::string>> outputs;
@@ -280,7 +279,6 @@ int runExport(const std::vector<std::string>& args)
 
     // Every output is checked before the first byte of any is written, so that a failure
     // leaves nothing half made.
-    const BankFormats formats;
     OutputPlan plan;
     for (const auto& [name, path] : outputs) {
         if (name == "sample") {
@@ -293,7 +291,7 @@ int runExport(const std::vector<std::string>& args)
         } else if (name == "midi") {
             checkTimingTemplate(doc, keys, path, midi, main, prompt, plan);
         } else if (name == "bank") {
-            checkBank(writer, keys, path, song, formats, main, prompt, plan);
+            checkBank(writer, keys, path, song, main, prompt, plan);
         } else {
             try {
                 plan.addFile(path, kPointFileSize);
@@ -316,7 +314,7 @@ int runExport(const std::vector<std::string>& args)
         } else if (name == "midi") {
             saveTimingTemplate(doc, keys, path, midi, main, prompt);
         } else if (name == "bank") {
-            saveBank(writer, keys, path, song, formats, main, prompt);
+            saveBank(writer, keys, path, song, main, prompt);
         } else {
             try {
                 savePointFile(path, doc.points);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/KeyMapping.h"
+#include "document/KeyMapping.h"
 #include "export/TemplateSaveWorker.h"
 #include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"

@@ -1,10 +1,10 @@
 #include "edit/ClipboardCommands.h"
 
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
 #include "document/SampleLoader.h"
+#include "document/UndoRecord.h"
 #include "edit/ClipboardImage.h"
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/SlicePoint.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "edit/SegmentEdits.h"
 
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "util/Rounding.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "process/ChannelConvertWorker.h"
 
-#include "edit/EditHost.h"
+#include "document/EditHost.h"
 
 #include <cstring>
 #include <new>

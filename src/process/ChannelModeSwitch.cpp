@@ -1,7 +1,7 @@
 #include "process/ChannelModeSwitch.h"
 
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
-#include "edit/EditHost.h"
 
 namespace sw {
 

@@ -1,7 +1,7 @@
 #include "process/ProcessCommands.h"
 
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
+#include "document/EditHost.h"
+#include "document/UndoRecord.h"
 #include "process/InvertWorker.h"
 #include "process/ProcessMessages.h"
 #include "process/ProcessSettings.h"

@@ -1,6 +1,6 @@
 #include "process/ProcessWorker.h"
 
-#include "edit/EditHost.h"
+#include "document/EditHost.h"
 #include "process/ProcessMessages.h"
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"

@@ -2,9 +2,9 @@
 // note-off, many voices at once, and a kit changed while notes sound.
 #include "audio/VoicePlayer.h"
 #include "audio/VoiceKit.h"
+#include "document/KeyMapping.h"
 #include "document/SampleDocument.h"
 #include "document/SegmentReader.h"
-#include "export/KeyMapping.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

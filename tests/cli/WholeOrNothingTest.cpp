@@ -1,6 +1,6 @@
-#include "CliRunner.h"
 #include "document/DemoLoop.h"
 #include "document/GridCut.h"
+#include "support/CliRunner.h"
 #include "support/SmallDisk.h"
 #include "support/TarReader.h"
 

@@ -1,6 +1,6 @@
 #include "document/PointFinder.h"
-#include "document/FinderFixtures.h"
 #include "document/PointSearch.h"
+#include "support/FinderFixtures.h"
 #include "util/QueuedMainThread.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The point edits of the mouse tools: where a point lands, its place in the table, the
 // flag changes, Lock All and Unlock All, and their undo steps.
 #include "edit/PointEdits.h"
-#include "edit/DocumentFixture.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
+#include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The loop at another tempo: slices at scaled positions, their fades, the length, the file.
-#include "ExportFixture.h"
+#include "support/ExportFixture.h"
 
 #include "document/Tempo.h"
 #include "export/TempoRender.h"

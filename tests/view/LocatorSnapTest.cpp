@@ -1,5 +1,5 @@
 #include "view/LocatorSnap.h"
-#include "document/FinderFixtures.h"
+#include "support/FinderFixtures.h"
 
 #include <gtest/gtest.h>
 

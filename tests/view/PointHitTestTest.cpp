@@ -1,7 +1,7 @@
 // The hit tests of the waveform box: the grab columns and icon bands of the points, the
 // flagged points of the enable/disable and lock/unlock tools, and the readout.
 #include "view/PointHitTest.h"
-#include "edit/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 

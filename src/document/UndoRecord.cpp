@@ -1,7 +1,7 @@
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
-#include "edit/EditHost.h"
 #include "util/PageMemory.h"
 #include "util/TempFile.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "document/KeyMapping.h"
 #include "document/SampleDocument.h"
 #include "document/SampleLoader.h"
 #include "document/SegmentReader.h"
 #include "document/WaveProbe.h"
-#include "export/KeyMapping.h"
 #include "export/WaveWriter.h"
 #include "support/WaveBuilder.h"
 #include "util/QueuedMainThread.h"

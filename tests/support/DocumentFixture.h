@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
 #include "document/SampleLoader.h"
-#include "edit/EditHost.h"
 
 #include <cstring>
 #include <string>
