@@ -185,9 +185,8 @@ std::uint32_t TempoRender::dataBytes(const TempoRendering& rendering, int repeat
 void TempoRender::plan(
     OutputPlan& plan, const std::string& path, const TempoRendering& rendering, int repeat)
 {
-    plan.addFile(path,
-        std::tuple_size_v<decltype(aiffHeader(
-                1, 0, 16, 0))> + std::uint64_t(dataBytes(rendering, repeat)));
+    const std::size_t header = isAiffName(path) ? kAiffHeaderBytes : kWavHeaderBytes;
+    plan.addFile(path, header + std::uint64_t(dataBytes(rendering, repeat)));
 }
 
 void TempoRender::write(const std::string& path, const TempoRendering& rendering, int repeat)

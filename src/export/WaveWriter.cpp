@@ -122,8 +122,7 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
     try {
         checkDataLength(path, length, channels);
         if (m_plan) {
-            const std::size_t header = aiff ? std::tuple_size_v<decltype(aiffHeader(1, 0, 16, 0))>
-                                            : std::tuple_size_v<decltype(wavHeader(1, 0, 16, 0))>;
+            const std::size_t header = aiff ? kAiffHeaderBytes : kWavHeaderBytes;
             m_plan->addFile(path, header + std::uint64_t(length));
             return;
         }

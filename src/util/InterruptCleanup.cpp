@@ -206,6 +206,13 @@ void InterruptCleanup::removeAll() noexcept
     }
 }
 
+void InterruptCleanup::waitForHolds() noexcept
+{
+    const timespec pause { 0, 1000000 };
+    for (int waited = 0; g_holds.load() > 0 && waited < 5000; ++waited)
+        ::nanosleep(&pause, nullptr);
+}
+
 void InterruptCleanup::installTerminationHandlers()
 {
     for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {

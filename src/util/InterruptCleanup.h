@@ -41,6 +41,10 @@ public:
     // Paths recorded once a termination signal has arrived are removed at once.
     static void removeAll() noexcept;
 
+    // Waits (a few seconds at most) until no hold is left, for a program that ends by
+    // itself on a termination request rather than through installTerminationHandlers().
+    static void waitForHolds() noexcept;
+
     // For the command line: SIGTERM, SIGINT and SIGHUP remove the recorded files and then end
     // the program as the signal would have.
     static void installTerminationHandlers();
