@@ -145,36 +145,9 @@ void FileSetCommit::commit()
 {
     // From here the set goes into place whole, or the earlier state comes back.
     const InterruptCleanup::Hold hold;
-    std::map<std::string, std::string> journals; // folder -> image
     for (Rename& r : m_renames) {
-        Record record;
-        std::string target;
-        if (r.file) {
+        if (r.file)
             r.file->finish();
-            target = r.file->target();
-            record = { kFileRecord, nameOf(r.file->tempPath()), nameOf(target), {} };
-            r.existed = exists(target);
-            if (r.existed) {
-                // Where hard links are not possible, the replaced file cannot come back.
-                r.backup = r.file->tempPath() + "~";
-                if (::link(target.c_str(), r.backup.c_str()) != 0)
-                    r.backup.clear();
-            }
-            record.kept = r.backup.empty() ? std::string() : nameOf(r.backup);
-        } else {
-            target = r.folder->target();
-            record = { kFolderRecord, nameOf(r.folder->path()), nameOf(target),
-                nameOf(r.folder->reserveDisplaced()) };
-            if (r.folder->reserveDisplaced().empty())
-                record.kept.clear();
-        }
-        std::string& image = journals[folderOf(target)];
-        if (image.empty())
-            image = kJournalHeader;
-        appendField(image, std::string(1, record.kind));
-        appendField(image, record.from);
-        appendField(image, record.to);
-        appendField(image, record.kept);
     }
     std::vector<std::string> written;
     const auto removeJournals = [&written] {
@@ -188,6 +161,32 @@ void FileSetCommit::commit()
         }
     };
     try {
+        std::map<std::string, std::string> journals; // folder -> image
+        for (Rename& r : m_renames) {
+            Record record;
+            if (r.file) {
+                const std::string& target = r.file->target();
+                r.existed = exists(target);
+                if (r.existed) {
+                    // Where hard links are not possible, the replaced file cannot come back.
+                    r.backup = r.file->tempPath() + "~";
+                    if (::link(target.c_str(), r.backup.c_str()) != 0)
+                        r.backup.clear();
+                }
+                record = { kFileRecord, nameOf(r.file->tempPath()), nameOf(target),
+                    r.backup.empty() ? std::string() : nameOf(r.backup) };
+            } else {
+                record = { kFolderRecord, nameOf(r.folder->path()), nameOf(r.folder->target()),
+                    nameOf(r.folder->reserveDisplaced()) };
+            }
+            std::string& image = journals[folderOf(r.file ? r.file->target() : r.folder->target())];
+            if (image.empty())
+                image = kJournalHeader;
+            appendField(image, std::string(1, record.kind));
+            appendField(image, record.from);
+            appendField(image, record.to);
+            appendField(image, record.kept);
+        }
         for (const auto& [folder, image] : journals) {
             const std::string path = folder + "/" + kJournalPrefix + std::to_string(::getpid())
                 + "-" + std::to_string(g_journals.fetch_add(1));

@@ -1,9 +1,11 @@
 #include "util/InterruptCleanup.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -32,6 +34,8 @@ namespace {
 
     Block g_first;
     std::mutex g_mutex;
+
+    constexpr int kTerminationSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
     std::atomic<int> g_holds { 0 };
     // The signal that is ending the program, once one has arrived.
@@ -84,9 +88,11 @@ namespace {
         if (fd < 0)
             return;
         alignas(8) char buffer[4096];
-        // Removing entries while reading may skip some, so read again until none is left.
-        for (bool removed = true; removed;) {
-            removed = false;
+        // Removing entries while reading may skip some, and a save still running may rename
+        // a finished file in, so read again until none is left and the folder is gone.
+        constexpr int kAttempts = 1000;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            bool removed = false;
             ::lseek(fd, 0, SEEK_SET);
             long n;
             while ((n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
@@ -100,9 +106,10 @@ namespace {
                         removed = true;
                 }
             }
+            if (!removed && (::rmdir(path) == 0 || errno != ENOTEMPTY))
+                break;
         }
         ::close(fd);
-        ::rmdir(path);
     }
 } // namespace
 
@@ -126,6 +133,11 @@ InterruptCleanup::Hold::~Hold()
 
 InterruptCleanup::Creation::Creation()
 {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kTerminationSignals)
+        sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, &m_savedMask);
     g_creating.fetch_add(1);
     // The program is ending now: nothing new is made that could outlive it.
     if (g_terminating.load() && g_holds.load() == 0) {
@@ -138,6 +150,7 @@ InterruptCleanup::Creation::Creation()
 InterruptCleanup::Creation::~Creation()
 {
     g_creating.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &m_savedMask, nullptr);
 }
 
 InterruptCleanup::Entry* InterruptCleanup::add(const std::string& path)
@@ -215,7 +228,15 @@ void InterruptCleanup::waitForHolds() noexcept
 
 void InterruptCleanup::installTerminationHandlers()
 {
-    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+    // A thread may end the program while a handler on another one is still removing the
+    // files (a save that failed because its files went): the end waits for that work.
+    std::atexit([] {
+        if (const int signal = g_terminating.load()) {
+            waitForHolds();
+            terminate(signal);
+        }
+    });
+    for (const int signal : kTerminationSignals) {
         struct sigaction action { };
         action.sa_handler = onTermination;
         sigemptyset(&action.sa_mask);

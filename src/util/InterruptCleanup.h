@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <string>
 
 namespace sw {
@@ -18,13 +19,18 @@ public:
     static void release(Entry* entry);
 
     // Spans the making of a file or folder and its recording: a termination signal meanwhile
-    // waits for the record, so that the file cannot outlive the program unrecorded.
+    // waits for the record, so that the file cannot outlive the program unrecorded. The
+    // signals are blocked in this thread for that time, so that their handler never waits
+    // for the very thread it interrupted.
     class Creation {
     public:
         Creation();
         ~Creation();
         Creation(const Creation&) = delete;
         Creation& operator=(const Creation&) = delete;
+
+    private:
+        sigset_t m_savedMask;
     };
 
     // While one exists, the termination handlers wait: a set being renamed into place is

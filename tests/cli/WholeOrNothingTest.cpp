@@ -320,7 +320,7 @@ TEST(WholeOrNothing, TerminationSignalsLeaveNothingBehind)
                     std::string("SIG") + signal + " after " + std::to_string(delay) + " s");
                 signalledAfter(
                     signal, delay, b.exportLine(kind, run % 2 ? kind.first : kind.second));
-                EXPECT_TRUE(leftovers(b.out).empty());
+                EXPECT_EQ(leftovers(b.out), std::vector<std::string>());
                 const Snapshot seen = snapshot(b.out);
                 EXPECT_TRUE(seen == versions[0] || seen == versions[1]) << describe(seen);
             }
