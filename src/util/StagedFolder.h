@@ -11,8 +11,10 @@ namespace sw {
 // into a hidden folder beside the target, which commit() renames into place. A folder
 // already under the name is moved aside then, and removed by finish() once everything that
 // belongs with the new folder is in place too; until then the object rolls back when it
-// goes away: the new folder is removed and the old one comes back. Failures throw
-// FileError with the system's reason.
+// goes away: the new folder is removed and the old one comes back. A termination signal
+// removes the hidden folder, and a later save into the folder removes one a harder end
+// left (its name is that of the temporary files of saves). Failures throw FileError with
+// the system's reason.
 class StagedFolder {
 public:
     // replaceable tells whether an entry name of an existing folder may be lost: the folder
