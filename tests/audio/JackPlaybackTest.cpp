@@ -249,7 +249,6 @@ namespace {
         // As the loop restart after a locator move does it.
         const std::uint32_t start = rate * 4 * 2, frames = rate / 3;
         const auto t0 = std::chrono::steady_clock::now();
-        engine->setSkipOnStop(true);
         engine->Stop();
         const auto stopped = std::chrono::steady_clock::now();
         engine->Play(start, frames * 4, false);

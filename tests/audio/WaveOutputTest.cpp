@@ -192,7 +192,7 @@ namespace {
         }
     }
 
-    TEST_F(EngineTest, StopResetsAndLaterReturnsCountAsTheOriginalDid)
+    TEST_F(EngineTest, StopResetsAndItsLateReturnsEndNothing)
     {
         load(20000);
         engine.Play(0, 10 * kBuffer, true);
@@ -201,19 +201,18 @@ namespace {
         EXPECT_EQ(device.queued(), 0u);
         EXPECT_FALSE(engine.isPlaying());
         EXPECT_EQ(engine.outstanding(), 0);
-        // The returns of the reset arrive after the stop and report an end, which the
-        // transport answers with another (idempotent) stop.
+        // The returns of the reset arrive after the stop: the stopped play has already ended.
         device.deliver();
-        EXPECT_GE(ends, 1);
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(engine.skipCount(), 0);
         EXPECT_EQ(device.queued(), 0u);
     }
 
-    TEST_F(EngineTest, SkipOnStopKeepsOldReturnsFromCountingForTheNextPlay)
+    TEST_F(EngineTest, StopKeepsOldReturnsFromCountingForTheNextPlay)
     {
         load(20000);
         engine.Play(0, 10 * kBuffer, true);
         device.finish();
-        engine.setSkipOnStop(true);
         engine.Stop();
         EXPECT_EQ(engine.skipCount(), 3);
         engine.Play(5000, 700, false);
