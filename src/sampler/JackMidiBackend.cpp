@@ -1,5 +1,7 @@
 #include "sampler/JackMidiBackend.h"
 
+#include "sampler/JackConnection.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -47,7 +49,7 @@ namespace {
 
         bool connect(const char* source, const char* destination)
         {
-            if (jack_connect(m_client, source, destination) != 0)
+            if (!connectJackPorts(m_client, source, destination))
                 return false;
             waitCycles(2);
             return true;
