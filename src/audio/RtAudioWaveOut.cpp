@@ -1,5 +1,6 @@
 #include "audio/RtAudioWaveOut.h"
 
+#include "audio/JackPortNames.h"
 #include "audio/SoundLibraries.h"
 #include "util/QuietConsole.h"
 
@@ -277,8 +278,11 @@ bool RtAudioWaveOut::tryOpen(unsigned index, const WaveFormat& format, unsigned 
         failure = e.what();
         failureResult = resultOf(e.getType());
     }
-    if (m_stream && m_stream->isStreamRunning())
+    if (m_stream && m_stream->isStreamRunning()) {
+        if (m_stream->getCurrentApi() == RtAudio::UNIX_JACK)
+            nameJackOutputPorts(m_clientName, channels);
         return true;
+    }
     closeStream();
     endStream();
     return false;
