@@ -176,17 +176,6 @@ namespace {
     };
 } // namespace
 
-JackMidiBackend::JackMidiBackend()
-    : m_lister(openClient())
-{
-}
-
-JackMidiBackend::~JackMidiBackend()
-{
-    if (m_lister)
-        jack_client_close(m_lister);
-}
-
 bool JackMidiBackend::serverRunning()
 {
     jack_client_t* client = openClient();
@@ -199,14 +188,17 @@ bool JackMidiBackend::serverRunning()
 std::vector<std::string> JackMidiBackend::portNames(unsigned long flags)
 {
     std::vector<std::string> names;
-    if (!m_lister)
+    // A client only for the while of the listing: kept open, it would hold the program's name
+    // and push the sound output to another.
+    jack_client_t* lister = openClient();
+    if (!lister)
         return names;
-    const char** ports = jack_get_ports(m_lister, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
-    if (!ports)
-        return names;
-    for (int i = 0; ports[i]; ++i)
-        names.emplace_back(ports[i]);
-    jack_free(ports);
+    if (const char** ports = jack_get_ports(lister, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
+        for (int i = 0; ports[i]; ++i)
+            names.emplace_back(ports[i]);
+        jack_free(ports);
+    }
+    jack_client_close(lister);
     return names;
 }
 

@@ -2,8 +2,6 @@
 
 #include "sampler/MidiBackend.h"
 
-typedef struct _jack_client jack_client_t;
-
 namespace sw {
 
 // MIDI devices through JACK MIDI. Every open port has a JACK client of its own, and closing
@@ -11,12 +9,6 @@ namespace sw {
 // reading or writing it. Messages arrive on JACK's process thread.
 class JackMidiBackend final : public MidiBackend {
 public:
-    JackMidiBackend();
-    ~JackMidiBackend() override;
-
-    JackMidiBackend(const JackMidiBackend&) = delete;
-    JackMidiBackend& operator=(const JackMidiBackend&) = delete;
-
     // Whether a JACK server answers.
     static bool serverRunning();
 
@@ -28,10 +20,7 @@ public:
     std::unique_ptr<MidiOutputPort> openOutput(const std::string& name) override;
 
 private:
-    std::vector<std::string> portNames(unsigned long flags);
-
-    // Lists the ports; has none of its own.
-    jack_client_t* m_lister = nullptr;
+    static std::vector<std::string> portNames(unsigned long flags);
 };
 
 } // namespace sw

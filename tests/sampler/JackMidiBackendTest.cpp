@@ -1,7 +1,8 @@
-// Connecting JACK ports when a patchbay got there first (the test script starts a dummy JACK
-// server; without one these tests skip).
-#include "sampler/JackConnection.h"
+// The program's JACK MIDI clients: their connections when a patchbay got there first, and the
+// name they leave to the sound output (the test script starts a dummy JACK server; without
+// one these tests skip).
 #include "sampler/JackMidiBackend.h"
+#include "sampler/JackConnection.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -56,6 +57,20 @@ namespace {
         EXPECT_TRUE(connected());
         EXPECT_FALSE(connectJackPorts(client, out.c_str(), "no-such-client:in"));
         EXPECT_FALSE(connectJackPorts(client, in.c_str(), out.c_str()));
+    }
+
+    TEST(JackMidiNames, ListingPortsLeavesTheProgramsNameFree)
+    {
+        if (!JackMidiBackend::serverRunning())
+            GTEST_SKIP() << "no JACK server";
+        JackMidiBackend backend;
+        backend.inputNames();
+        backend.outputNames();
+        jack_client_t* output = jack_client_open(
+            "Slicewright", JackOptions(JackNoStartServer | JackUseExactName), nullptr);
+        EXPECT_TRUE(output) << "the name is taken";
+        if (output)
+            jack_client_close(output);
     }
 
 } // namespace
