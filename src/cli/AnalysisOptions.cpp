@@ -9,6 +9,7 @@
 #include "document/SampleLoader.h"
 #include "document/Tempo.h"
 #include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
 #include "util/Rounding.h"
 #include "view/LocatorSnap.h"
 
@@ -157,6 +158,8 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
     }
     doc.rebuildBoundaries();
     UpdateTempo(doc);
+    if (doc.points.limitReached())
+        std::cerr << foldLineBreaks(kPointLimitMessage) << "\n";
     return conversion;
 }
 

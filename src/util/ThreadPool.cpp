@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 
 #ifdef __linux__
 #include <sched.h>
@@ -31,8 +32,16 @@ ThreadPool::ThreadPool(unsigned threads)
     : m_threads(std::max(1u, threads))
 {
     m_workers.reserve(m_threads - 1);
-    for (unsigned i = 1; i < m_threads; ++i)
-        m_workers.emplace_back([this] { work(); });
+    for (unsigned i = 1; i < m_threads; ++i) {
+        // Under a thread or address-space limit the pool works with the threads it got
+        // (at the least the caller's own) rather than failing half-built.
+        try {
+            m_workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    m_threads = static_cast<unsigned>(m_workers.size()) + 1;
 }
 
 ThreadPool::~ThreadPool()

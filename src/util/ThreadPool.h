@@ -18,7 +18,8 @@ public:
     // The work of one call: parts [begin, end) of the loop.
     using Range = std::function<void(std::size_t begin, std::size_t end)>;
 
-    // threads: how many threads work on a loop, the caller included (at least 1).
+    // threads: how many threads should work on a loop, the caller included (at least 1).
+    // Where the system refuses some of them, threads() says how many there are.
     explicit ThreadPool(unsigned threads);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;

@@ -282,7 +282,7 @@ bool WaveRenderer::composeWithin(SampleDocument& doc, const Options& options, in
     }
     if (doc.stereo() && doc.documentPresent)
         p.fillRect(1, h / 2, std::max(0, w - 2), 1, toQColor(options.colours.line));
-    return table.full();
+    return table.limitReached();
 }
 
 void WaveRenderer::drawBars(const SampleDocument& doc, int segmentBarHeight, QSize bars,
