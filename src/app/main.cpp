@@ -34,7 +34,9 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool demo = !args.empty() && args[0] == "--demo";
-    if (!args.empty() && !demo
+    // "--" ends the options: the word after it is the file to open, whatever it starts with.
+    const bool endOfOptions = !args.empty() && args[0] == "--";
+    if (!args.empty() && !demo && !endOfOptions
         && (sw::cli::isHeadlessInvocation(args[0]) || sw::cli::isMistypedCommand(args[0])))
         return sw::cli::runCli(args);
     if (!displayAvailable()) {
@@ -72,8 +74,8 @@ int main(int argc, char** argv)
     prompt.setParent(&window);
     if (demo)
         window.setStartWithDemo();
-    else if (!args.empty())
-        window.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));
+    else if (args.size() > (endOfOptions ? 1u : 0u))
+        window.setStartupFile(QString::fromLocal8Bit(args[endOfOptions ? 1 : 0].c_str()));
 
     splash->hide();
     delete splash;

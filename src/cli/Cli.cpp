@@ -10,8 +10,11 @@
 #include "util/SafeFileWriter.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <new>
 #include <sys/stat.h>
 
 namespace sw::cli {
@@ -90,6 +93,8 @@ const Command& command(const std::string& name)
 }
 
 namespace {
+    constexpr const char* kCommandOutOfMemoryMessage
+        = "There is not enough memory to finish this command.";
     const std::string kAnalysisHeading = "Analysis options";
     const std::string kKeymapHeading = "Keymap options";
 
@@ -135,6 +140,24 @@ namespace {
     }
 } // namespace
 
+namespace {
+    // False (after saying so) when what the command wrote to standard output did not all get
+    // there.
+    bool finishStandardOutput()
+    {
+        // Output to a full disk or a closed pipe fails only when the buffer is written out.
+        std::cout.flush();
+        errno = 0;
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good())
+            return true;
+        const int error = errno;
+        std::cerr << "slicewright: cannot write to standard output"
+                  << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+                  << "\n";
+        return false;
+    }
+} // namespace
+
 bool isHeadlessInvocation(const std::string& first)
 {
     if (first == "--help" || first == "-h" || first == "--version")
@@ -156,39 +179,53 @@ bool isMistypedCommand(const std::string& first)
     return first.find_first_of("./") == std::string::npos && ::stat(first.c_str(), &st) != 0;
 }
 
-int runCli(const std::vector<std::string>& allArgs)
+namespace {
+    int dispatch(const std::vector<std::string>& allArgs)
+    {
+        quietSoundLibraries();
+        // A kill leaves no temporary file of a save behind.
+        InterruptCleanup::installTerminationHandlers();
+        std::vector<std::string> args;
+        bool optionsEnded = false;
+        for (const std::string& a : allArgs) {
+            optionsEnded = optionsEnded || a == "--";
+            if (a == kForceOption && !optionsEnded)
+                SafeFileWriter::consentToReplaceAll();
+            else
+                args.push_back(a);
+        }
+        try {
+            if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+                printHelp();
+                return args.empty() ? 2 : 0;
+            }
+            if (args[0] == "--version") {
+                std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
+                return 0;
+            }
+            const Command& c = command(args[0]);
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (printHelpIfAsked(c, rest))
+                return 0;
+            return c.run(rest);
+        } catch (const UsageError& e) {
+            std::cerr << foldLineBreaks(e.what()) << "\n";
+            return 2;
+        } catch (const std::bad_alloc&) {
+            std::cerr << kCommandOutOfMemoryMessage << "\n";
+            return 1;
+        } catch (const std::exception& e) {
+            std::cerr << foldLineBreaks(e.what()) << "\n";
+            return 1;
+        }
+    }
+
+} // namespace
+
+int runCli(const std::vector<std::string>& args)
 {
-    quietSoundLibraries();
-    // A kill leaves no temporary file of a save behind.
-    InterruptCleanup::installTerminationHandlers();
-    std::vector<std::string> args;
-    for (const std::string& a : allArgs) {
-        if (a == kForceOption)
-            SafeFileWriter::consentToReplaceAll();
-        else
-            args.push_back(a);
-    }
-    try {
-        if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-            printHelp();
-            return args.empty() ? 2 : 0;
-        }
-        if (args[0] == "--version") {
-            std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
-            return 0;
-        }
-        const Command& c = command(args[0]);
-        const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (printHelpIfAsked(c, rest))
-            return 0;
-        return c.run(rest);
-    } catch (const UsageError& e) {
-        std::cerr << foldLineBreaks(e.what()) << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << foldLineBreaks(e.what()) << "\n";
-        return 1;
-    }
+    const int status = dispatch(args);
+    return finishStandardOutput() || status != 0 ? status : 1;
 }
 
 } // namespace sw::cli

@@ -84,7 +84,8 @@ namespace {
         prompt.script(UserPrompt::Answer::No);
         const std::string reason = writer.lastError();
         if (finishSave(command, writer, prompt) || !prompt.empty())
-            throw CommandError(std::string(saveErrorQuestion(command)) + "\r\n" + reason);
+            throw CommandError(
+                withoutQuestion(saveErrorQuestion(command), kSaveElsewhereHint) + "\r\n" + reason);
         for (const std::string& path : writer.writtenFiles())
             std::cout << path << "\n";
     }
@@ -121,7 +122,7 @@ namespace {
     {
         SampleDocument& doc = writer.document();
         if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
-            throw CommandError(kNoTempoMessage);
+            throw CommandError(withoutQuestion(kNoTempoMessage, kGiveTempoHint));
         doc.busy = true;
         bool done = false;
         HydrogenSaveWorker worker(main, writer, prompt, kit, song, [&done] { done = true; });

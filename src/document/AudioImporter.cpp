@@ -435,7 +435,7 @@ ImportResult importAudio(ImportSource& source, SampleBuffer& buffer)
             throw ImportError(kUnableToLoadMessage);
     } catch (const std::bad_alloc&) {
         buffer.clear();
-        throw ImportError(kUnableToLoadMessage);
+        throw ImportError(kImportOutOfMemoryMessage);
     } catch (...) {
         buffer.clear();
         throw;
