@@ -13,8 +13,19 @@
 
 namespace sw::test {
 
+namespace {
+    // Servers started one after another by one test get names of their own: a name is not
+    // free again at once after its server ends.
+    int nextInstance()
+    {
+        static int count = 0;
+        return ++count;
+    }
+} // namespace
+
 JackServer::JackServer(unsigned rate)
-    : m_name("sw-rate-" + std::to_string(rate) + "-" + std::to_string(::getpid()))
+    : m_name("sw-rate-" + std::to_string(rate) + "-" + std::to_string(::getpid()) + "-"
+        + std::to_string(nextInstance()))
 {
     if (const char* old = std::getenv("JACK_DEFAULT_SERVER")) {
         m_hadDefault = true;
@@ -49,12 +60,19 @@ JackServer::JackServer(unsigned rate)
     }
 }
 
-JackServer::~JackServer()
+void JackServer::stop()
 {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
+    m_running = false;
+}
+
+JackServer::~JackServer()
+{
+    stop();
     if (m_hadDefault)
         ::setenv("JACK_DEFAULT_SERVER", m_previousDefault.c_str(), 1);
     else

@@ -16,6 +16,8 @@ public:
 
     // False when jackd is not installed or did not come up.
     bool running() const { return m_running; }
+    // Shuts the server down now, as a user quitting it does; its clients lose it.
+    void stop();
 
 private:
     std::string m_name;

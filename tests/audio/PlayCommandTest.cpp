@@ -1,6 +1,8 @@
 // slicewright play: arguments, the silent device, and a loop heard through JACK.
 #include "JackCapture.h"
+#include "JackServer.h"
 
+#include "audio/WaveOutStream.h"
 #include "cli/CliRunner.h"
 #include "support/WaveBuilder.h"
 
@@ -119,6 +121,49 @@ namespace {
             const std::size_t k = (phase + i) % loopFrames;
             ASSERT_EQ(l[from + i], samples[k * 2]) << "frame " << i;
             ASSERT_EQ(r[from + i], samples[k * 2 + 1]) << "frame " << i;
+        }
+    }
+
+    TEST(PlayCommand, OutputLostWhilePlayingEndsTheCommandWithOneLine)
+    {
+        ScratchDir dir;
+        const std::string path = dir.file("loop.wav");
+        writeBytes(
+            path, buildWav({ .channels = 2, .rate = 44100, .samples = testSignal(22050, 2) }));
+        // What happens to the sound server while the loop plays, and what the user must see.
+        struct Case {
+            const char* name;
+            std::string extra;
+            bool stopServer;
+            int status;
+            std::string err;
+        };
+        const Case cases[] = {
+            { "server stopped, no time limit", "", true, 1,
+                std::string(WaveOutStream::kOutputLostMessage) + "\n" },
+            { "server stopped before the time is up", " --seconds 60", true, 1,
+                std::string(WaveOutStream::kOutputLostMessage) + "\n" },
+            { "server stays", " --seconds 2", false, 0, "" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            JackServer server(44100);
+            if (!server.running())
+                GTEST_SKIP() << "jackd is not installed or did not start";
+            // Input that never ends nor holds an Enter: only the server or the time ends the loop.
+            CliResult result;
+            std::thread player([&] {
+                result = runSlicewright(
+                    "play " + quote(path) + " --audio-api jack --loop" + c.extra + " </dev/zero",
+                    60);
+            });
+            std::this_thread::sleep_for(1500ms);
+            if (c.stopServer)
+                server.stop();
+            player.join();
+            EXPECT_EQ(result.status, c.status) << result.err;
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_NE(result.out.find("Playing the loop region"), std::string::npos) << result.out;
         }
     }
 
