@@ -224,6 +224,8 @@ namespace {
         d.extensibleHeader = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX;
         d.channels = info.channels;
         d.sampleRate = info.samplerate > 0 ? static_cast<std::uint32_t>(info.samplerate) : 0;
+        if (const auto headerRate = aiffHeaderRate(source))
+            d.sampleRate = *headerRate;
         d.frames = info.frames >= 0 && info.frames < SF_COUNT_MAX ? info.frames : -1;
         d.dataPastEnd = dataChunkRunsPastEnd(source);
         d.exact = pathOf(info.format) == Path::Exact;
