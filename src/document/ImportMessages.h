@@ -4,6 +4,8 @@ namespace sw {
 
 inline constexpr const char* kImportTruncatedMessage
     = "Unable to convert file;\r\n\r\nThe file ends before the length its header declares.";
+inline constexpr const char* kImportDamagedMessage
+    = "Unable to convert file;\r\n\r\nPart of the file is damaged.";
 inline constexpr const char* kImportTooLongMessage
     = "Unable to convert file;\r\n\r\nIts 16-bit copy would be longer than 2 GB.";
 inline constexpr const char* kImportOutOfMemoryMessage
