@@ -25,7 +25,7 @@ namespace {
 void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResult& probe,
     const AudioDescription* decoded)
 {
-    json.key("file").value(path);
+    json.fileName("file", path);
     json.key("kind").value(decoded        ? containerKind(*decoded)
             : probe.kind == FileKind::Wav ? "wav"
                                           : "aiff");
@@ -41,7 +41,7 @@ void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResu
 void writeConvertedFields(JsonWriter& json, const std::string& path, const SampleDocument& doc,
     const ImportResult& conversion)
 {
-    json.key("file").value(path);
+    json.fileName("file", path);
     json.key("convertedFrom").value(conversion.source.text());
     json.key("clipped").value(static_cast<std::int64_t>(conversion.clippedSamples));
     json.key("rate").value(doc.format.sampleRate);

@@ -3,6 +3,7 @@
 #include "export/SaveNames.h"
 #include "util/StagedFolder.h"
 #include "util/TempFile.h"
+#include "util/Utf8Text.h"
 
 #include <regex>
 #include <sstream>
@@ -25,11 +26,45 @@ std::string SfzBank::sampleName(const std::string& path, std::size_t i, std::siz
         digitCount(static_cast<std::uint32_t>(count)), 0, ".wav");
 }
 
+namespace {
+    // SFZ text has no escapes: an opcode's value runs to the end of its line.
+    bool fitsOneLine(const std::string& text)
+    {
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return false;
+        }
+        return true;
+    }
+
+    // A comment may lose what it cannot hold.
+    std::string commentText(const std::string& text)
+    {
+        std::string out = text;
+        for (char& c : out) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        }
+        return out;
+    }
+} // namespace
+
+void SfzBank::checkName(const std::string& path)
+{
+    const std::string folder = fileNamePart(sampleFolder(path));
+    if (!fitsOneLine(folder))
+        throw FileError("An SFZ instrument cannot name a sample folder holding a line break or "
+                        "another control character: "
+            + printableName(folder));
+}
+
 std::string SfzBank::instrumentText(const std::string& path, const BankPass& pass)
 {
+    checkName(path);
     std::ostringstream out;
-    out << "// " << pass.keys.bankName() << ": " << pass.samples.size() << " slices of "
-        << fileNamePart(pass.doc.fileName) << ", written by Slicewright\n\n"
+    out << "// " << commentText(pass.keys.bankName()) << ": " << pass.samples.size()
+        << " slices of " << commentText(fileNamePart(pass.doc.fileName))
+        << ", written by Slicewright\n\n"
         << "<control>\ndefault_path=" << fileNamePart(sampleFolder(path)) << "/\n\n"
         << "<global>\nloop_mode=one_shot\noff_mode=normal\nampeg_release=" << kRelease << "\n";
     if (pass.letter)
@@ -54,6 +89,7 @@ void SfzBank::write(SafeFileWriter& out, const BankPass& pass) const
 
 void SfzBank::save(const std::string& path, const BankPass& pass) const
 {
+    checkName(path);
     const std::string base = fileNamePart(sampleFolder(path));
     // Only the segment files of an earlier save of this instrument may be replaced.
     const std::regex ours(
