@@ -19,6 +19,8 @@ public:
     // Shuts the server down now, as a user quitting it does; its clients lose it. Call it
     // only while the clients may still run; they must be gone before the destructor.
     void stop();
+    // Starts it again under the same name after stop().
+    void restart() { start(); }
 
 private:
     void start();
