@@ -173,6 +173,15 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     return opened;
 }
 
+void Configuration::fitWindowInto(int areaLeft, int areaTop, int areaWidth, int areaHeight)
+{
+    width = std::clamp(width, kMinWidth, std::max(kMinWidth, areaWidth));
+    height = std::clamp(height, kMinHeight, std::max(kMinHeight, areaHeight));
+    // The area comes from the screens, so its sums fit; the size is clamped to it above.
+    left = std::clamp(left, areaLeft, std::max(areaLeft, areaLeft + areaWidth - width));
+    top = std::clamp(top, areaTop, std::max(areaTop, areaTop + areaHeight - height));
+}
+
 bool Configuration::write(ConfigStore& store) const
 {
     try {
@@ -220,6 +229,7 @@ bool Configuration::write(ConfigStore& store) const
             { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
+        store.flush();
         return true;
     } catch (const ConfigError&) {
         return false;
