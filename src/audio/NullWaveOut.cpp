@@ -1,6 +1,7 @@
 #include "audio/NullWaveOut.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace sw {
 
@@ -39,7 +40,13 @@ WaveOutDevice::Result NullWaveOut::open(
         return BadFormat;
     beginStream(format, 2, SampleType::Int16, std::move(onDone), std::move(onError));
     m_running.store(true);
-    m_clock = std::thread([this, rate = format.sampleRate] { run(rate); });
+    try {
+        m_clock = std::thread([this, rate = format.sampleRate] { run(rate); });
+    } catch (const std::system_error&) {
+        m_running.store(false);
+        endStream();
+        return NoMemory;
+    }
     return Ok;
 }
 

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <new>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace sw::cli {
 
@@ -95,6 +96,9 @@ const Command& command(const std::string& name)
 namespace {
     constexpr const char* kCommandOutOfMemoryMessage
         = "There is not enough memory to finish this command.";
+    constexpr const char* kCommandNoThreadMessage
+        = "There is not enough memory, or there are too many threads, to start the threads of "
+          "this command.";
     const std::string kAnalysisHeading = "Analysis options";
     const std::string kKeymapHeading = "Keymap options";
 
@@ -213,6 +217,12 @@ namespace {
             return 2;
         } catch (const std::bad_alloc&) {
             std::cerr << kCommandOutOfMemoryMessage << "\n";
+            return 1;
+        } catch (const std::system_error& e) {
+            // A thread that could not be started: its stack found no room, or the user's
+            // thread limit was reached.
+            const bool noThread = e.code() == std::errc::resource_unavailable_try_again;
+            std::cerr << (noThread ? kCommandNoThreadMessage : foldLineBreaks(e.what())) << "\n";
             return 1;
         } catch (const std::exception& e) {
             std::cerr << foldLineBreaks(e.what()) << "\n";

@@ -44,7 +44,8 @@ public:
 
 private:
     struct Loop;
-    void work();
+    // Worker `index` (1 for the first) ends once index >= m_kept.
+    void work(unsigned index);
     static void runParts(Loop& loop);
 
     unsigned m_threads;
@@ -56,6 +57,7 @@ private:
     std::size_t m_generation = 0;
     unsigned m_busy = 0; // workers inside the current loop
     bool m_stopping = false;
+    unsigned m_kept = ~0u; // workers 1..m_kept-1 stay, under m_lock
     std::mutex m_callers; // one loop at a time
 };
 
