@@ -54,7 +54,11 @@ WaveOutDevice::Result NullWaveOut::close()
 {
     if (!isOpen())
         return InvalidHandle;
-    m_running.store(false);
+    {
+        std::lock_guard lock(m_clockLock);
+        m_running.store(false);
+    }
+    m_clockWake.notify_all();
     m_clock.join();
     endStream();
     return Ok;
@@ -69,7 +73,9 @@ void NullWaveOut::run(std::uint32_t rate)
         render(m_period.data(), kPeriodFrames);
         frames += kPeriodFrames;
         // Behind schedule on a loaded machine, the next periods follow without a pause.
-        std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 1000000 / rate));
+        std::unique_lock lock(m_clockLock);
+        m_clockWake.wait_until(lock, start + std::chrono::microseconds(frames * 1000000 / rate),
+            [this] { return !m_running.load(); });
     }
 }
 

@@ -19,6 +19,10 @@ TEST(CommandLineConventions, OptionsOutputAndInput)
         test::buildWav({ .channels = 2, .rate = 8000, .samples = test::testSignal(4000, 2) }));
     test::writeBytes(dir.file("-dash.wav"),
         test::buildWav({ .channels = 1, .rate = 8000, .samples = test::testSignal(800, 1) }));
+    // One frame a second: a period of the silent output lasts minutes.
+    const std::string slow = dir.file("slow.wav");
+    test::writeBytes(
+        slow, test::buildWav({ .channels = 1, .rate = 1, .samples = test::testSignal(600, 1) }));
     const std::string inDir = "cd " + quote(dir.path()) + " && ";
     struct Case {
         const char* name;
@@ -37,6 +41,9 @@ TEST(CommandLineConventions, OptionsOutputAndInput)
             "play " + quote(loop) + " --audio-api null --loop </dev/null", 0, "stopped after", "" },
         { "a time given outlasts the end of the input",
             "play " + quote(loop) + " --audio-api null --loop --seconds 1.5 </dev/null", 0,
+            "stopped after 1.", "" },
+        { "the time given is wall-clock time, at any rate",
+            "play " + quote(slow) + " --audio-api null --seconds 1 </dev/zero", 0,
             "stopped after 1.", "" },
         { "a range as the user types it", "play " + quote(loop) + " --seconds 90000", 2, "",
             "--seconds must be a number from 0 to 86400\n" },
