@@ -3,7 +3,7 @@
 #include "JackServer.h"
 
 #include "audio/WaveOutStream.h"
-#include "cli/CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

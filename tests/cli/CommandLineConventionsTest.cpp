@@ -1,7 +1,7 @@
 // What every command does the way command-line programs do: "--" ends the options, a failed
 // write to standard output fails the command, the end of the input counts as Enter, and
 // messages read as the user typed the command.
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

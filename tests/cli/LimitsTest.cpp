@@ -1,6 +1,6 @@
 // Every command under an address-space limit: it either works or ends with one line that
 // says what ran short, never a bare exception text, an abort or a hang.
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

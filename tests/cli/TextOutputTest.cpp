@@ -1,7 +1,7 @@
 // Names that the text formats cannot hold as they are, through every command output that
 // carries them: escaped where the format has a way, refused before anything is written where
 // it has none.
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 #include "util/Utf8Text.h"
 
