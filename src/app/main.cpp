@@ -9,7 +9,6 @@
 #include "app/TerminationSignals.h"
 #include "audio/RtAudioWaveOut.h"
 #include "audio/SoundLibraries.h"
-#include "cli/Cli.h"
 
 #include <QApplication>
 
@@ -32,13 +31,11 @@ bool displayAvailable()
 
 int main(int argc, char** argv)
 {
+    // slicewright runs the commands itself and starts this program for the window only.
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool demo = !args.empty() && args[0] == "--demo";
     // "--" ends the options: the word after it is the file to open, whatever it starts with.
     const bool endOfOptions = !args.empty() && args[0] == "--";
-    if (!args.empty() && !demo && !endOfOptions
-        && (sw::cli::isHeadlessInvocation(args[0]) || sw::cli::isMistypedCommand(args[0])))
-        return sw::cli::runCli(args);
     if (!displayAvailable()) {
         std::fprintf(stderr,
             "slicewright: no display to open the window on; the commands work without one "
