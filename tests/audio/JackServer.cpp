@@ -76,6 +76,15 @@ void JackServer::end()
     m_running = false;
 }
 
+void JackServer::restart()
+{
+    for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        start();
+    }
+}
+
 void JackServer::stop()
 {
     end();

@@ -19,8 +19,9 @@ public:
     // Shuts the server down now, as a user quitting it does; its clients lose it. Call it
     // only while the clients may still run; they must be gone before the destructor.
     void stop();
-    // Starts it again under the same name after stop().
-    void restart() { start(); }
+    // Starts it again under the same name after stop(), trying a few times: the name may be
+    // taken for a moment after the old server ended.
+    void restart();
 
 private:
     void start();
