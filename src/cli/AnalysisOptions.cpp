@@ -1,5 +1,6 @@
 #include "cli/AnalysisOptions.h"
 
+#include "cli/Commands.h"
 #include "document/ConvertedLoad.h"
 #include "document/GridCut.h"
 #include "document/ImportMessages.h"
@@ -162,7 +163,7 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
     }
     UpdateTempo(doc);
     if (doc.points.limitReached())
-        std::cerr << foldLineBreaks(kPointLimitMessage) << "\n";
+        noteForResults(foldLineBreaks(kPointLimitMessage));
     return conversion;
 }
 

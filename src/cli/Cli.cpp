@@ -10,6 +10,7 @@
 #include "util/RecordingPrompt.h"
 #include "util/SafeFileWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -199,6 +200,21 @@ bool isMistypedCommand(const std::string& first)
 }
 
 namespace {
+    std::vector<std::string>& resultNotes()
+    {
+        static std::vector<std::string> notes;
+        return notes;
+    }
+} // namespace
+
+void noteForResults(const std::string& note)
+{
+    auto& notes = resultNotes();
+    if (std::find(notes.begin(), notes.end(), note) == notes.end())
+        notes.push_back(note);
+}
+
+namespace {
     CommandFunction boundFunction(const Command& c, std::span<const CommandBinding> bindings)
     {
         if (c.run)
@@ -237,7 +253,12 @@ namespace {
             const std::vector<std::string> rest(args.begin() + 1, args.end());
             if (printHelpIfAsked(c, rest))
                 return 0;
-            return boundFunction(c, bindings)(rest);
+            const int status = boundFunction(c, bindings)(rest);
+            if (status == 0) {
+                for (const std::string& note : resultNotes())
+                    std::cerr << note << "\n";
+            }
+            return status;
         } catch (const UsageError& e) {
             std::cerr << foldLineBreaks(e.what()) << "\n";
             return 2;

@@ -85,8 +85,8 @@ namespace {
         const bool fits = worker.plan(plan);
         writer.document().busy = false;
         if (!fits)
-            throw CommandError(
-                std::string(saveErrorQuestion(command)) + "\r\n" + writer.lastError());
+            throw CommandError(withoutQuestion(saveErrorQuestion(command), kSaveElsewhereHint)
+                + "\r\n" + writer.lastError());
     }
 
     // Runs one save command as the window does, without the dialog; nobody is asked to

@@ -46,14 +46,17 @@ TEST(Limits, CommandsUnderAnAddressSpaceLimitWorkOrSaySo)
             test::runCommand("ulimit -v " + std::to_string(megabytes * 1024) + "; timeout -k 5 60 '"
                     + SLICEWRIGHT_EXE + "' " + command + " </dev/null >/dev/null 2>" + quote(err),
                 &status);
-            const std::string said = test::runCommand("cat " + quote(err));
-            if (said.find("error while loading shared libraries") != std::string::npos)
+            const std::string all = test::runCommand("cat " + quote(err));
+            // Notes may come first (the conversion's); the failure is the last line.
+            const std::size_t lastLine = all.rfind('\n', all.size() >= 2 ? all.size() - 2 : 0);
+            const std::string said = lastLine == std::string::npos ? all : all.substr(lastLine + 1);
+            if (all.find("error while loading shared libraries") != std::string::npos)
                 continue; // the limit is below what the program's libraries take
             ASSERT_NE(status, test::kHungStatus);
             if (status == 0)
                 continue;
-            EXPECT_EQ(status, 1) << said;
-            EXPECT_NE(std::find(std::begin(known), std::end(known), said), std::end(known)) << said;
+            EXPECT_EQ(status, 1) << all;
+            EXPECT_NE(std::find(std::begin(known), std::end(known), said), std::end(known)) << all;
         }
     }
 }
