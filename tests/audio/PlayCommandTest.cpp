@@ -4,6 +4,7 @@
 
 #include "audio/WaveOutStream.h"
 #include "support/CliRunner.h"
+#include "support/TextHelpers.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -151,19 +152,27 @@ namespace {
             if (!server.running())
                 GTEST_SKIP() << "jackd is not installed or did not start";
             // Input that never ends nor holds an Enter: only the server or the time ends the loop.
-            CliResult result;
+            const std::string out = dir.file(std::string(c.name) + ".out");
+            const std::string err = dir.file(std::string(c.name) + ".err");
+            int status = -1;
             std::thread player([&] {
-                result = runSlicewright(
-                    "play " + quote(path) + " --audio-api jack --loop" + c.extra + " </dev/zero",
-                    60);
+                runCommand(std::string("timeout -k 5 60 '") + SLICEWRIGHT_EXE + "' play "
+                        + quote(path) + " --audio-api jack --loop" + c.extra + " </dev/zero >"
+                        + quote(out) + " 2>" + quote(err),
+                    &status);
             });
-            std::this_thread::sleep_for(1500ms);
+            // The server goes once the loop is heard, however long the start took.
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (readText(out).find("position ") == std::string::npos
+                && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
             if (c.stopServer)
                 server.stop();
             player.join();
-            EXPECT_EQ(result.status, c.status) << result.err;
-            EXPECT_EQ(result.err, c.err);
-            EXPECT_NE(result.out.find("Playing the loop region"), std::string::npos) << result.out;
+            EXPECT_EQ(status, c.status) << readText(err);
+            EXPECT_EQ(readText(err), c.err);
+            EXPECT_NE(readText(out).find("Playing the loop region"), std::string::npos)
+                << readText(out);
         }
     }
 
