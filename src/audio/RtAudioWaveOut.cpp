@@ -281,6 +281,8 @@ bool RtAudioWaveOut::tryOpen(unsigned index, const WaveFormat& format, unsigned 
     if (m_stream && m_stream->isStreamRunning()) {
         if (m_stream->getCurrentApi() == RtAudio::UNIX_JACK)
             nameJackOutputPorts(m_clientName, channels);
+        // A JACK server that dies takes the stream down without calling the error handler.
+        watchForStall();
         return true;
     }
     closeStream();
