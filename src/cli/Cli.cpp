@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
 #include "util/InterruptCleanup.h"
+#include "util/LicenceNotice.h"
 #include "util/RecordingPrompt.h"
 #include "util/SafeFileWriter.h"
 
@@ -174,7 +175,10 @@ int runCli(const std::vector<std::string>& allArgs)
             return args.empty() ? 2 : 0;
         }
         if (args[0] == "--version") {
-            std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
+            std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n"
+                      << LicenceNotice::kCopyright << "\n"
+                      << LicenceNotice::kLicence << ".\n"
+                      << LicenceNotice::kFreedom << "\n";
             return 0;
         }
         const Command& c = command(args[0]);
