@@ -56,7 +56,7 @@ bench: build
 	scripts/bench-whole-process.sh $(EXE)
 
 screenshots: build
-	scripts/with-jack.sh scripts/screenshots.sh build/release build/release/screenshots
+	scripts/with-jack.sh scripts/screenshots.sh build/release docs/manual/images
 
 # A DESTDIR install is a staging copy for a package: no desktop caches to refresh there.
 install: build

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Writes debian/control and debian/changelog of a source tree from their .in files, with the
-# person who builds the package as its maintainer, found the way dch finds it: the name from
-# DEBFULLNAME (or NAME), the address from DEBEMAIL (or EMAIL), either of which may also hold
-# "Name <address>". SLICEWRIGHT_HOMEPAGE_URL, when set, becomes the package's Homepage.
+# Writes the files of debian/ that belong to whoever builds the package: control and
+# changelog from their .in files with that person as the maintainer, and copyright from the
+# tree's one licence statement, packaging/copyright. The maintainer is found the way dch
+# finds it: the name from DEBFULLNAME (or NAME), the address from DEBEMAIL (or EMAIL), either
+# of which may also hold "Name <address>". SLICEWRIGHT_HOMEPAGE_URL, when set, becomes the
+# package's Homepage.
 # Usage: scripts/debian-prepare.sh [SOURCE_DIR]
 set -euo pipefail
 tree="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
@@ -40,4 +42,5 @@ fi
 printf '%s\n' "$control" > "$tree/debian/control"
 changelog="$(< "$tree/debian/changelog.in")"
 printf '%s\n' "${changelog//@MAINTAINER@/"$maintainer"}" > "$tree/debian/changelog"
-echo "debian/control and debian/changelog written for $maintainer"
+cp "$tree/packaging/copyright" "$tree/debian/copyright"
+echo "debian/control, debian/changelog and debian/copyright written for $maintainer"
