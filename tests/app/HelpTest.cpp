@@ -9,8 +9,12 @@
 
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,78 @@ TEST(Manual, EveryLinkAndPictureResolves)
     EXPECT_GT(pages, 8);
     EXPECT_GT(links, 50);
     EXPECT_GT(pictures, 3);
+}
+
+TEST(Manual, EveryPageIsInTheContents)
+{
+    const std::string index = readFile(kManual / "index.html");
+    static const QRegularExpression link(R"re(href="([a-z0-9-]+\.html)")re");
+    std::set<std::string> listed;
+    for (auto it = link.globalMatch(QString::fromStdString(index)); it.hasNext();)
+        listed.insert(it.next().captured(1).toStdString());
+    std::set<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(kManual)) {
+        if (entry.path().extension() == ".html" && entry.path().filename() != "index.html")
+            pages.insert(entry.path().filename().string());
+    }
+    for (const std::string& page : pages)
+        EXPECT_TRUE(listed.count(page)) << page << " is not in the contents of index.html";
+
+    // The help window's contents tree: the front page and one entry per listed page.
+    HelpWindow help(QString::fromStdString(kManual.string()));
+    auto* tree = help.findChild<QTreeWidget*>("helpContents");
+    ASSERT_NE(tree, nullptr);
+    std::set<std::string> inTree;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        inTree.insert(tree->topLevelItem(i)->data(0, Qt::UserRole).toString().toStdString());
+    for (const std::string& page : pages)
+        EXPECT_TRUE(inTree.count(page)) << page << " is not in the help window's contents";
+}
+
+namespace {
+    // The widest picture the shown page lays out, and how many it has.
+    std::pair<int, int> widestPicture(QTextBrowser& browser)
+    {
+        int widest = 0, pictures = 0;
+        QTextDocument* doc = browser.document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QVariant image = doc->resource(
+                    QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+                ++pictures;
+                // A picture that fits stays the file's bytes.
+                const QImage picture = image.canConvert<QImage>()
+                    ? image.value<QImage>()
+                    : QImage::fromData(image.toByteArray());
+                widest = std::max(widest, picture.width());
+            }
+        }
+        return { widest, pictures };
+    }
+} // namespace
+
+TEST(HelpWindowPictures, ScaleToTheWidthOfThePageAsTheWindowChanges)
+{
+    HelpWindow help(QString::fromStdString(kManual.string()));
+    help.resize(980, 680);
+    help.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    help.showTarget("quick-start.html");
+    QTextBrowser& browser = *help.browser();
+    QTest::qWait(50);
+    for (const int width : { 980, 640, 1400 }) {
+        help.resize(width, 680);
+        QTest::qWait(100);
+        const auto [widest, pictures] = widestPicture(browser);
+        ASSERT_GT(pictures, 0) << "the quick start shows its picture";
+        EXPECT_GT(widest, 0) << "the picture loaded at " << width;
+        EXPECT_LE(widest, browser.viewport()->width()) << "window " << width << " wide";
+        EXPECT_FALSE(browser.horizontalScrollBar()->isVisible())
+            << "the page scrolls sideways at " << width;
+    }
 }
 
 TEST_F(HelpTest, MenuItemsAndF1OpenTheirPages)
