@@ -22,34 +22,45 @@ int ManualBrowser::pictureWidth() const
     return std::max(64, viewport()->width() - margins);
 }
 
+QVariant ManualBrowser::fittedPicture(const QUrl& name)
+{
+    const QVariant file = QTextBrowser::loadResource(QTextDocument::ImageResource, name);
+    QImage image;
+    if (file.canConvert<QByteArray>())
+        image.loadFromData(file.toByteArray());
+    if (image.isNull())
+        return file;
+    m_pictures.insert(name);
+    m_fittedTo = pictureWidth();
+    if (image.width() <= m_fittedTo)
+        return image;
+    return image.scaledToWidth(m_fittedTo, Qt::SmoothTransformation);
+}
+
 QVariant ManualBrowser::loadResource(int type, const QUrl& name)
 {
-    QVariant resource = QTextBrowser::loadResource(type, name);
     if (type != QTextDocument::ImageResource)
-        return resource;
-    QImage image;
-    if (resource.canConvert<QByteArray>())
-        image.loadFromData(resource.toByteArray());
-    const int width = pictureWidth();
-    m_scaledFor = width;
-    if (image.isNull() || image.width() <= width)
-        return resource;
-    return image.scaledToWidth(width, Qt::SmoothTransformation);
+        return QTextBrowser::loadResource(type, name);
+    return fittedPicture(name);
+}
+
+void ManualBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
+{
+    if (name.adjusted(QUrl::RemoveFragment) != source().adjusted(QUrl::RemoveFragment))
+        m_pictures.clear();
+    QTextBrowser::doSetSource(name, type);
 }
 
 void ManualBrowser::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
-    // The pictures are scaled once per page; a view that grew or shrank shows the page again
-    // at its new width, where it was.
-    if (m_scaledFor == 0 || m_scaledFor == pictureWidth() || source().isEmpty())
+    if (m_pictures.isEmpty() || m_fittedTo == pictureWidth())
         return;
-    const int at = verticalScrollBar()->value();
-    m_scaledFor = 0;
-    const QUrl page = source();
-    document()->clear();
-    setSource(page);
-    verticalScrollBar()->setValue(at);
+    // The page stays where it is: only its pictures are fitted again and laid out anew.
+    const QSet<QUrl> names = m_pictures;
+    for (const QUrl& name : names)
+        document()->addResource(QTextDocument::ImageResource, name, fittedPicture(name));
+    document()->markContentsDirty(0, document()->characterCount());
 }
 
 } // namespace sw

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QTextBrowser>
+#include <QUrl>
 
 namespace sw {
 
@@ -15,12 +17,17 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
 
 protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     int pictureWidth() const;
+    // The picture of the file, scaled down to the view when it is wider; a null variant
+    // for a file that is no picture.
+    QVariant fittedPicture(const QUrl& name);
 
-    int m_scaledFor = 0; // the picture width the shown page was laid out with
+    QSet<QUrl> m_pictures; // of the page shown
+    int m_fittedTo = 0;
 };
 
 } // namespace sw

@@ -169,18 +169,22 @@ namespace {
 
 TEST(HelpWindowPictures, ScaleToTheWidthOfThePageAsTheWindowChanges)
 {
+    // As F1 opens it: the front page shown, then another page before the window first lays
+    // itself out.
     HelpWindow help(QString::fromStdString(kManual.string()));
-    help.resize(980, 680);
+    help.showTarget("index.html");
     help.show();
+    help.showTarget("menus.html#help-menu");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
-    help.showTarget("quick-start.html");
     QTextBrowser& browser = *help.browser();
     QTest::qWait(50);
     for (const int width : { 980, 640, 1400 }) {
         help.resize(width, 680);
         QTest::qWait(100);
+        EXPECT_EQ(browser.source().fileName(), "menus.html") << "the page stays at " << width;
+        EXPECT_EQ(browser.source().fragment(), "help-menu");
         const auto [widest, pictures] = widestPicture(browser);
-        ASSERT_GT(pictures, 0) << "the quick start shows its picture";
+        ASSERT_GT(pictures, 0) << "the Help menu's section shows pictures";
         EXPECT_GT(widest, 0) << "the picture loaded at " << width;
         EXPECT_LE(widest, browser.viewport()->width()) << "window " << width << " wide";
         EXPECT_FALSE(browser.horizontalScrollBar()->isVisible())
