@@ -2,10 +2,18 @@
 // that exists, every link and picture of the manual resolves, and F1, the Help buttons,
 // Tips and the home page open the help window at their page.
 #include "WindowFixture.h"
+#include "app/BarsBeatsDialog.h"
+#include "app/ChannelConvertDialog.h"
 #include "app/HelpCommands.h"
 #include "app/HelpTopics.h"
 #include "app/HelpWindow.h"
 #include "app/KeymapSettingsDialog.h"
+#include "app/NormaliseDialog.h"
+#include "app/QuantiseDialog.h"
+#include "app/SampleRateDialog.h"
+#include "app/SensitivityDialog.h"
+#include "app/StripSilenceDialog.h"
+#include "process/ProcessSettings.h"
 
 #include <QMenu>
 #include <QRegularExpression>
@@ -66,7 +74,8 @@ namespace {
 
 TEST(Manual, EveryTopicNumberLandsOnASectionOfItsPage)
 {
-    const std::set<int> expected { 0, 2, 3, 13, 31, 32, 33, 34, 35, 36, 37, 38, 41 };
+    const std::set<int> expected { 0, 2, 3, 13, 31, 32, 33, 34, 35, 36, 37, 38, 41, 101, 102, 103,
+        104, 105, 106, 107 };
     const std::vector<int> numbers = helpTopicNumbers();
     EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()), expected);
     for (int n : numbers) {
@@ -258,6 +267,37 @@ TEST_F(HelpTest, DialogsOpenTheirTopicAboveThemselves)
         });
         keymap.run(4, false);
         EXPECT_EQ(seen, page);
+    }
+}
+
+TEST_F(HelpTest, F1InTheOptionDialogsOpensTheirSection)
+{
+    window();
+    const ProcessSettings settings;
+    std::vector<std::pair<std::unique_ptr<QDialog>, const char*>> dialogs;
+    dialogs.emplace_back(
+        std::make_unique<BarsBeatsDialog>("2", "0", BarsBeatsDialog::Field::Bars, &window()),
+        "dialogs.html#bars-beats");
+    dialogs.emplace_back(
+        std::make_unique<SensitivityDialog>("50", &window()), "dialogs.html#sensitivity");
+    dialogs.emplace_back(
+        std::make_unique<NormaliseDialog>(settings, &window()), "dialogs.html#normalise");
+    dialogs.emplace_back(std::make_unique<QuantiseDialog>(4, &window()), "dialogs.html#quantise");
+    dialogs.emplace_back(
+        std::make_unique<ChannelConvertDialog>(true, &window()), "dialogs.html#channels");
+    dialogs.emplace_back(
+        std::make_unique<SampleRateDialog>(44100, &window()), "dialogs.html#sample-rate");
+    dialogs.emplace_back(std::make_unique<StripSilenceDialog>(20, 10000, 0, &window()),
+        "dialogs.html#strip-silence");
+    for (auto& [dialog, page] : dialogs) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << page;
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog.get();
+        QTest::keyClick(focus, Qt::Key_F1);
+        ASSERT_NE(help(), nullptr) << page;
+        EXPECT_EQ(shown(), page) << dialog->objectName().toStdString();
+        closeHelp();
+        dialog->close();
     }
 }
 
