@@ -393,7 +393,8 @@ int main(int argc, char** argv)
         widget.grab().save(folder + "/" + name + ".png");
         std::cout << (folder + "/" + name + ".png").toStdString() << "\n";
     };
-    // The Play toolbar with the preview tempo set and the loop playing at it.
+    // The Play toolbar with the preview tempo set and the whole loop playing at it.
+    openFile(stereo);
     window.findChild<QDoubleSpinBox*>("previewTempoSpinBox")->setValue(100.0);
     window.findChild<QAction*>("play-at-tempo")->trigger();
     window.findChild<QAction*>("play-loop")->trigger();
