@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a copy of the source tree (the files git knows, as they are
 # now) under OUT_DIR, so the tree itself stays clean: debian-prepare.sh names the maintainer,
-# then dpkg-buildpackage builds with Debian's flags and runs the tests that need no sound
-# server. The packages land in OUT_DIR.
+# then dpkg-buildpackage builds the source package and the binary one with Debian's flags and
+# runs the tests that need no sound server. The packages land in OUT_DIR.
 # Usage: scripts/build-deb.sh [OUT_DIR]   (DEB_BUILD_OPTIONS=nocheck skips the tests)
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,5 +17,5 @@ mkdir -p "$tree"
     | tar -c --null -T - -f -) | tar -x -C "$tree"
 "$source_dir/scripts/debian-prepare.sh" "$tree"
 options="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=${JOBS:-$(nproc)}"
-(cd "$tree" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc -b)
+(cd "$tree" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc)
 ls "$out"/slicewright_*.deb

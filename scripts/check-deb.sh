@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the Debian package that scripts/build-deb.sh built: lintian with pedantic and
-# informational tags shown fails on any error or warning, and on any tag of hardening; the
-# package holds only /usr, the same files as an install of the build tree plus Debian's
-# changelog, and depends on the libraries the executable links.
+# Checks the Debian packages that scripts/build-deb.sh built, the source and the binary one:
+# lintian with pedantic and informational tags shown fails on any error or warning, and on
+# any tag of hardening; the binary package holds only /usr, the same files as an install of
+# the build tree plus Debian's changelog, and depends on the libraries the executable links.
 # Usage: scripts/check-deb.sh [DEB_DIR] [BUILD_DIR]
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
