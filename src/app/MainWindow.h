@@ -2,7 +2,7 @@
 
 #include "app/Configuration.h"
 #include "document/SampleDocument.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "util/MainThread.h"
 #include "util/UserPrompt.h"
 

@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "audio/VoiceKit.h"
 #include "audio/WaveOutStream.h"
-#include "export/KeyMapping.h"
+#include "document/KeyMapping.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -9,7 +9,7 @@
 #include "app/StripSilenceDialog.h"
 #include "app/WindowActions.h"
 #include "app/WindowTransport.h"
-#include "edit/EditHost.h"
+#include "document/EditHost.h"
 #include "process/ChannelModeSwitch.h"
 #include "process/ProcessCommands.h"
 #include "view/widgets/WaveBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit/EditHost.h"
+#include "document/EditHost.h"
 
 namespace sw {
 

@@ -1,13 +1,14 @@
-#include "CliRunner.h"
 #include "cli/Commands.h"
+#include "export/BankFormats.h"
+#include "export/SampleFormats.h"
+#include "support/CliRunner.h"
+#include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace sw {
 
@@ -15,12 +16,26 @@ namespace {
     // The page as a reader sees its words: roff's escaped hyphens and font changes removed.
     std::string manPageText()
     {
-        std::ifstream in(SLICEWRIGHT_SOURCE_DIR "/data/slicewright.1.in");
-        std::stringstream raw;
-        raw << in.rdbuf();
-        std::string text = std::regex_replace(raw.str(), std::regex(R"(\\f[BIRP])"), "");
+        const std::string raw = test::readText(SLICEWRIGHT_SOURCE_DIR "/data/slicewright.1.in");
+        std::string text = std::regex_replace(raw, std::regex(R"(\\f[BIRP])"), "");
         text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
         return std::regex_replace(text, std::regex(R"(\\~)"), " ");
+    }
+
+    // The manual's page of the files written, as its reader sees the words: without tags.
+    std::string formatsPageText()
+    {
+        const std::string raw = test::readText(SLICEWRIGHT_SOURCE_DIR "/docs/manual/formats.html");
+        const std::string text = std::regex_replace(raw, std::regex("<[^>]*>"), "");
+        return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+    }
+
+    std::vector<FileType> registeredFormats()
+    {
+        std::vector<FileType> types = sampleFormats().types();
+        for (const FileType& type : bankFileTypes().types())
+            types.push_back(type);
+        return types;
     }
 
     std::set<std::string> longOptions(const std::string& text)
@@ -33,35 +48,13 @@ namespace {
         return found;
     }
 
-    // Everything --help tells: the overview and each command's own help.
-    std::string allHelp()
-    {
-        auto r = test::runSlicewright("--help");
-        EXPECT_EQ(r.status, 0);
-        std::string help = r.out;
-        for (const cli::Command& c : cli::commands()) {
-            r = test::runSlicewright(std::string(c.name) + " --help");
-            EXPECT_EQ(r.status, 0) << c.name;
-            help += r.out;
-        }
-        return help;
-    }
-
-    std::string readFile(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // The manual's command-line page as a reader sees its words: tags apart as the cells and
     // lines they make, entities decoded.
     std::string manualCommandLineText()
     {
-        std::string text
-            = std::regex_replace(readFile(SLICEWRIGHT_SOURCE_DIR "/docs/manual/command-line.html"),
-                std::regex("<[^>]*>"), " ");
+        std::string text = std::regex_replace(
+            test::readText(SLICEWRIGHT_SOURCE_DIR "/docs/manual/command-line.html"),
+            std::regex("<[^>]*>"), " ");
         text = std::regex_replace(text, std::regex("&lt;"), "<");
         text = std::regex_replace(text, std::regex("&gt;"), ">");
         return std::regex_replace(text, std::regex("&amp;"), "&");
@@ -76,7 +69,7 @@ namespace {
         for (const auto& entry : fs::directory_iterator(SLICEWRIGHT_SOURCE_DIR "/docs/manual")) {
             if (entry.path().extension() != ".html")
                 continue;
-            const std::string html = readFile(entry.path().string());
+            const std::string html = test::readText(entry.path().string());
             for (auto it = std::sregex_iterator(html.begin(), html.end(), code);
                  it != std::sregex_iterator(); ++it) {
                 const std::string sample = (*it)[2].str();
@@ -85,6 +78,20 @@ namespace {
             }
         }
         return samples;
+    }
+
+    // Everything --help tells: the overview and each command's own help.
+    std::string allHelp()
+    {
+        auto r = test::runSlicewright("--help");
+        EXPECT_EQ(r.status, 0);
+        std::string help = r.out;
+        for (const cli::Command& c : cli::commands()) {
+            r = test::runSlicewright(std::string(c.name) + " --help");
+            EXPECT_EQ(r.status, 0) << c.name;
+            help += r.out;
+        }
+        return help;
     }
 } // namespace
 
@@ -107,6 +114,20 @@ TEST(ManPage, NamesNoOptionTheProgramLacks)
     for (const std::string& option : longOptions(manPageText()))
         EXPECT_TRUE(known.count(option))
             << "the man page names " << option << ", which no --help mentions";
+}
+
+TEST(ManPage, AndManualNameEveryRegisteredFormat)
+{
+    const std::string page = std::regex_replace(manPageText(), std::regex(R"(\s+)"), " ");
+    const std::string manual = formatsPageText();
+    ASSERT_NE(manual.find("SoundFont"), std::string::npos) << "the manual page is missing";
+    for (const FileType& type : registeredFormats()) {
+        for (const std::string word : { type.name, type.extension }) {
+            EXPECT_NE(page.find(word), std::string::npos) << "the man page lacks " << word;
+            EXPECT_NE(manual.find(word), std::string::npos)
+                << "docs/manual/formats.html lacks " << word;
+        }
+    }
 }
 
 // The manual's command-line page, the man page and --help tell of the same commands and
