@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # WERROR=ON turns compiler warnings into errors (CI builds with it).
 WERROR ?= OFF
-EXE := build/release/src/app/slicewright
+EXE := build/release/src/cli/slicewright
 
 deps:
 	@scripts/install-deps.sh

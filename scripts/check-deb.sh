@@ -29,7 +29,7 @@ ok "lintian --pedantic --info: no errors, no warnings"
 outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)"
 [[ -z "$outside" ]] || fail "files outside /usr: $outside"
 depends="$(dpkg-deb -f "$deb" Depends)"
-[[ "$depends" == *libqt6widgets6* && "$depends" == *librtaudio* ]] \
+[[ "$depends" == *libqt6widgets6* && "$depends" == *librtaudio* && "$depends" == *libsndfile1* ]] \
     || fail "dependencies not found by shlibdeps: $depends"
 dpkg -x "$deb" "$scratch/deb"
 (cd "$scratch/deb" && find . -type f ! -path ./usr/share/doc/slicewright/changelog.gz | sort) \

@@ -13,7 +13,7 @@ build="${1:-build/release}"
 out="${2:-docs/manual/images}"
 mkdir -p "$out"
 tool="$build/tests/app/slicewright_screenshots"
-exe="$build/src/app/slicewright"
+exe="$build/src/cli/slicewright"
 work="$(mktemp -d)"
 
 display=":$((100 + RANDOM % 400))"
