@@ -107,6 +107,11 @@ void WaveOutput::Open()
         m_device.volume(m_savedVolume);
         return;
     }
+    // A device that failed to open may have dropped the returns still due from before; none
+    // of them may be waited for, or the next play's would be taken for them.
+    for (Slot& s : m_slots)
+        s.writtenIn.clear();
+    m_skipCount = 0;
     const std::string caption
         = "Error Opening Wave Output Device:#" + std::to_string(static_cast<int>(result));
     const std::string text

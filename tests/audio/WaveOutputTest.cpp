@@ -302,6 +302,25 @@ namespace {
         EXPECT_EQ(device.deviceVolume, 0x12345678u);
     }
 
+    TEST_F(EngineTest, ReturnsDroppedByAFailedOpenAreNotWaitedFor)
+    {
+        load(20000);
+        engine.Play(0, 10 * kBuffer, true);
+        engine.Close(); // the device returns the queued buffers later...
+        device.detach(); // ...but a failed open drops them, as the sound output's does
+        device.openResult = WaveOutDevice::NoDriver;
+        engine.Open();
+        device.deliver();
+        device.openResult = WaveOutDevice::Ok;
+        engine.Open();
+        ASSERT_TRUE(engine.isOpen());
+        engine.Play(1000, 3 * kBuffer, false);
+        device.finishAll();
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(engine.isPlaying());
+        EXPECT_EQ(engine.skipCount(), 0);
+    }
+
     TEST_F(EngineTest, OpenFailureShowsTheMessageOncePerAttempt)
     {
         struct Case {
