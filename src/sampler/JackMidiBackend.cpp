@@ -14,7 +14,8 @@
 namespace sw {
 
 namespace {
-    constexpr const char* kClientName = "Slicewright";
+    // Apart from the sound output's client, which carries the program's own name.
+    constexpr const char* kClientName = "Slicewright MIDI";
     constexpr std::size_t kOutboxBytes = 1 << 16;
     constexpr auto kSettleTimeout = std::chrono::seconds(1);
 
@@ -179,6 +180,17 @@ namespace {
     };
 } // namespace
 
+JackMidiBackend::JackMidiBackend()
+    : m_lister(openClient())
+{
+}
+
+JackMidiBackend::~JackMidiBackend()
+{
+    if (m_lister)
+        jack_client_close(m_lister);
+}
+
 bool JackMidiBackend::serverRunning()
 {
     jack_client_t* client = openClient();
@@ -191,17 +203,14 @@ bool JackMidiBackend::serverRunning()
 std::vector<std::string> JackMidiBackend::portNames(unsigned long flags)
 {
     std::vector<std::string> names;
-    // A client only for the while of the listing: kept open, it would hold the program's name
-    // and push the sound output to another.
-    jack_client_t* lister = openClient();
-    if (!lister)
+    if (!m_lister)
         return names;
-    if (const char** ports = jack_get_ports(lister, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
-        for (int i = 0; ports[i]; ++i)
-            names.emplace_back(ports[i]);
-        jack_free(ports);
-    }
-    jack_client_close(lister);
+    const char** ports = jack_get_ports(m_lister, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+    if (!ports)
+        return names;
+    for (int i = 0; ports[i]; ++i)
+        names.emplace_back(ports[i]);
+    jack_free(ports);
     return names;
 }
 

@@ -2,13 +2,23 @@
 
 #include "sampler/MidiBackend.h"
 
+typedef struct _jack_client jack_client_t;
+
 namespace sw {
 
-// MIDI devices through JACK MIDI. Every open port has a JACK client of its own, and closing
-// it deactivates that client before the port goes, so that no process callback is still
-// reading or writing it. Messages arrive on JACK's process thread.
+// MIDI devices through JACK MIDI. Its clients are called "Slicewright MIDI" (JACK numbers the
+// further ones), leaving the program's own name to the sound output. Every open port has a
+// JACK client of its own, and closing it deactivates that client before the port goes, so
+// that no process callback is still reading or writing it. Messages arrive on JACK's process
+// thread.
 class JackMidiBackend final : public MidiBackend {
 public:
+    JackMidiBackend();
+    ~JackMidiBackend() override;
+
+    JackMidiBackend(const JackMidiBackend&) = delete;
+    JackMidiBackend& operator=(const JackMidiBackend&) = delete;
+
     // Whether a JACK server answers.
     static bool serverRunning();
 
@@ -20,7 +30,10 @@ public:
     std::unique_ptr<MidiOutputPort> openOutput(const std::string& name) override;
 
 private:
-    static std::vector<std::string> portNames(unsigned long flags);
+    std::vector<std::string> portNames(unsigned long flags);
+
+    // Lists the ports; has none of its own.
+    jack_client_t* m_lister = nullptr;
 };
 
 } // namespace sw
