@@ -1,9 +1,8 @@
 #include "app/LocatorControls.h"
 
-#include "app/MainWindow.h"
-#include "app/TempoControls.h"
 #include "app/WaveArea.h"
-#include "app/WindowTransport.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
 #include "view/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 
@@ -19,9 +18,9 @@ namespace {
     constexpr int kButtonHeight = 16;
 } // namespace
 
-LocatorControls::LocatorControls(MainWindow& window, WaveArea& area, QWidget* frame)
-    : QObject(&window)
-    , m_window(window)
+LocatorControls::LocatorControls(const EditorServices& services, WaveArea& area, QWidget* frame)
+    : QObject(&area)
+    , m_services(services)
     , m_area(area)
     , m_frame(frame)
 {
@@ -47,7 +46,7 @@ LocatorControls::LocatorControls(MainWindow& window, WaveArea& area, QWidget* fr
 LocatorSnap::Geometry LocatorControls::geometry() const
 {
     const WaveBox* box = m_area.waveBox();
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     return LocatorSnap::Geometry { box->x(), std::max(1, box->width()), doc.view.start,
         doc.view.length };
 }
@@ -60,7 +59,7 @@ void LocatorControls::place(int buttonTop)
 
 void LocatorControls::place()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     const LocatorSnap::Geometry g = geometry();
     if (!doc.documentPresent || doc.view.length == 0) {
         m_left->move(g.boxLeft, m_buttonTop);
@@ -82,7 +81,7 @@ void LocatorControls::place()
 
 void LocatorControls::snapBoth()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     const LocatorSnap::Geometry g = geometry();
     const std::int64_t leftAt
         = m_left->isVisible() ? LocatorSnap::positionAt(g, m_left->x()) : doc.leftLocator;
@@ -90,7 +89,7 @@ void LocatorControls::snapBoth()
         ? LocatorSnap::positionAt(g, m_right->x() + m_right->width())
         : doc.rightLocator;
     LocatorSnap::snapBoth(doc, leftAt, rightAt);
-    m_window.tempo().showTempo();
+    emit bothSnapped();
     place();
 }
 
@@ -110,7 +109,7 @@ bool LocatorControls::buttonEvent(QPushButton* button, QEvent* event)
         && type != QEvent::MouseButtonRelease)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (!m_window.document().documentPresent || !m_window.idle())
+    if (!m_services.model.document().documentPresent || !m_services.busy.idle())
         return true;
     if (type == QEvent::MouseButtonPress) {
         if (mouse->button() == Qt::LeftButton) {
@@ -144,8 +143,8 @@ void LocatorControls::moveEdge(QPushButton* button, int x)
 void LocatorControls::frameClick(QEvent* event)
 {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (!(mouse->modifiers() & Qt::ControlModifier) || !m_window.document().documentPresent
-        || !m_window.idle())
+    if (!(mouse->modifiers() & Qt::ControlModifier) || !m_services.model.document().documentPresent
+        || !m_services.busy.idle())
         return;
     const QWidget* bars = m_area.barsBox();
     if (mouse->position().y() < bars->y() + bars->height())
@@ -164,7 +163,7 @@ void LocatorControls::frameClick(QEvent* event)
 
 void LocatorControls::snap(QPushButton* button)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     const LocatorSnap::Geometry g = geometry();
     if (button == m_left) {
         doc.leftLocator = LocatorSnap::snapLeft(
@@ -179,12 +178,11 @@ void LocatorControls::snap(QPushButton* button)
 
 void LocatorControls::snapped()
 {
-    m_window.tempo().updateTempo();
-    m_window.transport().restartLoop();
+    emit locatorMoved();
     place();
     m_area.drawBars();
-    m_window.activateWindow();
-    m_window.setFocus();
+    m_frame->window()->activateWindow();
+    m_frame->window()->setFocus();
 }
 
 } // namespace sw

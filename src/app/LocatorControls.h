@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorServices.h"
 #include "view/LocatorSnap.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@ class QWidget;
 
 namespace sw {
 
-class MainWindow;
 class WaveArea;
 
 // The "L" and "R" buttons under the bars: placed at their locators while these lie in the
@@ -19,7 +19,7 @@ class WaveArea;
 class LocatorControls final : public QObject {
     Q_OBJECT
 public:
-    LocatorControls(MainWindow& window, WaveArea& area, QWidget* frame);
+    LocatorControls(const EditorServices& services, WaveArea& area, QWidget* frame);
 
     QPushButton* leftButton() const { return m_left; }
     QPushButton* rightButton() const { return m_right; }
@@ -31,6 +31,13 @@ public:
     // Both locators snapped again with their buttons where they are (after the points or the
     // channel choice changed). A hidden button stands for its locator as it is.
     void snapBoth();
+
+signals:
+    // Both locators were snapped again: the tempo shown follows them.
+    void bothSnapped();
+    // The user moved a locator: the tempo is worked out again, a playing loop starts again on
+    // the new region.
+    void locatorMoved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,7 +51,7 @@ private:
     void snap(QPushButton* button);
     void snapped();
 
-    MainWindow& m_window;
+    EditorServices m_services;
     WaveArea& m_area;
     QWidget* m_frame;
     QPushButton* m_left = nullptr;

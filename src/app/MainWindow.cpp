@@ -8,6 +8,7 @@
 #include "app/HelpCommands.h"
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
+#include "app/LocatorControls.h"
 #include "app/MidiKeyboardInput.h"
 #include "app/PreferencesCommand.h"
 #include "app/ProcessMenu.h"
@@ -30,6 +31,11 @@
 #include "app/WindowTransport.h"
 #include "app/ZoomCommands.h"
 #include "audio/NullWaveOut.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
+#include "editor/EditorServices.h"
+#include "editor/StatusPanels.h"
 #include "util/InterruptCleanup.h"
 #include "view/widgets/WaveBox.h"
 
@@ -100,19 +106,49 @@ void MainWindow::createContents()
     setWindowTitle("Slicewright");
     setWindowIcon(Artwork::icon(Artwork::Icon::AppIcon));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
-    m_actions = std::make_unique<WindowActions>(*this);
+    m_model = new DocumentModel(m_doc, this);
+    m_busy = new BusyGate(*m_model, this);
+    m_busy->addJob([this] { return loadInProgress(); });
+    m_busy->addJob([this] { return finderRunning(); });
+    m_table = new ActionTable(*m_busy, this);
+    connect(m_model, &DocumentModel::busyChanged, this, &MainWindow::showBusy);
+    connect(m_model, &DocumentModel::stateChanged, this, &MainWindow::updateCommands);
+    m_actions = std::make_unique<WindowActions>(*this, *m_table);
     m_menus = std::make_unique<WindowMenus>(*this, *m_actions);
     m_toolbars = std::make_unique<WindowToolbars>(*this, *m_actions);
     createStatusBar();
-    m_waveArea = new WaveArea(*this);
-    m_zoom = new ZoomCommands(*this, *m_waveArea);
-    new RegionBarControl(*this, *m_waveArea, *m_zoom);
+    m_editor = std::make_unique<EditorServices>(
+        EditorServices { *m_model, m_undo, m_services.prompt, *m_status, *m_busy, *m_table });
+    m_waveArea = new WaveArea(*m_editor, *this);
+    connect(m_waveArea, &WaveArea::laidOut, this, &MainWindow::rememberGeometry);
+    connect(m_waveArea, &WaveArea::switchesChanged, this, [this](const WaveArea::Switches& s) {
+        m_config.showIcon = s.showIcons;
+        m_config.showLock = s.showLocks;
+        m_config.showEnable = s.showDisabled;
+        m_config.showSegmentBar = s.segmentBar;
+        m_config.showRegionBar = s.regionBar;
+        m_config.showTimeRuler = s.timeRuler;
+    });
+    connect(m_actions->get("view-work-from-top"), &QAction::toggled, this,
+        [this](bool on) { m_config.panelAtTop = on; });
+    WaveOutDevice* output = m_services.waveOut;
+    if (!output) {
+        m_silentOutput = std::make_unique<NullWaveOut>(m_services.mainThread);
+        output = m_silentOutput.get();
+    }
+    m_transport = new WindowTransport(
+        m_doc, *waveBox(), *output, m_services.prompt, m_actions->playActions(), this);
+    m_waveArea->time().followTransport(*m_transport);
+    m_zoom = new ZoomCommands(*m_editor, *this, *m_waveArea, *m_transport);
+    new RegionBarControl(*m_editor, *m_waveArea, *m_zoom);
     m_tempo = new TempoControls(*this, *m_toolbars);
     m_slicing = new SliceControls(*this, *m_toolbars);
     m_channels = new ChannelControls(*this, *m_toolbars);
     m_fileCommands = new FileCommands(*this);
     m_recentFiles = new RecentFilesMenu(*this);
     m_preferences = new PreferencesCommand(*this);
+    connect(m_preferences, &PreferencesCommand::viewSwitchesChanged, this,
+        &MainWindow::applyViewSwitches);
     m_shell = new ShellCommands(*this);
     m_help = new HelpCommands(*this, m_services.manualFolder);
     setHelpTopic(this, HelpTopic::MainWindow);
@@ -129,21 +165,21 @@ void MainWindow::createContents()
     connect(m_actions->get("file-exit"), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get("help-about"), &QAction::triggered, this, &MainWindow::onAbout);
 
-    WaveOutDevice* output = m_services.waveOut;
-    if (!output) {
-        m_silentOutput = std::make_unique<NullWaveOut>(m_services.mainThread);
-        output = m_silentOutput.get();
-    }
-    m_transport = new WindowTransport(
-        m_doc, *waveBox(), *output, m_services.prompt, m_actions->playActions(), this);
-    m_waveArea->time().followTransport(*m_transport);
     m_editHost = std::make_unique<WindowEditHost>(*this);
     m_editCommands = new EditCommands(*this, *m_editHost, m_services.prompt);
     m_processMenu = new ProcessMenu(
         *this, *m_editHost, *m_editCommands, m_services.prompt, m_services.mainThread);
     m_saveCommands
         = new SaveCommands(*this, m_services.prompt, m_services.mainThread, m_services.files);
-    m_tools = new WaveTools(*this, *m_waveArea);
+    m_tools = new WaveTools(*m_editor, *this, *m_waveArea, *m_transport);
+    connect(m_tools, &WaveTools::saveSegmentAt, m_saveCommands, &SaveCommands::onSaveSegmentAt);
+    connect(
+        &m_waveArea->locators(), &LocatorControls::bothSnapped, m_tempo, &TempoControls::showTempo);
+    connect(&m_waveArea->locators(), &LocatorControls::locatorMoved, this, [this] {
+        m_tempo->updateTempo();
+        m_transport->restartLoop();
+    });
+    connect(m_waveArea, &WaveArea::pointSearchWanted, m_slicing, &SliceControls::startPointSearch);
     m_tempoPreview = new TempoPreview(*this, *m_tempo, *m_transport);
     m_midiKeyboard = new MidiKeyboardInput(*this, *output, m_saveCommands->keymap().mapping());
 
@@ -182,16 +218,12 @@ void MainWindow::createContents()
 
 void MainWindow::onCommand(const char* actionId, std::function<void()> command)
 {
-    connect(
-        m_actions->get(actionId), &QAction::triggered, this, [this, command = std::move(command)] {
-            if (idle())
-                command();
-        });
+    m_table->registerCommands({ { actionId, std::move(command) } });
 }
 
 bool MainWindow::idle() const
 {
-    return !m_doc.busy && !loadInProgress() && !finderRunning();
+    return m_busy->idle();
 }
 
 QMenu* MainWindow::createPopupMenu()
@@ -202,8 +234,9 @@ QMenu* MainWindow::createPopupMenu()
 void MainWindow::createStatusBar()
 {
     // The last two tell the time under the mouse and of the playing cursor.
-    const int widths[6] = { 365, 150, 90, 56, 80, 110 };
-    for (int i = 0; i < 6; ++i) {
+    const int widths[StatusPanels::kCount] = { 365, 150, 90, 56, 80, 110 };
+    StatusPanels::Labels panels {};
+    for (int i = 0; i < StatusPanels::kCount; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QString("statusPanel%1").arg(i));
         label->setMinimumWidth(i == 0 ? 120 : widths[i]);
@@ -212,21 +245,29 @@ void MainWindow::createStatusBar()
             statusBar()->addWidget(label, 1);
         else
             statusBar()->addPermanentWidget(label);
-        m_panels[i] = label;
+        panels[i] = label;
     }
     statusBar()->setObjectName("statusBar");
-    m_panels[3]->setText("x1.0");
+    m_status = std::make_unique<StatusPanels>(panels);
+    m_status->set(3, "x1.0");
 }
 
 // ---------------------------------------------------------------- configuration and life
 
 void MainWindow::applyConfiguration()
 {
-    m_waveArea->applyConfiguration(m_config);
+    applyViewSwitches();
     m_actions->get("view-work-from-top")->setChecked(m_config.panelAtTop);
     m_recentFiles->refresh();
     if (m_config.max)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::applyViewSwitches()
+{
+    m_waveArea->applySwitches(WaveArea::Switches { m_config.colours, m_config.showIcon,
+        m_config.showLock, m_config.showEnable, m_config.showSegmentBar, m_config.showRegionBar,
+        m_config.showTimeRuler });
 }
 
 void MainWindow::onFirstShow()
@@ -411,12 +452,12 @@ bool MainWindow::finderRunning() const
 
 void MainWindow::setStatus(int panel, const QString& text)
 {
-    m_panels[panel]->setText(text);
+    m_status->set(panel, text);
 }
 
 QString MainWindow::statusText(int panel) const
 {
-    return m_panels[panel]->text();
+    return m_status->text(panel);
 }
 
 void MainWindow::updateTitle()
@@ -457,7 +498,7 @@ void MainWindow::setDocumentCommandsEnabled(bool enabled)
     m_tempo->setEnabled(enabled);
     m_tempoPreview->setEnabled(enabled);
     m_channels->setEnabled(enabled);
-    m_zoom->updateActions();
+    m_table->update();
     if (m_editCommands) {
         m_editCommands->updateActions();
         m_processMenu->updateActions();
@@ -465,23 +506,30 @@ void MainWindow::setDocumentCommandsEnabled(bool enabled)
     }
 }
 
+void MainWindow::updateCommands()
+{
+    setDocumentCommandsEnabled(m_doc.documentPresent);
+}
+
 void MainWindow::enterBusy()
 {
-    m_doc.busy = true;
-    menuBar()->setEnabled(false);
-    m_toolbars->setEnabled(false);
-    m_waveArea->setEnabled(false);
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_busy->enter();
 }
 
 void MainWindow::leaveBusy()
 {
-    m_doc.busy = false;
-    menuBar()->setEnabled(true);
-    m_toolbars->setEnabled(true);
-    m_waveArea->setEnabled(true);
-    while (QApplication::overrideCursor())
+    m_busy->leave();
+}
+
+void MainWindow::showBusy()
+{
+    const bool busy = m_doc.busy;
+    menuBar()->setEnabled(!busy);
+    m_toolbars->setEnabled(!busy);
+    m_waveArea->setEnabled(!busy);
+    if (busy && !QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    while (!busy && QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
 

@@ -12,9 +12,13 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-
 namespace sw {
+
+class ActionTable;
+class BusyGate;
+class DocumentModel;
+class StatusPanels;
+struct EditorServices;
 
 class ChannelControls;
 class EditCommands;
@@ -163,15 +167,25 @@ private:
     void createContents();
     void createStatusBar();
     void applyConfiguration();
+    void applyViewSwitches();
     void onFirstShow();
     bool confirmClose();
     void onClosed();
     void onAbout();
+    // The window takes no input while the document is busy.
+    void showBusy();
+    // The state of the commands after every change of the document.
+    void updateCommands();
 
     Services m_services;
     SampleDocument m_doc;
     Configuration m_config;
     UndoRecord m_undo;
+    DocumentModel* m_model = nullptr;
+    BusyGate* m_busy = nullptr;
+    ActionTable* m_table = nullptr;
+    std::unique_ptr<StatusPanels> m_status;
+    std::unique_ptr<EditorServices> m_editor;
     std::unique_ptr<WindowActions> m_actions;
     std::unique_ptr<WindowMenus> m_menus;
     std::unique_ptr<WindowToolbars> m_toolbars;
@@ -196,7 +210,6 @@ private:
     WindowTransport* m_transport = nullptr;
     WaveTools* m_tools = nullptr;
     SamplerCommands* m_sampler = nullptr;
-    std::array<QLabel*, 6> m_panels {};
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;

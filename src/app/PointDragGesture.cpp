@@ -1,9 +1,8 @@
 #include "app/PointDragGesture.h"
 
-#include "app/EditCommands.h"
-#include "app/MainWindow.h"
 #include "app/WaveArea.h"
 #include "edit/PointEdits.h"
+#include "edit/UndoRecord.h"
 
 #include <QApplication>
 
@@ -15,26 +14,29 @@ namespace {
     constexpr int kIconSpan = PointHitTest::kIconSize + 2;
 } // namespace
 
-PointDragGesture::PointDragGesture(MainWindow& window, PointHitTest::Hit point, QPoint pressedAt)
-    : m_window(window)
+PointDragGesture::PointDragGesture(SampleDocument& doc, UndoRecord& undo, WaveArea& area,
+    PointHitTest::Hit point, QPoint pressedAt)
+    : m_doc(doc)
+    , m_undo(undo)
+    , m_area(area)
     , m_slot(point.index)
     , m_from(point.position)
-    , m_mark(window.document().points[point.index].channel)
+    , m_mark(doc.points[point.index].channel)
     , m_pressedAt(pressedAt)
 {
 }
 
 void PointDragGesture::moveTo(std::uint32_t position)
 {
-    PointTable& table = m_window.document().points;
+    PointTable& table = m_doc.points;
     if (table[m_slot].position == position)
         return;
-    const PointHitTest::Box box = m_window.waveArea().hitBox();
+    const PointHitTest::Box box = m_area.hitBox();
     const int from = PointHitTest::columnOf(box, table[m_slot].position);
     const int to = PointHitTest::columnOf(box, position);
     m_slot = PointEdits::move(table, m_slot, position);
     // the line and the icon of the point, where it was and where it is
-    m_window.waveArea().redrawColumns(std::min(from, to) - 1, std::max(from, to) + kIconSpan);
+    m_area.redrawColumns(std::min(from, to) - 1, std::max(from, to) + kIconSpan);
 }
 
 void PointDragGesture::move(QPoint at)
@@ -42,8 +44,8 @@ void PointDragGesture::move(QPoint at)
     if (!m_started && (at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
         return;
     m_started = true;
-    const SampleDocument& doc = m_window.document();
-    const PointHitTest::Box box = m_window.waveArea().hitBox();
+    const SampleDocument& doc = m_doc;
+    const PointHitTest::Box box = m_area.hitBox();
     const double p = PointHitTest::positionAt(box, PointHitTest::clampX(box, at.x()));
     moveTo(PointEdits::placeFor(doc, p, m_mark));
 }
@@ -53,12 +55,10 @@ void PointDragGesture::release(QPoint at, Qt::MouseButton)
     move(at);
     if (!m_started)
         return;
-    SampleDocument& doc = m_window.document();
-    if (doc.points[m_slot].position == m_from)
+    if (m_doc.points[m_slot].position == m_from)
         return; // back where it was: nothing to undo
-    doc.beginEdit();
-    m_window.undoRecord().recordPointMoved(m_slot, m_from);
-    m_window.editCommands().updateActions();
+    m_doc.beginEdit();
+    m_undo.recordPointMoved(m_slot, m_from);
 }
 
 void PointDragGesture::cancel()

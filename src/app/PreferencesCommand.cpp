@@ -59,7 +59,7 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     m_window.toolbars().setPlayButtonLegends(chosen.buttonText);
     c.setOneBar = chosen.oneBar;
     c.showOpenDialog = chosen.openDialog;
-    m_window.waveArea().applyConfiguration(c);
+    emit viewSwitchesChanged();
     m_window.setRebuild();
 
     WindowTransport& transport = m_window.transport();

@@ -20,6 +20,10 @@ public:
     PreferenceValues current() const;
     void apply(const PreferenceValues& chosen);
 
+signals:
+    // The colours or another view switch changed: the waveform takes them.
+    void viewSwitchesChanged();
+
 private:
     MainWindow& m_window;
 };

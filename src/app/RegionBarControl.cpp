@@ -1,8 +1,9 @@
 #include "app/RegionBarControl.h"
 
-#include "app/MainWindow.h"
 #include "app/WaveArea.h"
 #include "app/ZoomCommands.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QMouseEvent>
@@ -17,9 +18,10 @@ namespace {
         = "Shows selected segment - left mouse to zoom to segment, right mouse to zoom 1:1";
 } // namespace
 
-RegionBarControl::RegionBarControl(MainWindow& window, WaveArea& area, ZoomCommands& zoom)
-    : QObject(&window)
-    , m_window(window)
+RegionBarControl::RegionBarControl(
+    const EditorServices& services, WaveArea& area, ZoomCommands& zoom)
+    : QObject(&area)
+    , m_services(services)
     , m_area(area)
     , m_zoom(zoom)
 {
@@ -36,7 +38,7 @@ RegionBarControl::RegionBarControl(MainWindow& window, WaveArea& area, ZoomComma
 
 bool RegionBarControl::ready() const
 {
-    return m_window.document().documentPresent && m_window.idle();
+    return m_services.model.document().documentPresent && m_services.busy.idle();
 }
 
 bool RegionBarControl::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolCursors.h"
+#include "editor/EditorServices.h"
 #include "view/RegionBarDrag.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@ class QMouseEvent;
 
 namespace sw {
 
-class MainWindow;
 class WaveArea;
 class ZoomCommands;
 
@@ -19,7 +19,7 @@ class ZoomCommands;
 class RegionBarControl final : public QObject {
     Q_OBJECT
 public:
-    RegionBarControl(MainWindow& window, WaveArea& area, ZoomCommands& zoom);
+    RegionBarControl(const EditorServices& services, WaveArea& area, ZoomCommands& zoom);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,7 +31,7 @@ private:
     bool onSegmentBar(int y) const;
     bool ready() const;
 
-    MainWindow& m_window;
+    EditorServices m_services;
     WaveArea& m_area;
     ZoomCommands& m_zoom;
     RegionBarDrag m_drag;

@@ -104,7 +104,7 @@ void SaveCommands::updateEnabled()
     const SampleDocument& doc = m_window.document();
     const bool present = doc.documentPresent;
     const auto enable
-        = [this](const char* name, bool on) { m_window.findChild<QAction*>(name)->setEnabled(on); };
+        = [this](const char* name, bool on) { m_window.actions().get(name)->setEnabled(on); };
     enable("file-save", present && !doc.fileName.empty() && !doc.readOnly);
     enable(
         "file-save-selected-segment", present && !doc.fileName.empty() && doc.selection.selected());
@@ -304,7 +304,7 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
         doc.modified = false;
         m_window.updateTitle();
         updateEnabled();
-        m_window.findChild<QAction*>("file-revert")->setEnabled(true);
+        m_window.actions().get("file-revert")->setEnabled(true);
     }
     end();
     if (finishSave(command, m_writer, m_prompt))
@@ -337,7 +337,7 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
 
 bool SaveCommands::saveForPrompt()
 {
-    if (!m_window.findChild<QAction*>("file-save")->isEnabled() || !idle())
+    if (!m_window.actions().get("file-save")->isEnabled() || !idle())
         return false;
     onSave();
     while (m_running)

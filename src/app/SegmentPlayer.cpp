@@ -1,10 +1,9 @@
 #include "app/SegmentPlayer.h"
 
-#include "app/MainWindow.h"
-#include "app/SaveCommands.h"
 #include "app/WaveArea.h"
-#include "app/WindowActions.h"
 #include "app/WindowTransport.h"
+#include "editor/ActionTable.h"
+#include "editor/DocumentModel.h"
 #include "view/SegmentAudition.h"
 #include "view/SegmentSteps.h"
 
@@ -12,31 +11,34 @@
 
 namespace sw {
 
-SegmentPlayer::SegmentPlayer(MainWindow& window)
-    : m_window(window)
+SegmentPlayer::SegmentPlayer(
+    const EditorServices& services, WaveArea& area, WindowTransport& transport)
+    : m_services(services)
+    , m_area(area)
+    , m_transport(transport)
 {
 }
 
 void SegmentPlayer::select(const SelectedSegment& selection)
 {
-    m_window.document().selection = selection;
-    m_window.transport().segmentSelected();
-    m_window.saveCommands().updateEnabled();
-    m_window.waveArea().drawBars();
+    SampleDocument& doc = m_services.model.document();
+    doc.selection = selection;
+    m_transport.segmentSelected();
+    doc.notify(DocumentChange::Selection);
 }
 
 void SegmentPlayer::selectAndPlay(const Segment& segment, bool upperHalf)
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     select(SelectedSegment {
         segment.start, segment.end, std::int32_t(segment.index), doc.splitMode() && upperHalf });
-    m_window.actions().get("play-selected")->trigger();
+    m_services.actions.get("play-selected")->trigger();
 }
 
 void SegmentPlayer::selectFrom(QPoint mouse)
 {
-    const SampleDocument& doc = m_window.document();
-    const PointHitTest::Box box = m_window.waveArea().hitBox();
+    const SampleDocument& doc = m_services.model.document();
+    const PointHitTest::Box box = m_area.hitBox();
     const double p = PointHitTest::positionAt(box, PointHitTest::clampX(box, mouse.x()));
     const BoundaryList& list = doc.boundaries;
     std::uint32_t k = 0;
@@ -50,26 +52,26 @@ void SegmentPlayer::selectFrom(QPoint mouse)
 
 void SegmentPlayer::replay()
 {
-    QAction* selected = m_window.actions().get("play-selected");
+    QAction* selected = m_services.actions.get("play-selected");
     if (selected->isEnabled())
         selected->trigger();
 }
 
 void SegmentPlayer::step(bool forward)
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     const auto next = forward ? nextSegment(doc) : previousSegment(doc);
     if (!next)
         return;
     select(*next);
-    m_window.actions().get("play-selected")->trigger();
+    m_services.actions.get("play-selected")->trigger();
 }
 
 void SegmentPlayer::audition(QPoint mouse, bool fromMouse)
 {
     const AuditionRange range = auditionRange(
-        m_window.document(), m_window.waveArea().hitBox(), mouse.x(), mouse.y(), fromMouse);
-    m_window.transport().audition(range.start, range.length, range.channelMode);
+        m_services.model.document(), m_area.hitBox(), mouse.x(), mouse.y(), fromMouse);
+    m_transport.audition(range.start, range.length, range.channelMode);
 }
 
 } // namespace sw

@@ -2,18 +2,20 @@
 
 #include "document/SampleDocument.h"
 #include "edit/Segment.h"
+#include "editor/EditorServices.h"
 
 #include <QPoint>
 
 namespace sw {
 
-class MainWindow;
+class WaveArea;
+class WindowTransport;
 
 // The selected segment and what is heard of it: a click selects and plays the segment, the
 // keys replay it, step through the loop region and audition the segment under the mouse.
 class SegmentPlayer {
 public:
-    explicit SegmentPlayer(MainWindow& window);
+    SegmentPlayer(const EditorServices& services, WaveArea& area, WindowTransport& transport);
 
     // A click chose a segment: it becomes the selection (shown on the segment bar, saved by
     // Save Selected Segment, played by Selected) and is played.
@@ -32,7 +34,9 @@ public:
 private:
     void select(const SelectedSegment& selection);
 
-    MainWindow& m_window;
+    EditorServices m_services;
+    WaveArea& m_area;
+    WindowTransport& m_transport;
 };
 
 } // namespace sw

@@ -1,10 +1,10 @@
 #include "app/TimeDisplay.h"
 
-#include "app/Configuration.h"
-#include "app/MainWindow.h"
 #include "app/WaveArea.h"
-#include "app/WindowActions.h"
 #include "app/WindowTransport.h"
+#include "editor/ActionTable.h"
+#include "editor/DocumentModel.h"
+#include "editor/StatusPanels.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
@@ -26,32 +26,38 @@ namespace {
     }
 } // namespace
 
-TimeDisplay::TimeDisplay(MainWindow& window, WaveArea& area, QWidget* frame)
-    : QObject(&window)
-    , m_window(window)
+TimeDisplay::TimeDisplay(const EditorServices& services, WaveArea& area, QWidget* frame)
+    : QObject(&area)
+    , m_services(services)
     , m_area(area)
 {
     m_ruler = new TimeRuler(frame);
     m_ruler->setObjectName("timeRuler");
     m_ruler->setStatusTip("Time from the start, or bars and beats from the left locator");
-    QAction* toggle = window.actions().get("view-time-ruler");
-    window.onCommand("view-time-ruler", [this, toggle] {
-        m_window.configuration().showTimeRuler = toggle->isChecked();
-        setShown(toggle->isChecked());
-    });
+    QAction* toggle = services.actions.get("view-time-ruler");
+    services.actions.registerCommands({ { "view-time-ruler", [this, toggle] {
+                                             emit shownChanged(toggle->isChecked());
+                                             setShown(toggle->isChecked());
+                                         } } });
     area.waveBox()->setMouseTracking(true);
     area.waveBox()->installEventFilter(this);
 }
 
-void TimeDisplay::applyConfiguration(const Configuration& config)
-{
-    m_window.actions().get("view-time-ruler")->setChecked(config.showTimeRuler);
-    m_ruler->setVisible(config.showTimeRuler);
-}
-
 void TimeDisplay::followTransport(WindowTransport& transport)
 {
+    m_transport = &transport;
     connect(&transport, &WindowTransport::cursorMoved, this, &TimeDisplay::showCursorPosition);
+}
+
+void TimeDisplay::applySwitch(bool shown)
+{
+    m_services.actions.get("view-time-ruler")->setChecked(shown);
+    m_ruler->setVisible(shown);
+}
+
+bool TimeDisplay::shown() const
+{
+    return m_services.actions.get("view-time-ruler")->isChecked();
 }
 
 int TimeDisplay::rulerHeight() const
@@ -67,7 +73,7 @@ void TimeDisplay::setShown(bool shown)
 
 void TimeDisplay::refresh()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     const WaveRenderer::Options& options = m_area.options();
     std::vector<RulerTick> ticks;
     if (doc.documentPresent) {
@@ -82,30 +88,30 @@ bool TimeDisplay::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_area.waveBox() && event->type() == QEvent::MouseMove)
         showMousePosition(int(static_cast<QMouseEvent*>(event)->position().x()));
     if (watched == m_area.waveBox() && event->type() == QEvent::Leave)
-        m_window.setStatus(kMousePanel, "");
+        m_services.status.set(kMousePanel, "");
     return QObject::eventFilter(watched, event);
 }
 
 void TimeDisplay::showMousePosition(int x)
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     if (!doc.documentPresent || doc.format.sampleRate == 0) {
-        m_window.setStatus(kMousePanel, "");
+        m_services.status.set(kMousePanel, "");
         return;
     }
     const ViewGeometry view = ViewGeometry::of(doc, m_area.waveBox()->width());
-    m_window.setStatus(kMousePanel, secondsAt(doc, view.exactPositionAt(x)));
+    m_services.status.set(kMousePanel, secondsAt(doc, view.exactPositionAt(x)));
 }
 
 void TimeDisplay::showCursorPosition()
 {
-    const Transport& transport = m_window.transport().transport();
-    const SampleDocument& doc = m_window.document();
+    const Transport& transport = m_transport->transport();
+    const SampleDocument& doc = m_services.model.document();
     if (!transport.timerRunning() || !doc.documentPresent || doc.format.sampleRate == 0) {
-        m_window.setStatus(kCursorPanel, "");
+        m_services.status.set(kCursorPanel, "");
         return;
     }
-    m_window.setStatus(kCursorPanel, "Cursor " + secondsAt(doc, transport.cursorPosition()));
+    m_services.status.set(kCursorPanel, "Cursor " + secondsAt(doc, transport.cursorPosition()));
 }
 
 } // namespace sw

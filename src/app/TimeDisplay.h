@@ -1,13 +1,13 @@
 #pragma once
 
+#include "editor/EditorServices.h"
+
 #include <QObject>
 
 class QWidget;
 
 namespace sw {
 
-class Configuration;
-class MainWindow;
 class TimeRuler;
 class WaveArea;
 class WindowTransport;
@@ -22,11 +22,14 @@ public:
     static constexpr int kMousePanel = 4;
     static constexpr int kCursorPanel = 5;
 
-    TimeDisplay(MainWindow& window, WaveArea& area, QWidget* frame);
+    TimeDisplay(const EditorServices& services, WaveArea& area, QWidget* frame);
 
-    // The stored switch; the cursor readout follows the transport's ticks.
-    void applyConfiguration(const Configuration& config);
+    // The cursor readout follows the transport's ticks.
     void followTransport(WindowTransport& transport);
+
+    // The stored switch.
+    void applySwitch(bool shown);
+    bool shown() const;
 
     TimeRuler* ruler() const { return m_ruler; }
     // The ruler's height in the layout: 0 while it is switched off.
@@ -35,6 +38,10 @@ public:
     // The marks again for the document's view and tempo.
     void refresh();
 
+signals:
+    // The View menu switched the ruler.
+    void shownChanged(bool shown);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,8 +49,9 @@ private:
     void showMousePosition(int x);
     void showCursorPosition();
 
-    MainWindow& m_window;
+    EditorServices m_services;
     WaveArea& m_area;
+    WindowTransport* m_transport = nullptr;
     TimeRuler* m_ruler = nullptr;
 };
 

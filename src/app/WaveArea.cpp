@@ -1,13 +1,12 @@
 #include "app/WaveArea.h"
 
-#include "app/Configuration.h"
 #include "app/LocatorControls.h"
-#include "app/MainWindow.h"
-#include "app/SliceControls.h"
-#include "app/TempoControls.h"
 #include "app/TimeDisplay.h"
-#include "app/WindowActions.h"
-#include "app/ZoomCommands.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
+#include "editor/StatusPanels.h"
+#include "util/UserPrompt.h"
 #include "view/ViewGeometry.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
@@ -15,6 +14,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 
@@ -25,8 +25,9 @@ namespace {
     constexpr int kStripHeight = 9;
 } // namespace
 
-WaveArea::WaveArea(MainWindow& window)
+WaveArea::WaveArea(const EditorServices& services, QMainWindow& window)
     : QObject(&window)
+    , m_services(services)
     , m_window(window)
 {
     m_frame = new QFrame(&window);
@@ -48,47 +49,69 @@ WaveArea::WaveArea(MainWindow& window)
     m_waveBox->setContextMenuPolicy(Qt::NoContextMenu);
     m_strip->setGeometry(2, 2, 200, 0);
     m_strip->hide();
-    m_locators = new LocatorControls(window, *this, m_frame);
-    m_time = new TimeDisplay(window, *this, m_frame);
+    m_locators = new LocatorControls(services, *this, m_frame);
+    m_time = new TimeDisplay(services, *this, m_frame);
+    connect(m_time, &TimeDisplay::shownChanged, this, [this] { emit switchesChanged(switches()); });
     m_frame->installEventFilter(this);
 
-    const WindowActions& actions = window.actions();
-    const std::pair<const char*, bool WaveRenderer::Options::*> switches[] = {
+    const ActionTable& actions = services.actions;
+    const std::pair<const char*, bool WaveRenderer::Options::*> iconSwitches[] = {
         { "view-sample-icons", &WaveRenderer::Options::showIcons },
         { "view-lock-icons", &WaveRenderer::Options::showLocks },
         { "view-disabled-icons", &WaveRenderer::Options::showDisabled },
     };
-    for (const auto& [id, flag] : switches)
+    for (const auto& [id, flag] : iconSwitches)
         connect(actions.get(id), &QAction::triggered, this, [this, f = flag] { toggleIcons(f); });
-    window.onCommand("view-segment-bar", [this] {
-        m_options.selectionBar = m_window.actions().get("view-segment-bar")->isChecked();
-        m_window.configuration().showSegmentBar = m_options.selectionBar;
-        applyBarLayout();
+    QAction* segmentBar = actions.get("view-segment-bar");
+    QAction* regionBar = actions.get("view-region-bar");
+    services.actions.registerCommands({
+        { "view-segment-bar",
+            [this, segmentBar] {
+                m_options.selectionBar = segmentBar->isChecked();
+                emit switchesChanged(switches());
+                applyBarLayout();
+            } },
+        { "view-region-bar",
+            [this, regionBar] {
+                m_options.regionBar = regionBar->isChecked();
+                emit switchesChanged(switches());
+                applyBarLayout();
+            } },
     });
-    window.onCommand("view-region-bar", [this] {
-        m_options.regionBar = m_window.actions().get("view-region-bar")->isChecked();
-        m_window.configuration().showRegionBar = m_options.regionBar;
-        applyBarLayout();
+    DocumentModel& model = services.model;
+    connect(&model, &DocumentModel::sampleChanged, this, &WaveArea::sampleDataChanged);
+    connect(&model, &DocumentModel::pointsChanged, this, &WaveArea::redraw);
+    connect(&model, &DocumentModel::viewChanged, this, [this] {
+        setRebuild();
+        m_locators->place();
+        redraw();
     });
+    connect(&model, &DocumentModel::selectionChanged, this, &WaveArea::drawBars);
 }
 
-void WaveArea::applyConfiguration(const Configuration& config)
+void WaveArea::applySwitches(const Switches& switches)
 {
-    m_options.colours = config.colours;
-    m_options.showIcons = config.showIcon;
-    m_options.showLocks = config.showLock;
-    m_options.showDisabled = config.showEnable;
-    m_options.selectionBar = config.showSegmentBar;
-    m_options.regionBar = config.showRegionBar;
+    m_options.colours = switches.colours;
+    m_options.showIcons = switches.showIcons;
+    m_options.showLocks = switches.showLocks;
+    m_options.showDisabled = switches.showDisabled;
+    m_options.selectionBar = switches.segmentBar;
+    m_options.regionBar = switches.regionBar;
     m_options.workspace = m_window.palette().color(QPalette::Dark);
-    const WindowActions& actions = m_window.actions();
+    const ActionTable& actions = m_services.actions;
     actions.get("view-sample-icons")->setChecked(m_options.showIcons);
     actions.get("view-lock-icons")->setChecked(m_options.showLocks);
     actions.get("view-disabled-icons")->setChecked(m_options.showDisabled);
     actions.get("view-segment-bar")->setChecked(m_options.selectionBar);
     actions.get("view-region-bar")->setChecked(m_options.regionBar);
     m_barLayout = BarLayout::forSwitches(m_options.selectionBar, m_options.regionBar);
-    m_time->applyConfiguration(config);
+    m_time->applySwitch(switches.timeRuler);
+}
+
+WaveArea::Switches WaveArea::switches() const
+{
+    return Switches { m_options.colours, m_options.showIcons, m_options.showLocks,
+        m_options.showDisabled, m_options.selectionBar, m_options.regionBar, m_time->shown() };
 }
 
 bool WaveArea::eventFilter(QObject* watched, QEvent* event)
@@ -101,7 +124,7 @@ bool WaveArea::eventFilter(QObject* watched, QEvent* event)
 PointHitTest::Box WaveArea::hitBox() const
 {
     return PointHitTest::Box { std::max(1, m_waveBox->width()), std::max(1, m_waveBox->height()),
-        m_window.document().view };
+        m_services.model.document().view };
 }
 
 QColor WaveArea::dividerColour() const
@@ -113,17 +136,14 @@ WaveRenderer::Options WaveArea::renderOptions() const
 {
     WaveRenderer::Options o = m_options;
     // the slider is enabled exactly while a document is ready
-    o.traceEnabled = m_window.document().documentPresent;
+    o.traceEnabled = m_services.model.document().documentPresent;
     return o;
 }
 
 void WaveArea::toggleIcons(bool WaveRenderer::Options::*flag)
 {
     m_options.*flag = !(m_options.*flag);
-    Configuration& config = m_window.configuration();
-    config.showIcon = m_options.showIcons;
-    config.showLock = m_options.showLocks;
-    config.showEnable = m_options.showDisabled;
+    emit switchesChanged(switches());
     redraw();
 }
 
@@ -159,19 +179,19 @@ void WaveArea::setEnabled(bool enabled)
 
 bool WaveArea::drawingHeld() const
 {
-    return m_window.document().busy || m_window.loadInProgress() || m_window.finderRunning();
+    return !m_services.busy.idle();
 }
 
 void WaveArea::redraw()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     if (drawingHeld()) {
         m_waveBox->update();
         return;
     }
     if (doc.findPending && doc.documentPresent) {
         // the search replaces the points first; its end redraws
-        m_window.slicing().startPointSearch();
+        emit pointSearchWanted();
         return;
     }
     m_redrawInProgress = true;
@@ -181,13 +201,13 @@ void WaveArea::redraw()
     drawBars();
     if (full && !m_pointLimitShown) {
         m_pointLimitShown = true;
-        m_window.prompt().warning(kPointLimitMessage);
+        m_services.prompt.warning(kPointLimitMessage);
     }
 }
 
 void WaveArea::redrawColumns(int x0, int x1)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     if (drawingHeld() || (doc.findPending && doc.documentPresent)
         || m_renderer.composedImage().size() != m_waveBox->size()) {
         redraw();
@@ -201,10 +221,10 @@ void WaveArea::redrawColumns(int x0, int x1)
 
 void WaveArea::paintWave(QPainter& painter)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     if (!drawingHeld()) {
         if (doc.findPending && doc.documentPresent)
-            m_window.slicing().startPointSearch();
+            emit pointSearchWanted();
         else if (!m_redrawInProgress)
             m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
     }
@@ -217,8 +237,9 @@ void WaveArea::paintWave(QPainter& painter)
 
 void WaveArea::drawBars()
 {
-    m_renderer.drawBars(m_window.document(), m_barLayout.segmentBarHeight, m_barsBox->size(),
-        QSize(m_strip->width(), std::max(1, m_strip->height())), renderOptions());
+    m_renderer.drawBars(m_services.model.document(), m_barLayout.segmentBarHeight,
+        m_barsBox->size(), QSize(m_strip->width(), std::max(1, m_strip->height())),
+        renderOptions());
     m_barsBox->update();
     m_strip->update();
     m_time->refresh();
@@ -227,8 +248,9 @@ void WaveArea::drawBars()
 void WaveArea::paintBars(QPainter& painter)
 {
     if (m_renderer.barsImage().size() != m_barsBox->size())
-        m_renderer.drawBars(m_window.document(), m_barLayout.segmentBarHeight, m_barsBox->size(),
-            QSize(m_strip->width(), std::max(1, m_strip->height())), renderOptions());
+        m_renderer.drawBars(m_services.model.document(), m_barLayout.segmentBarHeight,
+            m_barsBox->size(), QSize(m_strip->width(), std::max(1, m_strip->height())),
+            renderOptions());
     painter.drawImage(0, 0, m_renderer.barsImage());
 }
 
@@ -246,12 +268,13 @@ void WaveArea::snapLocators()
 void WaveArea::setLastPress(QPoint at)
 {
     m_lastPress = at;
-    m_zoomCentre = ViewGeometry::of(m_window.document(), m_waveBox->width()).zoomCentre(at.x());
+    m_zoomCentre
+        = ViewGeometry::of(m_services.model.document(), m_waveBox->width()).zoomCentre(at.x());
 }
 
 void WaveArea::layout()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     const int width = std::max(1, m_frame->width() - 4);
     const bool strip = doc.documentPresent && doc.stereo();
     const int rulerHeight = m_time->rulerHeight();
@@ -265,9 +288,8 @@ void WaveArea::layout()
     m_barsBox->setGeometry(2, top + height + 1, width, barsHeight);
     m_barsBox->setVisible(barsHeight > 0);
     m_locators->place(m_barsBox->y() + barsHeight + 2);
-    m_window.zoom().syncWithDocument();
+    emit laidOut();
     m_renderer.setRebuild();
-    m_window.rememberGeometry();
     redraw();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorServices.h"
 #include "view/BarLayout.h"
 #include "view/PointHitTest.h"
 #include "view/widgets/WaveRenderer.h"
@@ -10,14 +11,13 @@
 #include <cstdint>
 
 class QFrame;
+class QMainWindow;
 class QPainter;
 
 namespace sw {
 
-class Configuration;
 class LocatorControls;
 class TimeDisplay;
-class MainWindow;
 class WaveBox;
 
 // The middle of the window: the waveform, the selected-segment strip above it, the segment
@@ -26,10 +26,20 @@ class WaveBox;
 class WaveArea final : public QObject {
     Q_OBJECT
 public:
-    explicit WaveArea(MainWindow& window);
+    // The view switches as they are stored.
+    struct Switches {
+        WaveColours colours;
+        bool showIcons = true;
+        bool showLocks = true;
+        bool showDisabled = true;
+        bool segmentBar = true;
+        bool regionBar = true;
+        bool timeRuler = false;
+    };
 
-    // The view switches as the configuration has them.
-    void applyConfiguration(const Configuration& config);
+    WaveArea(const EditorServices& services, QMainWindow& window);
+
+    void applySwitches(const Switches& switches);
 
     // Places the boxes and the locator buttons for the frame's size, then redraws.
     void layout();
@@ -75,6 +85,15 @@ public:
     QColor workspace() const { return m_options.workspace; }
     const WaveRenderer::Options& options() const { return m_options; }
 
+signals:
+    // A view switch was turned; the stored switches follow.
+    void switchesChanged(const Switches& switches);
+    // The boxes were placed again for a new size.
+    void laidOut();
+    // A redraw found the points out of date: the search replaces them first, and its end
+    // redraws.
+    void pointSearchWanted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -86,8 +105,10 @@ private:
     void paintBars(QPainter& painter);
     void paintStrip(QPainter& painter);
     bool drawingHeld() const;
+    Switches switches() const;
 
-    MainWindow& m_window;
+    EditorServices m_services;
+    QMainWindow& m_window;
     WaveRenderer m_renderer;
     WaveRenderer::Options m_options;
     BarLayout m_barLayout { 9, 17 };

@@ -1,8 +1,9 @@
 #include "app/WaveKeys.h"
 
-#include "app/MainWindow.h"
 #include "app/WaveTools.h"
-#include "app/WindowActions.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -23,8 +24,9 @@ namespace {
     }
 } // namespace
 
-WaveKeys::WaveKeys(MainWindow& window, WaveTools& tools)
+WaveKeys::WaveKeys(const EditorServices& services, QWidget& window, WaveTools& tools)
     : QObject(&window)
+    , m_services(services)
     , m_window(window)
     , m_tools(tools)
 {
@@ -34,13 +36,13 @@ WaveKeys::WaveKeys(MainWindow& window, WaveTools& tools)
         const QString id = QString("key-%1").arg(n);
         const char* tool = toolIds[n - 1];
         addKey(id.toLatin1().constData(), { QKeySequence(Qt::Key_0 + n) },
-            [this, tool] { m_window.actions().get(tool ? tool : "view-zoom-1-1")->trigger(); });
+            [this, tool] { m_services.actions.get(tool ? tool : "view-zoom-1-1")->trigger(); });
     }
     addKey("key-previous-segment", { QKeySequence(Qt::Key_Minus) },
         [this] { m_tools.player().step(false); });
     // "_" only steps back from a segment past the first of the table
     addKey("key-previous-segment-shifted", { QKeySequence(Qt::Key_Underscore) }, [this] {
-        if (m_window.document().selection.index > 0)
+        if (m_services.model.document().selection.index > 0)
             m_tools.player().step(false);
     });
     addKey("key-next-segment", { QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal) },
@@ -53,8 +55,8 @@ WaveKeys::WaveKeys(MainWindow& window, WaveTools& tools)
 
 bool WaveKeys::ready() const
 {
-    const SampleDocument& doc = m_window.document();
-    return doc.documentPresent && !doc.findPending && m_window.idle() && !editingText();
+    const SampleDocument& doc = m_services.model.document();
+    return doc.documentPresent && !doc.findPending && m_services.busy.idle() && !editingText();
 }
 
 QAction* WaveKeys::addKey(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorServices.h"
+
 #include <QObject>
 
 #include <functional>
@@ -8,7 +10,6 @@ class QAction;
 
 namespace sw {
 
-class MainWindow;
 class WaveTools;
 
 // The typed keys of the waveform, as actions of the window so that they work whatever
@@ -19,14 +20,15 @@ class WaveTools;
 class WaveKeys final : public QObject {
     Q_OBJECT
 public:
-    WaveKeys(MainWindow& window, WaveTools& tools);
+    WaveKeys(const EditorServices& services, QWidget& window, WaveTools& tools);
 
 private:
     QAction* addKey(
         const char* id, std::initializer_list<QKeySequence> keys, std::function<void()> command);
     bool ready() const;
 
-    MainWindow& m_window;
+    EditorServices m_services;
+    QWidget& m_window;
     WaveTools& m_tools;
 };
 

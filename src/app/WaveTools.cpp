@@ -1,15 +1,17 @@
 #include "app/WaveTools.h"
 
-#include "app/EditCommands.h"
-#include "app/MainWindow.h"
 #include "app/PointDragGesture.h"
-#include "app/SaveCommands.h"
 #include "app/ToolClickGesture.h"
 #include "app/WaveArea.h"
 #include "app/WaveKeys.h"
-#include "app/WindowActions.h"
 #include "app/WindowTransport.h"
 #include "edit/PointEdits.h"
+#include "edit/UndoRecord.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
+#include "editor/StatusPanels.h"
+#include "util/UserPrompt.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -29,21 +31,23 @@ namespace {
     constexpr int kLockCursor = 8;
 } // namespace
 
-WaveTools::WaveTools(MainWindow& window, WaveArea& area)
-    : QObject(&window)
-    , m_window(window)
+WaveTools::WaveTools(
+    const EditorServices& services, QWidget& window, WaveArea& area, WindowTransport& transport)
+    : QObject(&area)
+    , m_services(services)
     , m_area(area)
-    , m_player(window)
+    , m_transport(transport)
+    , m_player(services, area, transport)
 {
-    const WindowActions& actions = window.actions();
+    const ActionTable& actions = services.actions;
     for (int i = 0; i < int(std::size(kToolIds)); ++i)
         connect(actions.get(kToolIds[i]), &QAction::triggered, this,
             [this, i] { chooseTool(static_cast<Tool>(i)); });
-    window.onCommand("edit-lock-all", [this] { lockAll(); });
-    window.onCommand("edit-unlock-all", [this] { unlockAll(); });
-    window.onCommand("segment-play-sample", [this] { m_player.selectFrom(m_mouse); });
-    connect(actions.get("view-work-from-top"), &QAction::toggled, this,
-        [this](bool on) { m_window.configuration().panelAtTop = on; });
+    services.actions.registerCommands({
+        { "edit-lock-all", [this] { lockAll(); } },
+        { "edit-unlock-all", [this] { unlockAll(); } },
+        { "segment-play-sample", [this] { m_player.selectFrom(m_mouse); } },
+    });
     // The icon switches change what lies under the add tool's line.
     for (const char* id : { "view-lock-icons", "view-disabled-icons" })
         connect(actions.get(id), &QAction::triggered, this, [this] { eraseHoverLine(); });
@@ -61,7 +65,7 @@ WaveTools::WaveTools(MainWindow& window, WaveArea& area)
     for (QObject* watched :
         std::initializer_list<QObject*> { box, m_area.frame(), m_area.barsBox(), m_area.strip() })
         watched->installEventFilter(this);
-    m_keys = std::make_unique<WaveKeys>(window, *this);
+    m_keys = std::make_unique<WaveKeys>(services, window, *this);
     showToolCursor();
 }
 
@@ -69,8 +73,8 @@ WaveTools::~WaveTools() = default;
 
 bool WaveTools::ready() const
 {
-    const SampleDocument& doc = m_window.document();
-    return doc.documentPresent && !doc.findPending && m_window.idle();
+    const SampleDocument& doc = m_services.model.document();
+    return doc.documentPresent && !doc.findPending && m_services.busy.idle();
 }
 
 bool WaveTools::auditionFromMouse() const
@@ -125,12 +129,12 @@ void WaveTools::eraseHoverLine()
 
 void WaveTools::drawAddLine(QPoint at)
 {
-    const QString status = m_window.statusText(1);
+    const QString status = m_services.status.text(1);
     if (status == "Cutting..." || status == "Loading...")
         return;
     WaveBox* box = m_area.waveBox();
     const int h = box->height();
-    if (!m_window.document().splitMode())
+    if (!m_services.model.document().splitMode())
         box->setHoverLine(at.x(), m_area.dividerColour());
     else if (at.y() > h / 2)
         box->setHoverLine(at.x(), m_area.dividerColour(), h / 2 + 1, h + 1);
@@ -151,7 +155,7 @@ bool WaveTools::eventFilter(QObject* watched, QEvent* event)
                 return false;
             eraseHoverLine();
             if (watched == m_area.frame() && under != m_area.barsBox() && under != m_area.strip())
-                m_window.setStatus(2, "");
+                m_services.status.set(2, "");
         }
         return QObject::eventFilter(watched, event);
     }
@@ -179,7 +183,7 @@ bool WaveTools::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             if (event->type() == QEvent::KeyPress) {
                 cancelGesture();
-                m_window.redrawWaveform();
+                m_services.model.document().notify(DocumentChange::Points);
             }
             return true;
         }
@@ -195,7 +199,7 @@ void WaveTools::left()
     if (m_gesture)
         return;
     eraseHoverLine();
-    m_window.setStatus(2, "");
+    m_services.status.set(2, "");
     m_overPoint.reset();
     m_overLocked.reset();
     m_overDisabled.reset();
@@ -203,9 +207,9 @@ void WaveTools::left()
 
 void WaveTools::hover(QPoint at)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     const PointHitTest::Box box = m_area.hitBox();
-    const bool fromTop = m_window.configuration().panelAtTop;
+    const bool fromTop = m_services.actions.get("view-work-from-top")->isChecked();
     if (m_tool == Tool::Add) {
         m_overPoint.reset();
         drawAddLine(at);
@@ -219,7 +223,7 @@ void WaveTools::hover(QPoint at)
                          doc, box, at.x(), at.y(), PointHitTest::Flag::Disabled, fromTop)
                                             : std::nullopt;
     showToolCursor();
-    m_window.setStatus(
+    m_services.status.set(
         2, QString::fromStdString(PointHitTest::readout(doc, box, at.x(), m_overPoint)));
 }
 
@@ -231,9 +235,9 @@ void WaveTools::move(QPoint raw)
     m_mouse = QPoint(PointHitTest::clampX(box, raw.x()), raw.y());
     if (auto* drag = dynamic_cast<PointDragGesture*>(m_gesture.get())) {
         drag->move(m_mouse);
-        const SampleDocument& doc = m_window.document();
+        const SampleDocument& doc = m_services.model.document();
         const PointHitTest::Hit dragged { drag->slot(), doc.points[drag->slot()].position };
-        m_window.setStatus(
+        m_services.status.set(
             2, QString::fromStdString(PointHitTest::readout(doc, box, m_mouse.x(), dragged)));
         return;
     }
@@ -259,21 +263,21 @@ void WaveTools::press(const QMouseEvent& event)
 
     if ((event.modifiers() & Qt::ShiftModifier) && m_tool != Tool::Zoom) {
         m_shiftZoom = true;
-        m_window.actions()
-            .get(button == Qt::LeftButton ? "view-zoom-in" : "view-zoom-out")
+        m_services.actions.get(button == Qt::LeftButton ? "view-zoom-in" : "view-zoom-out")
             ->trigger();
         return;
     }
     if (m_overPoint && !pointCursor()) {
-        m_gesture = std::make_unique<PointDragGesture>(m_window, *m_overPoint, at);
+        m_gesture = std::make_unique<PointDragGesture>(
+            m_services.model.document(), m_services.undo, m_area, *m_overPoint, at);
         return;
     }
     const bool selects = m_tool == Tool::Select || m_tool == Tool::SaveSegment
         || m_tool == Tool::Enable || m_tool == Tool::Lock;
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     const bool upper = at.y() < box.height / 2;
     if (button == Qt::LeftButton && selects && !doc.fileName.empty() && !pointCursor()
-        && m_window.transport().outputOpen()) {
+        && m_transport.outputOpen()) {
         m_player.selectAndPlay(
             segmentAt(doc, PointHitTest::positionAt(box, at.x()), clickChannelFor(doc, upper)),
             upper);
@@ -300,7 +304,7 @@ void WaveTools::release(const QMouseEvent& event)
     m_mouse = QPoint(PointHitTest::clampX(box, raw.x()), raw.y());
     gesture->release(m_mouse, event.button());
     if (ready()) {
-        m_window.redrawWaveform();
+        m_services.model.document().notify(DocumentChange::Points);
         hover(m_mouse);
     }
 }
@@ -308,7 +312,7 @@ void WaveTools::release(const QMouseEvent& event)
 void WaveTools::clicked(QPoint at, Qt::MouseButton button)
 {
     const bool leftButton = button == Qt::LeftButton;
-    const auto run = [this](const char* id) { m_window.actions().get(id)->trigger(); };
+    const auto run = [this](const char* id) { m_services.actions.get(id)->trigger(); };
     switch (m_tool) {
     case Tool::CopyPaste:
         run(leftButton ? "segment-copy" : "segment-paste");
@@ -318,7 +322,7 @@ void WaveTools::clicked(QPoint at, Qt::MouseButton button)
         break;
     case Tool::SaveSegment:
         if (!leftButton)
-            m_window.saveCommands().onSaveSegmentAt(at.x());
+            emit saveSegmentAt(at.x());
         break;
     case Tool::Zoom:
         run(leftButton ? "view-zoom-in" : "view-zoom-out");
@@ -335,7 +339,7 @@ void WaveTools::clicked(QPoint at, Qt::MouseButton button)
         if (leftButton && m_overLocked)
             flipPoint(m_overLocked->index, true);
         else if (leftButton && m_overPoint
-            && !m_window.document().points[m_overPoint->index].locked)
+            && !m_services.model.document().points[m_overPoint->index].locked)
             flipPoint(m_overPoint->index, true);
         break;
     case Tool::Select:
@@ -345,56 +349,57 @@ void WaveTools::clicked(QPoint at, Qt::MouseButton button)
 
 void WaveTools::addPoint(QPoint at)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     if (doc.points.full()) {
-        m_window.prompt().warning(kPointLimitMessage);
+        m_services.prompt.warning(kPointLimitMessage);
         return;
     }
     const PointHitTest::Box box = m_area.hitBox();
     const std::uint8_t mark = doc.splitMode() && at.y() <= box.height / 2 ? 2 : 1;
     const std::uint32_t position
         = PointEdits::placeFor(doc, PointHitTest::positionAt(box, at.x()), mark);
-    const bool atCurrentLength = m_window.actions().get("edit-add-at-current-length")->isChecked();
+    const bool atCurrentLength = m_services.actions.get("edit-add-at-current-length")->isChecked();
     const SlicePoint point { position,
         atCurrentLength ? doc.threshold + 10 : PointEdits::kAddedLevel, 1, 1, mark, 0 };
     const auto slot = PointEdits::add(doc.points, point);
     if (!slot)
         return;
     doc.beginEdit();
-    m_window.undoRecord().recordPointAdded(*slot, position);
+    m_services.undo.recordPointAdded(*slot, position);
     pointsChanged();
 }
 
 void WaveTools::flipPoint(std::uint32_t slot, bool lockTool)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     const UndoKind kind = lockTool ? PointEdits::toggleLocked(doc.points, slot)
                                    : PointEdits::toggleEnabled(doc.points, slot);
     doc.beginEdit();
-    m_window.undoRecord().recordPointFlag(kind, slot);
+    m_services.undo.recordPointFlag(kind, slot);
     pointsChanged();
 }
 
 void WaveTools::pointsChanged()
 {
-    m_window.editCommands().updateActions();
-    m_window.redrawWaveform();
+    m_services.model.document().notify(DocumentChange::Points);
 }
 
 void WaveTools::lockAll()
 {
-    if (!m_window.document().documentPresent)
+    SampleDocument& doc = m_services.model.document();
+    if (!doc.documentPresent)
         return;
-    PointEdits::lockAll(m_window.document());
-    m_window.redrawWaveform();
+    PointEdits::lockAll(doc);
+    pointsChanged();
 }
 
 void WaveTools::unlockAll()
 {
-    if (!m_window.document().documentPresent)
+    SampleDocument& doc = m_services.model.document();
+    if (!doc.documentPresent)
         return;
-    PointEdits::unlockAll(m_window.document().points);
-    m_window.redrawWaveform();
+    PointEdits::unlockAll(doc.points);
+    pointsChanged();
 }
 
 } // namespace sw

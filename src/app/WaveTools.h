@@ -3,6 +3,7 @@
 #include "app/SegmentPlayer.h"
 #include "app/ToolCursors.h"
 #include "app/ToolGesture.h"
+#include "editor/EditorServices.h"
 #include "view/PointHitTest.h"
 
 #include <QObject>
@@ -15,9 +16,9 @@ class QMouseEvent;
 
 namespace sw {
 
-class MainWindow;
 class WaveArea;
 class WaveKeys;
+class WindowTransport;
 
 // The mouse tools of the waveform: the chosen tool and its cursor, the hover (the add
 // tool's line, the icon under the mouse, the readout in the status bar), the one gesture a
@@ -27,7 +28,8 @@ class WaveTools final : public QObject {
 public:
     enum class Tool { Select, Add, Enable, Lock, Zoom, SilenceReverse, CopyPaste, SaveSegment };
 
-    WaveTools(MainWindow& window, WaveArea& area);
+    WaveTools(const EditorServices& services, QWidget& window, WaveArea& area,
+        WindowTransport& transport);
     ~WaveTools() override;
 
     Tool tool() const { return m_tool; }
@@ -40,6 +42,10 @@ public:
     void eraseHoverLine();
     // Ends a running gesture as if it never happened.
     void cancelGesture();
+
+signals:
+    // The save tool's right click: the segment under column x is saved.
+    void saveSegmentAt(int x);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,8 +68,9 @@ private:
     void lockAll();
     void unlockAll();
 
-    MainWindow& m_window;
+    EditorServices m_services;
     WaveArea& m_area;
+    WindowTransport& m_transport;
     SegmentPlayer m_player;
     std::unique_ptr<WaveKeys> m_keys;
     ToolCursors m_cursors;

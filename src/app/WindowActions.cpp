@@ -2,6 +2,7 @@
 
 #include "app/ActionFactory.h"
 #include "app/Artwork.h"
+#include "editor/ActionTable.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,8 +12,9 @@ namespace sw {
 
 using I = Artwork::Icon;
 
-WindowActions::WindowActions(QWidget& window)
+WindowActions::WindowActions(QWidget& window, ActionTable& table)
     : m_window(window)
+    , m_table(table)
 {
     createFileActions();
     createEditActions();
@@ -25,19 +27,21 @@ WindowActions::WindowActions(QWidget& window)
 
 QAction* WindowActions::get(const char* id) const
 {
-    return m_window.findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+    return m_table.get(QString::fromLatin1(id));
 }
 
 QAction* WindowActions::get(const QString& id) const
 {
-    return m_window.findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+    return m_table.get(id);
 }
 
 QAction* WindowActions::add(
     const char* id, const QString& caption, const QString& hint, const char* shortcut)
 {
-    return makeAction(&m_window, id, caption, hint,
+    QAction* action = makeAction(&m_window, id, caption, hint,
         shortcut ? QKeySequence(QString::fromLatin1(shortcut)) : QKeySequence());
+    m_table.add(action);
+    return action;
 }
 
 QAction* WindowActions::pending(

@@ -1,12 +1,12 @@
 #include "app/ZoomCommands.h"
 
-#include "app/LocatorControls.h"
-#include "app/MainWindow.h"
-#include "app/SaveCommands.h"
 #include "app/WaveArea.h"
-#include "app/WindowActions.h"
 #include "app/WindowTransport.h"
 #include "edit/Segment.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
+#include "editor/StatusPanels.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAbstractScrollArea>
@@ -36,95 +36,100 @@ namespace {
     }
 } // namespace
 
-ZoomCommands::ZoomCommands(MainWindow& window, WaveArea& area)
-    : QObject(&window)
+ZoomCommands::ZoomCommands(
+    const EditorServices& services, QWidget& window, WaveArea& area, WindowTransport& transport)
+    : QObject(&area)
+    , m_services(services)
     , m_window(window)
     , m_area(area)
+    , m_transport(transport)
 {
-    window.onCommand("view-zoom-in", [this] { zoomIn(); });
-    window.onCommand("view-zoom-out", [this] { zoomOut(); });
-    window.onCommand("view-zoom-1-1", [this] { zoomOneToOne(); });
-    window.onCommand("view-zoom-to-segment", [this] { zoomToSegment(); });
+    const auto present = [this] { return m_services.model.document().documentPresent; };
+    services.actions.registerCommands({
+        { "view-zoom-in", [this] { zoomIn(); },
+            [this, present] { return present() && m_zoom.zoomInEnabled(); } },
+        { "view-zoom-out", [this] { zoomOut(); },
+            [this, present] { return present() && m_zoom.zoomOutEnabled(); } },
+        { "view-zoom-1-1", [this] { zoomOneToOne(); }, present },
+        { "view-zoom-to-segment", [this] { zoomToSegment(); }, present },
+    });
+    connect(&area, &WaveArea::laidOut, this, &ZoomCommands::syncWithDocument);
     // The wheel scrolls the view whichever widget of the window it turns over.
     qApp->installEventFilter(this);
-    updateActions();
+    services.actions.update();
 }
 
 ViewGeometry ZoomCommands::geometry() const
 {
-    return ViewGeometry::of(m_window.document(), m_area.waveBox()->width());
+    return ViewGeometry::of(m_services.model.document(), m_area.waveBox()->width());
 }
 
 void ZoomCommands::zoomIn()
 {
-    if (m_window.document().documentPresent)
+    if (m_services.model.document().documentPresent)
         apply(m_zoom.zoomIn(geometry(), m_area.zoomCentre()));
 }
 
 void ZoomCommands::zoomOut()
 {
-    if (m_window.document().documentPresent)
+    if (m_services.model.document().documentPresent)
         apply(m_zoom.zoomOut(geometry(), m_area.zoomCentre()));
 }
 
 void ZoomCommands::zoomOneToOne()
 {
-    if (m_window.document().documentPresent)
+    if (m_services.model.document().documentPresent)
         apply(m_zoom.oneToOne(geometry()));
 }
 
 void ZoomCommands::zoomToSegment()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     const QPoint at = m_area.lastPress();
     zoomToSegmentAt(at.x(), clickChannelFor(doc, at.y() < m_area.waveBox()->height() / 2));
 }
 
 void ZoomCommands::zoomToSegmentAt(int x, int clickChannel)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     if (!doc.documentPresent)
         return;
     const ViewGeometry view = geometry();
     const int mouseX = std::clamp(x, 1, std::max(1, view.width() - 1));
     const Segment segment = segmentAt(doc, view.exactPositionAt(mouseX), clickChannel);
-    if (doc.selection.selected()) {
-        m_window.transport().segmentSelected();
-        m_window.saveCommands().updateEnabled();
-    }
+    // the save items follow with the view's notice
+    if (doc.selection.selected())
+        m_transport.segmentSelected();
     apply(m_zoom.toSegment(view, segment.start, segment.end));
 }
 
 void ZoomCommands::scroll(int delta)
 {
-    if (m_window.document().documentPresent && delta != 0)
+    if (m_services.model.document().documentPresent && delta != 0)
         showView(ViewZoom::scrolled(geometry(), delta));
 }
 
 void ZoomCommands::apply(const ViewZoom::Step& step)
 {
     showView(step.view, step.readout);
-    updateActions();
 }
 
 void ZoomCommands::showView(const ViewGeometry& view, const std::string& readout)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.model.document();
     const VisibleRegion before = doc.view;
     doc.view = view.region();
     m_shown = doc.view;
     m_shownLength = doc.dataLength();
-    m_window.transport().viewChanged(before.start, before.length);
+    m_transport.viewChanged(before.start, before.length);
     if (!readout.empty())
-        m_window.setStatus(3, QString::fromStdString(readout));
-    m_area.setRebuild();
-    m_area.locators().place();
-    m_area.redraw();
+        m_services.status.set(3, QString::fromStdString(readout));
+    doc.notify(DocumentChange::View);
 }
 
 void ZoomCommands::syncWithDocument()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.model.document();
     const bool same = doc.view.start == m_shown.start && doc.view.end == m_shown.end
         && doc.dataLength() == m_shownLength;
     if (same)
@@ -134,18 +139,8 @@ void ZoomCommands::syncWithDocument()
     const ViewGeometry view = geometry();
     if (!doc.documentPresent || view.zoomFactor() == 1.0)
         m_zoom.reset();
-    m_window.setStatus(3, QString::fromStdString(ViewZoom::factorText(view.zoomFactor())));
-    updateActions();
-}
-
-void ZoomCommands::updateActions()
-{
-    const bool present = m_window.document().documentPresent;
-    const WindowActions& actions = m_window.actions();
-    actions.get("view-zoom-in")->setEnabled(present && m_zoom.zoomInEnabled());
-    actions.get("view-zoom-out")->setEnabled(present && m_zoom.zoomOutEnabled());
-    actions.get("view-zoom-1-1")->setEnabled(present);
-    actions.get("view-zoom-to-segment")->setEnabled(present);
+    m_services.status.set(3, QString::fromStdString(ViewZoom::factorText(view.zoomFactor())));
+    m_services.actions.update();
 }
 
 bool ZoomCommands::eventFilter(QObject* watched, QEvent* event)
@@ -161,7 +156,7 @@ bool ZoomCommands::wheel(QObject* watched, QWheelEvent* event)
     if (!widget || widget->window() != &m_window || wheelIsTheirs(widget))
         return false;
     event->accept();
-    if (!m_window.document().documentPresent || !m_window.idle())
+    if (!m_services.model.document().documentPresent || !m_services.busy.idle())
         return true;
     // Wheel forward moves on through the sample; a sideways wheel or swipe to the left
     // (a positive x) goes back, as it does in a scrolled view.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/SampleDocument.h"
+#include "editor/EditorServices.h"
 #include "view/ViewZoom.h"
 
 #include <QObject>
@@ -11,8 +12,8 @@ class QWheelEvent;
 
 namespace sw {
 
-class MainWindow;
 class WaveArea;
+class WindowTransport;
 
 // Zoom In, Zoom Out, Zoom (1:1) and Zoom To Segment, the wheel's sideways scroll and
 // Ctrl+wheel zoom. Every change of the visible region, theirs or the region bar's, ends in
@@ -21,7 +22,8 @@ class WaveArea;
 class ZoomCommands final : public QObject {
     Q_OBJECT
 public:
-    ZoomCommands(MainWindow& window, WaveArea& area);
+    ZoomCommands(const EditorServices& services, QWidget& window, WaveArea& area,
+        WindowTransport& transport);
 
     // Around the zoom centre of the last button-down on the waveform.
     void zoomIn();
@@ -39,8 +41,6 @@ public:
     // A load, an edit or an undo may have replaced the view: the readout and the zoom items
     // start again from it.
     void syncWithDocument();
-    // The zoom items as the document and the zoom state allow.
-    void updateActions();
     // The document's view in the waveform box.
     ViewGeometry geometry() const;
 
@@ -51,8 +51,10 @@ private:
     bool wheel(QObject* watched, QWheelEvent* event);
     void apply(const ViewZoom::Step& step);
 
-    MainWindow& m_window;
+    EditorServices m_services;
+    QWidget& m_window;
     WaveArea& m_area;
+    WindowTransport& m_transport;
     ViewZoom m_zoom;
     VisibleRegion m_shown;
     std::uint32_t m_shownLength = 0;
