@@ -2,10 +2,10 @@
 
 #include "app/MainWindow.h"
 #include "app/SliceControls.h"
-#include "app/WaveArea.h"
 #include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
-#include "app/WindowTransport.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 
 #include <QAction>
 #include <QMenu>

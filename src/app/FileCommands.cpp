@@ -7,14 +7,14 @@
 #include "app/RecentFilesMenu.h"
 #include "app/SliceControls.h"
 #include "app/TempoControls.h"
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
 #include "document/DemoLoop.h"
 #include "document/LoadMessages.h"
 #include "document/OpenDescription.h"
 #include "document/PointFile.h"
 #include "document/Recut.h"
 #include "document/SampleLoader.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "app/FileCommands.h"
 #include "app/MainWindow.h"
-#include "app/WaveArea.h"
 #include "document/ConvertedLoad.h"
 #include "document/OpenDescription.h"
 #include "document/SampleLoader.h"
+#include "editor/WaveArea.h"
 
 #include <new>
 

@@ -2,9 +2,9 @@
 
 #include "app/EditCommands.h"
 #include "app/MainWindow.h"
-#include "app/WaveArea.h"
 #include "app/WindowToolbars.h"
-#include "app/WindowTransport.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 
 namespace sw {
 

@@ -4,12 +4,12 @@
 #include "app/MainWindow.h"
 #include "app/SensitivityDialog.h"
 #include "app/TempoControls.h"
-#include "app/WaveArea.h"
 #include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "document/PointSearch.h"
 #include "document/Recut.h"
 #include "document/SensitivityInput.h"
+#include "editor/WaveArea.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>

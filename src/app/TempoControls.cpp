@@ -1,13 +1,13 @@
 #include "app/TempoControls.h"
 
 #include "app/MainWindow.h"
-#include "app/TimeDisplay.h"
 #include "app/UpDown.h"
-#include "app/WaveArea.h"
 #include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "document/BarsBeatsInput.h"
 #include "document/Tempo.h"
+#include "editor/TimeDisplay.h"
+#include "editor/WaveArea.h"
 
 #include <QAction>
 #include <QEvent>

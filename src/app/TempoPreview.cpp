@@ -4,8 +4,8 @@
 #include "app/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/TempoControls.h"
-#include "app/WindowTransport.h"
 #include "document/Tempo.h"
+#include "editor/WindowTransport.h"
 #include "util/TempFile.h"
 
 #include <QAction>

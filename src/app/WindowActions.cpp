@@ -1,8 +1,8 @@
 #include "app/WindowActions.h"
 
 #include "app/ActionFactory.h"
-#include "app/Artwork.h"
 #include "editor/ActionTable.h"
+#include "editor/Artwork.h"
 
 #include <QAction>
 #include <QActionGroup>

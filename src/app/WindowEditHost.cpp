@@ -1,7 +1,7 @@
 #include "app/WindowEditHost.h"
 
 #include "app/MainWindow.h"
-#include "app/WindowTransport.h"
+#include "editor/WindowTransport.h"
 
 namespace sw {
 

@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 #include "app/MidiKeyboardInput.h"
 #include "app/TempoControls.h"
-#include "app/WindowTransport.h"
+#include "editor/WindowTransport.h"
 #include "util/ByteOrder.h"
 #include "util/Rounding.h"
 

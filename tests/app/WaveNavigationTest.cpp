@@ -1,13 +1,13 @@
 // Zoom, scroll, the bars and the locators in the window, driven by real mouse and wheel
 // events: the view, the zoom readout, the zoom items, the locators and the tempo after each.
 #include "WindowFixture.h"
-#include "app/LocatorControls.h"
 #include "app/TempoControls.h"
-#include "app/TimeDisplay.h"
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
-#include "app/ZoomCommands.h"
 #include "document/Tempo.h"
+#include "editor/LocatorControls.h"
+#include "editor/TimeDisplay.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
+#include "editor/ZoomCommands.h"
 #include "view/ViewGeometry.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"

@@ -2,9 +2,9 @@
 // dummy one the test script starts) and a JACK client of the suite records it; what sounds
 // is exactly the clicked segment, then silence.
 #include "WindowFixture.h"
-#include "app/WaveArea.h"
 #include "audio/JackCapture.h"
 #include "audio/RtAudioWaveOut.h"
+#include "editor/WaveArea.h"
 #include "view/PointHitTest.h"
 #include "view/widgets/WaveBox.h"
 

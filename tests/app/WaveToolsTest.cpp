@@ -2,11 +2,11 @@
 // split stereo sample (upper and lower half), checked in the point table, the BoundaryList,
 // the undo record, the enabled commands, the status bar and what the output was asked to
 // play.
-#include "app/WaveTools.h"
+#include "editor/WaveTools.h"
 #include "WaveToolsFixture.h"
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
 #include "edit/PointEdits.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/PointHitTest.h"
 #include "view/widgets/WaveBox.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolGesture.h"
+#include "editor/ToolGesture.h"
 #include "view/PointHitTest.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "app/ZoomCommands.h"
+#include "editor/ZoomCommands.h"
 
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
 #include "edit/Segment.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
 #include "editor/StatusPanels.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAbstractScrollArea>

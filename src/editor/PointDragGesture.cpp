@@ -1,8 +1,8 @@
-#include "app/PointDragGesture.h"
+#include "editor/PointDragGesture.h"
 
-#include "app/WaveArea.h"
 #include "edit/PointEdits.h"
 #include "edit/UndoRecord.h"
+#include "editor/WaveArea.h"
 
 #include <QApplication>
 

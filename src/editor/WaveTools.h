@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/SegmentPlayer.h"
-#include "app/ToolCursors.h"
-#include "app/ToolGesture.h"
 #include "editor/EditorServices.h"
+#include "editor/SegmentPlayer.h"
+#include "editor/ToolCursors.h"
+#include "editor/ToolGesture.h"
 #include "view/PointHitTest.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "app/WaveKeys.h"
+#include "editor/WaveKeys.h"
 
-#include "app/WaveTools.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
+#include "editor/WaveTools.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "app/ToolCursors.h"
+#include "editor/ToolCursors.h"
 
-#include "app/Artwork.h"
+#include "editor/Artwork.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/ToolClickGesture.h"
+#include "editor/ToolClickGesture.h"
 
 namespace sw {
 

@@ -1,9 +1,9 @@
-#include "app/SegmentPlayer.h"
+#include "editor/SegmentPlayer.h"
 
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
 #include "editor/ActionTable.h"
 #include "editor/DocumentModel.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/SegmentAudition.h"
 #include "view/SegmentSteps.h"
 

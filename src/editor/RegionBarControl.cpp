@@ -1,9 +1,9 @@
-#include "app/RegionBarControl.h"
+#include "editor/RegionBarControl.h"
 
-#include "app/WaveArea.h"
-#include "app/ZoomCommands.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
+#include "editor/WaveArea.h"
+#include "editor/ZoomCommands.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
-#include "app/TimeDisplay.h"
+#include "editor/TimeDisplay.h"
 
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
 #include "editor/ActionTable.h"
 #include "editor/DocumentModel.h"
 #include "editor/StatusPanels.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 

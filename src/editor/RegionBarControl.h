@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ToolCursors.h"
 #include "editor/EditorServices.h"
+#include "editor/ToolCursors.h"
 #include "view/RegionBarDrag.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "app/LocatorControls.h"
+#include "editor/LocatorControls.h"
 
-#include "app/WaveArea.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
+#include "editor/WaveArea.h"
 #include "view/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 

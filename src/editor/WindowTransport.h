@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FileAudition.h"
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
 #include "audio/WaveOutput.h"
+#include "editor/FileAudition.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/WindowTransport.h"
+#include "editor/WindowTransport.h"
 
 #include "document/SampleDocument.h"
 #include "util/UserPrompt.h"
