@@ -11,6 +11,7 @@
 #include "app/PreferencesCommand.h"
 #include "app/ProcessMenu.h"
 #include "app/RecentFilesMenu.h"
+#include "app/SampleTransferDialog.h"
 #include "app/SamplerCommands.h"
 #include "app/SaveCommands.h"
 #include "app/ShellCommands.h"
@@ -21,6 +22,7 @@
 #include "app/WindowActions.h"
 #include "app/WindowEditHost.h"
 #include "app/WindowMenus.h"
+#include "app/WindowServices.h"
 #include "app/WindowToolbars.h"
 #include "audio/NullWaveOut.h"
 #include "editor/ActionTable.h"
@@ -112,13 +114,15 @@ void MainWindow::createContents()
     m_busy->addJob([this] { return finderRunning(); });
     m_table = new ActionTable(*m_busy, this);
     connect(m_model, &DocumentModel::busyChanged, this, &MainWindow::showBusy);
-    connect(m_model, &DocumentModel::stateChanged, this, &MainWindow::updateCommands);
+    connect(m_model, &DocumentModel::stateChanged, m_table, &ActionTable::update);
     m_actions = std::make_unique<WindowActions>(*this, *m_table);
     m_menus = std::make_unique<WindowMenus>(*this, *m_actions);
     m_toolbars = std::make_unique<WindowToolbars>(*this, *m_actions);
     createStatusBar();
     m_editor = std::make_unique<EditorServices>(
         EditorServices { *m_model, m_undo, m_services.prompt, *m_status, *m_busy, *m_table });
+    m_window = std::make_unique<WindowServices>(
+        *m_editor, m_config, m_services.mainThread, m_services.files, *this);
     m_waveArea = new WaveArea(*m_editor, *this);
     connect(m_waveArea, &WaveArea::laidOut, this, &MainWindow::rememberGeometry);
     connect(m_waveArea, &WaveArea::switchesChanged, this, [this](const WaveArea::Switches& s) {
@@ -141,16 +145,27 @@ void MainWindow::createContents()
     m_waveArea->time().followTransport(*m_transport);
     m_zoom = new ZoomCommands(*m_editor, *this, *m_waveArea, *m_transport);
     new RegionBarControl(*m_editor, *m_waveArea, *m_zoom);
-    m_tempo = new TempoControls(*this, *m_toolbars);
-    m_slicing = new SliceControls(*this, *m_toolbars);
-    m_channels = new ChannelControls(*this, *m_toolbars);
-    m_fileCommands = new FileCommands(*this);
-    m_recentFiles = new RecentFilesMenu(*this);
-    m_preferences = new PreferencesCommand(*this);
-    connect(m_preferences, &PreferencesCommand::viewSwitchesChanged, this,
-        &MainWindow::applyViewSwitches);
-    m_shell = new ShellCommands(*this);
-    m_help = new HelpCommands(*this, m_services.manualFolder);
+    m_tempo = new TempoControls(*m_window, *m_toolbars, *m_waveArea);
+    m_slicing = new SliceControls(*m_window, *m_toolbars, *m_waveArea, *m_tempo);
+    m_channels = new ChannelControls(*m_window, *m_toolbars, *m_waveArea, *m_transport, *m_slicing);
+    m_recentFiles = new RecentFilesMenu(*m_window);
+    m_saveCommands = new SaveCommands(*m_window, *waveBox(), *m_transport, *m_recentFiles);
+    m_fileCommands = new FileCommands(*m_window,
+        FileCommands::Controls { *m_waveArea, *m_transport, *m_slicing, *m_tempo, *m_channels,
+            *m_recentFiles, *m_saveCommands });
+    connect(m_recentFiles, &RecentFilesMenu::reopenRequested, m_fileCommands,
+        &FileCommands::openRecent);
+    m_preferences
+        = new PreferencesCommand(*m_window, *m_transport, *m_toolbars, soundCardPresent());
+    connect(m_preferences, &PreferencesCommand::viewSwitchesChanged, this, [this] {
+        applyViewSwitches();
+        m_waveArea->setRebuild();
+    });
+    connect(m_preferences, &PreferencesCommand::rightButtonModeChanged, this,
+        &MainWindow::applyRightButtonMode);
+    m_shell = new ShellCommands(*m_window);
+    m_help = new HelpCommands(*m_window, m_services.manualFolder);
+    connect(m_help, &HelpCommands::demoRequested, m_fileCommands, &FileCommands::openDemo);
     setHelpTopic(this, HelpTopic::MainWindow);
     {
         WaveBox* box = waveBox();
@@ -165,12 +180,13 @@ void MainWindow::createContents()
     connect(m_actions->get("file-exit"), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get("help-about"), &QAction::triggered, this, &MainWindow::onAbout);
 
-    m_editHost = std::make_unique<WindowEditHost>(*this);
-    m_editCommands = new EditCommands(*this, *m_editHost, m_services.prompt);
-    m_processMenu = new ProcessMenu(
-        *this, *m_editHost, *m_editCommands, m_services.prompt, m_services.mainThread);
-    m_saveCommands
-        = new SaveCommands(*this, m_services.prompt, m_services.mainThread, m_services.files);
+    m_editHost = std::make_unique<WindowEditHost>(*m_window, *m_transport);
+    m_editCommands = new EditCommands(*m_window, *m_editHost, *waveBox());
+    m_processMenu = new ProcessMenu(*m_window, *m_editHost, *waveBox(), *m_transport);
+    connect(m_model, &DocumentModel::modifiedChanged, this, &MainWindow::updateTitle);
+    connect(m_model, &DocumentModel::formatChanged, this, &MainWindow::showFormat);
+    connect(m_model, &DocumentModel::sampleChanged, this, &MainWindow::showEditedSample);
+    connect(m_model, &DocumentModel::tempoChanged, m_tempo, &TempoControls::refresh);
     m_tools = new WaveTools(*m_editor, *this, *m_waveArea, *m_transport);
     connect(m_tools, &WaveTools::saveSegmentAt, m_saveCommands, &SaveCommands::onSaveSegmentAt);
     connect(
@@ -180,13 +196,21 @@ void MainWindow::createContents()
         m_transport->restartLoop();
     });
     connect(m_waveArea, &WaveArea::pointSearchWanted, m_slicing, &SliceControls::startPointSearch);
-    m_tempoPreview = new TempoPreview(*this, *m_tempo, *m_transport);
-    m_midiKeyboard = new MidiKeyboardInput(*this, *output, m_saveCommands->keymap().mapping());
+    m_tempoPreview = new TempoPreview(*m_window, *m_tempo, *m_transport);
+    m_midiKeyboard = new MidiKeyboardInput(*m_window, *output, m_saveCommands->keymap().mapping());
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
-    m_sampler = new SamplerCommands(*this, m_services.midi);
+    m_sampler = new SamplerCommands(
+        *m_window, *m_transport, m_saveCommands->keymap(), m_services.config, m_services.midi);
+    SampleTransferDialog& transfer = m_sampler->transferDialog();
+    connect(&transfer, &SampleTransferDialog::receivedAsNewDocument, m_fileCommands,
+        &FileCommands::showReceivedDocument);
+    connect(&transfer, &SampleTransferDialog::receivedIntoDocument, m_fileCommands,
+        &FileCommands::showReplacedSample);
+    connect(&transfer, &SampleTransferDialog::templateWanted, m_saveCommands,
+        &SaveCommands::saveTemplateAfterTransfer);
     if (!m_configOpened)
         m_actions->get("sampler-profiles")->setEnabled(false);
     applyConfiguration();
@@ -208,7 +232,8 @@ void MainWindow::createContents()
         setStatus(1, "No File Loaded");
         setStatus(0, "");
         m_doc.threshold = SampleDocument::kStartupThreshold;
-        setDocumentCommandsEnabled(false);
+        connect(m_table, &ActionTable::updating, this, &MainWindow::updateCommands);
+        m_table->update();
         m_tempo->showBarsAndBeats();
     } catch (const std::exception&) {
         m_services.prompt.error(kInitialisingMessage);
@@ -302,7 +327,7 @@ void MainWindow::onFirstShow()
 
 bool MainWindow::confirmClose()
 {
-    if (!m_terminating && (!idle() || !askSaveChanges()))
+    if (!m_terminating && (!idle() || !m_saveCommands->askSaveChanges()))
         return false;
     if (!isMaximized() && !isMinimized()) {
         m_config.width = width();
@@ -465,21 +490,6 @@ void MainWindow::updateTitle()
     setWindowTitle(QString::fromStdString(m_doc.title()));
 }
 
-void MainWindow::refreshTempoDisplay()
-{
-    m_tempo->refresh();
-}
-
-void MainWindow::redrawWaveform()
-{
-    m_waveArea->redraw();
-}
-
-void MainWindow::setRebuild()
-{
-    m_waveArea->setRebuild();
-}
-
 const WaveRenderer& MainWindow::renderer() const
 {
     return m_waveArea->renderer();
@@ -490,25 +500,18 @@ WaveBox* MainWindow::waveBox() const
     return m_waveArea->waveBox();
 }
 
-void MainWindow::setDocumentCommandsEnabled(bool enabled)
-{
-    for (QAction* a : m_actions->documentActions())
-        a->setEnabled(enabled);
-    m_slicing->setEnabled(enabled);
-    m_tempo->setEnabled(enabled);
-    m_tempoPreview->setEnabled(enabled);
-    m_channels->setEnabled(enabled);
-    m_table->update();
-    if (m_editCommands) {
-        m_editCommands->updateActions();
-        m_processMenu->updateActions();
-        m_saveCommands->updateEnabled();
-    }
-}
-
 void MainWindow::updateCommands()
 {
-    setDocumentCommandsEnabled(m_doc.documentPresent);
+    const bool present = m_doc.documentPresent;
+    for (QAction* a : m_actions->documentActions())
+        a->setEnabled(present);
+    m_slicing->setEnabled(present);
+    m_tempo->setEnabled(present);
+    m_tempoPreview->setEnabled(present);
+    m_channels->setEnabled(present);
+    m_editCommands->updateActions();
+    m_processMenu->updateActions();
+    m_saveCommands->updateEnabled();
 }
 
 void MainWindow::enterBusy()
@@ -533,39 +536,22 @@ void MainWindow::showBusy()
         QApplication::restoreOverrideCursor();
 }
 
-void MainWindow::formatChanged()
+void MainWindow::showFormat()
 {
     setStatus(1, QString::fromStdString(m_doc.formatText()));
-    setDocumentCommandsEnabled(m_doc.documentPresent);
     m_channels->showFormat();
     m_transport->reopenOutput();
     // The same bars last longer or shorter at another rate.
     m_tempo->updateTempo();
 }
 
-void MainWindow::documentEdited()
+void MainWindow::showEditedSample()
 {
     updateTitle();
-    m_waveArea->sampleDataChanged();
     m_tempo->showBarsAndBeats();
     m_tempo->updateTempo();
     m_waveArea->layout(); // places the locator buttons and redraws
     m_midiKeyboard->documentChanged();
-}
-
-bool MainWindow::askSaveChanges()
-{
-    if (!m_doc.documentPresent || !m_doc.modified || !m_config.prompt)
-        return true;
-    const auto answer
-        = m_services.prompt.ask(UserPrompt::Icon::Warning, UserPrompt::Buttons::YesNoCancel,
-            "Save changes to " + m_doc.fileName + "?", "Current File Not Saved");
-    if (answer == UserPrompt::Answer::Cancel)
-        return false;
-    // going on before the save ends, or after it failed, would lose the changes
-    if (answer == UserPrompt::Answer::Yes)
-        return m_saveCommands->saveForPrompt();
-    return true;
 }
 
 } // namespace sw

@@ -44,6 +44,7 @@ class WaveRenderer;
 class WindowActions;
 class WindowEditHost;
 class WindowMenus;
+class WindowServices;
 class WindowToolbars;
 class WindowTransport;
 class ZoomCommands;
@@ -90,32 +91,13 @@ public:
     bool loadInProgress() const;
     bool finderRunning() const;
 
-    // The save prompt of the commands that replace or close the document; false when the
-    // user cancelled.
-    bool askSaveChanges();
-
     // The program is being ended (SIGTERM, SIGINT, a logout): the window closes without the
     // save prompt, writes its settings and leaves no temporary file. A save or process under
     // way cannot be finished; the program then ends right after the settings are written.
     void closeForTermination(int signal);
 
-    // For the edit and process commands: the window follows a changed format (status bar,
-    // channel items, channel-mode button), and a changed sample or points (title, layout,
-    // picture, locator buttons, tempo). Every change of format is followed by
-    // documentEdited(), whose redraw may start the point search: nothing may touch the
-    // document after it.
-    void formatChanged();
-    void documentEdited();
-    void setDocumentCommandsEnabled(bool enabled);
     void setStatus(int panel, const QString& text);
     QString statusText(int panel) const;
-    void updateTitle();
-    // The bars, beats and tempo labels after the document's tempo changed.
-    void refreshTempoDisplay();
-    // Redraw of the sample display; set the rebuild flag first when the picture of the
-    // sample changed.
-    void redrawWaveform();
-    void setRebuild();
     // The window's size and place, remembered for the next start while it is normal.
     void rememberGeometry();
     // The older right button: the four edit tools go and a right click opens the
@@ -174,6 +156,13 @@ private:
     void onAbout();
     // The window takes no input while the document is busy.
     void showBusy();
+    // The window follows a changed format (status bar, channel items, channel-mode button)
+    // and a changed sample (title, layout, picture, locator buttons, tempo). Every change of
+    // format is followed by one of the sample, whose redraw may start the point search:
+    // nothing may touch the document after it.
+    void showFormat();
+    void showEditedSample();
+    void updateTitle();
     // The state of the commands after every change of the document.
     void updateCommands();
 
@@ -186,6 +175,7 @@ private:
     ActionTable* m_table = nullptr;
     std::unique_ptr<StatusPanels> m_status;
     std::unique_ptr<EditorServices> m_editor;
+    std::unique_ptr<WindowServices> m_window;
     std::unique_ptr<WindowActions> m_actions;
     std::unique_ptr<WindowMenus> m_menus;
     std::unique_ptr<WindowToolbars> m_toolbars;

@@ -3,10 +3,11 @@
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
-#include "app/MainWindow.h"
 #include "app/RecentFilesMenu.h"
 #include "app/WindowActions.h"
 #include "document/Tempo.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
 #include "editor/WindowTransport.h"
 #include "export/BankKind.h"
 #include "export/BankSaveWorker.h"
@@ -48,15 +49,18 @@ namespace {
     }
 } // namespace
 
-SaveCommands::SaveCommands(
-    MainWindow& window, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
-    : QObject(&window)
-    , m_window(window)
-    , m_prompt(prompt)
-    , m_mainThread(mainThread)
-    , m_files(files)
-    , m_keymapDialog(new KeymapSettingsDialog(&window))
-    , m_writer(window.document(), m_smoother, m_keymapDialog->mapping())
+SaveCommands::SaveCommands(const WindowServices& services, WaveBox& box, WindowTransport& transport,
+    RecentFilesMenu& recentFiles)
+    : QObject(&services.window())
+    , m_services(services)
+    , m_box(box)
+    , m_transport(transport)
+    , m_recentFiles(recentFiles)
+    , m_prompt(services.prompt())
+    , m_mainThread(services.mainThread())
+    , m_files(services.fileChooser())
+    , m_keymapDialog(new KeymapSettingsDialog(&services.window()))
+    , m_writer(services.document(), m_smoother, m_keymapDialog->mapping())
 {
     connectAction("file-save", &SaveCommands::onSave);
     connectAction("file-save-as", &SaveCommands::onSaveAs);
@@ -66,12 +70,12 @@ SaveCommands::SaveCommands(
     connectAction("file-save-template", &SaveCommands::onSaveTemplate);
     connectAction("file-save-bank", &SaveCommands::onSaveBank);
     connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank);
-    m_window.onCommand("segment-save", [this] {
+    m_services.actions().registerCommand("segment-save", [this] {
         if (!m_running)
             onSaveSegmentAt(m_popupX);
     });
     // The context menu saves the segment where it was opened.
-    connect(m_window.waveBox(), &QWidget::customContextMenuRequested, this,
+    connect(&m_box, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popupX = at.x(); });
 }
 
@@ -79,7 +83,7 @@ SaveCommands::~SaveCommands() = default;
 
 void SaveCommands::removeStaleTempFiles()
 {
-    const Configuration& c = m_window.configuration();
+    const Configuration& c = m_services.configuration();
     for (const std::string* folder : { &c.saveDir, &c.saveSFDir, &c.saveMidDir, &c.saveTrkDir }) {
         if (!folder->empty())
             SafeFileWriter::removeStaleTempFiles(*folder);
@@ -88,7 +92,7 @@ void SaveCommands::removeStaleTempFiles()
 
 void SaveCommands::connectAction(const char* name, Handler handler)
 {
-    m_window.onCommand(name, [this, handler] {
+    m_services.actions().registerCommand(name, [this, handler] {
         if (!m_running)
             (this->*handler)();
     });
@@ -96,15 +100,15 @@ void SaveCommands::connectAction(const char* name, Handler handler)
 
 bool SaveCommands::idle() const
 {
-    return !m_running && m_window.idle();
+    return !m_running && m_services.idle();
 }
 
 void SaveCommands::updateEnabled()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     const bool present = doc.documentPresent;
     const auto enable
-        = [this](const char* name, bool on) { m_window.actions().get(name)->setEnabled(on); };
+        = [this](const char* name, bool on) { m_services.actions().get(name)->setEnabled(on); };
     enable("file-save", present && !doc.fileName.empty() && !doc.readOnly);
     enable(
         "file-save-selected-segment", present && !doc.fileName.empty() && doc.selection.selected());
@@ -117,10 +121,10 @@ void SaveCommands::updateEnabled()
 void SaveCommands::begin(const QString& status)
 {
     m_running = true;
-    m_window.enterBusy();
+    m_services.busy().enter();
     // A save reads the document while it is written; the user hears nothing change under it.
-    m_window.transport().stop();
-    m_window.setStatus(1, status);
+    m_transport.stop();
+    m_services.setStatus(1, status);
 }
 
 bool SaveCommands::confirmReplacing(const std::vector<std::string>& names)
@@ -153,7 +157,7 @@ bool SaveCommands::confirmReplacing(const std::vector<std::string>& names)
 std::vector<std::string> SaveCommands::outputNames(
     SaveCommand command, const std::string& chosenName)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (command == SaveCommand::Save)
         return { doc.fileName };
     if (command == SaveCommand::SaveSegmentsInLoop)
@@ -164,8 +168,8 @@ std::vector<std::string> SaveCommands::outputNames(
 void SaveCommands::end()
 {
     m_running = false;
-    m_window.setStatus(1, QString::fromStdString(m_window.document().formatText()));
-    m_window.leaveBusy();
+    m_services.setStatus(1, QString::fromStdString(m_services.document().formatText()));
+    m_services.busy().leave();
 }
 
 // ---------------------------------------------------------------- wave files
@@ -173,9 +177,9 @@ void SaveCommands::end()
 QString SaveCommands::askWaveName(const QString& fileName)
 {
     const FileChooser::SaveRequest request { "Save Waveform As",
-        QString::fromStdString(m_window.configuration().saveDir), kWaveFilters, 1, "wav",
+        QString::fromStdString(m_services.configuration().saveDir), kWaveFilters, 1, "wav",
         fileName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     QString path = choice.path;
     // The workers build every name on the chosen one minus its last four characters, so
     // a name without one of the two extensions gets the chosen type's.
@@ -187,7 +191,7 @@ QString SaveCommands::askWaveName(const QString& fileName)
 
 void SaveCommands::onSave()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.fileName.empty())
         return;
     // A sample that never had a file (one received from a sampler) is named first, rather
@@ -201,7 +205,7 @@ void SaveCommands::onSave()
 
 void SaveCommands::onSaveAs()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     const QString path = askWaveName(QString::fromStdString(saveAsDialogName(doc.fileName)));
@@ -211,7 +215,7 @@ void SaveCommands::onSaveAs()
 
 void SaveCommands::onSaveSelectedSegment()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.fileName.empty() || !doc.selection.selected())
         return;
     const QString path = askWaveName("*.wav");
@@ -221,7 +225,7 @@ void SaveCommands::onSaveSelectedSegment()
 
 void SaveCommands::onSaveSegmentAt(int x)
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.fileName.empty())
         return;
     startSaveSegment(x);
@@ -236,7 +240,7 @@ void SaveCommands::startSaveSegment(int mouseX)
 
 void SaveCommands::onSaveRegion()
 {
-    if (!m_window.document().documentPresent)
+    if (!m_services.document().documentPresent)
         return;
     const QString path = askWaveName({});
     if (!path.isEmpty())
@@ -245,7 +249,7 @@ void SaveCommands::onSaveRegion()
 
 void SaveCommands::onSaveSegments()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
@@ -276,8 +280,8 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
             = std::make_unique<SaveSelectedSegmentWorker>(m_mainThread, m_writer, chosenName, done);
         break;
     case SaveCommand::SaveSegment:
-        worker = std::make_unique<SaveSegmentUnderPointerWorker>(m_mainThread, m_writer, chosenName,
-            mouseX, std::max(1, m_window.waveBox()->width()), done);
+        worker = std::make_unique<SaveSegmentUnderPointerWorker>(
+            m_mainThread, m_writer, chosenName, mouseX, std::max(1, m_box.width()), done);
         break;
     case SaveCommand::SaveRegion:
         worker = std::make_unique<SaveRegionWorker>(m_mainThread, m_writer, chosenName, done);
@@ -291,20 +295,20 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
 
 void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenName, int mouseX)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     const bool failed = m_writer.saveError();
     if (command != SaveCommand::Save)
-        m_window.configuration().saveDir = folderOf(chosenName);
+        m_services.configuration().saveDir = folderOf(chosenName);
     if (!failed && (command == SaveCommand::Save || command == SaveCommand::SaveAs)) {
         if (command == SaveCommand::SaveAs) {
             doc.fileName = chosenBase(chosenName) + m_writer.extension();
             doc.readOnly = false;
-            m_window.recentFiles().offer(doc.fileName);
+            m_recentFiles.offer(doc.fileName);
         }
         doc.modified = false;
-        m_window.updateTitle();
+        m_services.notify(DocumentChange::Modified);
         updateEnabled();
-        m_window.actions().get("file-revert")->setEnabled(true);
+        m_services.actions().get("file-revert")->setEnabled(true);
     }
     end();
     if (finishSave(command, m_writer, m_prompt))
@@ -328,7 +332,8 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
         onSaveRegion();
         break;
     case SaveCommand::SaveSegmentsInLoop:
-        if (const QString path = askWaveName(QString::fromStdString(m_window.document().fileName));
+        if (const QString path
+            = askWaveName(QString::fromStdString(m_services.document().fileName));
             !path.isEmpty())
             startWaveSave(command, path.toStdString());
         break;
@@ -337,12 +342,12 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
 
 bool SaveCommands::saveForPrompt()
 {
-    if (!m_window.actions().get("file-save")->isEnabled() || !idle())
+    if (!m_services.actions().get("file-save")->isEnabled() || !idle())
         return false;
     onSave();
     while (m_running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !m_window.document().modified;
+    return !m_services.document().modified;
 }
 
 // ---------------------------------------------------------------- MIDI template
@@ -364,24 +369,24 @@ void SaveCommands::saveTemplateAfterTransfer()
 
 void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     m_keymapDialog->setHelpTopic(HelpTopic::TemplateKeymap);
     if (!checkTempoBeforeCut(doc, m_prompt))
         return;
-    m_window.refreshTempoDisplay();
+    m_services.notify(DocumentChange::Tempo);
     if (!keymapConfirmed && !m_keymapDialog->run(doc.countRegionPoints(), true))
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
-        QString::fromStdString(m_window.configuration().saveMidDir), kMidiFilters, 0, "mid",
+        QString::fromStdString(m_services.configuration().saveMidDir), kMidiFilters, 0, "mid",
         QString::fromStdString(doc.fileName) };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     if (choice.path.isEmpty())
         return;
     TemplateSaveWorker::Options options;
     options.format = choice.filterIndex == 1 ? 1 : 0;
-    options.filterEnable = m_window.configuration().filterEnable;
+    options.filterEnable = m_services.configuration().filterEnable;
     const std::string chosen = choice.path.toStdString();
     begin(TemplateSaveWorker::kStatusText);
     doc.busy = true;
@@ -392,7 +397,7 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
 
 void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
 {
-    m_window.configuration().saveMidDir = folderOf(chosenName);
+    m_services.configuration().saveMidDir = folderOf(chosenName);
     end();
     if (!combined)
         return;
@@ -413,7 +418,7 @@ void SaveCommands::onSaveBank()
 
 void SaveCommands::saveBank(bool keymapShown)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     if (!keymapShown) {
@@ -423,9 +428,9 @@ void SaveCommands::saveBank(bool keymapShown)
             return;
     }
     const FileChooser::SaveRequest request { "Save Sound Bank As",
-        QString::fromStdString(m_window.configuration().saveSFDir), kBankFilters, m_bankFilter,
+        QString::fromStdString(m_services.configuration().saveSFDir), kBankFilters, m_bankFilter,
         "sf2", m_bankName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     const std::string song = std::exchange(m_hydrogenSong, {});
     if (choice.path.isEmpty())
         return;
@@ -464,18 +469,17 @@ void SaveCommands::saveBank(bool keymapShown)
 
 void SaveCommands::bankEnded(const std::string& chosenName)
 {
-    m_window.setRebuild();
-    m_window.configuration().saveSFDir = folderOf(chosenName);
+    m_services.configuration().saveSFDir = folderOf(chosenName);
     m_bankName = "*.sf2";
     end();
-    m_window.redrawWaveform();
+    m_services.notify(DocumentChange::View);
 }
 
 void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
 {
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
     begin(HydrogenSaveWorker::kStatusText);
-    m_window.document().busy = true;
+    m_services.document().busy = true;
     Worker::launch(std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt,
         chosenName, songName, [this, chosenName] { bankEnded(chosenName); }));
 }
@@ -492,9 +496,9 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
         return;
     }
     if (!confirmReplacing(SaveSegmentsWorker::fileNames(
-            m_window.document(), waveName, chosenExtension(waveName)))) {
+            m_services.document(), waveName, chosenExtension(waveName)))) {
         m_pinnacle.reset();
-        m_window.document().busy = false;
+        m_services.document().busy = false;
         return;
     }
     begin(PinnacleSave::kStatusText);
@@ -504,7 +508,7 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
 
 void SaveCommands::pinnacleEnded(const std::string& chosenName)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     std::string failure;
     if (m_writer.saveError()) {
         // A bank that names missing segment files would be no use.
@@ -520,13 +524,27 @@ void SaveCommands::pinnacleEnded(const std::string& chosenName)
     }
     m_pinnacle.reset();
     doc.busy = false;
-    m_window.configuration().saveSFDir = folderOf(chosenName);
+    m_services.configuration().saveSFDir = folderOf(chosenName);
     m_bankName = "*.pbf";
     end();
-    m_window.setRebuild();
-    m_window.redrawWaveform();
+    m_services.notify(DocumentChange::View);
     if (!failure.empty())
         m_prompt.error(failure);
+}
+
+bool SaveCommands::askSaveChanges()
+{
+    const SampleDocument& doc = m_services.document();
+    if (!doc.documentPresent || !doc.modified || !m_services.configuration().prompt)
+        return true;
+    const auto answer = m_prompt.ask(UserPrompt::Icon::Warning, UserPrompt::Buttons::YesNoCancel,
+        "Save changes to " + doc.fileName + "?", "Current File Not Saved");
+    if (answer == UserPrompt::Answer::Cancel)
+        return false;
+    // going on before the save ends, or after it failed, would lose the changes
+    if (answer == UserPrompt::Answer::Yes)
+        return saveForPrompt();
+    return true;
 }
 
 } // namespace sw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "document/SegmentReader.h"
 #include "export/DlsBank.h"
 #include "export/FileIoNotifier.h"
@@ -19,10 +21,12 @@
 namespace sw {
 
 class FileChooser;
-class MainWindow;
 class MainThread;
 class KeymapSettingsDialog;
+class RecentFilesMenu;
 class UserPrompt;
+class WaveBox;
+class WindowTransport;
 
 // The File menu's save and export commands of the main window: the six wave saves, the MIDI
 // timing template, the sound banks and the combined template-and-bank command, with the
@@ -31,8 +35,8 @@ class UserPrompt;
 class SaveCommands : public QObject {
     Q_OBJECT
 public:
-    SaveCommands(
-        MainWindow& window, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
+    SaveCommands(const WindowServices& services, WaveBox& box, WindowTransport& transport,
+        RecentFilesMenu& recentFiles);
     ~SaveCommands() override;
 
     void onSave();
@@ -52,6 +56,9 @@ public:
     // The save prompt's Yes: runs Save and waits for it (and for a save under another name
     // that its error question may lead to). True when the document is saved.
     bool saveForPrompt();
+    // The save prompt of the commands that replace or close the document; false when the
+    // user cancelled.
+    bool askSaveChanges();
 
     // Enables the commands for the document as it stands (present, named, writable, a
     // segment selected).
@@ -93,7 +100,10 @@ private:
     void begin(const QString& status);
     void end();
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    WaveBox& m_box;
+    WindowTransport& m_transport;
+    RecentFilesMenu& m_recentFiles;
     UserPrompt& m_prompt;
     MainThread& m_mainThread;
     FileChooser& m_files;

@@ -39,6 +39,12 @@ void ActionTable::registerCommands(std::initializer_list<Command> commands)
     }
 }
 
+void ActionTable::registerCommand(
+    const char* id, std::function<void()> handler, std::function<bool()> enabledWhen)
+{
+    registerCommands({ { id, std::move(handler), std::move(enabledWhen) } });
+}
+
 void ActionTable::enableWhen(const char* id, std::function<bool()> enabledWhen)
 {
     m_enabledWhen.emplace_back(get(id), std::move(enabledWhen));
@@ -46,6 +52,7 @@ void ActionTable::enableWhen(const char* id, std::function<bool()> enabledWhen)
 
 void ActionTable::update()
 {
+    emit updating();
     for (const auto& [action, enabledWhen] : m_enabledWhen)
         action->setEnabled(enabledWhen());
 }

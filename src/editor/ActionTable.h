@@ -33,10 +33,16 @@ public:
     QAction* get(const QString& id) const;
 
     void registerCommands(std::initializer_list<Command> commands);
+    void registerCommand(
+        const char* id, std::function<void()> handler, std::function<bool()> enabledWhen = {});
     // An enabled state with no command of its own (the command is connected elsewhere).
     void enableWhen(const char* id, std::function<bool()> enabledWhen);
     // Every action with an enabledWhen takes the state it gives now.
     void update();
+
+signals:
+    // An update begins: the states set by hand follow the document too.
+    void updating();
 
 private:
     BusyGate& m_gate;

@@ -235,7 +235,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
             answerKeymap();
         prompt.script(UserPrompt::Answer::Yes);
         doc.modified = true;
-        window().updateTitle();
+        window().document().notify(DocumentChange::Modified);
         run(t.action);
         ASSERT_EQ(prompt.entries().size(), 1u);
         EXPECT_EQ(prompt.last().text, t.question);

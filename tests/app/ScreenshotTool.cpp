@@ -332,7 +332,7 @@ int main(int argc, char** argv)
     // The Play toolbar with the loop's two bars, the preview tempo set and the loop playing
     // at it.
     window.document().bars = 2;
-    window.refreshTempoDisplay();
+    window.document().notify(sw::DocumentChange::Tempo);
     window.tempo().updateTempo();
     window.findChild<QDoubleSpinBox*>("previewTempoSpinBox")->setValue(100.0);
     window.findChild<QAction*>("play-at-tempo")->trigger();

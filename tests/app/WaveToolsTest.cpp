@@ -122,7 +122,7 @@ namespace {
             EXPECT_EQ(t.window().undoRecord().kind(), UndoKind::PointLocked);
             // locked points stay at every sensitivity
             t.doc().setSliderPosition(0);
-            t.window().redrawWaveform();
+            t.window().document().notify(DocumentChange::Points);
             ASSERT_EQ(t.doc().boundaries.count(), 1u);
             t.click(t.icon(60));
             EXPECT_EQ(t.doc().points[slot].locked, 0);
@@ -345,7 +345,7 @@ TEST_F(WaveToolsWindow, LockAllAndUnlockAllFromTheirKeys)
     activate();
     EXPECT_TRUE(act("edit-lock-all")->isEnabled());
     doc().points[1].level = -100; // below the threshold: stays unlocked
-    window().redrawWaveform();
+    window().document().notify(DocumentChange::Points);
     key(Qt::Key_L, Qt::ControlModifier, &window());
     std::vector<int> locks;
     for (std::uint32_t i = 1; i <= doc().points.count(); ++i)
