@@ -1,10 +1,8 @@
 #include "app/ChannelControls.h"
 
 #include "app/SliceControls.h"
-#include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "editor/WaveArea.h"
 #include "editor/WindowTransport.h"
 

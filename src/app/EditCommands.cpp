@@ -1,12 +1,10 @@
 #include "app/EditCommands.h"
 
-#include "app/WindowActions.h"
 #include "edit/Crop.h"
 #include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
 #include "edit/UndoRecord.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "process/ProcessMessages.h"
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"

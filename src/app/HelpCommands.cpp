@@ -1,11 +1,8 @@
 #include "app/HelpCommands.h"
 
-#include "app/FileCommands.h"
 #include "app/HelpTopics.h"
 #include "app/HelpWindow.h"
-#include "app/WindowActions.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,7 @@
 #include "document/ConvertedLoad.h"
 #include "document/OpenDescription.h"
 #include "document/SampleLoader.h"
-#include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
-#include "editor/WaveArea.h"
+#include "view/widgets/WaveRenderer.h"
 
 #include <new>
 

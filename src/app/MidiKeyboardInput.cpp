@@ -2,8 +2,6 @@
 
 #include "audio/VoiceKit.h"
 #include "audio/WaveOutStream.h"
-#include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "export/KeyMapping.h"
 
 #include <QAction>

@@ -2,8 +2,6 @@
 
 #include "app/WindowToolbars.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
-#include "editor/WaveArea.h"
 #include "editor/WindowTransport.h"
 
 namespace sw {

@@ -3,8 +3,6 @@
 #include "app/ProfileNameDialog.h"
 #include "app/SampleTransferDialog.h"
 #include "app/SamplerCommands.h"
-#include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "sampler/MidiBackend.h"
 #include "util/UserPrompt.h"
 

@@ -1,9 +1,7 @@
 #include "app/RecentFilesMenu.h"
 
-#include "app/FileCommands.h"
 #include "app/WindowActions.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 
 #include <QAction>
 

@@ -5,7 +5,6 @@
 #include "app/SamplerCommands.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "editor/WindowTransport.h"
 #include "process/ProcessMessages.h"
 #include "sampler/MidiBackend.h"

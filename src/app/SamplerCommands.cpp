@@ -4,7 +4,6 @@
 #include "app/ProfileManagerDialog.h"
 #include "app/SampleTransferDialog.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "sampler/CombinedMidiBackend.h"
 #include "sampler/MidiInput.h"
 #include "sampler/MidiOutput.h"

@@ -4,7 +4,6 @@
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/RecentFilesMenu.h"
-#include "app/WindowActions.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"

@@ -1,7 +1,6 @@
 #include "app/ShellCommands.h"
 
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 
 #include <QFileInfo>
 #include <QProcess>

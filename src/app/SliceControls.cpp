@@ -1,9 +1,7 @@
 #include "app/SliceControls.h"
 
-#include "app/EditCommands.h"
 #include "app/SensitivityDialog.h"
 #include "app/TempoControls.h"
-#include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "document/PointSearch.h"
 #include "document/Recut.h"

@@ -1,12 +1,10 @@
 #include "app/TempoControls.h"
 
 #include "app/UpDown.h"
-#include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "document/BarsBeatsInput.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "editor/TimeDisplay.h"
 #include "editor/WaveArea.h"
 

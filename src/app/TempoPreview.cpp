@@ -5,7 +5,6 @@
 #include "app/TempoControls.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
-#include "editor/BusyGate.h"
 #include "editor/WindowTransport.h"
 #include "util/TempFile.h"
 

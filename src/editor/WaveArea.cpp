@@ -4,7 +4,6 @@
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
 #include "editor/LocatorControls.h"
-#include "editor/StatusPanels.h"
 #include "editor/TimeDisplay.h"
 #include "util/UserPrompt.h"
 #include "view/ViewGeometry.h"
