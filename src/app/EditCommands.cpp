@@ -28,19 +28,27 @@ EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveB
     , m_prompt(services.prompt())
     , m_box(box)
 {
-    m_services.actions().registerCommand("edit-undo", [this] { onUndo(); });
-    m_services.actions().registerCommand("edit-copy-all", [this] { onCopyAll(); });
-    m_services.actions().registerCommand("segment-copy", [this] { onCopySegment(); });
-    m_services.actions().registerCommand(
-        "edit-paste-keep-points", [this] { pasteAll(PasteMode::KeepPoints); });
-    m_services.actions().registerCommand(
-        "edit-paste-find-points", [this] { pasteAll(PasteMode::FindNewPoints); });
-    m_services.actions().registerCommand("segment-paste", [this] { onPasteIntoSegment(); });
-    m_services.actions().registerCommand("segment-silence", [this] { onSilence(); });
-    m_services.actions().registerCommand("edit-silence", [this] { onSilence(); });
-    m_services.actions().registerCommand("segment-reverse", [this] { onReverse(); });
-    m_services.actions().registerCommand("edit-reverse", [this] { onReverse(); });
-    m_services.actions().registerCommand("edit-crop", [this] { onCrop(); });
+    const auto present = [this] { return m_services.document().documentPresent; };
+    const auto wave = [this] { return m_clipboardHasWave; };
+    m_services.actions().registerCommands({
+        { "edit-undo", [this] { onUndo(); },
+            [this, present] { return present() && m_services.undoRecord().available(); } },
+        { "edit-copy-all", [this] { onCopyAll(); }, present },
+        { "segment-copy", [this] { onCopySegment(); }, present },
+        { "edit-paste-keep-points", [this] { pasteAll(PasteMode::KeepPoints); },
+            [present, wave] { return present() && wave(); } },
+        { "edit-paste-find-points", [this] { pasteAll(PasteMode::FindNewPoints); }, wave },
+        { "segment-paste", [this] { onPasteIntoSegment(); }, present },
+        { "segment-silence", [this] { onSilence(); }, present },
+        { "edit-silence", [this] { onSilence(); }, present },
+        { "segment-reverse", [this] { onReverse(); }, present },
+        { "edit-reverse", [this] { onReverse(); }, present },
+        { "edit-crop", [this] { onCrop(); }, present },
+    });
+    // Undo names what it undoes.
+    QAction* undo = m_services.actions().get("edit-undo");
+    connect(&m_services.actions(), &ActionTable::updating, this,
+        [this, undo] { undo->setText(QString::fromStdString(m_services.document().undoCaption)); });
     connect(m_services.window().findChild<QMenu*>("menu-edit"), &QMenu::aboutToShow, this,
         &EditCommands::refreshPasteItems);
     // Ctrl+V works without opening the menu first once wave data was copied.
@@ -48,20 +56,6 @@ EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveB
         &EditCommands::refreshPasteItems);
     m_box.installEventFilter(this);
     m_clipboardHasWave = clipboardHasWave();
-}
-
-void EditCommands::updateActions()
-{
-    const SampleDocument& doc = m_services.document();
-    const bool present = doc.documentPresent;
-    QAction* undo = m_services.actions().get("edit-undo");
-    undo->setEnabled(present && m_services.undoRecord().available());
-    undo->setText(QString::fromStdString(doc.undoCaption));
-    for (const char* name : { "edit-copy-all", "edit-crop", "segment-copy", "segment-paste",
-             "segment-silence", "edit-silence", "segment-reverse", "edit-reverse" })
-        m_services.actions().get(name)->setEnabled(present);
-    m_services.actions().get("edit-paste-keep-points")->setEnabled(present && m_clipboardHasWave);
-    m_services.actions().get("edit-paste-find-points")->setEnabled(m_clipboardHasWave);
 }
 
 bool EditCommands::eventFilter(QObject* watched, QEvent* event)
@@ -84,7 +78,6 @@ Segment EditCommands::segmentUnderMouse() const
 void EditCommands::finish()
 {
     m_services.notify(DocumentChange::Modified);
-    updateActions();
 }
 
 // An edit whose undo file fails changes nothing; the user learns why.
@@ -193,7 +186,7 @@ void EditCommands::onCrop()
 void EditCommands::refreshPasteItems()
 {
     m_clipboardHasWave = clipboardHasWave();
-    updateActions();
+    m_services.actions().update();
 }
 
 } // namespace sw

@@ -27,10 +27,6 @@ public:
 
     EditCommands(const WindowServices& services, EditHost& host, WaveBox& box);
 
-    // Enables the items for the document, the undo record and the clipboard, and gives Undo
-    // its caption.
-    void updateActions();
-
     void onUndo();
     void onCopyAll();
     void onCopySegment();

@@ -232,7 +232,9 @@ void MainWindow::createContents()
         setStatus(1, "No File Loaded");
         setStatus(0, "");
         m_doc.threshold = SampleDocument::kStartupThreshold;
-        connect(m_table, &ActionTable::updating, this, &MainWindow::updateCommands);
+        for (QAction* a : m_actions->documentActions())
+            m_table->enableWhen(a, [this] { return m_doc.documentPresent; });
+        connect(m_table, &ActionTable::updating, this, &MainWindow::enableControls);
         m_table->update();
         m_tempo->showBarsAndBeats();
     } catch (const std::exception&) {
@@ -500,18 +502,13 @@ WaveBox* MainWindow::waveBox() const
     return m_waveArea->waveBox();
 }
 
-void MainWindow::updateCommands()
+void MainWindow::enableControls()
 {
     const bool present = m_doc.documentPresent;
-    for (QAction* a : m_actions->documentActions())
-        a->setEnabled(present);
     m_slicing->setEnabled(present);
     m_tempo->setEnabled(present);
     m_tempoPreview->setEnabled(present);
     m_channels->setEnabled(present);
-    m_editCommands->updateActions();
-    m_processMenu->updateActions();
-    m_saveCommands->updateEnabled();
 }
 
 void MainWindow::enterBusy()

@@ -163,8 +163,8 @@ private:
     void showFormat();
     void showEditedSample();
     void updateTitle();
-    // The state of the commands after every change of the document.
-    void updateCommands();
+    // The controls of the bars are enabled while a document is present.
+    void enableControls();
 
     Services m_services;
     SampleDocument m_doc;

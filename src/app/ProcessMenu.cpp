@@ -27,34 +27,34 @@ ProcessMenu::ProcessMenu(
     , m_context { services.document(), services.undoRecord(), host, services.prompt(),
         services.mainThread(), [this] { finished(); } }
 {
-    m_services.actions().registerCommand("process-normalise", [this] { onNormalise(); });
-    m_services.actions().registerCommand("process-invert", [this] { onInvert(); });
-    m_services.actions().registerCommand("process-quantise", [this] { onQuantise(); });
-    m_services.actions().registerCommand(
-        "process-convert-channels", [this] { onConvertChannels(); });
-    m_services.actions().registerCommand("process-sample-rate", [this] { onAdjustSampleRate(); });
-    m_services.actions().registerCommand("edit-strip-silence", [this] { onStripSilence(); });
-    m_services.actions().registerCommand("process-randomise", [this] { onRandomise(false); });
-    m_services.actions().registerCommand(
-        "process-randomise-keep-points", [this] { onRandomise(true); });
-    m_services.actions().registerCommand("channel-linked", [this] { onLinkedMode(); });
-    m_services.actions().registerCommand("channel-split", [this] { onSplitMode(); });
-    for (const char* name : { "channel-linked", "channel-split" })
-        m_services.actions().get(name)->setCheckable(true);
-    m_services.actions().get("channel-linked")->setChecked(true);
-}
-
-void ProcessMenu::updateActions()
-{
-    const SampleDocument& doc = m_services.document();
-    for (const char* name : { "process-normalise", "process-invert", "process-quantise",
-             "process-convert-channels", "process-sample-rate", "edit-strip-silence",
-             "process-randomise", "process-randomise-keep-points" })
-        m_services.actions().get(name)->setEnabled(doc.documentPresent);
-    for (const char* name : { "channel-linked", "channel-split" })
-        m_services.actions().get(name)->setEnabled(doc.documentPresent && doc.stereo());
-    m_services.actions().get("channel-linked")->setChecked(!doc.splitMode());
-    m_services.actions().get("channel-split")->setChecked(doc.splitMode());
+    const auto present = [this] { return m_services.document().documentPresent; };
+    const auto stereo = [this] {
+        const SampleDocument& doc = m_services.document();
+        return doc.documentPresent && doc.stereo();
+    };
+    m_services.actions().registerCommands({
+        { "process-normalise", [this] { onNormalise(); }, present },
+        { "process-invert", [this] { onInvert(); }, present },
+        { "process-quantise", [this] { onQuantise(); }, present },
+        { "process-convert-channels", [this] { onConvertChannels(); }, present },
+        { "process-sample-rate", [this] { onAdjustSampleRate(); }, present },
+        { "edit-strip-silence", [this] { onStripSilence(); }, present },
+        { "process-randomise", [this] { onRandomise(false); }, present },
+        { "process-randomise-keep-points", [this] { onRandomise(true); }, present },
+        { "channel-linked", [this] { onLinkedMode(); }, stereo },
+        { "channel-split", [this] { onSplitMode(); }, stereo },
+    });
+    QAction* linked = m_services.actions().get("channel-linked");
+    QAction* split = m_services.actions().get("channel-split");
+    linked->setCheckable(true);
+    split->setCheckable(true);
+    linked->setChecked(true);
+    // The two items show the document's channel mode.
+    connect(&m_services.actions(), &ActionTable::updating, this, [this, linked, split] {
+        const bool splitMode = m_services.document().splitMode();
+        linked->setChecked(!splitMode);
+        split->setChecked(splitMode);
+    });
 }
 
 void ProcessMenu::started()

@@ -24,7 +24,6 @@ public:
     ProcessMenu(
         const WindowServices& services, EditHost& host, WaveBox& box, WindowTransport& transport);
 
-    void updateActions();
     const ProcessSettings& settings() const { return m_settings; }
 
     void onNormalise();

@@ -61,18 +61,26 @@ SaveCommands::SaveCommands(const WindowServices& services, WaveBox& box, WindowT
     , m_keymapDialog(new KeymapSettingsDialog(&services.window()))
     , m_writer(services.document(), m_smoother, m_keymapDialog->mapping())
 {
-    connectAction("file-save", &SaveCommands::onSave);
-    connectAction("file-save-as", &SaveCommands::onSaveAs);
-    connectAction("file-save-selected-segment", &SaveCommands::onSaveSelectedSegment);
-    connectAction("file-save-region", &SaveCommands::onSaveRegion);
-    connectAction("file-save-segments", &SaveCommands::onSaveSegments);
-    connectAction("file-save-template", &SaveCommands::onSaveTemplate);
-    connectAction("file-save-bank", &SaveCommands::onSaveBank);
-    connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank);
-    m_services.actions().registerCommand("segment-save", [this] {
-        if (!m_running)
-            onSaveSegmentAt(m_popupX);
-    });
+    const SampleDocument& doc = services.document();
+    const auto present = [&doc] { return doc.documentPresent; };
+    const auto named = [&doc] { return doc.documentPresent && !doc.fileName.empty(); };
+    connectAction(
+        "file-save", &SaveCommands::onSave, [named, &doc] { return named() && !doc.readOnly; });
+    connectAction("file-save-as", &SaveCommands::onSaveAs, present);
+    connectAction("file-save-selected-segment", &SaveCommands::onSaveSelectedSegment,
+        [named, &doc] { return named() && doc.selection.selected(); });
+    connectAction("file-save-region", &SaveCommands::onSaveRegion, present);
+    connectAction("file-save-segments", &SaveCommands::onSaveSegments, present);
+    connectAction("file-save-template", &SaveCommands::onSaveTemplate, present);
+    connectAction("file-save-bank", &SaveCommands::onSaveBank, present);
+    connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank, present);
+    m_services.actions().registerCommand(
+        "segment-save",
+        [this] {
+            if (!m_running)
+                onSaveSegmentAt(m_popupX);
+        },
+        named);
     // The context menu saves the segment where it was opened.
     connect(&m_box, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popupX = at.x(); });
@@ -89,32 +97,21 @@ void SaveCommands::removeStaleTempFiles()
     }
 }
 
-void SaveCommands::connectAction(const char* name, Handler handler)
+void SaveCommands::connectAction(
+    const char* name, Handler handler, std::function<bool()> enabledWhen)
 {
-    m_services.actions().registerCommand(name, [this, handler] {
-        if (!m_running)
-            (this->*handler)();
-    });
+    m_services.actions().registerCommand(
+        name,
+        [this, handler] {
+            if (!m_running)
+                (this->*handler)();
+        },
+        std::move(enabledWhen));
 }
 
 bool SaveCommands::idle() const
 {
     return !m_running && m_services.idle();
-}
-
-void SaveCommands::updateEnabled()
-{
-    const SampleDocument& doc = m_services.document();
-    const bool present = doc.documentPresent;
-    const auto enable
-        = [this](const char* name, bool on) { m_services.actions().get(name)->setEnabled(on); };
-    enable("file-save", present && !doc.fileName.empty() && !doc.readOnly);
-    enable(
-        "file-save-selected-segment", present && !doc.fileName.empty() && doc.selection.selected());
-    enable("segment-save", present && !doc.fileName.empty());
-    for (const char* name : { "file-save-as", "file-save-region", "file-save-segments",
-             "file-save-template", "file-save-bank", "file-save-template-and-bank" })
-        enable(name, present);
 }
 
 void SaveCommands::begin(const QString& status)
@@ -306,8 +303,6 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
         }
         doc.modified = false;
         m_services.notify(DocumentChange::Modified);
-        updateEnabled();
-        m_services.actions().get("file-revert")->setEnabled(true);
     }
     end();
     if (finishSave(command, m_writer, m_prompt))

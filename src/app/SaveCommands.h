@@ -60,10 +60,6 @@ public:
     // user cancelled.
     bool askSaveChanges();
 
-    // Enables the commands for the document as it stands (present, named, writable, a
-    // segment selected).
-    void updateEnabled();
-
     bool running() const { return m_running; }
 
     // Removes what saves killed in an earlier run left in the configured save folders.
@@ -72,7 +68,7 @@ public:
 
 private:
     using Handler = void (SaveCommands::*)();
-    void connectAction(const char* name, Handler handler);
+    void connectAction(const char* name, Handler handler, std::function<bool()> enabledWhen);
     bool idle() const;
 
     // The wave save dialog with the given name in its box; empty when cancelled.

@@ -45,9 +45,9 @@ void ActionTable::registerCommand(
     registerCommands({ { id, std::move(handler), std::move(enabledWhen) } });
 }
 
-void ActionTable::enableWhen(const char* id, std::function<bool()> enabledWhen)
+void ActionTable::enableWhen(QAction* action, std::function<bool()> enabledWhen)
 {
-    m_enabledWhen.emplace_back(get(id), std::move(enabledWhen));
+    m_enabledWhen.emplace_back(action, std::move(enabledWhen));
 }
 
 void ActionTable::update()

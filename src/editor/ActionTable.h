@@ -36,7 +36,7 @@ public:
     void registerCommand(
         const char* id, std::function<void()> handler, std::function<bool()> enabledWhen = {});
     // An enabled state with no command of its own (the command is connected elsewhere).
-    void enableWhen(const char* id, std::function<bool()> enabledWhen);
+    void enableWhen(QAction* action, std::function<bool()> enabledWhen);
     // Every action with an enabledWhen takes the state it gives now.
     void update();
 
