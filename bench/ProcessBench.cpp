@@ -1,9 +1,9 @@
 // Each whole-sample operation on a 10-minute 44.1 kHz stereo sample, against the least any
 // of them can do: one copy of the data to a temporary file and one pass back over it.
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
 #include "document/SampleLoader.h"
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "process/ProcessCommands.h"
 #include "process/ProcessContext.h"
 #include "process/QuantiseWorker.h"
@@ -61,7 +61,7 @@ struct Bench {
         for (std::uint32_t p = 400000; p < kBytes; p += 400000)
             doc.points.append(sw::SlicePoint { p, 60000, 1, 1, 1, 0 });
         doc.points.setBoundaries(kBytes);
-        doc.rebuildBoundaries();
+        doc.notify(sw::DocumentChange::Points);
     }
 
     void run(const std::function<bool(sw::ProcessContext&)>& start)

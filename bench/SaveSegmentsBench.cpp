@@ -1,8 +1,8 @@
 // Saving every segment of a 10-minute 44.1 kHz stereo loop (one segment per half second,
 // 1200 files) against writing the same bytes as one file with plain write() calls.
+#include "document/KeyMapping.h"
 #include "document/SampleDocument.h"
 #include "document/SegmentReader.h"
-#include "export/KeyMapping.h"
 #include "export/SaveSegmentsWorker.h"
 #include "export/WaveWriter.h"
 #include "util/QueuedMainThread.h"
@@ -43,7 +43,7 @@ struct Setup {
         doc.setSliderPosition(65535);
         doc.leftLocator = 0;
         doc.rightLocator = kBytes;
-        doc.rebuildBoundaries();
+        doc.notify(sw::DocumentChange::Points);
         keys.setSmoothEndPoints(false);
         folder = sw::TempFile::tempFolder() + "/sw-bench-segments";
         std::filesystem::remove_all(folder);

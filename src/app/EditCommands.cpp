@@ -1,9 +1,10 @@
 #include "app/EditCommands.h"
 
+#include "document/EditHost.h"
+#include "document/UndoRecord.h"
+#include "document/ViewGeometry.h"
 #include "edit/Crop.h"
-#include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
-#include "edit/UndoRecord.h"
 #include "editor/ActionTable.h"
 #include "process/ProcessMessages.h"
 #include "util/TempFile.h"
@@ -71,7 +72,7 @@ Segment EditCommands::segmentUnderMouse() const
     const WaveBox* box = &m_box;
     const int width = std::max(2, box->width());
     const int x = std::clamp(m_mouse.x(), 1, width - 1);
-    const double p = double(x) / width * doc.view.length + doc.view.start;
+    const double p = ViewGeometry::of(doc, width).exactPositionAt(x);
     return segmentAt(doc, p, clickChannelFor(doc, m_mouse.y() < box->height() / 2));
 }
 

@@ -218,6 +218,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome)
     }
     m_services.notify(DocumentChange::Modified);
     resetLoadedState(doc, m_services.configuration().setOneBar);
+    doc.notify(DocumentChange::All);
     const QString format
         = QString("%1 Bit / %2 hz").arg(doc.format.bitsPerSample).arg(doc.format.sampleRate);
     // Said once: the next format shown (after a save, say) is the format alone.
@@ -225,7 +226,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome)
         format + (doc.stereo() ? " stereo" : " mono")
             + (doc.truncatedFile ? " - file is truncated" : ""));
     m_controls.slicing.resetSlider();
-    doc.threshold = SampleDocument::kLoadedThreshold;
+    doc.setThreshold(SampleDocument::kLoadedThreshold);
     m_controls.area.showStrip(doc.stereo());
     m_controls.channels.chooseBoth();
     m_services.actions().update();
@@ -265,6 +266,7 @@ void FileCommands::showReceivedDocument(const QString& name)
     doc.readOnly = false;
     resetLoadedState(doc, true);
     doc.markModified();
+    doc.notify(DocumentChange::All);
     m_services.notify(DocumentChange::Modified);
     m_services.setStatus(1, QString::fromStdString(doc.formatText()));
     m_controls.slicing.resetSlider();

@@ -231,7 +231,7 @@ void MainWindow::createContents()
             });
         setStatus(1, "No File Loaded");
         setStatus(0, "");
-        m_doc.threshold = SampleDocument::kStartupThreshold;
+        m_doc.setThreshold(SampleDocument::kStartupThreshold);
         for (QAction* a : m_actions->documentActions())
             m_table->enableWhen(a, [this] { return m_doc.documentPresent; });
         connect(m_table, &ActionTable::updating, this, &MainWindow::enableControls);

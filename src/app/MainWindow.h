@@ -2,7 +2,8 @@
 
 #include "app/Configuration.h"
 #include "document/SampleDocument.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
+#include "editor/DocumentModel.h"
 #include "util/MainThread.h"
 #include "util/UserPrompt.h"
 
@@ -16,7 +17,6 @@ namespace sw {
 
 class ActionTable;
 class BusyGate;
-class DocumentModel;
 class StatusPanels;
 struct EditorServices;
 
@@ -107,6 +107,7 @@ public:
     bool soundCardPresent() const { return m_services.waveOut != nullptr; }
 
     SampleDocument& document() { return m_doc; }
+    DocumentModel& model() { return *m_model; }
     UndoRecord& undoRecord() { return m_undo; }
     const Configuration& configuration() const { return m_config; }
     Configuration& configuration() { return m_config; }

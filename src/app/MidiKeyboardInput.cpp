@@ -2,7 +2,7 @@
 
 #include "audio/VoiceKit.h"
 #include "audio/WaveOutStream.h"
-#include "export/KeyMapping.h"
+#include "document/KeyMapping.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -5,7 +5,7 @@
 #include "app/QuantiseDialog.h"
 #include "app/SampleRateDialog.h"
 #include "app/StripSilenceDialog.h"
-#include "edit/EditHost.h"
+#include "document/EditHost.h"
 #include "editor/ActionTable.h"
 #include "editor/WindowTransport.h"
 #include "process/ChannelModeSwitch.h"

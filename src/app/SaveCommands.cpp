@@ -8,9 +8,10 @@
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/WindowTransport.h"
-#include "export/BankKind.h"
+#include "export/BankFormats.h"
 #include "export/BankSaveWorker.h"
 #include "export/HydrogenSaveWorker.h"
+#include "export/SampleFormats.h"
 #include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
@@ -32,19 +33,27 @@
 namespace sw {
 
 namespace {
-    const QStringList kWaveFilters { "AIFF (Apple) (*.aif)", "Wave (Microsoft) (*.wav)" };
     const QStringList kMidiFilters { "Midi Format 0 Files (*.mid)", "Midi Format 1 Files (*.mid)" };
-    const QStringList kBankFilters { "DownLoadable Sound files - Level 1 (*.dls)",
-        "GigaSampler Instrument files (*.gig)", "Pinnacle Bank files (*.pbf)",
-        "Sound Font 2.0 files (*.sf2)", "SFZ instrument (*.sfz)",
-        "Hydrogen drumkit (*.h2drumkit)" };
-    const char* const kBankExtensions[] = { ".dls", ".gig", ".pbf", ".sf2", ".sfz", ".h2drumkit" };
     constexpr const char* kPinnacleFilesError
         = "Error saving the segment files of the Pinnacle bank; no bank was written.\r\n\r\n";
 
     std::string folderOf(const std::string& path)
     {
         return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    }
+
+    QStringList dialogFilters(const FileTypeList& list)
+    {
+        QStringList filters;
+        for (const FileType& type : list.types())
+            filters << type.dialogFilter;
+        return filters;
+    }
+
+    // The dialog's default suffix: the fallback's extension without its dot.
+    QString defaultSuffix(const FileTypeList& list)
+    {
+        return QString(list.defaultType().extension).mid(1);
     }
 } // namespace
 
@@ -60,6 +69,7 @@ SaveCommands::SaveCommands(const WindowServices& services, WaveBox& box, WindowT
     , m_files(services.fileChooser())
     , m_keymapDialog(new KeymapSettingsDialog(&services.window()))
     , m_writer(services.document(), m_smoother, m_keymapDialog->mapping())
+    , m_bankFilter(static_cast<int>(bankFileTypes().defaultIndex()))
 {
     const SampleDocument& doc = services.document();
     const auto present = [&doc] { return doc.documentPresent; };
@@ -172,16 +182,21 @@ void SaveCommands::end()
 
 QString SaveCommands::askWaveName(const QString& fileName)
 {
+    const FileTypeList& formats = sampleFormats();
     const FileChooser::SaveRequest request { "Save Waveform As",
-        QString::fromStdString(m_services.configuration().saveDir), kWaveFilters, 1, "wav",
-        fileName };
+        QString::fromStdString(m_services.configuration().saveDir), dialogFilters(formats),
+        static_cast<int>(formats.defaultIndex()), defaultSuffix(formats), fileName };
     const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     QString path = choice.path;
     // The workers build every name on the chosen one minus its last four characters, so
-    // a name without one of the two extensions gets the chosen type's.
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (!path.isEmpty() && suffix != "wav" && suffix != "aif")
-        path += choice.filterIndex == 0 ? ".aif" : ".wav";
+    // a name without one of the extensions gets the chosen type's.
+    const QString suffix = "." + QFileInfo(path).suffix();
+    if (!path.isEmpty() && formats.indexOfExtension(suffix.toStdString()) < 0) {
+        const bool listed
+            = choice.filterIndex >= 0 && choice.filterIndex < int(formats.types().size());
+        path += listed ? formats.types()[std::size_t(choice.filterIndex)].extension
+                       : formats.defaultType().extension;
+    }
     return path;
 }
 
@@ -397,8 +412,8 @@ void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
         return;
     // A Hydrogen kit gets the template in Hydrogen's own form beside the MIDI file.
     m_hydrogenSong = withoutExtension(chosenName) + ".h2song";
-    m_bankName
-        = QString::fromStdString(withFilterExtension(chosenName, kBankExtensions[m_bankFilter]));
+    m_bankName = QString::fromStdString(withFilterExtension(
+        chosenName, bankFileTypes().types()[std::size_t(m_bankFilter)].extension));
     saveBank(true);
 }
 
@@ -421,50 +436,39 @@ void SaveCommands::saveBank(bool keymapShown)
         if (!m_keymapDialog->run(doc.countRegionPoints(), false))
             return;
     }
+    const FileTypeList& types = bankFileTypes();
     const FileChooser::SaveRequest request { "Save Sound Bank As",
-        QString::fromStdString(m_services.configuration().saveSFDir), kBankFilters, m_bankFilter,
-        "sf2", m_bankName };
+        QString::fromStdString(m_services.configuration().saveSFDir), dialogFilters(types),
+        m_bankFilter, defaultSuffix(types), m_bankName };
     const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     const std::string song = std::exchange(m_hydrogenSong, {});
     if (choice.path.isEmpty())
         return;
-    if (choice.filterIndex >= 0 && choice.filterIndex < int(kBankFilters.size()))
+    if (choice.filterIndex >= 0 && choice.filterIndex < int(types.types().size()))
         m_bankFilter = choice.filterIndex;
     const std::string chosen = choice.path.toStdString();
-    const BankKind kind = bankKindOf(chosen);
-    if (kind == BankKind::Pinnacle) {
-        startPinnacle(chosen);
-        return;
-    }
-    if (kind == BankKind::HydrogenKit) {
-        startHydrogen(chosen, song);
-        return;
-    }
-    const BankFileFormat* format = &m_soundFont;
-    QString status = SoundFontBank::kStatusText;
-    if (kind == BankKind::Sfz) {
-        format = &m_sfz;
-        status = SfzBank::kStatusText;
-    } else if (kind == BankKind::Dls || kind == BankKind::GigaSampler) {
-        const DlsBank& dls = kind == BankKind::Dls ? m_dls : m_giga;
-        format = &dls;
-        status = dls.statusText();
-    }
-    if (const char* refusal = format->refusal(doc)) {
+    bankFormatOf(chosen).startSave(
+        BankSaves([&](const BankFileFormat& format) { startBankFile(format, chosen); },
+            [&] { startHydrogen(chosen, song); }, [&] { startPinnacle(chosen); }));
+}
+
+void SaveCommands::startBankFile(const BankFileFormat& format, const std::string& chosenName)
+{
+    SampleDocument& doc = m_services.document();
+    if (const char* refusal = format.refusal(doc)) {
         m_prompt.error(refusal);
         return;
     }
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
-    begin(status);
+    begin(format.statusText());
     doc.busy = true;
-    Worker::launch(std::make_unique<BankSaveWorker>(
-        m_mainThread, m_writer, *format, m_prompt, chosen, [this, chosen] { bankEnded(chosen); }));
+    Worker::launch(std::make_unique<BankSaveWorker>(m_mainThread, m_writer, format, m_prompt,
+        chosenName, [this, chosenName] { bankEnded(chosenName); }));
 }
 
 void SaveCommands::bankEnded(const std::string& chosenName)
 {
     m_services.configuration().saveSFDir = folderOf(chosenName);
-    m_bankName = "*.sf2";
     end();
     m_services.notify(DocumentChange::View);
 }
@@ -519,7 +523,6 @@ void SaveCommands::pinnacleEnded(const std::string& chosenName)
     m_pinnacle.reset();
     doc.busy = false;
     m_services.configuration().saveSFDir = folderOf(chosenName);
-    m_bankName = "*.pbf";
     end();
     m_services.notify(DocumentChange::View);
     if (!failure.empty())

@@ -3,11 +3,8 @@
 #include "app/WindowServices.h"
 
 #include "document/SegmentReader.h"
-#include "export/DlsBank.h"
-#include "export/FileIoNotifier.h"
+#include "export/BankFileFormat.h"
 #include "export/PinnacleSave.h"
-#include "export/SfzBank.h"
-#include "export/SoundFontBank.h"
 #include "export/TemplateSaveWorker.h"
 #include "export/WaveWriter.h"
 
@@ -82,6 +79,7 @@ private:
     void templateEnded(const std::string& chosenName, bool combined);
     // keymapShown: the Keymap settings were confirmed by the combined command already.
     void saveBank(bool keymapShown);
+    void startBankFile(const BankFileFormat& format, const std::string& chosenName);
     void bankEnded(const std::string& chosenName);
     void startHydrogen(const std::string& chosenName, const std::string& songName);
     void startPinnacle(const std::string& chosenName);
@@ -106,17 +104,12 @@ private:
     KeymapSettingsDialog* m_keymapDialog;
     SegmentReader m_smoother;
     WaveWriter m_writer;
-    FileIoNotifier m_notifier;
-    SoundFontBank m_soundFont;
-    SfzBank m_sfz;
-    DlsBank m_dls { DlsBank::Variant::Dls };
-    DlsBank m_giga { DlsBank::Variant::GigaSampler, &m_notifier };
     std::unique_ptr<PinnacleSave> m_pinnacle;
     bool m_running = false;
     int m_popupX = 0;
     // The bank dialog: its name box and file type between showings.
-    QString m_bankName = "*.sf2";
-    int m_bankFilter = 3;
+    QString m_bankName;
+    int m_bankFilter;
     // Set by the combined command: the Hydrogen song a Hydrogen kit is saved with.
     std::string m_hydrogenSong;
 };

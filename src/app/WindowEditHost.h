@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WindowServices.h"
-#include "edit/EditHost.h"
+#include "document/EditHost.h"
 
 namespace sw {
 

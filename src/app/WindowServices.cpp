@@ -13,7 +13,7 @@ SampleDocument& WindowServices::document() const
 
 void WindowServices::notify(DocumentChange changes) const
 {
-    m_editor.model.document().notify(changes);
+    m_editor.model.announce(changes);
 }
 
 bool WindowServices::idle() const

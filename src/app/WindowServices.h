@@ -2,7 +2,7 @@
 
 #include "app/Configuration.h"
 #include "document/SampleDocument.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "editor/EditorServices.h"
 #include "util/UserPrompt.h"
 
@@ -41,7 +41,7 @@ public:
     QMainWindow& window() const { return m_window; }
 
     bool idle() const;
-    // The document changed: the window hears of it through its model.
+    // A command changed the document: the window follows through its model.
     void notify(DocumentChange changes) const;
     void setStatus(int panel, const QString& text) const;
     QString statusText(int panel) const;

@@ -1,9 +1,9 @@
 #include "audio/VoiceKit.h"
 
+#include "document/KeyMapping.h"
+#include "document/RegionPass.h"
 #include "document/SampleDocument.h"
 #include "document/SegmentReader.h"
-#include "export/KeyMapping.h"
-#include "export/RegionPass.h"
 #include "util/ByteOrder.h"
 
 #include <algorithm>

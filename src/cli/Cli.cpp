@@ -5,6 +5,8 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
+#include "export/BankFormats.h"
+#include "export/SampleFormats.h"
 #include "util/InterruptCleanup.h"
 #include "util/RecordingPrompt.h"
 #include "util/SafeFileWriter.h"
@@ -18,34 +20,37 @@ namespace sw::cli {
 
 const std::vector<Command>& commands()
 {
+    // The output types come from the formats the saves know.
+    const std::string sample = sampleFormats().extensionChoice("");
+    const std::string bank = bankFileTypes().extensionChoice("");
     static const std::vector<Command> table {
         { "info", "slicewright info FILE [--json]",
             "Show the format and accept test of a WAV or AIFF file, and what the decoder finds in "
             "a "
             "file the reader refuses.",
             runInfo },
-        { "demo", "slicewright demo OUT.wav|OUT.aif [--mono]", "Write the built-in demo loop.",
-            runDemo },
+        { "demo", "slicewright demo " + sampleFormats().extensionChoice("OUT") + " [--mono]",
+            "Write the built-in demo loop.", runDemo },
         { "slice", "slicewright slice FILE [analysis options] [--json] [--save-points OUT.voz]",
             "Find the slice points (or cut to a grid, or read a point file) and list the active "
             "ones.",
             runSlice },
         { "export",
-            "slicewright export FILE [analysis options] [keymap options] [--sample OUT.wav|.aif] "
-            "[--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid [--midi-format 0|1] "
-            "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit [--song "
-            "OUT.h2song]] "
-            "[--save-points OUT.voz]",
+            "slicewright export FILE [analysis options] [keymap options] [--sample " + sample
+                + "] [--region " + sample + "] [--segments " + sample
+                + "] [--midi OUT.mid [--midi-format 0|1] [--filter-enable]] [--bank " + bank
+                + " [--song OUT.h2song]] [--save-points OUT.voz]",
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
             "or a sound bank (also an SFZ instrument, or a Hydrogen drumkit with a song that plays "
             "the loop), as the File menu does.",
             runExport },
         { "process",
-            "slicewright process FILE -o|--output OUT.wav|.aif [analysis options] OPERATION... "
-            "(--normalise PCT [--no-dc], --invert, --quantise LEVEL, --to-mono left|right|merge, "
-            "--to-stereo, --rate HZ, --strip-silence [--threshold T] [--gap G] [--point-mode "
-            "set|keep|recut], --randomise [--keep-points] [--seed N], --crop, --silence-segment K, "
-            "--reverse-segment K) [--save-points OUT.voz]",
+            "slicewright process FILE -o|--output " + sample
+                + " [analysis options] OPERATION... (--normalise PCT [--no-dc], --invert, "
+                  "--quantise LEVEL, --to-mono left|right|merge, --to-stereo, --rate HZ, "
+                  "--strip-silence [--threshold T] [--gap G] [--point-mode set|keep|recut], "
+                  "--randomise [--keep-points] [--seed N], --crop, --silence-segment K, "
+                  "--reverse-segment K) [--save-points OUT.voz]",
             "Run processing and editing commands in the order given and write the result.",
             runProcess },
         { "sds",
@@ -66,8 +71,8 @@ const std::vector<Command>& commands()
             "timing template and the banks give them, until Enter, Ctrl+C or the given time.",
             runPlay },
         { "render",
-            "slicewright render FILE --tempo BPM -o OUT.wav|.aif [analysis options] [--repeat N] "
-            "[--hold-decay]",
+            "slicewright render FILE --tempo BPM -o " + sample
+                + " [analysis options] [--repeat N] [--hold-decay]",
             "Write the loop region at another tempo: every slice starts at its place scaled to "
             "the new tempo, at its own pitch; gaps at a slower tempo are silent, or hold the "
             "slice's end with --hold-decay.",

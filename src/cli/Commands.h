@@ -11,7 +11,7 @@ using CommandFunction = int (*)(const std::vector<std::string>& args);
 
 struct Command {
     const char* name;
-    const char* usage;
+    std::string usage;
     const char* summary;
     CommandFunction run;
 };

@@ -3,23 +3,21 @@
 #include "cli/Commands.h"
 #include "cli/KeymapOptions.h"
 #include "cli/TemplateSave.h"
+#include "cli/WaveOutputName.h"
 #include "cli/WorkerRun.h"
 #include "document/PointFile.h"
 #include "document/SegmentReader.h"
 #include "document/Tempo.h"
-#include "export/BankKind.h"
+#include "export/BankFormats.h"
 #include "export/BankSaveWorker.h"
-#include "export/DlsBank.h"
-#include "export/FileIoNotifier.h"
 #include "export/HydrogenSaveWorker.h"
 #include "export/PinnacleSave.h"
+#include "export/SampleFormats.h"
 #include "export/SaveAsWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SaveNames.h"
 #include "export/SaveRegionWorker.h"
 #include "export/SaveSegmentsWorker.h"
-#include "export/SfzBank.h"
-#include "export/SoundFontBank.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
@@ -49,18 +47,26 @@ namespace {
         const std::string ext = lowerExtension(path);
         if (std::find(types.begin(), types.end(), ext) != types.end())
             return;
-        std::string list = types.front();
-        for (std::size_t i = 1; i < types.size(); ++i)
-            list += (i + 1 == types.size() ? " or " : ", ") + types[i];
-        throw UsageError("--" + option + " needs a file name ending in " + list);
+        throw UsageError("--" + option + " needs a file name ending in " + alternatives(types));
+    }
+
+    // The bank formats a song can go with, as "OUT.h2drumkit".
+    std::string songKitChoice()
+    {
+        std::string choice;
+        for (const BankFormat* format : bankFormats()) {
+            if (format->takesSong())
+                choice += (choice.empty() ? "OUT" : "|") + std::string(format->type().extension);
+        }
+        return choice;
     }
 
     void checkOutputName(const std::string& option, const std::string& path, bool wave)
     {
         if (wave)
-            checkExtension(option, path, { ".wav", ".aif" });
+            checkExtension(option, path, sampleFormats().extensionsDefaultFirst());
         else if (option == "bank")
-            checkExtension(option, path, { ".sf2", ".dls", ".gig", ".pbf", ".sfz", ".h2drumkit" });
+            checkExtension(option, path, bankFileTypes().extensionsDefaultFirst());
         else if (option == "midi")
             checkExtension(option, path, { ".mid" });
         else if (option == "save-points")
@@ -128,40 +134,38 @@ namespace {
         finishWorker(worker, main, done, doc, prompt);
     }
 
-    // Save To Sound Bank File; the format follows the extension.
-    void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
-        const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
+    // The bank worker in one of its file formats.
+    void runBankWorker(WaveWriter& writer, const KeyMapping& keys, const BankFileFormat& format,
+        const std::string& path, QueuedMainThread& main, RecordingPrompt& prompt)
     {
         SampleDocument& doc = writer.document();
-        const BankKind kind = bankKindOf(path);
-        FileIoNotifier notifier;
-        const SoundFontBank soundFont;
-        const DlsBank dls(DlsBank::Variant::Dls);
-        const DlsBank giga(DlsBank::Variant::GigaSampler, &notifier);
-        const SfzBank sfz;
-        const BankFileFormat* format = &soundFont;
-        if (kind == BankKind::Dls)
-            format = &dls;
-        else if (kind == BankKind::GigaSampler)
-            format = &giga;
-        else if (kind == BankKind::Sfz)
-            format = &sfz;
-        confirmKeymap(keys, doc.countRegionPoints(), false);
-        if (const char* refusal = format->refusal(doc))
+        if (const char* refusal = format.refusal(doc))
             throw CommandError(refusal);
-        if (kind == BankKind::Pinnacle)
-            return savePinnacle(writer, path, main);
         writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
-        if (kind == BankKind::HydrogenKit)
-            return saveHydrogen(writer, path, song, main, prompt);
         doc.busy = true;
         const std::size_t before = prompt.entries().size();
         bool done = false;
-        BankSaveWorker worker(main, writer, *format, prompt, path, [&done] { done = true; });
+        BankSaveWorker worker(main, writer, format, prompt, path, [&done] { done = true; });
         finishWorker(worker, main, done, doc, prompt);
         // The GigaSampler notification cannot fail the complete file; its box is a note.
         for (std::size_t i = before; i < prompt.entries().size(); ++i)
             std::cerr << foldLineBreaks(prompt.entries()[i].text) << "\n";
+    }
+
+    // Save To Sound Bank File; the format follows the extension.
+    void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
+    {
+        confirmKeymap(keys, writer.document().countRegionPoints(), false);
+        bankFormatOf(path).startSave(BankSaves(
+            [&](const BankFileFormat& format) {
+                runBankWorker(writer, keys, format, path, main, prompt);
+            },
+            [&] {
+                writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+                saveHydrogen(writer, path, song, main, prompt);
+            },
+            [&] { savePinnacle(writer, path, main); }));
     }
 } // namespace
 
@@ -188,8 +192,8 @@ int runExport(const std::vector<std::string>& args)
     if (!song.empty()) {
         if (lowerExtension(song) != ".h2song")
             throw UsageError("--song needs a file name ending in .h2song");
-        if (!p.has("bank") || bankKindOf(*p.value("bank")) != BankKind::HydrogenKit)
-            throw UsageError("--song goes with --bank OUT.h2drumkit, the kit it plays");
+        if (!p.has("bank") || !bankFormatOf(*p.value("bank")).takesSong())
+            throw UsageError("--song goes with --bank " + songKitChoice() + ", the kit it plays");
     }
 
     std::vector<std::pair<std::string, std::string>> outputs;

@@ -2,7 +2,7 @@
 
 #include "cli/ArgParser.h"
 #include "cli/OptionHelp.h"
-#include "export/KeyMapping.h"
+#include "document/KeyMapping.h"
 
 #include <vector>
 

@@ -2,14 +2,14 @@
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
 #include "cli/WaveOutputName.h"
+#include "document/EditHost.h"
 #include "document/PointFile.h"
 #include "document/PointSearch.h"
 #include "document/SegmentReader.h"
 #include "document/Tempo.h"
+#include "document/UndoRecord.h"
 #include "edit/Crop.h"
-#include "edit/EditHost.h"
 #include "edit/SegmentEdits.h"
-#include "edit/UndoRecord.h"
 #include "export/SaveCompletion.h"
 #include "export/WaveWriter.h"
 #include "process/ProcessCommands.h"
@@ -76,13 +76,12 @@ namespace {
             }
         }
 
-        // What the next paint does in the window: a pending point search, then the redraw
-        // that rebuilds the BoundaryList.
+        // What the next paint does in the window: a pending point search (its end rebuilds
+        // the active points).
         void settle()
         {
             if (doc.findPending)
                 runPointSearch(doc, mainThread);
-            doc.rebuildBoundaries();
             UpdateTempo(doc);
         }
 

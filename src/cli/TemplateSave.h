@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/KeyMapping.h"
+#include "document/KeyMapping.h"
 #include "export/TemplateSaveWorker.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"

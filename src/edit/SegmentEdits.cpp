@@ -1,8 +1,8 @@
 #include "edit/SegmentEdits.h"
 
+#include "document/EditHost.h"
 #include "document/SampleDocument.h"
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "util/Rounding.h"
 
 #include <algorithm>
@@ -27,10 +27,10 @@ namespace {
             throw;
         }
         doc.busy = false;
-        doc.rebuildBoundaries();
+        doc.markModified();
+        doc.notify(DocumentChange::Sample | DocumentChange::Modified);
         host.redraw();
         host.refreshBuffers();
-        doc.markModified();
         return true;
     }
 

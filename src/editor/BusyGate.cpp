@@ -28,13 +28,13 @@ bool BusyGate::idle() const
 void BusyGate::enter()
 {
     m_model.document().busy = true;
-    m_model.document().notify(DocumentChange::Busy);
+    m_model.announce(DocumentChange::Busy);
 }
 
 void BusyGate::leave()
 {
     m_model.document().busy = false;
-    m_model.document().notify(DocumentChange::Busy);
+    m_model.announce(DocumentChange::Busy);
 }
 
 } // namespace sw

@@ -18,6 +18,11 @@ DocumentModel::~DocumentModel()
 
 void DocumentModel::documentChanged(DocumentChange changes)
 {
+    emit stateChanged(changes);
+}
+
+void DocumentModel::announce(DocumentChange changes)
+{
     // Format first: the sample's picture depends on the channel mode it brings.
     const std::pair<DocumentChange, void (DocumentModel::*)()> kinds[] = {
         { DocumentChange::Format, &DocumentModel::formatChanged },

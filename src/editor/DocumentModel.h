@@ -8,9 +8,11 @@ namespace sw {
 
 struct SampleDocument;
 
-// The window's view of the one document: it hears every change notice and turns it into a
-// signal per kind, then stateChanged once, which the action tables follow. The commands change
-// the document and call its notify(); the widgets refresh from these signals only.
+// The window's view of the one document. Every notice of the document (the engine's own
+// included) ends in stateChanged, which the action tables follow. The window's commands
+// announce what they changed once they are done: that notice becomes a signal per kind, from
+// which the widgets refresh, and then stateChanged. So a change the engine tells about on its
+// way (each step of a point drag, say) does not draw the window again.
 class DocumentModel final : public QObject, public DocumentObserver {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     const SampleDocument& document() const { return m_doc; }
 
     void documentChanged(DocumentChange changes) override;
+    // The window's own notice after a command, a gesture or a worker's end.
+    void announce(DocumentChange changes);
 
 signals:
     void pointsChanged();

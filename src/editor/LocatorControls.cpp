@@ -1,9 +1,9 @@
 #include "editor/LocatorControls.h"
 
+#include "document/ViewGeometry.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
 #include "editor/WaveArea.h"
-#include "view/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QMouseEvent>

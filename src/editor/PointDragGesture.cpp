@@ -1,7 +1,7 @@
 #include "editor/PointDragGesture.h"
 
+#include "document/UndoRecord.h"
 #include "edit/PointEdits.h"
-#include "edit/UndoRecord.h"
 #include "editor/WaveArea.h"
 
 #include <QApplication>
@@ -28,13 +28,13 @@ PointDragGesture::PointDragGesture(SampleDocument& doc, UndoRecord& undo, WaveAr
 
 void PointDragGesture::moveTo(std::uint32_t position)
 {
-    PointTable& table = m_doc.points;
-    if (table[m_slot].position == position)
+    SampleDocument& doc = m_doc;
+    if (doc.points[m_slot].position == position)
         return;
     const PointHitTest::Box box = m_area.hitBox();
-    const int from = PointHitTest::columnOf(box, table[m_slot].position);
+    const int from = PointHitTest::columnOf(box, doc.points[m_slot].position);
     const int to = PointHitTest::columnOf(box, position);
-    m_slot = PointEdits::move(table, m_slot, position);
+    m_slot = PointEdits::move(doc, m_slot, position);
     // the line and the icon of the point, where it was and where it is
     m_area.redrawColumns(std::min(from, to) - 1, std::max(from, to) + kIconSpan);
 }

@@ -24,7 +24,7 @@ void SegmentPlayer::select(const SelectedSegment& selection)
     SampleDocument& doc = m_services.model.document();
     doc.selection = selection;
     m_transport.segmentSelected();
-    doc.notify(DocumentChange::Selection);
+    m_services.model.announce(DocumentChange::Selection);
 }
 
 void SegmentPlayer::selectAndPlay(const Segment& segment, bool upperHalf)

@@ -1,12 +1,12 @@
 #include "editor/WaveArea.h"
 
+#include "document/ViewGeometry.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
 #include "editor/LocatorControls.h"
 #include "editor/TimeDisplay.h"
 #include "util/UserPrompt.h"
-#include "view/ViewGeometry.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
@@ -183,7 +183,7 @@ bool WaveArea::drawingHeld() const
 
 void WaveArea::redraw()
 {
-    SampleDocument& doc = m_services.model.document();
+    const SampleDocument& doc = m_services.model.document();
     if (drawingHeld()) {
         m_waveBox->update();
         return;
@@ -194,11 +194,11 @@ void WaveArea::redraw()
         return;
     }
     m_redrawInProgress = true;
-    const bool full = m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
+    m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
     m_redrawInProgress = false;
     m_waveBox->update();
     drawBars();
-    if (full && !m_pointLimitShown) {
+    if (doc.points.full() && !m_pointLimitShown) {
         m_pointLimitShown = true;
         m_services.prompt.warning(kPointLimitMessage);
     }
@@ -206,7 +206,7 @@ void WaveArea::redraw()
 
 void WaveArea::redrawColumns(int x0, int x1)
 {
-    SampleDocument& doc = m_services.model.document();
+    const SampleDocument& doc = m_services.model.document();
     if (drawingHeld() || (doc.findPending && doc.documentPresent)
         || m_renderer.composedImage().size() != m_waveBox->size()) {
         redraw();
@@ -220,7 +220,7 @@ void WaveArea::redrawColumns(int x0, int x1)
 
 void WaveArea::paintWave(QPainter& painter)
 {
-    SampleDocument& doc = m_services.model.document();
+    const SampleDocument& doc = m_services.model.document();
     if (!drawingHeld()) {
         if (doc.findPending && doc.documentPresent)
             emit pointSearchWanted();

@@ -1,7 +1,7 @@
 #include "editor/WaveTools.h"
 
+#include "document/UndoRecord.h"
 #include "edit/PointEdits.h"
-#include "edit/UndoRecord.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
@@ -183,7 +183,7 @@ bool WaveTools::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             if (event->type() == QEvent::KeyPress) {
                 cancelGesture();
-                m_services.model.document().notify(DocumentChange::Points);
+                m_services.model.announce(DocumentChange::Points);
             }
             return true;
         }
@@ -304,7 +304,7 @@ void WaveTools::release(const QMouseEvent& event)
     m_mouse = QPoint(PointHitTest::clampX(box, raw.x()), raw.y());
     gesture->release(m_mouse, event.button());
     if (ready()) {
-        m_services.model.document().notify(DocumentChange::Points);
+        m_services.model.announce(DocumentChange::Points);
         hover(m_mouse);
     }
 }
@@ -361,7 +361,7 @@ void WaveTools::addPoint(QPoint at)
     const bool atCurrentLength = m_services.actions.get("edit-add-at-current-length")->isChecked();
     const SlicePoint point { position,
         atCurrentLength ? doc.threshold + 10 : PointEdits::kAddedLevel, 1, 1, mark, 0 };
-    const auto slot = PointEdits::add(doc.points, point);
+    const auto slot = PointEdits::add(doc, point);
     if (!slot)
         return;
     doc.beginEdit();
@@ -372,8 +372,8 @@ void WaveTools::addPoint(QPoint at)
 void WaveTools::flipPoint(std::uint32_t slot, bool lockTool)
 {
     SampleDocument& doc = m_services.model.document();
-    const UndoKind kind = lockTool ? PointEdits::toggleLocked(doc.points, slot)
-                                   : PointEdits::toggleEnabled(doc.points, slot);
+    const UndoKind kind
+        = lockTool ? PointEdits::toggleLocked(doc, slot) : PointEdits::toggleEnabled(doc, slot);
     doc.beginEdit();
     m_services.undo.recordPointFlag(kind, slot);
     pointsChanged();
@@ -381,7 +381,7 @@ void WaveTools::flipPoint(std::uint32_t slot, bool lockTool)
 
 void WaveTools::pointsChanged()
 {
-    m_services.model.document().notify(DocumentChange::Points);
+    m_services.model.announce(DocumentChange::Points);
 }
 
 void WaveTools::lockAll()
@@ -398,7 +398,7 @@ void WaveTools::unlockAll()
     SampleDocument& doc = m_services.model.document();
     if (!doc.documentPresent)
         return;
-    PointEdits::unlockAll(doc.points);
+    PointEdits::unlockAll(doc);
     pointsChanged();
 }
 

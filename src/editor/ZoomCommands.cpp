@@ -124,7 +124,7 @@ void ZoomCommands::showView(const ViewGeometry& view, const std::string& readout
     m_transport.viewChanged(before.start, before.length);
     if (!readout.empty())
         m_services.status.set(3, QString::fromStdString(readout));
-    doc.notify(DocumentChange::View);
+    m_services.model.announce(DocumentChange::View);
 }
 
 void ZoomCommands::syncWithDocument()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "export/BankFormat.h"
 #include "export/BankSample.h"
+#include "export/BankSaves.h"
 #include "export/WaveWriter.h"
 #include "util/SafeFileWriter.h"
 #include "util/UserPrompt.h"
@@ -21,9 +23,12 @@ struct BankPass {
 };
 
 // A sound-bank file format of the bank worker BankSaveWorker.
-class BankFileFormat {
+class BankFileFormat : public BankFormat {
 public:
-    virtual ~BankFileFormat() = default;
+    void startSave(const BankSaves& saves) const final { saves.saveBankFile(*this); }
+
+    // Status panel 1 while the worker runs.
+    virtual const char* statusText() const = 0;
 
     virtual BankSample::StereoLayout stereoLayout() const = 0;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/KeyMapping.h"
-#include "export/RegionPass.h"
+#include "document/KeyMapping.h"
+#include "document/RegionPass.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "export/BankSaveWorker.h"
 
+#include "document/RegionPass.h"
 #include "export/DocumentRestore.h"
-#include "export/RegionPass.h"
 
 namespace sw {
 

@@ -14,9 +14,16 @@ const char* DlsBank::refusal(const SampleDocument& doc) const
     return m_variant == Variant::Dls && linkedStereo ? kStereoRefusal : nullptr;
 }
 
+FileType DlsBank::type() const
+{
+    if (m_variant == Variant::Dls)
+        return { "DLS level 1", ".dls", "DownLoadable Sound files - Level 1 (*.dls)" };
+    return { "GigaSampler", ".gig", "GigaSampler Instrument files (*.gig)" };
+}
+
 std::string DlsBank::passFileName(const std::string& chosenName, char letter) const
 {
-    return chosenBase(chosenName) + letter + (m_variant == Variant::Dls ? ".dls" : ".gig");
+    return chosenBase(chosenName) + letter + type().extension;
 }
 
 void DlsBank::write(SafeFileWriter& out, const BankPass& pass) const

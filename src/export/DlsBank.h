@@ -31,7 +31,11 @@ public:
     }
 
     Variant variant() const { return m_variant; }
-    const char* statusText() const { return m_variant == Variant::Dls ? kDlsStatus : kGigaStatus; }
+    FileType type() const override;
+    const char* statusText() const override
+    {
+        return m_variant == Variant::Dls ? kDlsStatus : kGigaStatus;
+    }
 
     BankSample::StereoLayout stereoLayout() const override
     {

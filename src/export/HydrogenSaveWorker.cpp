@@ -1,9 +1,9 @@
 #include "export/HydrogenSaveWorker.h"
 
+#include "document/RegionPass.h"
 #include "document/WaveHeaders.h"
 #include "export/BankSample.h"
 #include "export/DocumentRestore.h"
-#include "export/RegionPass.h"
 #include "export/SaveNames.h"
 #include "util/SafeFileWriter.h"
 #include "util/TarGzWriter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/KeyMapping.h"
+#include "document/KeyMapping.h"
 
 #include <cstdint>
 #include <string>

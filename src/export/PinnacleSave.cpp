@@ -1,7 +1,7 @@
 #include "export/PinnacleSave.h"
 
+#include "document/RegionPass.h"
 #include "export/PinnacleBank.h"
-#include "export/RegionPass.h"
 #include "export/SaveNames.h"
 #include "export/SaveSegmentsWorker.h"
 #include "util/SafeFileWriter.h"

@@ -1,6 +1,6 @@
 #include "export/SaveSegmentsWorker.h"
 
-#include "export/RegionPass.h"
+#include "document/RegionPass.h"
 #include "export/SaveNames.h"
 
 namespace sw {

@@ -11,7 +11,7 @@ namespace sw {
 
 std::string SfzBank::passFileName(const std::string& chosenName, char letter) const
 {
-    return withoutExtension(chosenName) + letter + ".sfz";
+    return withoutExtension(chosenName) + letter + type().extension;
 }
 
 std::string SfzBank::sampleFolder(const std::string& path)

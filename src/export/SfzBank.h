@@ -16,6 +16,8 @@ public:
     // Fast enough for a choked hit not to smear into the next one, slow enough not to click.
     static constexpr const char* kRelease = "0.005";
 
+    FileType type() const override { return { "SFZ", ".sfz", "SFZ instrument (*.sfz)" }; }
+    const char* statusText() const override { return kStatusText; }
     BankSample::StereoLayout stereoLayout() const override
     {
         return BankSample::StereoLayout::Interleaved;

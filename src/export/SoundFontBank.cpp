@@ -7,7 +7,7 @@ namespace sw {
 
 std::string SoundFontBank::passFileName(const std::string& chosenName, char letter) const
 {
-    return chosenBase(chosenName) + letter + ".sf2";
+    return chosenBase(chosenName) + letter + type().extension;
 }
 
 void SoundFontBank::write(SafeFileWriter& out, const BankPass& pass) const

@@ -13,6 +13,11 @@ public:
         = "Error saving SoundFont file;\r\nMay be insufficent disk space or file may be open";
     static constexpr std::int16_t kStereoPan = 500;
 
+    FileType type() const override
+    {
+        return { "SoundFont 2", ".sf2", "Sound Font 2.0 files (*.sf2)" };
+    }
+    const char* statusText() const override { return kStatusText; }
     BankSample::StereoLayout stereoLayout() const override
     {
         return BankSample::StereoLayout::ChannelPairs;

@@ -1,6 +1,6 @@
 #include "export/TemplateSaveWorker.h"
 
-#include "export/RegionPass.h"
+#include "document/RegionPass.h"
 #include "export/SaveNames.h"
 #include "util/SafeFileWriter.h"
 

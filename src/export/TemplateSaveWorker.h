@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/KeyMapping.h"
 #include "document/SampleDocument.h"
-#include "export/KeyMapping.h"
 #include "export/MidiTemplate.h"
 #include "util/UserPrompt.h"
 #include "util/Worker.h"

@@ -1,9 +1,9 @@
 #include "export/TempoRender.h"
 
+#include "document/RegionPass.h"
 #include "document/SampleDocument.h"
 #include "document/SegmentReader.h"
 #include "document/WaveHeaders.h"
-#include "export/RegionPass.h"
 #include "export/SaveNames.h"
 #include "util/ByteOrder.h"
 #include "util/Rounding.h"

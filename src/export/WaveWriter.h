@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/KeyMapping.h"
 #include "document/SampleDocument.h"
 #include "document/SegmentReader.h"
-#include "export/KeyMapping.h"
 #include "export/SegmentLengthTable.h"
 
 #include <cstdint>

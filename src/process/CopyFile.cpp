@@ -1,6 +1,6 @@
 #include "process/CopyFile.h"
 
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "util/TempFile.h"
 
 namespace sw {

@@ -1,7 +1,7 @@
 #include "process/ProcessCommands.h"
 
-#include "edit/EditHost.h"
-#include "edit/UndoRecord.h"
+#include "document/EditHost.h"
+#include "document/UndoRecord.h"
 #include "process/InvertWorker.h"
 #include "process/ProcessMessages.h"
 #include "process/ProcessSettings.h"
@@ -122,6 +122,7 @@ void adjustSampleRate(ProcessContext& context, std::uint32_t rate)
     doc.format.sampleRate = rate;
     doc.playbackRate = rate;
     doc.markModified();
+    doc.notify(DocumentChange::Format | DocumentChange::Modified);
     context.host.formatChanged();
     context.host.showStatus(doc.formatText());
 }

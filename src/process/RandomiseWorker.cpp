@@ -1,6 +1,6 @@
 #include "process/RandomiseWorker.h"
 
-#include "edit/EditHost.h"
+#include "document/EditHost.h"
 #include "process/ProcessMessages.h"
 
 #include <cstring>

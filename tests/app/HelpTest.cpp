@@ -6,6 +6,7 @@
 #include "app/HelpTopics.h"
 #include "app/HelpWindow.h"
 #include "app/KeymapSettingsDialog.h"
+#include "support/TextHelpers.h"
 
 #include <QMenu>
 #include <QRegularExpression>
@@ -15,9 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace sw {
 
@@ -25,14 +24,6 @@ namespace {
     namespace fs = std::filesystem;
 
     const fs::path kManual = SLICEWRIGHT_SOURCE_DIR "/docs/manual";
-
-    std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 
     std::set<std::string> idsOf(const std::string& html)
     {
@@ -71,7 +62,7 @@ TEST(Manual, EveryTopicNumberLandsOnASectionOfItsPage)
         ASSERT_TRUE(fs::exists(page)) << n << ": " << page;
         const QString anchor = target.section('#', 1);
         if (!anchor.isEmpty()) {
-            EXPECT_TRUE(idsOf(readFile(page)).count(anchor.toStdString()))
+            EXPECT_TRUE(idsOf(test::readText(page)).count(anchor.toStdString()))
                 << n << ": no id \"" << anchor.toStdString() << "\" in " << page;
         }
     }
@@ -87,7 +78,7 @@ TEST(Manual, EveryLinkAndPictureResolves)
         if (entry.path().extension() != ".html")
             continue;
         ++pages;
-        const std::string html = readFile(entry.path());
+        const std::string html = test::readText(entry.path());
         for (auto it = reference.globalMatch(QString::fromStdString(html)); it.hasNext();) {
             const auto m = it.next();
             const QString target = m.captured(2);
@@ -101,7 +92,7 @@ TEST(Manual, EveryLinkAndPictureResolves)
             EXPECT_TRUE(fs::exists(resolved))
                 << entry.path().filename() << " refers to " << target.toStdString();
             if (!anchor.empty() && fs::exists(resolved)) {
-                EXPECT_TRUE(idsOf(readFile(resolved)).count(anchor))
+                EXPECT_TRUE(idsOf(test::readText(resolved)).count(anchor))
                     << entry.path().filename() << " refers to " << target.toStdString();
             }
             (m.captured(1) == "src" ? pictures : links)++;

@@ -1,5 +1,4 @@
 #include "app/SaveCommands.h"
-#include "../export/ExportFixture.h"
 #include "WindowFixture.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/SliceControls.h"
@@ -11,6 +10,7 @@
 #include "export/SaveCompletion.h"
 #include "export/SfzBank.h"
 #include "export/TemplateSaveWorker.h"
+#include "support/ExportFixture.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QApplication>
@@ -161,6 +161,7 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
             EXPECT_EQ(files.requests.back().filters,
                 QStringList({ "AIFF (Apple) (*.aif)", "Wave (Microsoft) (*.wav)" }));
             EXPECT_EQ(files.requests.back().filterIndex, 1);
+            EXPECT_EQ(files.requests.back().defaultSuffix, "wav");
         }
     }
     const test::ReadBack whole = test::readBack(take);
@@ -178,6 +179,33 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
     EXPECT_TRUE(act("file-reopen-1")->isVisible());
     EXPECT_EQ(act("file-reopen-1")->text().toStdString(), dir.file("copy.AIF"));
     EXPECT_TRUE(prompt.empty());
+}
+
+// The workers take the type from the name's ending, so a name that ends in neither type's
+// extension gets the one of the type chosen in the dialog.
+TEST_F(SaveCommandsTest, ANameWithoutAWaveExtensionGetsTheChosenType)
+{
+    loadSliced("take.wav", 1);
+    const struct {
+        const char* answer;
+        int filter;
+        const char* written;
+        FileKind kind;
+    } table[] = {
+        { "cut", 0, "cut.aif", FileKind::Aiff },
+        { "cut", 1, "cut.wav", FileKind::Wav },
+        { "cut.AIF", 1, "cut.AIF", FileKind::Aiff },
+        { "cut.Wav", 0, "cut.Wav", FileKind::Wav },
+        { "cut.mp3", 0, "cut.mp3.aif", FileKind::Aiff },
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(std::string(t.answer) + " with filter " + std::to_string(t.filter));
+        const test::ScratchDir out;
+        answer(out.file(t.answer), t.filter);
+        run("file-save-region");
+        ASSERT_TRUE(exists(out.file(t.written)));
+        EXPECT_EQ(test::readBack(out.file(t.written)).kind, t.kind);
+    }
 }
 
 TEST_F(SaveCommandsTest, EnablingFollowsTheDocument)
@@ -235,7 +263,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
             answerKeymap();
         prompt.script(UserPrompt::Answer::Yes);
         doc.modified = true;
-        window().document().notify(DocumentChange::Modified);
+        window().model().announce(DocumentChange::Modified);
         run(t.action);
         ASSERT_EQ(prompt.entries().size(), 1u);
         EXPECT_EQ(prompt.last().text, t.question);
@@ -407,6 +435,12 @@ TEST_F(SaveCommandsTest, SoundBankFormatFollowsTheExtension)
         EXPECT_EQ(files.requests.back().title, "Save Sound Bank As");
         EXPECT_EQ(files.requests.back().fileName.toStdString(), doc.fileName);
         EXPECT_EQ(files.requests.back().filterIndex, 3) << "Sound Font 2.0 files";
+        EXPECT_EQ(files.requests.back().filters,
+            QStringList({ "DownLoadable Sound files - Level 1 (*.dls)",
+                "GigaSampler Instrument files (*.gig)", "Pinnacle Bank files (*.pbf)",
+                "Sound Font 2.0 files (*.sf2)", "SFZ instrument (*.sfz)",
+                "Hydrogen drumkit (*.h2drumkit)" }));
+        EXPECT_EQ(files.requests.back().defaultSuffix, "sf2");
         EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz mono");
     }
     EXPECT_EQ(doc.boundaries.count(), 3u) << "the points are as before";

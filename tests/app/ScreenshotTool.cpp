@@ -22,6 +22,7 @@
 #include "app/StripSilenceDialog.h"
 #include "app/TempoControls.h"
 #include "document/DemoLoop.h"
+#include "document/ViewGeometry.h"
 #include "editor/FileAudition.h"
 #include "editor/WaveArea.h"
 #include "editor/ZoomCommands.h"
@@ -31,7 +32,6 @@
 #include "sampler/SdsDriver.h"
 #include "util/RecordingPrompt.h"
 #include "view/PointHitTest.h"
-#include "view/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -332,7 +332,7 @@ int main(int argc, char** argv)
     // The Play toolbar with the loop's two bars, the preview tempo set and the loop playing
     // at it.
     window.document().bars = 2;
-    window.document().notify(sw::DocumentChange::Tempo);
+    window.model().announce(sw::DocumentChange::Tempo);
     window.tempo().updateTempo();
     window.findChild<QDoubleSpinBox*>("previewTempoSpinBox")->setValue(100.0);
     window.findChild<QAction*>("play-at-tempo")->trigger();

@@ -2,6 +2,7 @@
 // the save prompt, writes its settings and leaves no temporary file; and its start removes
 // the temporary file a save killed in an earlier run left behind.
 #include "support/ScratchDir.h"
+#include "support/TextHelpers.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,14 +20,6 @@ namespace sw {
 namespace fs = std::filesystem;
 
 namespace {
-    std::string fileText(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // Waits for the child, killing it after the guard so that a hang fails instead of
     // stopping the suite. Returns the wait status, -1 for a hang.
     int waitGuarded(pid_t child, std::chrono::seconds guard)
@@ -84,10 +76,10 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
         // The settings file gains its defaults once the window reads its configuration,
         // which is after the program listens for the signal.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (fileText(ini).find("Width=") == std::string::npos
+        while (test::readText(ini).find("Width=") == std::string::npos
             && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (fileText(ini).find("Width=") == std::string::npos) {
+        if (test::readText(ini).find("Width=") == std::string::npos) {
             ::kill(child, SIGKILL); // no window may outlive a failed test
             ::waitpid(child, nullptr, 0);
             FAIL() << "the window never started";
@@ -98,7 +90,7 @@ TEST(WindowTermination, SigtermClosesWithoutPromptWritesSettingsAndLeavesNoFile)
         ASSERT_TRUE(WIFEXITED(status)) << "it ended by the signal, not by closing";
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
 
-        EXPECT_NE(fileText(ini).find("Seconds=10"), std::string::npos) << fileText(ini);
+        EXPECT_NE(test::readText(ini).find("Seconds=10"), std::string::npos) << test::readText(ini);
         EXPECT_FALSE(fs::exists(stale)) << "the start removes what a killed save left";
         for (const auto& entry : fs::recursive_directory_iterator(temp))
             EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left behind";

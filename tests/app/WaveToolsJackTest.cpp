@@ -60,7 +60,8 @@ TEST_F(WaveToolsJackTest, AClickPlaysExactlyTheClickedSegment)
     for (std::uint32_t p : { start, end })
         doc.points.append(SlicePoint { p, 1000, 1, 1, 1, 0 });
     doc.points.setBoundaries(doc.dataLength());
-    window().document().notify(DocumentChange::Points);
+    doc.notify(DocumentChange::Points);
+    window().model().announce(DocumentChange::Points);
 
     WaveBox* box = window().waveBox();
     const PointHitTest::Box hit = window().waveArea().hitBox();

@@ -122,7 +122,7 @@ namespace {
             EXPECT_EQ(t.window().undoRecord().kind(), UndoKind::PointLocked);
             // locked points stay at every sensitivity
             t.doc().setSliderPosition(0);
-            t.window().document().notify(DocumentChange::Points);
+            t.window().model().announce(DocumentChange::Points);
             ASSERT_EQ(t.doc().boundaries.count(), 1u);
             t.click(t.icon(60));
             EXPECT_EQ(t.doc().points[slot].locked, 0);
@@ -302,6 +302,22 @@ TEST_F(WaveToolsWindow, AClickOnAnIconWithoutAMoveChangesNothingAndEscCancelsADr
     EXPECT_FALSE(window().undoRecord().available());
 }
 
+// Each step of a drag moves the point once and builds the active points once; painting the
+// step builds nothing.
+TEST_F(WaveToolsWindow, EachDragStepBuildsTheActivePointsOnce)
+{
+    openIn(kModes[0]);
+    press(icon(40));
+    for (const int percent : { 43, 46, 49, 52 }) {
+        const std::uint64_t builds = doc().boundaryBuilds();
+        moveTo(QPoint(column(percent), iconY()));
+        box()->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(doc().boundaryBuilds(), builds + 1) << percent;
+    }
+    release(QPoint(column(52), iconY()));
+}
+
 TEST_F(WaveToolsWindow, ShiftClickZoomsAndItsReleaseDoesNothingElse)
 {
     openIn(kModes[0]);
@@ -345,7 +361,7 @@ TEST_F(WaveToolsWindow, LockAllAndUnlockAllFromTheirKeys)
     activate();
     EXPECT_TRUE(act("edit-lock-all")->isEnabled());
     doc().points[1].level = -100; // below the threshold: stays unlocked
-    window().document().notify(DocumentChange::Points);
+    window().model().announce(DocumentChange::Points);
     key(Qt::Key_L, Qt::ControlModifier, &window());
     std::vector<int> locks;
     for (std::uint32_t i = 1; i <= doc().points.count(); ++i)

@@ -1,11 +1,12 @@
 #include "JackCapture.h"
 
+#include "support/Polling.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <thread>
 #include <unistd.h>
 
 namespace sw::test {
@@ -98,13 +99,7 @@ bool JackCapture::listenTo(const std::string& clientName)
 
 bool JackCapture::waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (frames() < count) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return waitUntil([&] { return frames() >= count; }, timeout, std::chrono::milliseconds(5));
 }
 
 std::vector<double> JackCapture::exactChannel(int index) const

@@ -1,10 +1,11 @@
 #include "JackNoteSender.h"
 
+#include "support/Polling.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
 #include <cstring>
-#include <thread>
 
 namespace sw::test {
 
@@ -61,12 +62,9 @@ std::uint32_t JackNoteSender::send(
     m_sentAt.store(0);
     m_message = message;
     m_pending.store(true, std::memory_order_release);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (m_pending.load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!waitUntil([this] { return !m_pending.load(std::memory_order_acquire); }, timeout,
+            std::chrono::milliseconds(1)))
+        return 0;
     return m_sentAt.load(std::memory_order_acquire);
 }
 

@@ -5,6 +5,7 @@
 #include "audio/RtAudioWaveOut.h"
 #include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
+#include "support/Polling.h"
 #include "support/WaveBuilder.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
@@ -77,24 +78,10 @@ namespace {
             return s[channels == 2 ? channel : 0];
         }
 
-        // Runs the main thread until the predicate holds.
-        bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + timeout;
-            while (!done()) {
-                if (std::chrono::steady_clock::now() > deadline)
-                    return false;
-                mainThread.drain();
-                std::this_thread::sleep_for(2ms);
-            }
-            mainThread.drain();
-            return true;
-        }
-
         // Waits until the capture holds this many frames after the first sound.
         std::size_t captureAfterStart(std::size_t frames)
         {
-            EXPECT_TRUE(pump([&] {
+            EXPECT_TRUE(pump(mainThread, [&] {
                 const std::size_t first = capture->firstSound();
                 return first < capture->frames() && capture->frames() >= first + frames;
             }));
@@ -140,7 +127,7 @@ namespace {
                 std::this_thread::sleep_for(100us);
             const auto heard = std::chrono::steady_clock::now() - t0;
             const std::size_t first = captureAfterStart(frames + rate / 10);
-            ASSERT_TRUE(pump([&] { return ends > 0; }));
+            ASSERT_TRUE(pump(mainThread, [&] { return ends > 0; }));
             std::this_thread::sleep_for(200ms);
             mainThread.drain();
             EXPECT_EQ(ends, 1);
@@ -181,7 +168,7 @@ namespace {
 
         // How closely the reported position follows what is heard.
         long lead = 0, maxLead = LONG_MIN, minLead = LONG_MAX;
-        pump([&] {
+        pump(mainThread, [&] {
             const std::size_t heard = capture->frames();
             const long position = static_cast<long>(engine->GetPosition() / 4);
             const std::size_t first = capture->firstSound();
@@ -217,7 +204,7 @@ namespace {
             const std::size_t first = captureAfterStart(frames);
             expectFrames(
                 first, frames, [&](std::size_t i) { return start + i * 4; }, c.muted);
-            ASSERT_TRUE(pump([&] { return ends == 1; }));
+            ASSERT_TRUE(pump(mainThread, [&] { return ends == 1; }));
             engine->SetChannels(3);
         }
     }
@@ -268,7 +255,7 @@ namespace {
         engine->Play(start, frames * 4, false);
         EXPECT_LT(stopped - t0, 1s);
 
-        ASSERT_TRUE(pump([&] { return ends > 0; }));
+        ASSERT_TRUE(pump(mainThread, [&] { return ends > 0; }));
         std::this_thread::sleep_for(200ms);
         mainThread.drain();
         EXPECT_EQ(ends, 1);
@@ -277,7 +264,7 @@ namespace {
         // The new range follows the loop, complete.
         const std::int32_t head = sample(start, 0);
         std::size_t at = 0;
-        ASSERT_TRUE(pump([&] {
+        ASSERT_TRUE(pump(mainThread, [&] {
             const auto left = capture->channel(0);
             at = capture->firstSound();
             while (at < left.size() && left[at] != head)

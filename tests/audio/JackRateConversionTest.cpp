@@ -7,6 +7,7 @@
 #include "audio/RtAudioWaveOut.h"
 #include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
+#include "support/Polling.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 
@@ -92,19 +93,6 @@ namespace {
             server.reset();
         }
 
-        bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + timeout;
-            while (!done()) {
-                if (std::chrono::steady_clock::now() > deadline)
-                    return false;
-                mainThread.drain();
-                std::this_thread::sleep_for(2ms);
-            }
-            mainThread.drain();
-            return true;
-        }
-
         // The capture from its first sound on, converted back to the sample's rate.
         std::vector<double> backToSampleRate(int channel, std::size_t from) const
         {
@@ -143,7 +131,7 @@ namespace {
     {
         const std::uint32_t start = 1000, frames = kSampleRate / 2 + 77;
         engine->Play(start * 4, frames * 4, false);
-        ASSERT_TRUE(pump([&] { return ends > 0; }));
+        ASSERT_TRUE(pump(mainThread, [&] { return ends > 0; }));
         std::this_thread::sleep_for(300ms);
         mainThread.drain();
         EXPECT_EQ(ends, 1);
@@ -176,7 +164,7 @@ namespace {
 
         long minLead = LONG_MAX, maxLead = LONG_MIN;
         bool aligned = true;
-        ASSERT_TRUE(pump([&] {
+        ASSERT_TRUE(pump(mainThread, [&] {
             const std::size_t heard = capture->frames();
             const std::uint32_t position = engine->GetPosition();
             const std::size_t first = capture->firstSound();

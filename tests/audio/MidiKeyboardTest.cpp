@@ -3,8 +3,8 @@
 #include "JackCapture.h"
 #include "JackNoteSender.h"
 
-#include "cli/CliRunner.h"
 #include "document/PointFile.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // slicewright play: arguments, the silent device, and a loop heard through JACK.
 #include "JackCapture.h"
 
-#include "cli/CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // --convert: the commands work on a 16-bit copy of a file the reader refuses, and without the
 // option they refuse it as before, naming the option.
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

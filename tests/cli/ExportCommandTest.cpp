@@ -1,7 +1,8 @@
-#include "CliRunner.h"
 #include "document/DemoLoop.h"
 #include "document/SampleLoader.h"
 #include "document/WaveProbe.h"
+#include "support/CliRunner.h"
+#include "support/TextHelpers.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace sw {
 
+using test::lines;
 using test::quote;
 using test::runSlicewright;
 
@@ -37,15 +39,6 @@ namespace {
         std::istringstream in(r.out.substr(from + 10, r.out.find(']', from) - from - 10));
         for (std::string n; std::getline(in, n, ',');)
             out.push_back(static_cast<std::uint32_t>(std::stoul(n)));
-        return out;
-    }
-
-    std::vector<std::string> lines(const std::string& text)
-    {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
         return out;
     }
 
@@ -217,6 +210,14 @@ TEST(ExportCommand, BadArgumentsAndFailures)
             "--bank needs a file name ending in .sf2, .dls, .gig, .pbf, .sfz or .h2drumkit\n" },
         { "--midi " + quote(demo.dir.file("t.midi")), 2,
             "--midi needs a file name ending in .mid\n" },
+        { "--bank " + quote(demo.dir.file("kit.sf2")) + " --song "
+                + quote(demo.dir.file("s.h2song")),
+            2, "--song goes with --bank OUT.h2drumkit, the kit it plays\n" },
+        { "--song " + quote(demo.dir.file("s.h2song")), 2,
+            "--song goes with --bank OUT.h2drumkit, the kit it plays\n" },
+        { "--bank " + quote(demo.dir.file("kit.H2Drumkit")) + " --song "
+                + quote(demo.dir.file("s.song")),
+            2, "--song needs a file name ending in .h2song\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -229,6 +230,18 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
     EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
+}
+
+// The output types of the usage come from the formats the saves know.
+TEST(ExportCommand, UsageNamesEveryOutputType)
+{
+    const auto r = runSlicewright("export");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+        "Usage: slicewright export FILE [analysis options] [keymap options] [--sample "
+        "OUT.wav|.aif] [--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid "
+        "[--midi-format 0|1] [--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit "
+        "[--song OUT.h2song]] [--save-points OUT.voz]\n");
 }
 
 // A template and a bank per channel in split mode; without bars and beats the template

@@ -2,8 +2,8 @@
 // each ends (a hang is killed by the guard and fails), refuses with the open command's
 // message or works on what the file really holds, and never produces more sample data
 // than the file contains.
-#include "CliRunner.h"
 #include "document/LoadMessages.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 #include "util/RecordingPrompt.h"
 

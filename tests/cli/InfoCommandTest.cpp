@@ -1,4 +1,4 @@
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
-#include "CliRunner.h"
 #include "cli/Commands.h"
+#include "export/BankFormats.h"
+#include "export/SampleFormats.h"
+#include "support/CliRunner.h"
+#include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace sw {
 
@@ -14,12 +15,26 @@ namespace {
     // The page as a reader sees its words: roff's escaped hyphens and font changes removed.
     std::string manPageText()
     {
-        std::ifstream in(SLICEWRIGHT_SOURCE_DIR "/data/slicewright.1.in");
-        std::stringstream raw;
-        raw << in.rdbuf();
-        std::string text = std::regex_replace(raw.str(), std::regex(R"(\\f[BIRP])"), "");
+        const std::string raw = test::readText(SLICEWRIGHT_SOURCE_DIR "/data/slicewright.1.in");
+        std::string text = std::regex_replace(raw, std::regex(R"(\\f[BIRP])"), "");
         text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
         return std::regex_replace(text, std::regex(R"(\\~)"), " ");
+    }
+
+    // The manual's page of the files written, as its reader sees the words: without tags.
+    std::string formatsPageText()
+    {
+        const std::string raw = test::readText(SLICEWRIGHT_SOURCE_DIR "/docs/manual/formats.html");
+        const std::string text = std::regex_replace(raw, std::regex("<[^>]*>"), "");
+        return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+    }
+
+    std::vector<FileType> registeredFormats()
+    {
+        std::vector<FileType> types = sampleFormats().types();
+        for (const FileType& type : bankFileTypes().types())
+            types.push_back(type);
+        return types;
     }
 
     std::set<std::string> longOptions(const std::string& text)
@@ -66,6 +81,20 @@ TEST(ManPage, NamesNoOptionTheProgramLacks)
     for (const std::string& option : longOptions(manPageText()))
         EXPECT_TRUE(known.count(option))
             << "the man page names " << option << ", which no --help mentions";
+}
+
+TEST(ManPage, AndManualNameEveryRegisteredFormat)
+{
+    const std::string page = std::regex_replace(manPageText(), std::regex(R"(\s+)"), " ");
+    const std::string manual = formatsPageText();
+    ASSERT_NE(manual.find("SoundFont"), std::string::npos) << "the manual page is missing";
+    for (const FileType& type : registeredFormats()) {
+        for (const std::string word : { type.name, type.extension }) {
+            EXPECT_NE(page.find(word), std::string::npos) << "the man page lacks " << word;
+            EXPECT_NE(manual.find(word), std::string::npos)
+                << "docs/manual/formats.html lacks " << word;
+        }
+    }
 }
 
 } // namespace sw

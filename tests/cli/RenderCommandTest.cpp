@@ -1,5 +1,5 @@
 // slicewright render: the loop at another tempo as a file, and its argument errors.
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 #include "util/ByteOrder.h"
 

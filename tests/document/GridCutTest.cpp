@@ -1,8 +1,8 @@
 #include "document/GridCut.h"
-#include "document/FinderFixtures.h"
 #include "document/LinkedModeMerge.h"
 #include "document/PointSearch.h"
 #include "document/Recut.h"
+#include "support/FinderFixtures.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 

@@ -3,8 +3,8 @@
 // signals, for pools of several sizes.
 #include "document/BlockRanges.h"
 #include "document/DemoLoop.h"
-#include "document/FinderFixtures.h"
 #include "document/PointFinder.h"
+#include "support/FinderFixtures.h"
 #include "support/WaveBuilder.h"
 #include "util/Rounding.h"
 #include "util/ThreadPool.h"

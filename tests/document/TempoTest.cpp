@@ -1,7 +1,7 @@
 #include "document/Tempo.h"
 #include "document/BarsBeatsInput.h"
-#include "document/FinderFixtures.h"
 #include "document/SensitivityInput.h"
+#include "support/FinderFixtures.h"
 #include "util/RecordingPrompt.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "document/UndoRecord.h"
 #include "edit/ClipboardCommands.h"
 #include "edit/ClipboardImage.h"
-#include "edit/UndoRecord.h"
 
-#include "edit/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 #include "support/WaveBuilder.h"
 #include "util/ByteOrder.h"
 #include "util/RecordingPrompt.h"

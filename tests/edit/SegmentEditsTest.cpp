@@ -1,8 +1,8 @@
 #include "edit/SegmentEdits.h"
+#include "document/UndoRecord.h"
 #include "edit/Crop.h"
-#include "edit/UndoRecord.h"
 
-#include "edit/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 #include "support/WaveBuilder.h"
 #include "util/Rounding.h"
 

@@ -1,11 +1,12 @@
-#include "ExportFixture.h"
 #include "RiffTree.h"
-#include "export/BankKind.h"
+#include "document/RegionPass.h"
+#include "export/BankFormats.h"
 #include "export/BankSample.h"
 #include "export/BankSaveWorker.h"
-#include "export/RegionPass.h"
 #include "export/SoundFontBank.h"
 #include "export/TemplateSaveWorker.h"
+#include "support/ExportFixture.h"
+#include "support/ExportRun.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -51,47 +52,28 @@ namespace {
         }
         return b;
     }
-
-    // The bank command as the window runs it, without the dialogs.
-    struct BankRun {
-        test::ExportBench bench;
-        RecordingPrompt prompt;
-        std::vector<std::string> written;
-        bool failed = false;
-
-        void save(const std::string& chosen)
-        {
-            bench.writer.setSmoothingLevel(bench.keys.effectiveSmoothingLevel());
-            const SoundFontBank format;
-            bool done = false;
-            BankSaveWorker worker(
-                bench.main, bench.writer, format, prompt, chosen, [&done] { done = true; });
-            worker.start();
-            ASSERT_TRUE(bench.main.runUntil([&] { return done; }));
-            written = worker.writtenFiles();
-            failed = worker.failed();
-        }
-    };
 } // namespace
 
-TEST(BankKind, FormatFollowsTheLowerCasedExtension)
+TEST(BankFormats, FormatFollowsTheLowerCasedExtension)
 {
     const struct {
         const char* name;
-        BankKind kind;
+        std::string format;
     } cases[] = {
-        { "a.sf2", BankKind::SoundFont2 },
-        { "a.SF2", BankKind::SoundFont2 },
-        { "a.xyz", BankKind::SoundFont2 },
-        { "bank", BankKind::SoundFont2 },
-        { "dir.dls/bank", BankKind::SoundFont2 },
-        { "a.dls", BankKind::Dls },
-        { "a.DLS", BankKind::Dls },
-        { "a.gig", BankKind::GigaSampler },
-        { "a.Pbf", BankKind::Pinnacle },
+        { "a.sf2", "SoundFont 2" },
+        { "a.SF2", "SoundFont 2" },
+        { "a.xyz", "SoundFont 2" },
+        { "bank", "SoundFont 2" },
+        { "dir.dls/bank", "SoundFont 2" },
+        { "a.dls", "DLS level 1" },
+        { "a.DLS", "DLS level 1" },
+        { "a.gig", "GigaSampler" },
+        { "a.Pbf", "Pinnacle bank" },
+        { "a.sfz", "SFZ" },
+        { "a.H2Drumkit", "Hydrogen drumkit" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bankKindOf(c.name), c.kind) << c.name;
+        EXPECT_EQ(bankFormatOf(c.name).type().name, c.format) << c.name;
 }
 
 // Linked stereo segments become left/right pairs for a SoundFont and one interleaved wave
@@ -132,13 +114,13 @@ TEST(bankSamples, StereoLayouts)
 
 TEST(BankSaveWorker, MonoSegmentsBecomeMappedSamples)
 {
-    BankRun r;
+    test::ExportRun r;
     test::ScratchDir dir;
     test::makeDocument(r.bench.doc, 1, 3000, { 2000, 4000 });
     r.bench.doc.fileName = dir.file("take.wav");
     r.bench.keys.setSmoothEndPoints(false);
     r.bench.keys.setInterval(4);
-    r.save(dir.file("take.sf2"));
+    r.saveBank(SoundFontBank(), dir.file("take.sf2"));
     ASSERT_FALSE(r.failed);
     ASSERT_EQ(r.written, std::vector<std::string> { dir.file("take.sf2") });
     ASSERT_TRUE(r.prompt.empty());
@@ -166,11 +148,11 @@ TEST(BankSaveWorker, MonoSegmentsBecomeMappedSamples)
 
 TEST(BankSaveWorker, LinkedStereoSegmentsBecomeLinkedPairs)
 {
-    BankRun r;
+    test::ExportRun r;
     test::ScratchDir dir;
     test::makeDocument(r.bench.doc, 2, 2000, { 4000 });
     r.bench.keys.setSmoothEndPoints(false);
-    r.save(dir.file("loop.sf2"));
+    r.saveBank(SoundFontBank(), dir.file("loop.sf2"));
     ASSERT_FALSE(r.failed);
     const BankContent b = readBank(dir.file("loop.sf2"));
     EXPECT_EQ(b.names, (std::vector<std::string> { "QZ1", "QZ2", "QZ3", "QZ4" }));
@@ -202,7 +184,7 @@ TEST(BankSaveWorker, ChannelPassesWriteOneFilePerChannel)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.files.front() + (c.mode == ChannelMode::Split ? " split" : " linked"));
-        BankRun r;
+        test::ExportRun r;
         test::ScratchDir dir;
         // Split: left points at 800 and 2400, a right point at 1602. Linked: the same frames.
         if (c.mode == ChannelMode::Split)
@@ -214,7 +196,7 @@ TEST(BankSaveWorker, ChannelPassesWriteOneFilePerChannel)
         r.bench.doc.lastChannel = c.last;
         r.bench.keys.setSmoothEndPoints(false);
         const BoundaryList before = r.bench.doc.boundaries;
-        r.save(dir.file("bank.xyz")); // any other extension is a SoundFont
+        r.saveBank(SoundFontBank(), dir.file("bank.xyz")); // any other extension is a SoundFont
         ASSERT_FALSE(r.failed);
         std::vector<std::string> expected;
         for (const std::string& f : c.files)
@@ -255,7 +237,7 @@ TEST(BankSaveWorker, ChannelPassesWriteOneFilePerChannel)
 // wide interval stop at the keyboard's end.
 TEST(BankSaveWorker, SmoothingNumberingAndKeyLimits)
 {
-    BankRun r;
+    test::ExportRun r;
     test::ScratchDir dir;
     std::vector<std::uint32_t> points;
     for (std::uint32_t i = 1; i <= 9; ++i)
@@ -265,7 +247,7 @@ TEST(BankSaveWorker, SmoothingNumberingAndKeyLimits)
     r.bench.keys.setInterval(12);
     r.bench.keys.setSmoothEndPoints(true);
     r.bench.keys.setSmoothingLevel(30);
-    r.save(dir.file("b.sf2"));
+    r.saveBank(SoundFontBank(), dir.file("b.sf2"));
     ASSERT_FALSE(r.failed);
     const BankContent b = readBank(dir.file("b.sf2"));
     ASSERT_EQ(b.names.size(), 10u);
@@ -278,11 +260,11 @@ TEST(BankSaveWorker, SmoothingNumberingAndKeyLimits)
 
 TEST(BankSaveWorker, FailureShowsTheErrorAndRestoresTheDocument)
 {
-    BankRun r;
+    test::ExportRun r;
     test::ScratchDir dir;
     test::makeDocument(r.bench.doc, 2, 1000, { 800, 1602 }, { 2, 1 });
     r.bench.doc.channelMode = ChannelMode::Split;
-    r.save(dir.file("missing/bank.sf2"));
+    r.saveBank(SoundFontBank(), dir.file("missing/bank.sf2"));
     EXPECT_TRUE(r.failed);
     EXPECT_TRUE(r.written.empty());
     ASSERT_EQ(r.prompt.entries().size(), 1u);
@@ -294,24 +276,6 @@ TEST(BankSaveWorker, FailureShowsTheErrorAndRestoresTheDocument)
 }
 
 namespace {
-    struct MidiRun {
-        test::ExportBench bench;
-        RecordingPrompt prompt;
-        std::vector<std::string> written;
-        bool failed = false;
-
-        void save(const std::string& chosen, TemplateSaveWorker::Options options = {})
-        {
-            bool done = false;
-            TemplateSaveWorker worker(bench.main, bench.doc, bench.keys, prompt, chosen, options,
-                [&done] { done = true; });
-            worker.start();
-            ASSERT_TRUE(bench.main.runUntil([&] { return done; }));
-            written = worker.writtenFiles();
-            failed = worker.failed();
-        }
-    };
-
     std::vector<int> notesOn(const MidiTemplate& t)
     {
         std::vector<int> out;
@@ -325,7 +289,7 @@ namespace {
 
 TEST(TemplateSaveWorker, TemplateOfTheRegionWithTheKeyMapping)
 {
-    MidiRun r;
+    test::ExportRun r;
     test::ScratchDir dir;
     test::makeDocument(r.bench.doc, 1, 4000, { 2000, 4000, 6000 });
     r.bench.doc.bars = 2;
@@ -333,7 +297,7 @@ TEST(TemplateSaveWorker, TemplateOfTheRegionWithTheKeyMapping)
     r.bench.doc.tempo = 120.0;
     r.bench.doc.leftLocator = 1000; // the first point lies inside, the others too
     r.bench.keys.setInterval(2);
-    r.save(dir.file("t.mid"), { 1, true });
+    r.saveTemplate(dir.file("t.mid"), { 1, true });
     ASSERT_FALSE(r.failed);
     ASSERT_EQ(r.written, std::vector<std::string> { dir.file("t.mid") });
 
@@ -357,13 +321,13 @@ TEST(TemplateSaveWorker, TemplateOfTheRegionWithTheKeyMapping)
 
 TEST(TemplateSaveWorker, SplitModeWritesOneTemplatePerChannel)
 {
-    MidiRun r;
+    test::ExportRun r;
     test::ScratchDir dir;
     test::makeDocument(r.bench.doc, 2, 1000, { 800, 1602, 2400 }, { 2, 1, 2 });
     r.bench.doc.channelMode = ChannelMode::Split;
     r.bench.doc.bars = 1;
     r.bench.doc.tempo = 100.0;
-    r.save(dir.file("t.mid"));
+    r.saveTemplate(dir.file("t.mid"));
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.written, (std::vector<std::string> { dir.file("tL.mid"), dir.file("tR.mid") }));
     // Left pass over [0, 3998): 800 and 2400; right pass over [2, 4000): 1602.
@@ -386,10 +350,10 @@ TEST(TemplateSaveWorker, SplitModeWritesOneTemplatePerChannel)
 
 TEST(TemplateSaveWorker, FailureShowsTheError)
 {
-    MidiRun r;
+    test::ExportRun r;
     test::ScratchDir dir;
     test::makeDocument(r.bench.doc, 1, 1000);
-    r.save(dir.file("missing/t.mid"));
+    r.saveTemplate(dir.file("missing/t.mid"));
     EXPECT_TRUE(r.failed);
     ASSERT_EQ(r.prompt.entries().size(), 1u);
     EXPECT_EQ(r.prompt.last().text,

@@ -1,7 +1,8 @@
 #include "export/DlsBank.h"
-#include "ExportFixture.h"
 #include "RiffTree.h"
 #include "export/BankSaveWorker.h"
+#include "support/ExportFixture.h"
+#include "support/ExportRun.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -38,25 +39,14 @@ namespace {
         Result m_result;
     };
 
-    struct DlsRun {
-        test::ExportBench bench;
+    // The bank command in a scratch folder, telling a stand-in for GigaSampler.
+    struct DlsRun : test::ExportRun {
         test::ScratchDir dir;
-        RecordingPrompt prompt;
         FakeNotifier notifier { GigaNotifier::Result::Notified };
-        std::vector<std::string> written;
-        bool failed = false;
 
         void save(Variant variant, const std::string& name)
         {
-            const DlsBank format(variant, &notifier);
-            bench.writer.setSmoothingLevel(bench.keys.effectiveSmoothingLevel());
-            bool done = false;
-            BankSaveWorker worker(
-                bench.main, bench.writer, format, prompt, dir.file(name), [&done] { done = true; });
-            worker.start();
-            ASSERT_TRUE(bench.main.runUntil([&] { return done; }));
-            written = worker.writtenFiles();
-            failed = worker.failed();
+            saveBank(DlsBank(variant, &notifier), dir.file(name));
         }
     };
 

@@ -1,52 +1,26 @@
-#include "ExportFixture.h"
 #include "RiffTree.h"
 #include "export/HydrogenSaveWorker.h"
+#include "support/ExportFixture.h"
+#include "support/ExportRun.h"
 #include "support/ScratchDir.h"
 #include "support/TarReader.h"
+#include "support/TextHelpers.h"
 #include "util/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <regex>
 
 namespace sw {
 
-namespace {
-    std::vector<std::string> allOf(const std::string& text, const std::string& pattern)
-    {
-        std::vector<std::string> out;
-        const std::regex re(pattern);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), re);
-             it != std::sregex_iterator(); ++it)
-            out.push_back((*it)[1]);
-        return out;
-    }
+using test::allOf;
 
+namespace {
     std::string textOf(const test::Bytes& b)
     {
         return std::string(b.begin(), b.end());
     }
-
-    struct HydrogenRun {
-        test::ExportBench bench;
-        RecordingPrompt prompt;
-        std::vector<std::string> written;
-        bool failed = false;
-
-        void save(const std::string& kit, const std::string& song)
-        {
-            bench.writer.setSmoothingLevel(bench.keys.effectiveSmoothingLevel());
-            bool done = false;
-            HydrogenSaveWorker worker(
-                bench.main, bench.writer, prompt, kit, song, [&done] { done = true; });
-            worker.start();
-            ASSERT_TRUE(bench.main.runUntil([&] { return done; }));
-            written = worker.writtenFiles();
-            failed = worker.failed();
-        }
-    };
 } // namespace
 
 // Hydrogen plays a note up to 5 ticks early but never late: a hit goes on the next whole tick
@@ -101,7 +75,7 @@ TEST(HydrogenSaveWorker, KitAndSongHoldEverySegment)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         test::ScratchDir dir;
-        HydrogenRun r;
+        test::ExportRun r;
         test::makeDocument(r.bench.doc, c.channels, 44100, c.points, c.marks);
         if (c.split)
             r.bench.doc.channelMode = ChannelMode::Split;
@@ -110,7 +84,7 @@ TEST(HydrogenSaveWorker, KitAndSongHoldEverySegment)
         r.bench.doc.bars = 1;
         r.bench.doc.beats = 2; // 1.5 bars: a whole pattern and a half one
         r.bench.doc.tempo = 90.0;
-        r.save(dir.file("kit.h2drumkit"), dir.file("kit.h2song"));
+        r.saveKit(dir.file("kit.h2drumkit"), dir.file("kit.h2song"));
         ASSERT_FALSE(r.failed) << r.prompt.last().text;
         EXPECT_EQ(r.written,
             (std::vector<std::string> { dir.file("kit.h2drumkit"), dir.file("kit.h2song") }));
@@ -184,17 +158,17 @@ TEST(HydrogenSaveWorker, RefusesASongHydrogenCannotPlay)
     };
     for (const auto& c : cases) {
         test::ScratchDir dir;
-        HydrogenRun r;
+        test::ExportRun r;
         test::makeDocument(r.bench.doc, 1, 3000, { 2000 });
         r.bench.doc.bars = c.bars;
         r.bench.doc.beats = c.beats;
         r.bench.doc.tempo = c.tempo;
-        r.save(dir.file("kit.h2drumkit"), dir.file("kit.h2song"));
+        r.saveKit(dir.file("kit.h2drumkit"), dir.file("kit.h2song"));
         EXPECT_TRUE(r.failed);
         EXPECT_NE(r.prompt.last().text.find(c.why), std::string::npos) << r.prompt.last().text;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
         // The kit alone needs no tempo.
-        r.save(dir.file("kit.h2drumkit"), "");
+        r.saveKit(dir.file("kit.h2drumkit"), "");
         EXPECT_FALSE(r.failed);
         EXPECT_EQ(r.written, std::vector<std::string> { dir.file("kit.h2drumkit") });
     }

@@ -1,8 +1,8 @@
 #include "export/PinnacleBank.h"
-#include "ExportFixture.h"
 #include "RiffTree.h"
 #include "export/PinnacleSave.h"
 #include "export/SaveSegmentsWorker.h"
+#include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "export/SfzBank.h"
-#include "ExportFixture.h"
 #include "export/BankSaveWorker.h"
+#include "support/ExportFixture.h"
+#include "support/ExportRun.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -112,26 +113,6 @@ namespace {
         return out;
     }
 
-    struct SfzRun {
-        test::ExportBench bench;
-        RecordingPrompt prompt;
-        std::vector<std::string> written;
-        bool failed = false;
-
-        void save(const std::string& chosen)
-        {
-            bench.writer.setSmoothingLevel(bench.keys.effectiveSmoothingLevel());
-            const SfzBank format;
-            bool done = false;
-            BankSaveWorker worker(
-                bench.main, bench.writer, format, prompt, chosen, [&done] { done = true; });
-            worker.start();
-            ASSERT_TRUE(bench.main.runUntil([&] { return done; }));
-            written = worker.writtenFiles();
-            failed = worker.failed();
-        }
-    };
-
     std::set<std::string> entriesOf(const std::string& folder)
     {
         std::set<std::string> out;
@@ -169,14 +150,14 @@ TEST(SfzBank, RegionsPlayTheSegmentReadersOutputOnTheMappedKeys)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         test::ScratchDir dir;
-        SfzRun r;
+        test::ExportRun r;
         test::makeDocument(r.bench.doc, c.channels, c.frames, c.points, c.marks);
         if (c.split)
             r.bench.doc.channelMode = ChannelMode::Split;
         r.bench.doc.fileName = dir.file("take.wav");
         r.bench.keys.setInterval(c.interval);
         r.bench.keys.setWhiteKeysOnly(c.whiteKeys);
-        r.save(dir.file("kit.sfz"));
+        r.saveBank(SfzBank(), dir.file("kit.sfz"));
         ASSERT_FALSE(r.failed) << r.prompt.last().text;
         ASSERT_EQ(r.written.size(), c.instruments.size());
 
@@ -230,24 +211,23 @@ TEST(SfzBank, RegionsPlayTheSegmentReadersOutputOnTheMappedKeys)
 TEST(SfzBank, ReplacesItsOwnFolderButNothingElse)
 {
     test::ScratchDir dir;
-    SfzRun r;
+    test::ExportRun r;
     test::makeDocument(r.bench.doc, 1, 3000, { 2000, 4000 });
     r.bench.doc.fileName = dir.file("take.wav");
-    r.save(dir.file("kit.sfz"));
+    r.saveBank(SfzBank(), dir.file("kit.sfz"));
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(
         entriesOf(dir.file("kit")), (std::set<std::string> { "kit1.wav", "kit2.wav", "kit3.wav" }));
 
     r.bench.doc.setSliderPosition(0); // no point is active: one slice
-    r.bench.doc.rebuildBoundaries();
-    r.save(dir.file("kit.sfz"));
+    r.saveBank(SfzBank(), dir.file("kit.sfz"));
     ASSERT_FALSE(r.failed) << r.prompt.last().text;
     EXPECT_EQ(entriesOf(dir.file("kit")), (std::set<std::string> { "kit1.wav" }));
     EXPECT_EQ(parseSfz(dir.file("kit.sfz")).size(), 1u);
 
     const test::Bytes before = test::readBytes(dir.file("kit.sfz"));
     test::writeBytes(dir.file("kit/notes.txt"), { 'h', 'i' });
-    r.save(dir.file("kit.sfz"));
+    r.saveBank(SfzBank(), dir.file("kit.sfz"));
     EXPECT_TRUE(r.failed);
     EXPECT_NE(r.prompt.last().text.find(SfzBank::kErrorMessage), std::string::npos);
     EXPECT_EQ(test::readBytes(dir.file("kit.sfz")), before);
@@ -261,10 +241,10 @@ TEST(SfzBank, ReplacesItsOwnFolderButNothingElse)
 TEST(SfzBank, AFailedSaveLeavesTheEarlierFolder)
 {
     test::ScratchDir dir;
-    SfzRun r;
+    test::ExportRun r;
     test::makeDocument(r.bench.doc, 1, 3000, { 2000, 4000 });
     r.bench.doc.fileName = dir.file("take.wav");
-    r.save(dir.file("kit.sfz"));
+    r.saveBank(SfzBank(), dir.file("kit.sfz"));
     ASSERT_FALSE(r.failed);
     const test::Bytes first = test::readBytes(dir.file("kit/kit1.wav"));
     // A folder under the instrument's own name cannot be replaced by the instrument.
@@ -272,7 +252,7 @@ TEST(SfzBank, AFailedSaveLeavesTheEarlierFolder)
     fs::create_directory(dir.file("kit.sfz"));
     test::writeBytes(dir.file("kit.sfz/keep"), { 'x' });
     r.bench.keys.setSmoothingLevel(60);
-    r.save(dir.file("kit.sfz"));
+    r.saveBank(SfzBank(), dir.file("kit.sfz"));
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(test::readBytes(dir.file("kit/kit1.wav")), first);
     EXPECT_EQ(entriesOf(dir.path()),

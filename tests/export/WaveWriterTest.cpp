@@ -1,6 +1,6 @@
-#include "ExportFixture.h"
 #include "document/WaveHeaders.h"
 #include "export/SaveNames.h"
+#include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
 #include "util/ByteOrder.h"
 

@@ -1,9 +1,10 @@
-#include "cli/CliRunner.h"
 #include "export/BankSaveWorker.h"
-#include "export/ExportFixture.h"
 #include "export/SoundFontBank.h"
 #include "export/TemplateSaveWorker.h"
 #include "interop/RenderMatch.h"
+#include "support/CliRunner.h"
+#include "support/ExportFixture.h"
+#include "support/ExportRun.h"
 #include "support/ScratchDir.h"
 #include "util/RecordingPrompt.h"
 
@@ -23,28 +24,17 @@ namespace {
             && test::runCommand("/usr/bin/python3 -c 'import mido' 2>&1; echo $?") == "0\n";
     }
 
-    void writeBank(test::ExportBench& b, const std::string& path)
+    void writeBank(test::ExportRun& r, const std::string& path)
     {
-        RecordingPrompt prompt;
-        const SoundFontBank format;
-        b.writer.setSmoothingLevel(b.keys.effectiveSmoothingLevel());
-        bool done = false;
-        BankSaveWorker worker(b.main, b.writer, format, prompt, path, [&done] { done = true; });
-        worker.start();
-        ASSERT_TRUE(b.main.runUntil([&] { return done; }));
-        ASSERT_FALSE(worker.failed()) << path;
+        r.saveBank(SoundFontBank(), path);
+        ASSERT_FALSE(r.failed) << path;
     }
 
     void writeTemplate(
-        test::ExportBench& b, const std::string& path, TemplateSaveWorker::Options options)
+        test::ExportRun& r, const std::string& path, TemplateSaveWorker::Options options)
     {
-        RecordingPrompt prompt;
-        bool done = false;
-        TemplateSaveWorker worker(
-            b.main, b.doc, b.keys, prompt, path, options, [&done] { done = true; });
-        worker.start();
-        ASSERT_TRUE(b.main.runUntil([&] { return done; }));
-        ASSERT_FALSE(worker.failed()) << path;
+        r.saveTemplate(path, options);
+        ASSERT_FALSE(r.failed) << path;
     }
 
     // Renders the template through the bank as raw 16-bit stereo at 44100 Hz; FluidSynth must
@@ -157,14 +147,15 @@ TEST(BankInterop, Sf2dumpListsSamplesRatesKeysAndRootKeys)
         GTEST_SKIP() << "fluidsynth, gigtools or python3-mido is not installed";
     test::ScratchDir dir;
     {
-        test::ExportBench b;
+        test::ExportRun r;
+        test::ExportBench& b = r.bench;
         test::makeDocument(b.doc, 1, 3000, { 2000, 4000 });
         b.doc.format = WaveFormat::pcm16(1, 22050);
         b.keys.setInterval(4);
-        writeBank(b, dir.file("mono.sf2"));
+        writeBank(r, dir.file("mono.sf2"));
         b.doc.bars = 1;
         b.doc.tempo = 120.0;
-        writeTemplate(b, dir.file("mono.mid"), {});
+        writeTemplate(r, dir.file("mono.mid"), {});
         renderWithFluidSynth(dir.file("mono.sf2"), dir.file("mono.mid"), dir.file("mono.raw"));
         const auto s = sf2dump(dir.file("mono.sf2"));
         ASSERT_EQ(s.size(), 3u);
@@ -179,13 +170,14 @@ TEST(BankInterop, Sf2dumpListsSamplesRatesKeysAndRootKeys)
         }
     }
     {
-        test::ExportBench b;
+        test::ExportRun r;
+        test::ExportBench& b = r.bench;
         test::makeDocument(b.doc, 2, 3000, { 4000 });
         b.keys.setWhiteKeysOnly(true);
-        writeBank(b, dir.file("stereo.sf2"));
+        writeBank(r, dir.file("stereo.sf2"));
         b.doc.bars = 1;
         b.doc.tempo = 120.0;
-        writeTemplate(b, dir.file("stereo.mid"), {});
+        writeTemplate(r, dir.file("stereo.mid"), {});
         renderWithFluidSynth(
             dir.file("stereo.sf2"), dir.file("stereo.mid"), dir.file("stereo.raw"));
         const auto s = sf2dump(dir.file("stereo.sf2"));
@@ -269,7 +261,8 @@ TEST(BankInterop, MidoReadsEveryTemplate)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         test::ScratchDir dir;
-        test::ExportBench b;
+        test::ExportRun r;
+        test::ExportBench& b = r.bench;
         if (c.split) {
             test::makeDocument(b.doc, 2, 44100, { 40000, 88202, 120000 }, { 2, 1, 2 });
             b.doc.channelMode = ChannelMode::Split;
@@ -284,7 +277,7 @@ TEST(BankInterop, MidoReadsEveryTemplate)
         b.keys.setBaseNoteOnly(c.baseOnly);
         b.keys.setBankName(c.name);
         const TemplateSaveWorker::Options options { c.format, c.filter };
-        writeTemplate(b, dir.file("t.mid"), options);
+        writeTemplate(r, dir.file("t.mid"), options);
         if (c.split) {
             for (const char letter : { 'L', 'R' }) {
                 RegionPass pass(b.doc, letter == 'L' ? 1 : 2);

@@ -1,8 +1,8 @@
 // Files that sox writes in the formats the reader refuses, through info, slice --convert and
 // export --convert: the 16-bit copy equals sox's own undithered conversion within the one
 // step of the dither, the dither has no offset, and the refusals are clean.
-#include "cli/CliRunner.h"
 #include "document/SampleLoader.h"
+#include "support/CliRunner.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 

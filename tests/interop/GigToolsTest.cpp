@@ -1,6 +1,7 @@
-#include "cli/CliRunner.h"
-#include "export/ExportFixture.h"
+#include "support/CliRunner.h"
+#include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
+#include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 namespace sw {
 
+using test::lines;
 using test::quote;
 
 namespace {
@@ -17,15 +19,6 @@ namespace {
     {
         return test::haveTool("dlsdump") && test::haveTool("gigdump")
             && test::haveTool("gigextract") && test::haveTool("rifftree");
-    }
-
-    std::vector<std::string> lines(const std::string& text)
-    {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
     }
 
     std::string run(const std::string& commandLine)

@@ -1,19 +1,19 @@
-#include "cli/CliRunner.h"
-#include "export/ExportFixture.h"
 #include "interop/RenderMatch.h"
+#include "support/CliRunner.h"
+#include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
+#include "support/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 namespace sw {
 
+using test::allOf;
 using test::quote;
+using test::readText;
 
 namespace {
     // Hydrogen's command-line client, run headless against a home folder of the test's own,
@@ -28,24 +28,6 @@ namespace {
                 + " JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=slicewright-no-server h2cli -d alsa "
                 + args + " 2>&1",
             status);
-    }
-
-    std::vector<std::string> allOf(const std::string& text, const std::string& pattern)
-    {
-        std::vector<std::string> out;
-        const std::regex re(pattern);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), re);
-             it != std::sregex_iterator(); ++it)
-            out.push_back((*it)[1]);
-        return out;
-    }
-
-    std::string readText(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 
     // h2cli validates the kit against Hydrogen's drumkit schema and unpacks it; every

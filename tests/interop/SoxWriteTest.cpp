@@ -1,5 +1,5 @@
-#include "export/ExportFixture.h"
 #include "export/SaveSegmentsWorker.h"
+#include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

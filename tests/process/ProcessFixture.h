@@ -1,8 +1,8 @@
 #pragma once
 
-#include "edit/DocumentFixture.h"
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 #include "process/ProcessContext.h"
+#include "support/DocumentFixture.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 

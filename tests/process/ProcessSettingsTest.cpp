@@ -1,6 +1,6 @@
 #include "process/ProcessSettings.h"
 
-#include "edit/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "FakeSampler.h"
 
+#include "support/Polling.h"
+
 namespace sw::test {
 
 FakeSampler::FakeSampler(Script script, Sender toProgram)
@@ -46,13 +48,7 @@ void FakeSampler::sendOwnSample(std::uint32_t number)
 
 bool FakeSampler::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return waitUntil(condition, timeout);
 }
 
 std::vector<FakeSampler::Dump> FakeSampler::dumps()

@@ -1,10 +1,10 @@
 // The real program against a fake sampler on JACK MIDI (the test script starts a dummy
 // JACK server; without one these tests skip).
 #include "JackPeer.h"
-#include "cli/CliRunner.h"
+#include "document/KeyMapping.h"
 #include "document/PointFile.h"
 #include "document/PointTable.h"
-#include "export/KeyMapping.h"
+#include "support/CliRunner.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 

@@ -1,7 +1,7 @@
 // The hit tests of the waveform box: the grab columns and icon bands of the points, the
 // flagged points of the enable/disable and lock/unlock tools, and the readout.
 #include "view/PointHitTest.h"
-#include "edit/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ namespace {
             doc.points.append(SlicePoint { at(column, lane), 1000, enabled, locked, mark, 0 });
             doc.points.sortPoints();
             doc.points.setBoundaries(doc.dataLength());
-            doc.rebuildBoundaries();
+            doc.notify(DocumentChange::Points);
         }
     };
 } // namespace

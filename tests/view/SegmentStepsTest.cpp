@@ -1,6 +1,6 @@
 // The + and - keys through the segments of the loop region, and what Space plays.
 #include "view/SegmentSteps.h"
-#include "edit/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 #include "view/SegmentAudition.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "export/KeyMapping.h"
+#include "document/KeyMapping.h"
 
 #include "util/Rounding.h"
 

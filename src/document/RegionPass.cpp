@@ -1,4 +1,4 @@
-#include "export/RegionPass.h"
+#include "document/RegionPass.h"
 
 #include <algorithm>
 

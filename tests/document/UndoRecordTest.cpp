@@ -1,6 +1,6 @@
-#include "edit/UndoRecord.h"
+#include "document/UndoRecord.h"
 
-#include "edit/DocumentFixture.h"
+#include "support/DocumentFixture.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 #include "util/TempFile.h"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "export/BankFormat.h"
+#include "export/FileTypeList.h"
+
+#include <string>
+#include <vector>
+
+namespace sw {
+
+// Every bank format, in the save dialog's order. A new format is one class and one line in
+// bankFormats().
+const std::vector<const BankFormat*>& bankFormats();
+
+// Their file types, SoundFont 2 the fallback.
+const FileTypeList& bankFileTypes();
+
+// By the lower-cased extension of the chosen name; a SoundFont for ".sf2" and anything else.
+const BankFormat& bankFormatOf(const std::string& path);
+
+} // namespace sw
