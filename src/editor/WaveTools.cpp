@@ -303,6 +303,7 @@ void WaveTools::release(const QMouseEvent& event)
     const QPoint raw = event.position().toPoint();
     m_mouse = QPoint(PointHitTest::clampX(box, raw.x()), raw.y());
     gesture->release(m_mouse, event.button());
+    // One notice for whatever the gesture changed: a click adds or flips a point, a drag ends.
     if (ready()) {
         m_services.model.announce(DocumentChange::Points);
         hover(m_mouse);
@@ -366,7 +367,6 @@ void WaveTools::addPoint(QPoint at)
         return;
     doc.beginEdit();
     m_services.undo.recordPointAdded(*slot, position);
-    pointsChanged();
 }
 
 void WaveTools::flipPoint(std::uint32_t slot, bool lockTool)
@@ -376,7 +376,6 @@ void WaveTools::flipPoint(std::uint32_t slot, bool lockTool)
         = lockTool ? PointEdits::toggleLocked(doc, slot) : PointEdits::toggleEnabled(doc, slot);
     doc.beginEdit();
     m_services.undo.recordPointFlag(kind, slot);
-    pointsChanged();
 }
 
 void WaveTools::pointsChanged()
