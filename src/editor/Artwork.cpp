@@ -391,31 +391,11 @@ QIcon Artwork::icon(Icon which)
     return result;
 }
 
-QCursor Artwork::toolCursor(int number)
+QCursor Artwork::toolCursor(Icon badge)
 {
-    using I = Icon;
-    switch (number) {
-    case 1:
-        return crossWithBadge(I::AddTool, QColor(215, 50, 45));
-    case 2:
-        return crossWithBadge(I::EnableTool, kInk);
-    case 3:
-        return crossWithBadge(I::LockTool, kInk);
-    case 4:
-        return crossWithBadge(I::ZoomTool, kInk);
-    case 5:
-        return crossWithBadge(I::SilenceTool, kInk);
-    case 6:
-        return crossWithBadge(I::CopyTool, kInk);
-    case 7:
-        return crossWithBadge(I::SaveSegmentTool, kInk);
-    case 8:
-        return crossWithBadge(I::UnlockAll, kInk);
-    case 9:
-        return crossWithBadge(I::DisabledIcons, kInk);
-    default:
+    if (badge == Icon::SelectTool)
         return QCursor(Qt::ArrowCursor);
-    }
+    return crossWithBadge(badge, badge == Icon::AddTool ? QColor(215, 50, 45) : kInk);
 }
 
 QPixmap Artwork::aboutPicture(QSize size)

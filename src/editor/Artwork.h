@@ -7,7 +7,7 @@
 namespace sw {
 
 // The program's own pictures, drawn in code so they stay crisp at every scale: toolbar
-// icons, the nine tool cursors and the About picture.
+// icons, the tool cursors and the About picture.
 class Artwork {
 public:
     enum class Icon {
@@ -44,8 +44,9 @@ public:
 
     static QIcon icon(Icon which);
 
-    // Cursor 1..9 of the waveform tools.
-    static QCursor toolCursor(int number);
+    // The cursor of a tool: a cross hair with the tool's icon as its badge (the Add tool's
+    // cross is red); the Select tool keeps the arrow.
+    static QCursor toolCursor(Icon badge);
 
     // The About window's picture.
     static QPixmap aboutPicture(QSize size);

@@ -11,7 +11,6 @@
 namespace sw {
 
 namespace {
-    constexpr int kStretchCursor = 4;
     constexpr const char* kBarsHint = "Segment bar (LMB to zoom to segment, RMB 1:1) and region "
                                       "bar (LMB move region, RMB Zoom)";
     constexpr const char* kStripHint
@@ -80,7 +79,7 @@ void RegionBarControl::press(QMouseEvent* event)
     const bool right = buttons == Qt::RightButton;
     m_drag.press(m_zoom.geometry(), int(event->position().x()), right);
     if (right)
-        m_cursors.start(m_area.barsBox(), kStretchCursor);
+        m_cursors.show(m_area.barsBox(), Artwork::Icon::ZoomTool); // stretching zooms
 }
 
 void RegionBarControl::move(QMouseEvent* event)
@@ -109,7 +108,7 @@ void RegionBarControl::release(QMouseEvent* event, bool onStrip)
     }
     if (const auto change = m_drag.release(m_zoom.geometry()))
         m_zoom.showView(change->view, change->readout);
-    m_cursors.start(m_area.barsBox(), 0);
+    m_cursors.show(m_area.barsBox(), Artwork::Icon::SelectTool);
     m_area.drawBars();
 }
 

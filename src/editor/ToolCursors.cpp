@@ -1,21 +1,15 @@
 #include "editor/ToolCursors.h"
 
-#include "editor/Artwork.h"
-
 #include <QWidget>
 
 namespace sw {
 
-ToolCursors::ToolCursors()
+void ToolCursors::show(QWidget* box, Artwork::Icon badge)
 {
-    for (int n = 0; n < 10; ++n)
-        m_cursors[n] = Artwork::toolCursor(n);
-}
-
-void ToolCursors::start(QWidget* box, int n)
-{
-    m_current = n;
-    box->setCursor(m_cursors.at(n));
+    auto found = m_cursors.find(badge);
+    if (found == m_cursors.end())
+        found = m_cursors.emplace(badge, Artwork::toolCursor(badge)).first;
+    box->setCursor(found->second);
 }
 
 } // namespace sw

@@ -1,25 +1,23 @@
 #pragma once
 
+#include "editor/Artwork.h"
+
 #include <QCursor>
 
-#include <array>
+#include <map>
 
 class QWidget;
 
 namespace sw {
 
-// Holds the nine tool cursors of the waveform box and gives the box the one a tool asks for.
+// The tool cursors of the waveform and its bars, made once each, by the badge they carry.
 class ToolCursors {
 public:
-    ToolCursors();
-
-    // Gives the box cursor n (1..9; 0 is the arrow) and remembers the number.
-    void start(QWidget* box, int n);
-    int current() const { return m_current; }
+    // Gives the box the cursor with the badge (the arrow for the Select tool's).
+    void show(QWidget* box, Artwork::Icon badge);
 
 private:
-    std::array<QCursor, 10> m_cursors;
-    int m_current = 0;
+    std::map<Artwork::Icon, QCursor> m_cursors;
 };
 
 } // namespace sw

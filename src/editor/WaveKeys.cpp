@@ -3,6 +3,7 @@
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
+#include "editor/MouseTools.h"
 #include "editor/WaveTools.h"
 
 #include <QAbstractSpinBox>
@@ -30,13 +31,16 @@ WaveKeys::WaveKeys(const EditorServices& services, QWidget& window, WaveTools& t
     , m_window(window)
     , m_tools(tools)
 {
-    const char* toolIds[] = { "tool-select", "tool-add", "tool-enable", "tool-lock", "tool-zoom",
-        nullptr, "tool-silence-reverse", "tool-copy-paste", "tool-save-segment" };
+    // The digits choose the tools; the one no tool takes is Zoom (1:1).
     for (int n = 1; n <= 9; ++n) {
+        const char* command = "view-zoom-1-1";
+        for (const MouseTool& tool : mouseTools()) {
+            if (tool.key == n)
+                command = tool.id;
+        }
         const QString id = QString("key-%1").arg(n);
-        const char* tool = toolIds[n - 1];
         addKey(id.toLatin1().constData(), { QKeySequence(Qt::Key_0 + n) },
-            [this, tool] { m_services.actions.get(tool ? tool : "view-zoom-1-1")->trigger(); });
+            [this, command] { m_services.actions.get(command)->trigger(); });
     }
     addKey("key-previous-segment", { QKeySequence(Qt::Key_Minus) },
         [this] { m_tools.player().step(false); });

@@ -23,14 +23,6 @@
 
 namespace sw {
 
-namespace {
-    constexpr const char* kToolIds[] = { "tool-select", "tool-add", "tool-enable", "tool-lock",
-        "tool-zoom", "tool-silence-reverse", "tool-copy-paste", "tool-save-segment" };
-    // The custom cursors of the tools over a point: enable/disable, lock/unlock.
-    constexpr int kEnableCursor = 9;
-    constexpr int kLockCursor = 8;
-} // namespace
-
 WaveTools::WaveTools(
     const EditorServices& services, QWidget& window, WaveArea& area, WindowTransport& transport)
     : QObject(&area)
@@ -40,9 +32,9 @@ WaveTools::WaveTools(
     , m_player(services, area, transport)
 {
     const ActionTable& actions = services.actions;
-    for (int i = 0; i < int(std::size(kToolIds)); ++i)
-        connect(actions.get(kToolIds[i]), &QAction::triggered, this,
-            [this, i] { chooseTool(static_cast<Tool>(i)); });
+    for (const MouseTool& tool : mouseTools())
+        connect(
+            actions.get(tool.id), &QAction::triggered, this, [this, &tool] { chooseTool(tool); });
     services.actions.registerCommands({
         { "edit-lock-all", [this] { lockAll(); } },
         { "edit-unlock-all", [this] { unlockAll(); } },
@@ -79,35 +71,35 @@ bool WaveTools::ready() const
 
 bool WaveTools::auditionFromMouse() const
 {
-    return m_tool == Tool::Add || (m_gesture && m_gesture->dragsPoint());
+    return m_tool->action == ToolAction::AddPoint || (m_gesture && m_gesture->dragsPoint());
 }
 
 bool WaveTools::pointCursor() const
 {
-    return (m_tool == Tool::Lock && m_overPoint)
-        || (m_tool == Tool::Enable && (m_overPoint || m_overDisabled));
+    return (m_tool->action == ToolAction::FlipLocked && m_overPoint)
+        || (m_tool->action == ToolAction::FlipEnabled && (m_overPoint || m_overDisabled));
 }
 
 void WaveTools::showToolCursor()
 {
     WaveBox* box = m_area.waveBox();
     if (pointCursor())
-        m_cursors.start(box, m_tool == Tool::Lock ? kLockCursor : kEnableCursor);
+        m_cursors.show(box, m_tool->pointBadge);
     else if (m_overPoint)
         box->setCursor(Qt::SplitHCursor);
     else
-        m_cursors.start(box, static_cast<int>(m_tool));
+        m_cursors.show(box, m_tool->icon);
 }
 
-void WaveTools::chooseTool(Tool tool)
+void WaveTools::chooseTool(const MouseTool& tool)
 {
-    const bool wasAdd = m_tool == Tool::Add;
+    const bool wasAdd = m_tool->action == ToolAction::AddPoint;
     cancelGesture();
-    m_tool = tool;
+    m_tool = &tool;
     m_overPoint.reset();
     m_overLocked.reset();
     m_overDisabled.reset();
-    if (tool != Tool::Add)
+    if (tool.action != ToolAction::AddPoint)
         eraseHoverLine();
     else if (!wasAdd && m_area.waveBox()->underMouse() && ready())
         drawAddLine(m_mouse);
@@ -210,18 +202,18 @@ void WaveTools::hover(QPoint at)
     SampleDocument& doc = m_services.model.document();
     const PointHitTest::Box box = m_area.hitBox();
     const bool fromTop = m_services.actions.get("view-work-from-top")->isChecked();
-    if (m_tool == Tool::Add) {
+    if (m_tool->action == ToolAction::AddPoint) {
         m_overPoint.reset();
         drawAddLine(at);
     } else {
         m_overPoint = PointHitTest::iconUnder(doc, box, at.x(), at.y());
     }
-    m_overLocked = m_tool == Tool::Lock
+    m_overLocked = m_tool->action == ToolAction::FlipLocked
         ? PointHitTest::flaggedUnder(doc, box, at.x(), at.y(), PointHitTest::Flag::Locked, fromTop)
         : std::nullopt;
-    m_overDisabled = m_tool == Tool::Enable ? PointHitTest::flaggedUnder(
+    m_overDisabled = m_tool->action == ToolAction::FlipEnabled ? PointHitTest::flaggedUnder(
                          doc, box, at.x(), at.y(), PointHitTest::Flag::Disabled, fromTop)
-                                            : std::nullopt;
+                                                               : std::nullopt;
     showToolCursor();
     m_services.status.set(
         2, QString::fromStdString(PointHitTest::readout(doc, box, at.x(), m_overPoint)));
@@ -261,7 +253,7 @@ void WaveTools::press(const QMouseEvent& event)
         return;
     hover(at);
 
-    if ((event.modifiers() & Qt::ShiftModifier) && m_tool != Tool::Zoom) {
+    if ((event.modifiers() & Qt::ShiftModifier) && m_tool->shiftZooms) {
         m_shiftZoom = true;
         m_services.actions.get(button == Qt::LeftButton ? "view-zoom-in" : "view-zoom-out")
             ->trigger();
@@ -272,8 +264,7 @@ void WaveTools::press(const QMouseEvent& event)
             m_services.model.document(), m_services.undo, m_area, *m_overPoint, at);
         return;
     }
-    const bool selects = m_tool == Tool::Select || m_tool == Tool::SaveSegment
-        || m_tool == Tool::Enable || m_tool == Tool::Lock;
+    const bool selects = m_tool->selectsSegment;
     const SampleDocument& doc = m_services.model.document();
     const bool upper = at.y() < box.height / 2;
     if (button == Qt::LeftButton && selects && !doc.fileName.empty() && !pointCursor()
@@ -313,37 +304,30 @@ void WaveTools::release(const QMouseEvent& event)
 void WaveTools::clicked(QPoint at, Qt::MouseButton button)
 {
     const bool leftButton = button == Qt::LeftButton;
-    const auto run = [this](const char* id) { m_services.actions.get(id)->trigger(); };
-    switch (m_tool) {
-    case Tool::CopyPaste:
-        run(leftButton ? "segment-copy" : "segment-paste");
+    switch (m_tool->action) {
+    case ToolAction::Commands:
+        m_services.actions.get(leftButton ? m_tool->leftCommand : m_tool->rightCommand)->trigger();
         break;
-    case Tool::SilenceReverse:
-        run(leftButton ? "segment-silence" : "segment-reverse");
-        break;
-    case Tool::SaveSegment:
+    case ToolAction::SaveSegment:
         if (!leftButton)
             emit saveSegmentAt(at.x());
         break;
-    case Tool::Zoom:
-        run(leftButton ? "view-zoom-in" : "view-zoom-out");
-        break;
-    case Tool::Add:
+    case ToolAction::AddPoint:
         if (leftButton)
             addPoint(at);
         break;
-    case Tool::Enable:
+    case ToolAction::FlipEnabled:
         if (leftButton && (m_overDisabled || m_overPoint))
             flipPoint((m_overDisabled ? m_overDisabled : m_overPoint)->index, false);
         break;
-    case Tool::Lock:
+    case ToolAction::FlipLocked:
         if (leftButton && m_overLocked)
             flipPoint(m_overLocked->index, true);
         else if (leftButton && m_overPoint
             && !m_services.model.document().points[m_overPoint->index].locked)
             flipPoint(m_overPoint->index, true);
         break;
-    case Tool::Select:
+    case ToolAction::None:
         break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/MouseTools.h"
 #include "editor/SegmentPlayer.h"
 #include "editor/ToolCursors.h"
 #include "editor/ToolGesture.h"
@@ -26,13 +27,11 @@ class WindowTransport;
 class WaveTools final : public QObject {
     Q_OBJECT
 public:
-    enum class Tool { Select, Add, Enable, Lock, Zoom, SilenceReverse, CopyPaste, SaveSegment };
-
     WaveTools(const EditorServices& services, QWidget& window, WaveArea& area,
         WindowTransport& transport);
     ~WaveTools() override;
 
-    Tool tool() const { return m_tool; }
+    const MouseTool& tool() const { return *m_tool; }
     // The last mouse position seen over the waveform, x kept inside the box.
     QPoint mouse() const { return m_mouse; }
     SegmentPlayer& player() { return m_player; }
@@ -51,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void chooseTool(Tool tool);
+    void chooseTool(const MouseTool& tool);
     void press(const QMouseEvent& event);
     void move(QPoint at);
     void release(const QMouseEvent& event);
@@ -74,7 +73,7 @@ private:
     SegmentPlayer m_player;
     std::unique_ptr<WaveKeys> m_keys;
     ToolCursors m_cursors;
-    Tool m_tool = Tool::Select;
+    const MouseTool* m_tool = &mouseTools().front();
     QPoint m_mouse;
     std::optional<PointHitTest::Hit> m_overPoint;
     std::optional<PointHitTest::Hit> m_overLocked;

@@ -8,6 +8,7 @@
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
 #include "editor/EditorServices.h"
+#include "editor/MouseTools.h"
 #include "editor/StatusPanels.h"
 #include "editor/TimeDisplay.h"
 #include "editor/WaveArea.h"
@@ -47,8 +48,8 @@ protected:
         services = std::make_unique<EditorServices>(
             EditorServices { model, undo, prompt, *status, busy, table });
         auto* tools = new QActionGroup(&window);
-        for (const char* id : kToolIds) {
-            QAction* a = addAction(id);
+        for (const MouseTool& tool : mouseTools()) {
+            QAction* a = addAction(tool.id);
             a->setCheckable(true);
             tools->addAction(a);
         }
@@ -106,8 +107,6 @@ protected:
         QTest::mouseRelease(box(), button, {}, p);
     }
 
-    static constexpr const char* kToolIds[] = { "tool-select", "tool-add", "tool-enable",
-        "tool-lock", "tool-zoom", "tool-silence-reverse", "tool-copy-paste", "tool-save-segment" };
     static constexpr const char* kOtherIds[]
         = { "edit-lock-all", "edit-unlock-all", "segment-play-sample", "view-zoom-in",
               "view-zoom-out", "view-zoom-1-1", "segment-copy", "segment-paste", "segment-silence",
