@@ -52,6 +52,7 @@ void closeDocument(SampleDocument& doc)
     doc.setSliderPosition(0);
     doc.fileName.clear();
     doc.truncatedFile = false;
+    doc.metadata = FileMetadata {};
     doc.buffer.clear();
     doc.documentPresent = false;
     doc.findPending = false;
@@ -94,6 +95,7 @@ void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, b
         throw;
     }
     doc.readOnly = readOnly;
+    doc.metadata = readFileMetadata(path, doc.dataLength() / (doc.stereo() ? 4u : 2u));
     resetLoadedState(doc, setOneBar);
 }
 

@@ -81,7 +81,7 @@ void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLen
 }
 
 void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
-    std::uint32_t byteLength, int outputChannels)
+    std::uint32_t byteLength, int outputChannels, const std::vector<std::uint8_t>& trailer)
 {
     if (m_fileSet && m_saveError)
         return;
@@ -93,23 +93,25 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
     try {
         // The reader takes at most 2^31 - 1 bytes of sample data; a longer file (a long
         // document grown by smoothing) would be one this program could never open again.
-        if (length > kMaxWaveDataLength)
+        if (length > kMaxWaveDataLength || trailer.size() > kMaxWaveDataLength - length)
             throw FileError("Cannot write " + path + ": its sample data would pass "
                 + std::to_string(kMaxWaveDataLength)
                 + " bytes, more than a WAV or AIFF "
                   "file of this program may hold");
         auto out = std::make_unique<SafeFileWriter>(path);
+        const auto trailing = static_cast<std::uint32_t>(trailer.size());
         if (aiff) {
-            const auto header = aiffHeader(channels, rate, bits, length);
+            const auto header = aiffHeader(channels, rate, bits, length, trailing);
             out->write(header.data(), header.size());
         } else {
-            const auto header = wavHeader(channels, rate, bits, length);
+            const auto header = wavHeader(channels, rate, bits, length, trailing);
             out->write(header.data(), header.size());
         }
         streamSegment(
             sourceOffset, byteLength, channels, aiff, [&out](std::span<const std::uint8_t> block) {
                 out->write(block.data(), block.size());
             });
+        out->write(trailer.data(), trailer.size());
         if (m_fileSet) {
             out->finish();
             m_pending.push_back(std::move(out));
