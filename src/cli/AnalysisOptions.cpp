@@ -7,6 +7,7 @@
 #include "document/PointFile.h"
 #include "document/PointSearch.h"
 #include "document/SampleLoader.h"
+#include "document/SliceMarkers.h"
 #include "document/Tempo.h"
 #include "util/QueuedMainThread.h"
 #include "util/Rounding.h"
@@ -35,6 +36,10 @@ const std::vector<OptionHelp>& analysisOptionHelp()
         { "add-at-current-length", "",
             "with --grid: give the grid points a level just above the threshold" },
         { "points", "FILE.voz", "take the points from a point file instead of searching" },
+        { "markers", "",
+            "take the points from the file's slice markers (cue points or AIFF markers) instead "
+            "of searching; the beats of its acid chunk give the bars and beats unless --bars or "
+            "--beats is given" },
         { "split", "", "stereo: points per channel (L / R) instead of linked" },
         { "channel", "left|right|both", "the channels to work on (default both)" },
         { "convert", "",
@@ -55,6 +60,7 @@ AnalysisOptions readAnalysisOptions(const ArgParser& p)
     o.sensitivity = p.number("sensitivity", o.sensitivity, 0.0, 100.0);
     o.bars = static_cast<int>(p.integer("bars", o.bars, 0, 32767));
     o.beats = static_cast<int>(p.integer("beats", o.beats, 0, 32767));
+    o.barsGiven = p.has("bars") || p.has("beats");
     if (p.has("left"))
         o.left = static_cast<std::uint32_t>(p.integer("left", 0, 0, INT32_MAX));
     if (p.has("right"))
@@ -71,6 +77,10 @@ AnalysisOptions readAnalysisOptions(const ArgParser& p)
     o.pointsFile = p.value("points");
     if (o.pointsFile && o.grid)
         throw UsageError("--points and --grid cannot be used together");
+    o.markers = p.has("markers");
+    if (o.markers && (o.pointsFile || o.grid))
+        throw UsageError(std::string("--markers and --") + (o.grid ? "grid" : "points")
+            + " cannot be used together");
     o.split = p.has("split");
     o.channel = p.valueOr("channel", o.channel);
     if (o.channel != "left" && o.channel != "right" && o.channel != "both")
@@ -139,6 +149,15 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         } catch (const std::exception& e) {
             throw CommandError(e.what());
         }
+    } else if (options.markers) {
+        doc.findPending = false;
+        if (!doc.metadata.hasMarkers())
+            throw CommandError(path + ": the file has no slice markers");
+        try {
+            useSliceMarkers(doc);
+        } catch (const MarkerLimitError& e) {
+            throw CommandError(e.what());
+        }
     } else {
         runPointSearch(doc, *queue);
     }
@@ -156,7 +175,8 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         cutToGrid(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
     }
     doc.rebuildBoundaries();
-    UpdateTempo(doc);
+    if (!(options.markers && !options.barsGiven && useAcidBeats(doc)))
+        UpdateTempo(doc);
     return conversion;
 }
 
