@@ -174,8 +174,17 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         { "--segments x.mp3", 2, "--segments needs a file name ending in .wav or .aif\n" },
         { "--interval 3 --segments x.wav", 2, "--interval must be even\n" },
         { "", 2,
-            "Nothing to export: give --sample, --region, --segments, --midi, --bank or "
+            "Nothing to export: give --sample, --region, --segments, --sliced, --midi, --bank or "
             "--save-points\n" },
+        { "--sliced x.flac", 2, "--sliced needs a file name ending in .wav or .aif\n" },
+        { "--whole --region x.wav", 2, "--whole goes with --sliced\n" },
+        { "--with-keys --sliced x.wav", 2, "--with-keys goes with --segments\n" },
+        { "--markers --points x.voz --region x.wav", 2,
+            "--markers and --points cannot be used together\n" },
+        { "--markers --grid 8ths --region x.wav", 2,
+            "--markers and --grid cannot be used together\n" },
+        { "--markers --region " + quote(demo.dir.file("nomarkers.wav")), 1,
+            demo.path + ": the file has no slice markers\n" },
         { "--bank " + quote(demo.dir.file("x.DLS")), 1,
             "DLS does not support stereo samples at this time! Conver sample to mono or select "
             "individual channels.\n" },
@@ -239,9 +248,10 @@ TEST(ExportCommand, UsageNamesEveryOutputType)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
         "Usage: slicewright export FILE [analysis options] [keymap options] [--sample "
-        "OUT.wav|.aif] [--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid "
-        "[--midi-format 0|1] [--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit "
-        "[--song OUT.h2song]] [--save-points OUT.voz]\n");
+        "OUT.wav|.aif] [--region OUT.wav|.aif] [--segments OUT.wav|.aif [--with-keys]] "
+        "[--sliced OUT.wav|.aif [--whole]] [--midi OUT.mid [--midi-format 0|1] "
+        "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit [--song OUT.h2song] "
+        "[--no-choke]] [--save-points OUT.voz]\n");
 }
 
 // A template and a bank per channel in split mode; without bars and beats the template
