@@ -82,8 +82,7 @@ namespace {
     {
         writer.beginSave(command, chosenName);
         bool done = false;
-        W worker(
-            main, writer, chosenName, [&done] { done = true; }, extra...);
+        W worker(main, writer, chosenName, extra..., [&done] { done = true; });
         worker.start();
         main.runUntil([&] { return done; }, std::chrono::hours(24));
         if (worker.error())

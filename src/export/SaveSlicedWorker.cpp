@@ -41,7 +41,7 @@ namespace {
 } // namespace
 
 SaveSlicedWorker::SaveSlicedWorker(MainThread& mainThread, WaveWriter& writer,
-    std::string chosenName, Completion completion, bool wholeSample)
+    std::string chosenName, bool wholeSample, Completion completion)
     : SaveWorker(mainThread, writer, std::move(chosenName), std::move(completion))
     , m_wholeSample(wholeSample)
 {

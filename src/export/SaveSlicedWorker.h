@@ -11,7 +11,7 @@ namespace sw {
 class SaveSlicedWorker : public SaveWorker {
 public:
     SaveSlicedWorker(MainThread& mainThread, WaveWriter& writer, std::string chosenName,
-        Completion completion, bool wholeSample = false);
+        bool wholeSample, Completion completion);
 
     // The markers of the loop region's file: split stereo the first selected channel's
     // points, linked stereo and mono the active points.
