@@ -123,15 +123,23 @@ namespace {
         return d;
     }
 
-    Bytes mark(const std::vector<std::uint32_t>& starts, std::uint32_t frames, bool withEnd)
+    // For a loop, markers of its own at the first frame and the end, then the slices' markers.
+    // Readers take the first markers for the loops and list the others as cue points.
+    Bytes mark(const std::vector<std::uint32_t>& starts, std::uint32_t frames, bool withLoop)
     {
         Bytes d;
-        const std::size_t count = starts.size() + (withEnd ? 1 : 0);
-        u16(d, static_cast<std::uint16_t>(count), true);
-        for (std::size_t i = 0; i < count; ++i) {
+        std::vector<std::pair<std::uint32_t, std::string>> marks;
+        if (withLoop) {
+            marks.emplace_back(0, "Loop Start");
+            marks.emplace_back(frames, "Loop End");
+        }
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            marks.emplace_back(starts[i], sliceName(i));
+        u16(d, static_cast<std::uint16_t>(marks.size()), true);
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const auto& [frame, name] = marks[i];
             u16(d, static_cast<std::uint16_t>(i + 1), true);
-            u32(d, i < starts.size() ? starts[i] : frames, true);
-            const std::string name = i < starts.size() ? sliceName(i) : "Loop End";
+            u32(d, frame, true);
             d.push_back(static_cast<std::uint8_t>(name.size()));
             d.insert(d.end(), name.begin(), name.end());
             // The counted text with its count byte fills an even number of bytes.
@@ -202,9 +210,7 @@ std::vector<std::uint8_t> aiffSlices(const SliceMarkers& s)
 {
     Bytes out;
     chunk(out, "MARK", mark(s.starts, s.frames, true), true);
-    const auto last = static_cast<std::uint16_t>(s.starts.size() + 1);
-    chunk(
-        out, "INST", inst(s.rootNote, s.starts.empty() ? 0 : 1, s.starts.empty() ? 0 : last), true);
+    chunk(out, "INST", inst(s.rootNote, 1, 2), true);
     return out;
 }
 

@@ -21,8 +21,8 @@ namespace MarkerChunks {
     // WAV: 'cue ' with one point per slice, their "Slice n" labels in LIST/adtl, 'smpl' with the
     // root key and one forward loop over the whole file, and 'acid' when a tempo is known.
     std::vector<std::uint8_t> wavSlices(const SliceMarkers& slices);
-    // AIFF: MARK with one marker per slice and one at the end, INST with the root key and the
-    // sustain loop between the first and the last marker. AIFF has no widely read place for a
+    // AIFF: MARK with the two markers of the loop and one per slice, INST with the root key and
+    // the sustain loop over the whole file. AIFF has no widely read place for a
     // tempo, so none is written.
     std::vector<std::uint8_t> aiffSlices(const SliceMarkers& slices);
 

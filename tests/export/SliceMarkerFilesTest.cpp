@@ -143,15 +143,16 @@ TEST(SlicedSample, HoldsTheRegionWithOneMarkerPerSlice)
                 EXPECT_EQ(test::le32(smpl, 36 + 12), frames - 1); // to the last one
                 EXPECT_TRUE(chunkData(sliced, "acid").empty()) << "no tempo, no acid chunk";
             } else {
-                std::vector<std::uint32_t> withEnd = c.starts;
-                withEnd.push_back(frames);
-                EXPECT_EQ(meta.markers, withEnd);
+                // The loop's own two markers, then the slices'.
+                std::vector<std::uint32_t> withLoop { 0, frames };
+                withLoop.insert(withLoop.end(), c.starts.begin(), c.starts.end());
+                EXPECT_EQ(meta.markers, withLoop);
                 const Bytes inst = chunkData(sliced, "INST");
                 ASSERT_EQ(inst.size(), 20u);
                 EXPECT_EQ(inst[0], 57);
                 EXPECT_EQ(be16(inst, 8), 1u); // the sustain loop runs forward
-                EXPECT_EQ(be16(inst, 10), 1u); // from the first marker
-                EXPECT_EQ(be16(inst, 12), withEnd.size()); // to the end
+                EXPECT_EQ(be16(inst, 10), 1u);
+                EXPECT_EQ(be16(inst, 12), 2u);
             }
         }
     }
