@@ -61,7 +61,7 @@ struct Bench {
         for (std::uint32_t p = 400000; p < kBytes; p += 400000)
             doc.points.append(sw::SlicePoint { p, 60000, 1, 1, 1, 0 });
         doc.points.setBoundaries(kBytes);
-        doc.rebuildBoundaries();
+        doc.notify(sw::DocumentChange::Points);
     }
 
     void run(const std::function<bool(sw::ProcessContext&)>& start)

@@ -43,7 +43,7 @@ struct Setup {
         doc.setSliderPosition(65535);
         doc.leftLocator = 0;
         doc.rightLocator = kBytes;
-        doc.rebuildBoundaries();
+        doc.notify(sw::DocumentChange::Points);
         keys.setSmoothEndPoints(false);
         folder = sw::TempFile::tempFolder() + "/sw-bench-segments";
         std::filesystem::remove_all(folder);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         doc.buffer.resize(4000);
         std::memset(doc.buffer.data(), 0x11, 4000);
         doc.points.setBoundaries(4000);
-        doc.rebuildBoundaries();
+        doc.notify(sw::DocumentChange::Points);
         doc.channelMode = channels == 2 ? sw::ChannelMode::Split : sw::ChannelMode::Linked;
         sw::pasteIntoSegment(doc, undo, host, sw::Segment { 0, 2000, 2 }, data, size);
         sw::pasteAll(doc, undo, host, prompt, data, size, sw::PasteMode::KeepPoints);

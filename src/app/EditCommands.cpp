@@ -4,6 +4,7 @@
 #include "app/WindowActions.h"
 #include "document/EditHost.h"
 #include "document/UndoRecord.h"
+#include "document/ViewGeometry.h"
 #include "edit/Crop.h"
 #include "edit/SegmentEdits.h"
 #include "process/ProcessMessages.h"
@@ -75,7 +76,7 @@ Segment EditCommands::segmentUnderMouse() const
     const WaveBox* box = m_window.waveBox();
     const int width = std::max(2, box->width());
     const int x = std::clamp(m_mouse.x(), 1, width - 1);
-    const double p = double(x) / width * doc.view.length + doc.view.start;
+    const double p = ViewGeometry::of(doc, width).exactPositionAt(x);
     return segmentAt(doc, p, clickChannelFor(doc, m_mouse.y() < box->height() / 2));
 }
 

@@ -215,6 +215,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome)
     }
     m_window.updateTitle();
     resetLoadedState(doc, m_window.configuration().setOneBar);
+    doc.notify(DocumentChange::All);
     const QString format
         = QString("%1 Bit / %2 hz").arg(doc.format.bitsPerSample).arg(doc.format.sampleRate);
     // Said once: the next format shown (after a save, say) is the format alone.
@@ -222,7 +223,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome)
         format + (doc.stereo() ? " stereo" : " mono")
             + (doc.truncatedFile ? " - file is truncated" : ""));
     m_window.slicing().resetSlider();
-    doc.threshold = SampleDocument::kLoadedThreshold;
+    doc.setThreshold(SampleDocument::kLoadedThreshold);
     m_window.waveArea().showStrip(doc.stereo());
     m_window.channels().chooseBoth();
     m_window.setDocumentCommandsEnabled(true);
@@ -262,6 +263,7 @@ void FileCommands::showReceivedDocument(const QString& name)
     doc.readOnly = false;
     resetLoadedState(doc, true);
     doc.markModified();
+    doc.notify(DocumentChange::All);
     m_window.updateTitle();
     m_window.setStatus(1, QString::fromStdString(doc.formatText()));
     m_window.slicing().resetSlider();

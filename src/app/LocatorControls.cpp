@@ -4,7 +4,7 @@
 #include "app/TempoControls.h"
 #include "app/WaveArea.h"
 #include "app/WindowTransport.h"
-#include "view/ViewGeometry.h"
+#include "document/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QMouseEvent>

@@ -171,7 +171,7 @@ void MainWindow::createContents()
             });
         setStatus(1, "No File Loaded");
         setStatus(0, "");
-        m_doc.threshold = SampleDocument::kStartupThreshold;
+        m_doc.setThreshold(SampleDocument::kStartupThreshold);
         setDocumentCommandsEnabled(false);
         m_tempo->showBarsAndBeats();
     } catch (const std::exception&) {

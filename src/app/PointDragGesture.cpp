@@ -26,13 +26,13 @@ PointDragGesture::PointDragGesture(MainWindow& window, PointHitTest::Hit point, 
 
 void PointDragGesture::moveTo(std::uint32_t position)
 {
-    PointTable& table = m_window.document().points;
-    if (table[m_slot].position == position)
+    SampleDocument& doc = m_window.document();
+    if (doc.points[m_slot].position == position)
         return;
     const PointHitTest::Box box = m_window.waveArea().hitBox();
-    const int from = PointHitTest::columnOf(box, table[m_slot].position);
+    const int from = PointHitTest::columnOf(box, doc.points[m_slot].position);
     const int to = PointHitTest::columnOf(box, position);
-    m_slot = PointEdits::move(table, m_slot, position);
+    m_slot = PointEdits::move(doc, m_slot, position);
     // the line and the icon of the point, where it was and where it is
     m_window.waveArea().redrawColumns(std::min(from, to) - 1, std::max(from, to) + kIconSpan);
 }

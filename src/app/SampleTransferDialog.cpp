@@ -450,8 +450,8 @@ bool SampleTransferDialog::takeReceivedSample(
     }
     std::swap(doc.buffer, m_incoming);
     SamplerTransfer::receiveFinished(doc, channels, rate, bytes, m_roundRateCheck->isChecked());
-    doc.points.fitToLength(doc.dataLength());
     doc.markModified();
+    doc.notify(DocumentChange::Modified);
     m_receivedIntoEmpty = !present;
     return true;
 }

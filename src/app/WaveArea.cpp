@@ -8,7 +8,7 @@
 #include "app/TimeDisplay.h"
 #include "app/WindowActions.h"
 #include "app/ZoomCommands.h"
-#include "view/ViewGeometry.h"
+#include "document/ViewGeometry.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
@@ -164,7 +164,7 @@ bool WaveArea::drawingHeld() const
 
 void WaveArea::redraw()
 {
-    SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_window.document();
     if (drawingHeld()) {
         m_waveBox->update();
         return;
@@ -175,11 +175,11 @@ void WaveArea::redraw()
         return;
     }
     m_redrawInProgress = true;
-    const bool full = m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
+    m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
     m_redrawInProgress = false;
     m_waveBox->update();
     drawBars();
-    if (full && !m_pointLimitShown) {
+    if (doc.points.full() && !m_pointLimitShown) {
         m_pointLimitShown = true;
         m_window.prompt().warning(kPointLimitMessage);
     }
@@ -187,7 +187,7 @@ void WaveArea::redraw()
 
 void WaveArea::redrawColumns(int x0, int x1)
 {
-    SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_window.document();
     if (drawingHeld() || (doc.findPending && doc.documentPresent)
         || m_renderer.composedImage().size() != m_waveBox->size()) {
         redraw();
@@ -201,7 +201,7 @@ void WaveArea::redrawColumns(int x0, int x1)
 
 void WaveArea::paintWave(QPainter& painter)
 {
-    SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_window.document();
     if (!drawingHeld()) {
         if (doc.findPending && doc.documentPresent)
             m_window.slicing().startPointSearch();

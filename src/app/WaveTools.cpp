@@ -357,7 +357,7 @@ void WaveTools::addPoint(QPoint at)
     const bool atCurrentLength = m_window.actions().get("edit-add-at-current-length")->isChecked();
     const SlicePoint point { position,
         atCurrentLength ? doc.threshold + 10 : PointEdits::kAddedLevel, 1, 1, mark, 0 };
-    const auto slot = PointEdits::add(doc.points, point);
+    const auto slot = PointEdits::add(doc, point);
     if (!slot)
         return;
     doc.beginEdit();
@@ -368,8 +368,8 @@ void WaveTools::addPoint(QPoint at)
 void WaveTools::flipPoint(std::uint32_t slot, bool lockTool)
 {
     SampleDocument& doc = m_window.document();
-    const UndoKind kind = lockTool ? PointEdits::toggleLocked(doc.points, slot)
-                                   : PointEdits::toggleEnabled(doc.points, slot);
+    const UndoKind kind
+        = lockTool ? PointEdits::toggleLocked(doc, slot) : PointEdits::toggleEnabled(doc, slot);
     doc.beginEdit();
     m_window.undoRecord().recordPointFlag(kind, slot);
     pointsChanged();
@@ -393,7 +393,7 @@ void WaveTools::unlockAll()
 {
     if (!m_window.document().documentPresent)
         return;
-    PointEdits::unlockAll(m_window.document().points);
+    PointEdits::unlockAll(m_window.document());
     m_window.redrawWaveform();
 }
 

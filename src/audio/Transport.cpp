@@ -4,6 +4,7 @@
 #include "audio/WaveOutput.h"
 #include "document/SampleBuffer.h"
 #include "document/SampleDocument.h"
+#include "document/ViewGeometry.h"
 #include "util/Rounding.h"
 
 #include <algorithm>
@@ -110,9 +111,9 @@ int Transport::timerIntervalFor(double viewLength, double rate, int width, int s
 
 std::uint32_t Transport::columnOf(double position) const
 {
-    const double view = m_doc.view.length;
+    // rounded wide: a cursor far outside a deep zoom still lands off the box
     return static_cast<std::uint32_t>(
-        roundHalfEven64((position - m_doc.view.start) / view * m_view.paintBoxWidth()));
+        roundHalfEven64(ViewGeometry::of(m_doc, m_view.paintBoxWidth()).exactColumnOf(position)));
 }
 
 void Transport::stopTimerForRestart()
@@ -324,9 +325,8 @@ void Transport::viewChanged(std::int64_t oldStart, std::int64_t oldLength)
         = roundHalfEven(length / f.sampleRate / width * 1000.0 / bytesPerSample * m_cursorStep);
     if (m_cursorX != 0) {
         m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
-        const std::int64_t x = roundHalfEven64(
-            (double(m_cursorX) / width * double(oldLength) + double(oldStart - m_doc.view.start))
-            / length * width);
+        const ViewGeometry before(oldStart, oldStart + oldLength, m_doc.dataLength(), width, false);
+        const std::int64_t x = before.columnIn(ViewGeometry::of(m_doc, width), m_cursorX);
         // A sample that left the view has no column; the next tick finds the cursor again.
         m_cursorX = x > 0 && x < width ? static_cast<std::uint32_t>(x) : 0;
         if (m_cursorX != 0 && m_timerRunning)

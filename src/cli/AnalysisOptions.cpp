@@ -7,10 +7,10 @@
 #include "document/PointFile.h"
 #include "document/PointSearch.h"
 #include "document/SampleLoader.h"
+#include "document/SensitivityInput.h"
 #include "document/SliceMarkers.h"
 #include "document/Tempo.h"
 #include "util/QueuedMainThread.h"
-#include "util/Rounding.h"
 #include "view/LocatorSnap.h"
 
 #include <iostream>
@@ -20,7 +20,8 @@ namespace sw::cli {
 
 std::int32_t AnalysisOptions::sliderPosition() const
 {
-    return roundHalfEven(sensitivity / 100.0 * 65535.0);
+    // the Sensitivity dialog's rule: the command line moves the slider as the window does
+    return SensitivityInput::sliderPosition(sensitivity);
 }
 
 const std::vector<OptionHelp>& analysisOptionHelp()
@@ -107,6 +108,7 @@ namespace {
                 [[fallthrough]];
             case OpenDescription::Action::LosslessCopy: {
                 const ImportResult result = loadConvertedDocument(doc, path, true);
+                doc.notify(DocumentChange::All);
                 std::cerr << conversionStatus(result) << "\n";
                 return result;
             }
@@ -162,7 +164,6 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         runPointSearch(doc, *queue);
     }
     doc.setSliderPosition(options.sliderPosition());
-    doc.rebuildBoundaries();
     LocatorSnap::snapBoth(doc, options.left.value_or(0), options.right.value_or(doc.dataLength()));
 
     if (options.grid) {
@@ -174,7 +175,6 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         hooks.startFinder = [queue](SampleDocument& d) { runPointSearch(d, *queue); };
         cutToGrid(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
     }
-    doc.rebuildBoundaries();
     if (!(options.markers && !options.barsGiven && useAcidBeats(doc)))
         UpdateTempo(doc);
     return conversion;

@@ -76,13 +76,12 @@ namespace {
             }
         }
 
-        // What the next paint does in the window: a pending point search, then the redraw
-        // that rebuilds the BoundaryList.
+        // What the next paint does in the window: a pending point search (its end rebuilds
+        // the active points).
         void settle()
         {
             if (doc.findPending)
                 runPointSearch(doc, mainThread);
-            doc.rebuildBoundaries();
             UpdateTempo(doc);
         }
 

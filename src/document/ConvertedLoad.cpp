@@ -7,12 +7,12 @@ namespace sw {
 
 ImportResult loadConvertedDocument(SampleDocument& doc, const std::string& path, bool setOneBar)
 {
-    closeDocument(doc);
+    clearDocument(doc);
     ImportResult result;
     try {
         result = importAudioFile(path, doc.buffer);
     } catch (const ImportError& e) {
-        closeDocument(doc);
+        clearDocument(doc);
         throw LoadError(e.what());
     }
     doc.format = result.format;

@@ -16,6 +16,8 @@ enum class DocumentChange : std::uint32_t {
     Busy = 1u << 5, // the busy state
     Modified = 1u << 6, // the modified mark or the file name
     Tempo = 1u << 7, // bars, beats or tempo
+    // A document loaded or closed: everything is new.
+    All = (1u << 8) - 1,
 };
 
 constexpr DocumentChange operator|(DocumentChange a, DocumentChange b)

@@ -69,7 +69,7 @@ bool cutToGrid(SampleDocument& doc, GridDivision division, const GridCutOptions&
 
     // The locators snap to the grid just cut, which is what the waveform shows until the
     // smoothing has run.
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Points);
     if (hooks.snapLocators)
         hooks.snapLocators(doc);
     if (options.smooth) {

@@ -70,6 +70,7 @@ void PointSearch::OnTerminate()
     m_doc.busy = false;
     g_running = false;
     m_doc.findPending = false;
+    m_doc.notify(DocumentChange::Points | DocumentChange::Busy);
     if (m_hooks.finished)
         m_hooks.finished();
 }

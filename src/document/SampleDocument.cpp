@@ -34,7 +34,13 @@ void SampleDocument::beginEdit()
 void SampleDocument::setSliderPosition(std::int32_t position)
 {
     sliderPosition = position;
-    threshold = 65534 - position;
+    setThreshold(thresholdFor(position));
+}
+
+void SampleDocument::setThreshold(std::int32_t value)
+{
+    threshold = value;
+    notify(DocumentChange::Points);
 }
 
 std::string SampleDocument::sensitivityLabel(std::int32_t position)
@@ -42,8 +48,22 @@ std::string SampleDocument::sensitivityLabel(std::int32_t position)
     return std::to_string(roundHalfEven((position + 1) * 100.0 / 65535.0)) + "%";
 }
 
+void SampleDocument::rebuildBoundaries()
+{
+    if (documentPresent) {
+        boundaries.build(points, threshold, dataLength());
+    } else {
+        boundaries.setCount(0);
+        boundaries.startSentinel() = SlicePoint { 0, 0, 0, 0, 1, 0 };
+        boundaries.endSentinel() = SlicePoint { dataLength(), 0, 0, 0, 1, 0 };
+    }
+    ++m_boundaryBuilds;
+}
+
 void SampleDocument::notify(DocumentChange changes)
 {
+    if (touches(changes, DocumentChange::Points | DocumentChange::Sample))
+        rebuildBoundaries();
     if (m_observer)
         m_observer->documentChanged(changes);
 }

@@ -88,13 +88,14 @@ struct SampleDocument {
     void beginEdit();
     void markModified() { modified = true; }
 
-    // Moves the sensitivity slider: threshold 65534 - position.
+    // Moves the sensitivity slider: threshold 65534 - position. The active points follow and
+    // the observer hears of it, in the window as on the command line.
     void setSliderPosition(std::int32_t position);
+    static constexpr std::int32_t thresholdFor(std::int32_t position) { return 65534 - position; }
+    // The threshold alone (the slider stays where it is); the active points follow.
+    void setThreshold(std::int32_t value);
     // The slider label, "0%" .. "100%".
     static std::string sensitivityLabel(std::int32_t position);
-
-    // Rebuilds the BoundaryList from the PointTable at the current threshold.
-    void rebuildBoundaries() { boundaries.build(points, threshold, dataLength()); }
 
     std::uint32_t countRegionPoints() const
     {
@@ -102,12 +103,20 @@ struct SampleDocument {
     }
 
     // Whoever changed the document says what changed: derived state follows, then the
-    // observer (the window's model; none on the command line) hears of it.
+    // observer (the window's model; none on the command line) hears of it. Called on the
+    // main thread only, never by a worker while the document is busy.
     void notify(DocumentChange changes);
     void setObserver(DocumentObserver* observer) { m_observer = observer; }
 
+    // How often the active points were built: a drag step builds them once.
+    std::uint64_t boundaryBuilds() const { return m_boundaryBuilds; }
+
 private:
+    // Without a document no point is active, whatever the table still holds.
+    void rebuildBoundaries();
+
     DocumentObserver* m_observer = nullptr;
+    std::uint64_t m_boundaryBuilds = 0;
 };
 
 // The name part of a path.

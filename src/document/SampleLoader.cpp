@@ -44,12 +44,13 @@ void readSampleData(SampleDocument& doc, const std::string& path)
     doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
 }
 
-void closeDocument(SampleDocument& doc)
+void clearDocument(SampleDocument& doc)
 {
     doc.points.clearFlags();
     doc.boundaries.setCount(0);
     doc.undoCaption = "&Undo";
-    doc.setSliderPosition(0);
+    doc.sliderPosition = 0;
+    doc.threshold = SampleDocument::thresholdFor(0);
     doc.fileName.clear();
     doc.truncatedFile = false;
     doc.metadata = FileMetadata {};
@@ -64,9 +65,15 @@ void closeDocument(SampleDocument& doc)
     doc.leftLocator = doc.rightLocator = 0;
 }
 
+void closeDocument(SampleDocument& doc)
+{
+    clearDocument(doc);
+    doc.notify(DocumentChange::All);
+}
+
 void resetLoadedState(SampleDocument& doc, bool setOneBar)
 {
-    doc.setSliderPosition(0);
+    doc.sliderPosition = 0;
     doc.threshold = SampleDocument::kLoadedThreshold;
     doc.channelMode = ChannelMode::Linked;
     doc.firstChannel = 1;
@@ -78,7 +85,6 @@ void resetLoadedState(SampleDocument& doc, bool setOneBar)
     doc.bars = setOneBar ? 1 : 0;
     doc.beats = 0;
     doc.points.setBoundaries(doc.dataLength());
-    doc.rebuildBoundaries();
     doc.documentPresent = true;
     doc.findPending = true;
     doc.keepPoints = false;
@@ -86,7 +92,7 @@ void resetLoadedState(SampleDocument& doc, bool setOneBar)
 
 void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, bool setOneBar)
 {
-    closeDocument(doc);
+    clearDocument(doc);
     doc.fileName = path;
     try {
         readSampleData(doc, path);
@@ -97,6 +103,7 @@ void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, b
     doc.readOnly = readOnly;
     doc.metadata = readFileMetadata(path, doc.dataLength() / (doc.stereo() ? 4u : 2u));
     resetLoadedState(doc, setOneBar);
+    doc.notify(DocumentChange::All);
 }
 
 } // namespace sw

@@ -19,6 +19,8 @@ public:
 void readSampleData(SampleDocument& doc, const std::string& path);
 
 // The document side of Close: flags of the point table cleared, data emptied, no file.
+// clearDocument leaves telling to its caller (it also runs on a loading worker).
+void clearDocument(SampleDocument& doc);
 void closeDocument(SampleDocument& doc);
 
 // The document side of a load from a path that passed the probe: closes the old document,
@@ -29,7 +31,7 @@ void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, b
 // The state every fresh document starts in (after a load, or a sample received from a
 // sampler): sensitivity at 0 with threshold 65536, linked mode, both channels selected,
 // locators and view over the whole data, bars from "SetOneBar", no segment selected,
-// document present and find pending.
+// document present and find pending. The caller notifies once the rest of its change is done.
 void resetLoadedState(SampleDocument& doc, bool setOneBar);
 
 } // namespace sw

@@ -32,7 +32,6 @@ bool SensitivityInput::accept(SampleDocument& doc, const std::string& text)
     if (!v)
         return false;
     doc.setSliderPosition(sliderPosition(*v));
-    doc.rebuildBoundaries();
     return true;
 }
 

@@ -80,11 +80,9 @@ void useSliceMarkers(SampleDocument& doc)
         table.append(p);
     table.setBoundaries(doc.dataLength());
     doc.findPending = false;
-    doc.sliderPosition = 0;
-    doc.threshold = SampleDocument::kLoadedThreshold;
     doc.metadata.markersInUse = true;
-    doc.rebuildBoundaries();
-    doc.notify(DocumentChange::Points);
+    doc.sliderPosition = 0;
+    doc.setThreshold(SampleDocument::kLoadedThreshold);
 }
 
 bool useAcidBeats(SampleDocument& doc)

@@ -179,6 +179,8 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
     }
     const UndoKind k = m_kind;
     doc.busy = true;
+    // The modified mark and the Undo caption change with every step.
+    DocumentChange changes = DocumentChange::Points | DocumentChange::Modified;
 
     // The data goes first: when the undo file cannot be read the document stays as it was.
     std::exception_ptr recordLost;
@@ -213,6 +215,7 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
         host.closeOutput();
         std::swap(doc.format.sampleRate, m_savedRate);
         doc.playbackRate = doc.format.sampleRate;
+        changes |= DocumentChange::Format;
         host.formatChanged();
     } else if (isWholeKind(k)) {
         if (k == UndoKind::WholeSample)
@@ -223,6 +226,7 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
         doc.view = VisibleRegion { 0, length, length };
         doc.leftLocator = 0;
         doc.rightLocator = length;
+        changes |= DocumentChange::Format | DocumentChange::View | DocumentChange::Selection;
         host.stopPlayback();
         if (k == UndoKind::SampleReplacedFindNew) {
             doc.findPending = true;
@@ -238,9 +242,12 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
         doc.view.end = doc.dataLength();
         doc.view.start = std::min(doc.view.start, doc.view.end);
         doc.view.length = doc.view.end - doc.view.start;
+        changes |= DocumentChange::View;
     }
+    if (swapsData)
+        changes |= DocumentChange::Sample;
     doc.busy = false;
-    doc.rebuildBoundaries();
+    doc.notify(changes);
     host.redraw();
     if (recordLost)
         std::rethrow_exception(recordLost);

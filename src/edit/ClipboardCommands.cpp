@@ -94,7 +94,10 @@ bool pasteAll(SampleDocument& doc, UndoRecord& undo, EditHost& host, UserPrompt&
         mergeToLinkedPoints(doc, waveformWidth);
     doc.busy = false;
     doc.markModified();
-    doc.rebuildBoundaries();
+    // a paste over a document keeps its name, bars and beats
+    doc.notify(existed ? DocumentChange::Sample | DocumentChange::Format | DocumentChange::Points
+                | DocumentChange::View | DocumentChange::Selection | DocumentChange::Modified
+                       : DocumentChange::All);
     host.formatChanged();
     host.redraw();
     return true;
@@ -130,8 +133,8 @@ bool pasteIntoSegment(SampleDocument& doc, UndoRecord& undo, EditHost& host, con
         std::memset(to + taken, 0, span - taken);
     }
     doc.busy = false;
-    doc.rebuildBoundaries();
     doc.markModified();
+    doc.notify(DocumentChange::Sample | DocumentChange::Modified);
     host.refreshBuffers();
     host.redraw();
     return true;

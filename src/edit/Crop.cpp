@@ -42,7 +42,8 @@ bool cropToRegion(SampleDocument& doc, UndoRecord& undo, EditHost& host)
     doc.rightLocator = length;
     doc.view = VisibleRegion { 0, length, length };
     doc.markModified();
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Sample | DocumentChange::Points | DocumentChange::View
+        | DocumentChange::Selection | DocumentChange::Modified);
     host.redraw();
     return true;
 }

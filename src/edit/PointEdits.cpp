@@ -20,8 +20,9 @@ std::uint32_t placeFor(const SampleDocument& doc, double p, std::uint8_t mark)
     return position;
 }
 
-std::uint32_t move(PointTable& table, std::uint32_t slot, std::uint32_t position)
+std::uint32_t move(SampleDocument& doc, std::uint32_t slot, std::uint32_t position)
 {
+    PointTable& table = doc.points;
     if (slot < 1 || slot > table.count())
         return slot;
     SlicePoint point = table[slot];
@@ -29,39 +30,47 @@ std::uint32_t move(PointTable& table, std::uint32_t slot, std::uint32_t position
     table.removeAt(slot);
     const std::uint32_t at = table.firstAtOrAbove(position);
     table.insertAt(at, point);
+    doc.notify(DocumentChange::Points);
     return at;
 }
 
-std::optional<std::uint32_t> add(PointTable& table, const SlicePoint& point)
+std::optional<std::uint32_t> add(SampleDocument& doc, const SlicePoint& point)
 {
-    const std::uint32_t at = table.firstAbove(point.position);
-    if (!table.insertAt(at, point))
+    const std::uint32_t at = doc.points.firstAbove(point.position);
+    if (!doc.points.insertAt(at, point))
         return std::nullopt;
+    doc.notify(DocumentChange::Points);
     return at;
 }
 
-UndoKind toggleEnabled(PointTable& table, std::uint32_t slot)
+UndoKind toggleEnabled(SampleDocument& doc, std::uint32_t slot)
 {
-    SlicePoint& point = table[slot];
+    SlicePoint& point = doc.points[slot];
+    UndoKind kind = UndoKind::PointEnabled;
     if (point.enabled == 0) {
         point.enabled = 1;
-        return UndoKind::PointEnabled;
+    } else {
+        point.enabled = 0;
+        point.locked = 0;
+        kind = UndoKind::PointDisabled;
     }
-    point.enabled = 0;
-    point.locked = 0;
-    return UndoKind::PointDisabled;
+    doc.notify(DocumentChange::Points);
+    return kind;
 }
 
-UndoKind toggleLocked(PointTable& table, std::uint32_t slot)
+UndoKind toggleLocked(SampleDocument& doc, std::uint32_t slot)
 {
-    SlicePoint& point = table[slot];
+    SlicePoint& point = doc.points[slot];
     point.enabled = 1;
+    UndoKind kind = UndoKind::PointLocked;
     if (point.locked != 0) {
         point.locked = 0;
-        return UndoKind::PointUnlocked;
+        kind = UndoKind::PointUnlocked;
+    } else {
+        point.locked = 1;
     }
-    point.locked = 1;
-    return UndoKind::PointLocked;
+    doc.notify(DocumentChange::Points);
+    return kind;
 }
 
 void lockAll(SampleDocument& doc)
@@ -75,12 +84,14 @@ void lockAll(SampleDocument& doc)
         if (active.count(doc.points[j].position))
             doc.points[j].locked = 1;
     }
+    doc.notify(DocumentChange::Points);
 }
 
-void unlockAll(PointTable& table)
+void unlockAll(SampleDocument& doc)
 {
-    for (std::uint32_t j = 1; j <= table.count(); ++j)
-        table[j].locked = 0;
+    for (std::uint32_t j = 1; j <= doc.points.count(); ++j)
+        doc.points[j].locked = 0;
+    doc.notify(DocumentChange::Points);
 }
 
 } // namespace sw::PointEdits

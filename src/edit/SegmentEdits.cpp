@@ -27,10 +27,10 @@ namespace {
             throw;
         }
         doc.busy = false;
-        doc.rebuildBoundaries();
+        doc.markModified();
+        doc.notify(DocumentChange::Sample | DocumentChange::Modified);
         host.redraw();
         host.refreshBuffers();
-        doc.markModified();
         return true;
     }
 

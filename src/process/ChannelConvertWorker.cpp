@@ -101,6 +101,7 @@ void ChannelConvertWorker::complete()
     m_doc.findPending = true;
     m_doc.keepPoints = false;
     m_doc.selection = SelectedSegment {};
+    m_changes |= DocumentChange::Format | DocumentChange::View | DocumentChange::Selection;
     m_context.host.formatChanged();
     ProcessWorker::complete();
 }

@@ -26,7 +26,7 @@ void toSplitMode(SampleDocument& doc, EditHost& host)
         table.setBoundaries(doc.dataLength());
     }
     doc.channelMode = ChannelMode::Split;
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Points | DocumentChange::Format);
     host.redraw();
 }
 
@@ -40,7 +40,7 @@ void toLinkedMode(SampleDocument& doc, EditHost& host, bool partOfAnotherCommand
     }
     doc.channelMode = ChannelMode::Linked;
     mergeToLinkedPoints(doc, waveformWidth);
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Points | DocumentChange::Format);
     host.redraw();
 }
 

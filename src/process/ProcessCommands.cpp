@@ -122,6 +122,7 @@ void adjustSampleRate(ProcessContext& context, std::uint32_t rate)
     doc.format.sampleRate = rate;
     doc.playbackRate = rate;
     doc.markModified();
+    doc.notify(DocumentChange::Format | DocumentChange::Modified);
     context.host.formatChanged();
     context.host.showStatus(doc.formatText());
 }

@@ -44,11 +44,11 @@ void ProcessWorker::complete()
 {
     m_doc.busy = false;
     m_context.host.busyChanged(false);
-    m_doc.rebuildBoundaries();
+    m_doc.markModified();
+    m_doc.notify(m_changes);
     m_context.host.redraw();
     m_context.host.refreshBuffers();
     m_copy.reset();
-    m_doc.markModified();
     m_context.host.showStatus(m_doc.formatText());
 }
 

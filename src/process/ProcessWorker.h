@@ -31,6 +31,9 @@ protected:
     // The completion after the error message: leave busy, redraw, refresh the queued audio,
     // delete a temporary copy file, mark modified, show the format. Overrides add steps.
     virtual void complete();
+    // What the completion tells the document's observer; workers that change more add to it.
+    DocumentChange m_changes = DocumentChange::Sample | DocumentChange::Points
+        | DocumentChange::Busy | DocumentChange::Modified;
 
     // Copies the bytes [offset, offset + length) of the data to the start of the copy file,
     // unless the undo snapshot there holds them already.

@@ -77,6 +77,7 @@ void Silence::process()
         rebuild(regions);
     const std::uint32_t newLength = m_doc.dataLength();
     m_doc.view = VisibleRegion { 0, newLength, newLength };
+    m_changes |= DocumentChange::View | DocumentChange::Selection;
     m_doc.leftLocator = 0;
     m_doc.rightLocator = newLength;
 }

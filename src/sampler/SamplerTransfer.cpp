@@ -88,6 +88,9 @@ bool SamplerTransfer::receiveFinished(SampleDocument& doc, std::uint8_t channels
     doc.format = WaveFormat::pcm16(channels, r);
     doc.playbackRate = r;
     doc.playbackChannels = channels;
+    doc.points.fitToLength(bytes);
+    doc.notify(DocumentChange::Sample | DocumentChange::Format | DocumentChange::Points
+        | DocumentChange::Selection | DocumentChange::Busy);
     return true;
 }
 

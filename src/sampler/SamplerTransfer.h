@@ -60,8 +60,9 @@ public:
     // standard rates 5512, 11025 and 22050 stay as they are.
     static std::uint32_t roundSampleRate(std::uint32_t rate);
 
-    // A reception ended. With data, the document takes it over as the whole sample and true
-    // is returned (the dialog then closes); a failed reception (all 0) changes nothing.
+    // A reception ended. With data, the document takes it over as the whole sample (its
+    // points fitted to it) and true is returned (the dialog then closes); a failed reception
+    // (all 0) changes nothing.
     static bool receiveFinished(SampleDocument& document, std::uint8_t channels, std::uint32_t rate,
         std::uint32_t bytes, bool roundRate);
 

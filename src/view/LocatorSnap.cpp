@@ -2,22 +2,25 @@
 
 #include "document/SampleDocument.h"
 #include "document/Tempo.h"
-#include "util/Rounding.h"
+#include "document/ViewGeometry.h"
 
 namespace sw {
 
+namespace {
+    ViewGeometry viewOf(const LocatorSnap::Geometry& g)
+    {
+        return ViewGeometry(g.viewStart, g.viewStart + g.viewLength, 0, g.boxWidth, false);
+    }
+} // namespace
+
 std::int64_t LocatorSnap::positionAt(const Geometry& g, std::int32_t x)
 {
-    return roundHalfEven64(
-        static_cast<double>(x - g.boxLeft) / g.boxWidth * static_cast<double>(g.viewLength)
-        + static_cast<double>(g.viewStart));
+    return viewOf(g).positionAt(x - g.boxLeft);
 }
 
 std::int32_t LocatorSnap::edgeFor(const Geometry& g, std::uint32_t locator)
 {
-    return roundHalfEven(static_cast<double>(static_cast<std::int64_t>(locator) - g.viewStart)
-               / static_cast<double>(g.viewLength) * g.boxWidth)
-        + g.boxLeft;
+    return viewOf(g).columnOf(locator) + g.boxLeft;
 }
 
 std::uint32_t LocatorSnap::snapLeft(const BoundaryList& list, std::int64_t p, std::uint32_t right)

@@ -1,7 +1,7 @@
 #include "view/PointHitTest.h"
 
+#include "document/ViewGeometry.h"
 #include "util/Rounding.h"
-#include "view/ViewGeometry.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/ViewGeometry.h"
+#include "document/ViewGeometry.h"
 
 #include <cstdint>
 #include <string>

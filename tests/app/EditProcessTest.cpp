@@ -68,7 +68,7 @@ namespace {
             for (std::uint32_t p : positions)
                 doc().points.append(SlicePoint { p, 32640, 1, 1, 1, 0 });
             doc().points.setBoundaries(doc().dataLength());
-            doc().rebuildBoundaries();
+            doc().notify(DocumentChange::Points);
             window().redrawWaveform();
         }
 

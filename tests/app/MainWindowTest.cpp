@@ -9,6 +9,7 @@
 #include "app/SplashWindow.h"
 #include "app/UpDown.h"
 #include "document/DemoLoop.h"
+#include "document/ViewGeometry.h"
 #include "document/WaveProbe.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
         const QImage& image = w.renderer().composedImage();
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(doc.boundaries[i + 1].position, expected[i]);
-            const int x = WaveRenderer::columnOf(expected[i], doc.view, image.width());
+            const int x = ViewGeometry::of(doc, image.width()).columnOf(expected[i]);
             if (x > 0 && x < image.width()) {
                 EXPECT_EQ(image.pixel(x, image.height() / 3), divider) << "line at " << x;
             }

@@ -144,7 +144,7 @@ protected:
         for (std::uint32_t p : points)
             doc.points.append(SlicePoint { 2 * p, 1000, 1, 1, 1, 0 });
         doc.points.setBoundaries(doc.dataLength());
-        doc.rebuildBoundaries();
+        doc.notify(DocumentChange::Points);
         doc.leftLocator = 0;
         doc.rightLocator = doc.dataLength();
         return samples;

@@ -25,13 +25,13 @@
 #include "app/WaveArea.h"
 #include "app/ZoomCommands.h"
 #include "document/DemoLoop.h"
+#include "document/ViewGeometry.h"
 #include "process/ProcessSettings.h"
 #include "sampler/FakeSampler.h"
 #include "sampler/LoopbackMidi.h"
 #include "sampler/SdsDriver.h"
 #include "util/RecordingPrompt.h"
 #include "view/PointHitTest.h"
-#include "view/ViewGeometry.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>

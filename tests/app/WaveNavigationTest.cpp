@@ -8,7 +8,7 @@
 #include "app/WindowTransport.h"
 #include "app/ZoomCommands.h"
 #include "document/Tempo.h"
-#include "view/ViewGeometry.h"
+#include "document/ViewGeometry.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 

@@ -60,6 +60,7 @@ TEST_F(WaveToolsJackTest, AClickPlaysExactlyTheClickedSegment)
     for (std::uint32_t p : { start, end })
         doc.points.append(SlicePoint { p, 1000, 1, 1, 1, 0 });
     doc.points.setBoundaries(doc.dataLength());
+    doc.notify(DocumentChange::Points);
     window().redrawWaveform();
 
     WaveBox* box = window().waveBox();

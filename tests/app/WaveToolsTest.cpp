@@ -302,6 +302,22 @@ TEST_F(WaveToolsWindow, AClickOnAnIconWithoutAMoveChangesNothingAndEscCancelsADr
     EXPECT_FALSE(window().undoRecord().available());
 }
 
+// Each step of a drag moves the point once and builds the active points once; painting the
+// step builds nothing.
+TEST_F(WaveToolsWindow, EachDragStepBuildsTheActivePointsOnce)
+{
+    openIn(kModes[0]);
+    press(icon(40));
+    for (const int percent : { 43, 46, 49, 52 }) {
+        const std::uint64_t builds = doc().boundaryBuilds();
+        moveTo(QPoint(column(percent), iconY()));
+        box()->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(doc().boundaryBuilds(), builds + 1) << percent;
+    }
+    release(QPoint(column(52), iconY()));
+}
+
 TEST_F(WaveToolsWindow, ShiftClickZoomsAndItsReleaseDoesNothingElse)
 {
     openIn(kModes[0]);

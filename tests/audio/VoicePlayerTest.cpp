@@ -66,11 +66,11 @@ namespace {
         const auto samples = testSignal(1000, 1);
         doc.buffer.resize(2000);
         std::memcpy(doc.buffer.data(), samples.data(), 2000);
+        doc.documentPresent = true;
         for (const std::uint32_t p : { 400u, 1000u, 1600u })
             doc.points.append(SlicePoint { p, 1000, 1, 0, 1, 0 });
         doc.points.setBoundaries(doc.dataLength());
         doc.setSliderPosition(65535);
-        doc.rebuildBoundaries();
         // The region from the first point: three segments.
         doc.leftLocator = 400;
         doc.rightLocator = 2000;
@@ -107,6 +107,7 @@ namespace {
         const auto samples = testSignal(1000, 2);
         doc.buffer.resize(4000);
         std::memcpy(doc.buffer.data(), samples.data(), 4000);
+        doc.documentPresent = true;
         doc.points.append(SlicePoint { 1200, 1000, 1, 0, 2, 0 }); // left, frame 300
         doc.points.append(SlicePoint { 2002, 1000, 1, 0, 1, 0 }); // right, frame 500
         doc.points.setBoundaries(doc.dataLength());
@@ -114,7 +115,7 @@ namespace {
         doc.channelMode = ChannelMode::Split;
         doc.firstChannel = 1;
         doc.lastChannel = 2;
-        doc.rebuildBoundaries();
+        doc.notify(DocumentChange::Points);
         doc.leftLocator = 0;
         doc.rightLocator = 4000;
         KeyMapping keys;

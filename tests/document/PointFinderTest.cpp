@@ -264,13 +264,11 @@ TEST(PointFinder, SliderChoosesAmongTheFoundPointsWithoutANewSearch)
     loadSignal(doc, threeHits());
     QueuedMainThread main;
     runPointSearch(doc, main);
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Points);
     EXPECT_EQ(doc.boundaries.count(), 0u) << "threshold 65536 after a load";
     doc.setSliderPosition(65534 - 65510); // threshold 65510: only 65532 passes
-    doc.rebuildBoundaries();
     EXPECT_EQ(doc.boundaries.count(), 1u);
     doc.setSliderPosition(65535); // threshold -1: levels of 0 and more
-    doc.rebuildBoundaries();
     EXPECT_EQ(doc.boundaries.count(), 3u);
     EXPECT_FALSE(doc.findPending);
 }

@@ -140,7 +140,6 @@ TEST(SliceMarkers, FoundPointsKeepTheirLevels)
     for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
         doc.points[i].locked = 0;
     doc.setSliderPosition(65534 - 4000);
-    doc.rebuildBoundaries();
     EXPECT_EQ(boundaryPositions(doc), (std::vector<std::uint32_t> { 800, 1600 }));
 }
 

@@ -43,10 +43,10 @@ TEST(PointEdits, AMovedPointKeepsTheTableInOrderAndGoesBeforeAnEqualOne)
     SampleDocument doc;
     test::setUpDocument(doc, std::vector<std::int16_t>(4000), 1);
     test::addPoints(doc, { 1000, 2000, 3000, 4000 });
-    EXPECT_EQ(PointEdits::move(doc.points, 1, 3500), 3u);
+    EXPECT_EQ(PointEdits::move(doc, 1, 3500), 3u);
     EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 2000, 3000, 3500, 4000 }));
     // dropped on another point: just before it, both there
-    EXPECT_EQ(PointEdits::move(doc.points, 3, 2000), 1u);
+    EXPECT_EQ(PointEdits::move(doc, 3, 2000), 1u);
     EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 2000, 2000, 3000, 4000 }));
     EXPECT_EQ(doc.points.count(), 4u);
     EXPECT_EQ(doc.points[5].position, doc.dataLength()) << "the end boundary follows the table";
@@ -58,36 +58,37 @@ TEST(PointEdits, AnAddedPointGoesAfterItsEqualsAndStopsAtTheLimit)
     test::setUpDocument(doc, std::vector<std::int16_t>(4000), 1);
     test::addPoints(doc, { 1000, 2000 });
     const SlicePoint added { 2000, PointEdits::kAddedLevel, 1, 1, 1, 0 };
-    EXPECT_EQ(PointEdits::add(doc.points, added), 3u);
-    EXPECT_EQ(PointEdits::add(doc.points, SlicePoint { 10, 5, 1, 1, 1, 0 }), 1u);
+    EXPECT_EQ(PointEdits::add(doc, added), 3u);
+    EXPECT_EQ(PointEdits::add(doc, SlicePoint { 10, 5, 1, 1, 1, 0 }), 1u);
     EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 10, 1000, 2000, 2000 }));
     EXPECT_EQ(doc.points[4].locked, 1);
     EXPECT_EQ(doc.points[4].level, 32640);
 
     while (!doc.points.full())
         doc.points.append(SlicePoint { 7000, 0, 1, 0, 1, 0 });
-    EXPECT_FALSE(PointEdits::add(doc.points, added));
+    EXPECT_FALSE(PointEdits::add(doc, added));
     EXPECT_EQ(doc.points.count(), PointTable::kMaxPoints);
 }
 
 TEST(PointEdits, FlagsFollowTheTools)
 {
-    PointTable table;
+    SampleDocument doc;
+    PointTable& table = doc.points;
     table.append(SlicePoint { 100, 0, 1, 1, 1, 0 });
     // disabling a locked point unlocks it; enabling leaves the lock alone
-    EXPECT_EQ(PointEdits::toggleEnabled(table, 1), UndoKind::PointDisabled);
+    EXPECT_EQ(PointEdits::toggleEnabled(doc, 1), UndoKind::PointDisabled);
     EXPECT_EQ(table[1].enabled, 0);
     EXPECT_EQ(table[1].locked, 0);
-    EXPECT_EQ(PointEdits::toggleEnabled(table, 1), UndoKind::PointEnabled);
+    EXPECT_EQ(PointEdits::toggleEnabled(doc, 1), UndoKind::PointEnabled);
     EXPECT_EQ(table[1].enabled, 1);
     EXPECT_EQ(table[1].locked, 0);
     // locking and unlocking both enable
     table[1].enabled = 0;
-    EXPECT_EQ(PointEdits::toggleLocked(table, 1), UndoKind::PointLocked);
+    EXPECT_EQ(PointEdits::toggleLocked(doc, 1), UndoKind::PointLocked);
     EXPECT_EQ(table[1].locked, 1);
     EXPECT_EQ(table[1].enabled, 1);
     table[1].enabled = 0;
-    EXPECT_EQ(PointEdits::toggleLocked(table, 1), UndoKind::PointUnlocked);
+    EXPECT_EQ(PointEdits::toggleLocked(doc, 1), UndoKind::PointUnlocked);
     EXPECT_EQ(table[1].locked, 0);
     EXPECT_EQ(table[1].enabled, 1);
 }
@@ -106,7 +107,7 @@ TEST(PointEdits, LockAllLocksWhatIsActiveAndUnlockAllEverything)
     EXPECT_EQ(doc.points[2].locked, 1) << "at the position of an active point";
     EXPECT_EQ(doc.points[3].locked, 0);
     EXPECT_EQ(doc.points[4].locked, 0);
-    PointEdits::unlockAll(doc.points);
+    PointEdits::unlockAll(doc);
     for (std::uint32_t i = 1; i <= doc.points.count(); ++i)
         EXPECT_EQ(doc.points[i].locked, 0);
 }
@@ -119,7 +120,7 @@ TEST(PointEdits, MoveAndAddAreOneUndoStepEach)
     UndoRecord undo;
     test::RecordingHost host;
 
-    const std::uint32_t slot = PointEdits::move(doc.points, 1, 2500);
+    const std::uint32_t slot = PointEdits::move(doc, 1, 2500);
     undo.recordPointMoved(slot, 1000);
     undo.undo(doc, host);
     EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 1000, 2000, 3000 }));
@@ -127,7 +128,7 @@ TEST(PointEdits, MoveAndAddAreOneUndoStepEach)
     EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 2000, 2500, 3000 }));
 
     const SlicePoint added { 1500, PointEdits::kAddedLevel, 1, 1, 1, 0 };
-    undo.recordPointAdded(*PointEdits::add(doc.points, added), 1500);
+    undo.recordPointAdded(*PointEdits::add(doc, added), 1500);
     undo.undo(doc, host);
     EXPECT_EQ(test::pointPositions(doc), (std::vector<std::uint32_t> { 2000, 2500, 3000 }));
     undo.undo(doc, host);

@@ -220,7 +220,6 @@ TEST(SfzBank, ReplacesItsOwnFolderButNothingElse)
         entriesOf(dir.file("kit")), (std::set<std::string> { "kit1.wav", "kit2.wav", "kit3.wav" }));
 
     r.bench.doc.setSliderPosition(0); // no point is active: one slice
-    r.bench.doc.rebuildBoundaries();
     r.saveBank(SfzBank(), dir.file("kit.sfz"));
     ASSERT_FALSE(r.failed) << r.prompt.last().text;
     EXPECT_EQ(entriesOf(dir.file("kit")), (std::set<std::string> { "kit1.wav" }));

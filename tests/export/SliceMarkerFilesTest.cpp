@@ -266,17 +266,17 @@ TEST(KeptMetadata, SaveKeepsOrRewritesTheOpenedFilesChunks)
         test::ExportBench b;
         loadDocument(b.doc, opened, false, true);
         b.doc.findPending = false;
-        b.doc.rebuildBoundaries();
+        b.doc.notify(DocumentChange::Points);
         if (c.change == Change::UseMarkers || c.change == Change::MoveAPoint)
             useSliceMarkers(b.doc);
         if (c.change == Change::MoveAPoint) {
             b.doc.points.insertAt(2, SlicePoint { 4000, 0, 1, 1, 1, 0 });
-            b.doc.rebuildBoundaries();
+            b.doc.notify(DocumentChange::Points);
         }
         if (c.change == Change::Shorten) {
             b.doc.buffer.resize(12000);
             b.doc.points.fitToLength(12000);
-            b.doc.rebuildBoundaries();
+            b.doc.notify(DocumentChange::Points);
         }
         b.writer.setKeepMetadata(c.change != Change::Off);
         const std::string saved = dir.file(c.change == Change::ToAiff ? "out.aif" : "out.wav");

@@ -195,7 +195,7 @@ namespace {
         makeDocument(doc, 2, kFrames,
             { left[0] * 4, right[0] * 4 + 2, left[1] * 4, right[1] * 4 + 2 }, { 2, 1, 2, 1 });
         doc.channelMode = ChannelMode::Split;
-        doc.rebuildBoundaries();
+        doc.notify(DocumentChange::Points);
         doc.bars = 1;
         UpdateTempo(doc);
         const auto listBefore = doc.boundaries.count();

@@ -216,9 +216,15 @@ TEST(SamplerTransfer, FinishedTransfers)
     EXPECT_FALSE(doc->busy);
     EXPECT_EQ(doc->dataLength(), 1000u);
 
+    doc->documentPresent = true;
+    doc->points.append(SlicePoint { 400, 1000, 1, 1, 1, 0 });
+    doc->points.append(SlicePoint { 900, 1000, 1, 1, 1, 0 });
     doc->busy = true;
     EXPECT_TRUE(SamplerTransfer::receiveFinished(*doc, 1, 44099, 800, true));
     EXPECT_EQ(doc->dataLength(), 800u);
+    EXPECT_EQ(doc->points.count(), 1u) << "a point past the received data goes";
+    ASSERT_EQ(doc->boundaries.count(), 1u);
+    EXPECT_EQ(doc->boundaries.endSentinel().position, 800u);
     EXPECT_EQ(doc->rightLocator, 800u);
     EXPECT_EQ(doc->format.sampleRate, 44100u);
     EXPECT_EQ(doc->format.channels, 1);

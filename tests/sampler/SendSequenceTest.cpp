@@ -44,7 +44,7 @@ namespace {
         for (const Point& p : points)
             d.points.append(SlicePoint { p.position, 0, 1, 1, p.channel, 0 });
         d.points.setBoundaries(length);
-        d.rebuildBoundaries();
+        d.notify(DocumentChange::Points);
         d.leftLocator = left;
         d.rightLocator = right;
         return doc;

@@ -41,7 +41,7 @@ inline void addPoints(
         doc.points.append(SlicePoint { p, 1000, 1, 0, channel, 0 });
     doc.points.sortPoints();
     doc.points.setBoundaries(doc.dataLength());
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Points);
 }
 
 inline std::vector<std::uint32_t> pointPositions(const SampleDocument& doc)

@@ -40,7 +40,7 @@ inline void makeDocument(SampleDocument& doc, std::uint16_t channels, std::uint3
     doc.firstChannel = 1;
     doc.lastChannel = channels == 2 ? 2 : 1;
     doc.documentPresent = true;
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Points);
 }
 
 // The document with its segment reader and Keymap settings, as the main window holds them.

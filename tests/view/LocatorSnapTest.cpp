@@ -93,7 +93,7 @@ TEST(LocatorSnap, SnapBothGoesRightFirstAndUpdatesTheTempo)
     doc.points.append(SlicePoint { 44100, 0, 1, 1, 1, 0 });
     doc.points.append(SlicePoint { 88200, 0, 1, 1, 1, 0 });
     doc.points.setBoundaries(doc.dataLength());
-    doc.rebuildBoundaries();
+    doc.notify(DocumentChange::Points);
     // The right button dropped at 50000 snaps to 44100; then the left one, dropped right of
     // it, falls back to 0.
     LocatorSnap::snapBoth(doc, 60000, 50000);

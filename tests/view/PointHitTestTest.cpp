@@ -32,7 +32,7 @@ namespace {
             doc.points.append(SlicePoint { at(column, lane), 1000, enabled, locked, mark, 0 });
             doc.points.sortPoints();
             doc.points.setBoundaries(doc.dataLength());
-            doc.rebuildBoundaries();
+            doc.notify(DocumentChange::Points);
         }
     };
 } // namespace

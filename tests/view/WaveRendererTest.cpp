@@ -1,4 +1,6 @@
 #include "view/widgets/WaveRenderer.h"
+#include "document/ViewGeometry.h"
+#include "edit/PointEdits.h"
 #include "util/Rounding.h"
 #include "view/BarLayout.h"
 #include "view/widgets/PointIcons.h"
@@ -26,6 +28,7 @@ namespace {
         doc.documentPresent = true;
         doc.findPending = false;
         doc.busy = false;
+        doc.notify(DocumentChange::All);
     }
 
     void addPoint(SampleDocument& doc, std::uint32_t position, std::int32_t level,
@@ -33,6 +36,7 @@ namespace {
     {
         doc.points.append(SlicePoint { position, level, enabled, locked, channel, 0 });
         doc.points.setBoundaries(doc.dataLength());
+        doc.notify(DocumentChange::Points);
     }
 
     QRgb rgb(std::uint32_t bgr)
@@ -89,7 +93,7 @@ TEST(WaveRenderer, NoDocumentShowsAFramedWorkspace)
     EXPECT_EQ(r.barsImage().pixel(200, 12), rgb(o.colours.regionBar)) << "empty region bar";
 }
 
-TEST(WaveRenderer, PointLinesStandAtTheirColumnsAndBuildTheBoundaryList)
+TEST(WaveRenderer, PointLinesStandAtTheColumnsOfTheActivePoints)
 {
     SampleDocument doc;
     makeDocument(doc, 1, 10000);
@@ -120,13 +124,13 @@ TEST(WaveRenderer, PointLinesStandAtTheirColumnsAndBuildTheBoundaryList)
         const QImage& img = r.composedImage();
         for (std::size_t i = 0; i < c.active.size(); ++i) {
             EXPECT_EQ(doc.boundaries[i + 1].position, c.active[i]);
-            const int x = WaveRenderer::columnOf(c.active[i], doc.view, kBox.width());
+            const int x = ViewGeometry::of(doc, kBox.width()).columnOf(c.active[i]);
             EXPECT_TRUE(columnHas(img, x, 1, kBox.height() - 16, div)) << "line at x " << x;
         }
         EXPECT_EQ(countColumnsWith(img, 1, kBox.height() - 16, div), int(c.active.size()))
             << "no other point lines, slider " << c.slider;
     }
-    EXPECT_EQ(WaveRenderer::columnOf(10026, doc.view, 400), 201);
+    EXPECT_EQ(ViewGeometry::of(doc, 400).columnOf(10026), 201);
 }
 
 TEST(WaveRenderer, IconsFollowTheirSwitches)
@@ -195,7 +199,7 @@ TEST(WaveRenderer, PointsAtOrOutsideTheViewEdgesAreNotDrawn)
     const QRgb div = rgb(o.colours.divider);
     EXPECT_EQ(countColumnsWith(r.composedImage(), 1, kBox.height() - 1, div), 2);
     EXPECT_TRUE(
-        columnHas(r.composedImage(), WaveRenderer::columnOf(6000, doc.view, 400), 1, 199, div));
+        columnHas(r.composedImage(), ViewGeometry::of(doc, 400).columnOf(6000), 1, 199, div));
 }
 
 TEST(WaveRenderer, TraceShowsColumnExtremesAndSilenceOnTheZeroLine)
@@ -273,6 +277,44 @@ TEST(WaveRenderer, CachedWaveImageIsReusedUntilARebuild)
     EXPECT_NE(r.waveImage(), before);
 }
 
+// The trace is drawn again only for what changes it; points alone are composed over the
+// cached wave image. Either way the picture is the one a fresh renderer draws, also after the
+// samples changed in place.
+TEST(WaveRenderer, RefreshBuildsTheTraceOnlyForTheSampleItsFormatOrTheView)
+{
+    const struct {
+        const char* name;
+        DocumentChange changes;
+        bool traceBuilt;
+    } cases[] = {
+        { "points", DocumentChange::Points, false },
+        { "selection", DocumentChange::Selection | DocumentChange::Modified, false },
+        { "sample", DocumentChange::Sample | DocumentChange::Points, true },
+        { "format", DocumentChange::Format, true },
+        { "view", DocumentChange::View, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDocument doc;
+        makeDocument(doc, 1, 10000, 8000);
+        addPoint(doc, 5000, 30000);
+        doc.setSliderPosition(65535);
+        WaveRenderer r;
+        WaveRenderer::Options o;
+        o.traceEnabled = true;
+        r.redrawWaveform(doc, kBox, o);
+        const std::uint64_t builds = r.traceBuilds();
+        if (touches(c.changes, DocumentChange::Sample))
+            std::memset(doc.buffer.data(), 0, doc.dataLength());
+        PointEdits::move(doc, 1, 12000);
+        r.refresh(doc, c.changes, kBox, o);
+        EXPECT_EQ(r.traceBuilds(), builds + (c.traceBuilt ? 1 : 0));
+        WaveRenderer full;
+        full.redrawWaveform(doc, kBox, o);
+        EXPECT_TRUE(r.composedImage() == full.composedImage());
+    }
+}
+
 TEST(WaveRenderer, BusyDocumentKeepsTheLastPicture)
 {
     SampleDocument doc;
@@ -284,7 +326,7 @@ TEST(WaveRenderer, BusyDocumentKeepsTheLastPicture)
     r.redrawWaveform(doc, kBox, o);
     const QImage before = r.composedImage();
     doc.busy = true;
-    doc.setSliderPosition(0);
+    doc.threshold = SampleDocument::thresholdFor(0); // behind the document's back
     r.setRebuild();
     r.redrawWaveform(doc, kBox, o);
     EXPECT_EQ(r.composedImage(), before);
@@ -355,9 +397,10 @@ TEST(WaveRenderer, RecomposedColumnsMatchAFullCompose)
         WaveRenderer dragged;
         dragged.redrawWaveform(doc, kBox, options);
 
-        const int from = WaveRenderer::columnOf(doc.points[3].position, doc.view, kBox.width());
+        const int from = ViewGeometry::of(doc, kBox.width()).columnOf(doc.points[3].position);
         doc.points[3].position = 1100 * frame;
-        const int to = WaveRenderer::columnOf(doc.points[3].position, doc.view, kBox.width());
+        doc.notify(DocumentChange::Points);
+        const int to = ViewGeometry::of(doc, kBox.width()).columnOf(doc.points[3].position);
         dragged.recomposeColumns(doc, options, from - 1, to + 17);
 
         WaveRenderer full;

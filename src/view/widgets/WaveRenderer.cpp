@@ -1,5 +1,6 @@
 #include "view/widgets/WaveRenderer.h"
 
+#include "document/ViewGeometry.h"
 #include "util/Rounding.h"
 #include "view/widgets/PointIcons.h"
 
@@ -85,14 +86,6 @@ namespace {
     }
 } // namespace
 
-int WaveRenderer::columnOf(std::uint32_t position, const VisibleRegion& view, int width)
-{
-    if (view.length == 0)
-        return 0;
-    return roundHalfEven(
-        (double(position) - double(view.start)) / double(view.length) * double(width));
-}
-
 void WaveRenderer::showLoading(QSize box, const Options& options)
 {
     resizeImage(m_composed, box);
@@ -104,10 +97,20 @@ void WaveRenderer::showLoading(QSize box, const Options& options)
     m_rebuild = true;
 }
 
-bool WaveRenderer::redrawWaveform(SampleDocument& doc, QSize box, const Options& options)
+void WaveRenderer::refresh(
+    const SampleDocument& doc, DocumentChange changes, QSize box, const Options& options)
+{
+    if (touches(changes, DocumentChange::Sample))
+        dataChanged();
+    if (touches(changes, DocumentChange::Sample | DocumentChange::Format | DocumentChange::View))
+        setRebuild();
+    redrawWaveform(doc, box, options);
+}
+
+void WaveRenderer::redrawWaveform(const SampleDocument& doc, QSize box, const Options& options)
 {
     if (doc.busy)
-        return false;
+        return;
     if (m_rebuild || m_wave.size() != box || m_composed.size() != box) {
         resizeImage(m_wave, box);
         resizeImage(m_composed, box);
@@ -115,13 +118,14 @@ bool WaveRenderer::redrawWaveform(SampleDocument& doc, QSize box, const Options&
     } else {
         m_composed = m_wave.copy();
     }
-    return composePoints(doc, options);
+    composePoints(doc, options);
 }
 
 void WaveRenderer::rebuildWave(const SampleDocument& doc, const Options& options)
 {
     const int w = m_composed.width();
     const int h = m_composed.height();
+    ++m_traceBuilds;
     {
         QPainter p(&m_composed);
         frameRect(p, 0, 0, w, h,
@@ -207,34 +211,40 @@ void WaveRenderer::drawTrace(const SampleDocument& doc, int channel, QColor colo
     drawPolyline(m_composed, path, colour.rgb());
 }
 
-bool WaveRenderer::composePoints(SampleDocument& doc, const Options& options)
+void WaveRenderer::composePoints(const SampleDocument& doc, const Options& options)
 {
-    return composeWithin(doc, options, 0, m_composed.width() - 1);
+    composeWithin(doc, options, 0, m_composed.width() - 1);
 }
 
-bool WaveRenderer::recomposeColumns(SampleDocument& doc, const Options& options, int x0, int x1)
+void WaveRenderer::recomposeColumns(
+    const SampleDocument& doc, const Options& options, int x0, int x1)
 {
     if (doc.busy)
-        return false;
-    if (m_rebuild || m_wave.size() != m_composed.size())
-        return redrawWaveform(doc, m_composed.size(), options);
+        return;
+    if (m_rebuild || m_wave.size() != m_composed.size()) {
+        redrawWaveform(doc, m_composed.size(), options);
+        return;
+    }
     x0 = std::max(0, x0);
     x1 = std::min(m_composed.width() - 1, x1);
-    if (x1 < x0)
-        return composeWithin(doc, options, 0, -1);
+    if (x1 < x0) {
+        composeWithin(doc, options, 0, -1);
+        return;
+    }
     const int bytes = (x1 - x0 + 1) * 4;
     for (int y = 0; y < m_wave.height(); ++y)
         std::memcpy(m_composed.scanLine(y) + x0 * 4, m_wave.constScanLine(y) + x0 * 4, bytes);
-    return composeWithin(doc, options, x0, x1);
+    composeWithin(doc, options, x0, x1);
 }
 
 // Draws what falls into the columns x0 .. x1 over an image that holds the wave image there.
-bool WaveRenderer::composeWithin(SampleDocument& doc, const Options& options, int x0, int x1)
+void WaveRenderer::composeWithin(const SampleDocument& doc, const Options& options, int x0, int x1)
 {
     if (doc.busy)
-        return false;
+        return;
     const int w = m_composed.width();
     const int h = m_composed.height();
+    const ViewGeometry view = ViewGeometry::of(doc, w);
     const PointIcons& icons = PointIcons::instance();
     // a point's line and icon span its column and the icon's width
     const auto touches = [&](int x) { return x + PointIcons::kSize >= x0 && x <= x1; };
@@ -242,30 +252,25 @@ bool WaveRenderer::composeWithin(SampleDocument& doc, const Options& options, in
     p.setClipRect(x0, 0, std::max(0, x1 - x0 + 1), h);
     const QColor divider = toQColor(options.colours.divider);
 
-    BoundaryList& list = doc.boundaries;
-    list.setCount(0);
-    std::uint32_t count = 0;
     const PointTable& table = doc.points;
-    for (std::uint32_t i = 1; i <= table.count(); ++i) {
-        const SlicePoint& point = table[i];
-        if (doc.documentPresent && point.isActive(doc.threshold)) {
-            list[++count] = point;
-        } else if (point.enabled == 0 && doc.documentPresent && options.showDisabled) {
-            const int x = columnOf(point.position, doc.view, w);
+    if (doc.documentPresent && options.showDisabled) {
+        for (std::uint32_t i = 1; i <= table.count(); ++i) {
+            const SlicePoint& point = table[i];
+            if (point.enabled != 0 || point.isActive(doc.threshold))
+                continue;
+            const int x = view.columnOf(point.position);
             if (touches(x))
                 p.drawImage(x, h / iconMark(point.channel) - 15, icons.disabled);
         }
     }
-    list.setCount(count);
-    list[0] = SlicePoint { 0, 0, 0, 0, 1, 0 };
-    list[count + 1] = SlicePoint { doc.dataLength(), 0, 0, 0, 1, 0 };
 
+    const BoundaryList& list = doc.boundaries;
     const bool split = doc.splitMode();
-    for (std::uint32_t i = 1; i <= count; ++i) {
+    for (std::uint32_t i = 1; i <= list.count(); ++i) {
         const SlicePoint& point = list[i];
         if (point.position <= doc.view.start || point.position >= doc.view.end)
             continue;
-        const int x = columnOf(point.position, doc.view, w);
+        const int x = view.columnOf(point.position);
         if (!touches(x))
             continue;
         const int m = iconMark(point.channel);
@@ -282,7 +287,6 @@ bool WaveRenderer::composeWithin(SampleDocument& doc, const Options& options, in
     }
     if (doc.stereo() && doc.documentPresent)
         p.fillRect(1, h / 2, std::max(0, w - 2), 1, toQColor(options.colours.line));
-    return table.full();
 }
 
 void WaveRenderer::drawBars(const SampleDocument& doc, int segmentBarHeight, QSize bars,
@@ -299,6 +303,7 @@ void WaveRenderer::drawBars(const SampleDocument& doc, int segmentBarHeight, QSi
     QPainter pb(&m_bars);
     QPainter ps(&m_strip);
     const VisibleRegion& view = doc.view;
+    const ViewGeometry columns = ViewGeometry::of(doc, wb);
     if (options.selectionBar) {
         frameRect(pb, 0, 0, wb, hs, toQColor(options.colours.bar));
         frameRect(ps, 0, 0, wb, hs, toQColor(options.colours.bar));
@@ -306,16 +311,15 @@ void WaveRenderer::drawBars(const SampleDocument& doc, int segmentBarHeight, QSi
             const std::uint32_t from = std::max(doc.selection.start, view.start);
             const std::uint32_t to = std::min(doc.selection.end, view.end);
             QPainter& target = doc.splitMode() && doc.selection.upperHalf ? ps : pb;
-            frameRect(target, columnOf(from, view, wb), 0, columnOf(to, view, wb), hs,
+            frameRect(target, columns.columnOf(from), 0, columns.columnOf(to), hs,
                 toQColor(options.colours.segment));
         }
     }
     if (options.regionBar) {
         frameRect(pb, 0, hs - 1, wb, bars.height(), toQColor(options.colours.regionBar));
-        const double d = doc.dataLength();
-        if (doc.documentPresent && d > 0) {
-            frameRect(pb, roundHalfEven(view.start / d * wb), hs - 1,
-                roundHalfEven(view.end / d * wb), bars.height(),
+        if (doc.documentPresent && doc.dataLength() > 0) {
+            frameRect(pb, columns.regionColumnOf(view.start), hs - 1,
+                columns.regionColumnOf(view.end), bars.height(),
                 toQColor(options.colours.regionSegment));
         }
     }

@@ -12,9 +12,9 @@ namespace sw {
 
 // Draws the sample display into off-screen images: the wave image (frame, background,
 // zero lines and traces of the visible region), the composed image (the wave image plus
-// point lines, icons and the stereo divider) and the two bar strips. Composing also
-// rebuilds the document's BoundaryList. The trace is recomputed only on a rebuild; every
-// other redraw starts again from the cached wave image.
+// point lines, icons and the stereo divider) and the two bar strips. It only reads the
+// document: the active points are the document's own. The trace is recomputed only on a
+// rebuild; every other redraw starts again from the cached wave image.
 class WaveRenderer {
 public:
     struct Options {
@@ -38,16 +38,21 @@ public:
     // run on a worker while the document is busy: drawing does not touch the summary then.
     void summarise(const SampleDocument& doc);
 
-    // Rebuilds the wave image when the rebuild flag is set, else starts from it, then
-    // composes the points. Returns true when the point table is full (the caller warns).
-    // While the document is busy nothing is redrawn.
-    bool redrawWaveform(SampleDocument& doc, QSize box, const Options& options);
+    // Redraws the waveform after a change of the document: the trace is built again only
+    // when the sample, its format or the view changed; a change of points alone composes
+    // them over the cached wave image.
+    void refresh(
+        const SampleDocument& doc, DocumentChange changes, QSize box, const Options& options);
 
-    // Builds the BoundaryList and draws points, icons and the divider over the wave image.
-    bool composePoints(SampleDocument& doc, const Options& options);
-    // A point moved within the columns x0 .. x1: only they are composed again (the
-    // BoundaryList is built in full); the rest of the composed image stays as it is.
-    bool recomposeColumns(SampleDocument& doc, const Options& options, int x0, int x1);
+    // Rebuilds the wave image when the rebuild flag is set, else starts from it, then
+    // composes the points. While the document is busy nothing is redrawn.
+    void redrawWaveform(const SampleDocument& doc, QSize box, const Options& options);
+
+    // Draws points, icons and the divider over the wave image.
+    void composePoints(const SampleDocument& doc, const Options& options);
+    // A point moved within the columns x0 .. x1: only they are composed again; the rest of
+    // the composed image stays as it is.
+    void recomposeColumns(const SampleDocument& doc, const Options& options, int x0, int x1);
 
     // The segment bar and region bar (width of the box, height of the strip) and the
     // selected-segment strip of the upper channel.
@@ -62,13 +67,13 @@ public:
     const QImage& barsImage() const { return m_bars; }
     const QImage& stripImage() const { return m_strip; }
 
-    // Pixel column of a byte position in the visible region of a box W pixels wide.
-    static int columnOf(std::uint32_t position, const VisibleRegion& view, int width);
+    // How often the wave image with its trace was built.
+    std::uint64_t traceBuilds() const { return m_traceBuilds; }
 
 private:
     void rebuildWave(const SampleDocument& doc, const Options& options);
     void drawTrace(const SampleDocument& doc, int channel, QColor colour);
-    bool composeWithin(SampleDocument& doc, const Options& options, int x0, int x1);
+    void composeWithin(const SampleDocument& doc, const Options& options, int x0, int x1);
 
     QImage m_wave;
     QImage m_composed;
@@ -76,6 +81,7 @@ private:
     QImage m_strip;
     WaveSummary m_summary;
     bool m_rebuild = true;
+    std::uint64_t m_traceBuilds = 0;
 };
 
 // 0x00BBGGRR to a Qt colour.

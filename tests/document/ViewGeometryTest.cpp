@@ -1,4 +1,4 @@
-#include "view/ViewGeometry.h"
+#include "document/ViewGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "view/ViewGeometry.h"
+#include "document/ViewGeometry.h"
 
 #include "util/Rounding.h"
 
@@ -32,9 +32,14 @@ double ViewGeometry::zoomFactor() const
 
 int ViewGeometry::columnOf(double position) const
 {
+    return roundHalfEven(exactColumnOf(position));
+}
+
+double ViewGeometry::exactColumnOf(double position) const
+{
     if (length() <= 0)
-        return 0;
-    return roundHalfEven((position - double(m_start)) / double(length()) * m_width);
+        return 0.0;
+    return (position - double(m_start)) / double(length()) * m_width;
 }
 
 double ViewGeometry::exactPositionAt(double x) const

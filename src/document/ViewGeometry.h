@@ -39,8 +39,10 @@ public:
     // Data length / view length: 1.0 for the whole sample.
     double zoomFactor() const;
 
-    // Column of a byte position: round((p - start) / length * W).
+    // Column of a byte position: round((p - start) / length * W); exactColumnOf leaves it
+    // unrounded (0 for an empty view).
     int columnOf(double position) const;
+    double exactColumnOf(double position) const;
     // Byte position of a column, unrounded: x / W * length + start.
     double exactPositionAt(double x) const;
     // The same, rounded to the nearest byte.

@@ -1,0 +1,22 @@
+# Fails when a header or source of the widgets takes the document, its points or its active
+# points by a reference or pointer that could change them: the widgets only read the document.
+cmake_policy(SET CMP0007 NEW)
+file(GLOB_RECURSE sources "${SOURCE_DIR}/src/view/widgets/*.h" "${SOURCE_DIR}/src/view/widgets/*.cpp")
+set(kinds "(SampleDocument|BoundaryList|PointTable)")
+set(offenders "")
+foreach(f IN LISTS sources)
+    file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
+    file(STRINGS "${f}" lines REGEX "${kinds}[ \t]*[&*]")
+    # a line holding a semicolon comes as several pieces; each is checked on its own
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "const[ \t]+(sw::)?${kinds}[ \t]*[&*]" "" rest "${line}")
+        if(rest MATCHES "${kinds}[ \t]*[&*]")
+            string(STRIP "${line}" line)
+            list(APPEND offenders "${rel}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(offenders)
+    list(JOIN offenders "\n  " text)
+    message(FATAL_ERROR "The widgets change the document:\n  ${text}")
+endif()
