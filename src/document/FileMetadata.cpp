@@ -61,6 +61,15 @@ namespace {
         }
     }
 
+    // Of the lists only the text (INFO) and the markers' labels (adtl) are metadata; others
+    // (a list of sample data, say) are the file's own.
+    bool textOrLabels(WaveFileParser& parser, std::uint64_t data, std::uint32_t size)
+    {
+        char type[4];
+        return size >= 4 && parser.readAt(data, type, 4) == 4
+            && (std::memcmp(type, "INFO", 4) == 0 || std::memcmp(type, "adtl", 4) == 0);
+    }
+
     struct Walk {
         std::uint64_t start;
         std::uint64_t end;
@@ -79,6 +88,8 @@ namespace {
             at = data + size + (size & 1u);
             const bool kept = w.bigEndian ? listed(kAiffKept, id) : listed(kWavKept, id);
             if (!kept || size > kMaxChunkBytes || data + size > w.end)
+                continue;
+            if (id == fourCC("LIST") && !textOrLabels(parser, data, size))
                 continue;
             FileMetadata::Chunk chunk { id, std::vector<std::uint8_t>(size) };
             if (parser.readAt(data, chunk.data.data(), size) != size)

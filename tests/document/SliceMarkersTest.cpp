@@ -1,4 +1,5 @@
 #include "document/SliceMarkers.h"
+#include "document/ConvertedLoad.h"
 #include "document/SampleLoader.h"
 #include "document/Tempo.h"
 #include "support/MarkerBuilder.h"
@@ -205,6 +206,26 @@ TEST(SliceMarkers, DamagedMarkerChunksGiveWhatTheyHold)
         EXPECT_EQ(doc.metadata.markers, c.expected);
         EXPECT_TRUE(doc.documentPresent);
     }
+}
+
+// A copy converted from a file the reader refuses keeps that file's markers.
+TEST(SliceMarkers, ConvertedCopiesKeepTheSourcesMarkers)
+{
+    test::ScratchDir dir;
+    test::WavSpec spec;
+    spec.channels = 2;
+    spec.bits = 24;
+    spec.rawData = test::Bytes(kFrames * 6, 0x11);
+    spec.chunksAfterData = { { "cue ", mk::cue({ 5000, 100 }) }, { "acid", mk::acid(8, 0) } };
+    const std::string path = dir.file("deep.wav");
+    test::writeBytes(path, test::buildWav(spec));
+    SampleDocument doc;
+    loadConvertedDocument(doc, path, true);
+    ASSERT_EQ(doc.dataLength(), kFrames * 4);
+    EXPECT_EQ(doc.metadata.markers, (std::vector<std::uint32_t> { 5000, 100 }));
+    EXPECT_EQ(doc.metadata.acidBeats, 8u);
+    useSliceMarkers(doc);
+    EXPECT_EQ(lockedPoints(doc), (std::vector<Point> { { 400, 1 }, { 20000, 1 } }));
 }
 
 // The acid chunk's beats become bars of four and the beats left over, and so the tempo of the

@@ -259,7 +259,9 @@ TEST(KeptMetadata, SaveKeepsOrRewritesTheOpenedFilesChunks)
         test::WavSpec spec;
         spec.channels = 1;
         spec.samples = test::testSignal(8000, 1);
-        spec.chunksBeforeData = { { "LIST", info }, { "bext", bext } };
+        // A list of another type is the file's own, not metadata.
+        const Bytes other = { 'a', 'b', 'c', 'd', 'x', 'y', 'z', 'w', 0, 0, 0, 0 };
+        spec.chunksBeforeData = { { "LIST", info }, { "bext", bext }, { "LIST", other } };
         spec.chunksAfterData = { { "cue ", cue }, { "smpl", smpl }, { "acid", acid } };
         const std::string opened = dir.file("take.wav");
         test::writeBytes(opened, test::buildWav(spec));
