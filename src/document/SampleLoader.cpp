@@ -42,6 +42,7 @@ void readSampleData(SampleDocument& doc, const std::string& path)
     }
     doc.playbackRate = doc.format.sampleRate;
     doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
+    doc.metadata = readFileMetadata(path, doc.dataLength() / (doc.stereo() ? 4u : 2u));
 }
 
 void clearDocument(SampleDocument& doc)
@@ -101,7 +102,6 @@ void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, b
         throw;
     }
     doc.readOnly = readOnly;
-    doc.metadata = readFileMetadata(path, doc.dataLength() / (doc.stereo() ? 4u : 2u));
     resetLoadedState(doc, setOneBar);
     doc.notify(DocumentChange::All);
 }

@@ -208,6 +208,19 @@ TEST(SliceMarkers, DamagedMarkerChunksGiveWhatTheyHold)
     }
 }
 
+// The window's load thread reads the data alone; the markers come with it, and go with Close.
+TEST(SliceMarkers, TheDataReadBringsTheMarkersAndCloseDropsThem)
+{
+    test::ScratchDir dir;
+    SampleDocument doc;
+    readSampleData(doc, wavWith(dir, 2, { { "cue ", mk::cue({ 700 }) } }));
+    EXPECT_EQ(doc.metadata.markers, std::vector<std::uint32_t> { 700 });
+    EXPECT_EQ(doc.metadata.frames, kFrames);
+    closeDocument(doc);
+    EXPECT_FALSE(doc.metadata.hasMarkers());
+    EXPECT_TRUE(doc.metadata.chunks.empty());
+}
+
 // A copy converted from a file the reader refuses keeps that file's markers.
 TEST(SliceMarkers, ConvertedCopiesKeepTheSourcesMarkers)
 {
