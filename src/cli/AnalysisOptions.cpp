@@ -153,13 +153,14 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         }
     } else if (options.markers) {
         doc.findPending = false;
-        if (!doc.metadata.hasMarkers())
-            throw CommandError(path + ": the file has no slice markers");
+        bool used = false;
         try {
-            useSliceMarkers(doc);
+            used = useSliceMarkers(doc);
         } catch (const MarkerLimitError& e) {
             throw CommandError(e.what());
         }
+        if (!used)
+            throw CommandError(path + ": the file has no slice markers");
     } else {
         runPointSearch(doc, *queue);
     }

@@ -26,9 +26,11 @@ std::vector<std::uint32_t> markerPointFrames(
     return frames;
 }
 
-void useSliceMarkers(SampleDocument& doc)
+bool useSliceMarkers(SampleDocument& doc)
 {
     const FileMetadata& meta = doc.metadata;
+    if (!meta.hasMarkers())
+        return false;
     const std::uint32_t frameBytes = doc.stereo() ? 4 : 2;
     const std::vector<std::uint32_t> frames
         = markerPointFrames(meta.markers, doc.dataLength() / frameBytes);
@@ -83,6 +85,7 @@ void useSliceMarkers(SampleDocument& doc)
     doc.metadata.markersInUse = true;
     doc.sliderPosition = 0;
     doc.setThreshold(SampleDocument::kLoadedThreshold);
+    return true;
 }
 
 bool useAcidBeats(SampleDocument& doc)

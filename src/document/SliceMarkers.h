@@ -22,9 +22,9 @@ std::vector<std::uint32_t> markerPointFrames(
 // Use Slice Markers: one locked point per marker of the opened file (per selected channel in
 // split mode), with the found points kept at their levels but no longer active, so that
 // after Unlock All the slider brings them back. Found points give way when both would not
-// fit. Throws MarkerLimitError for more markers than the table holds, leaving the points as
-// they were. Notifies the change.
-void useSliceMarkers(SampleDocument& doc);
+// fit. Returns false, changing nothing, when the file has no markers; throws MarkerLimitError
+// for more markers than the table holds, leaving the points as they were. Notifies the change.
+bool useSliceMarkers(SampleDocument& doc);
 
 // The beats of the file's 'acid' chunk as bars of four and the beats left over, with the
 // tempo they give; false (nothing changed) when the file gave no beats.

@@ -107,7 +107,7 @@ TEST(SliceMarkers, MarkersOfTheFileBecomeLockedPoints)
         EXPECT_EQ(doc.metadata.frames, kFrames);
         if (c.split)
             doc.channelMode = ChannelMode::Split;
-        useSliceMarkers(doc);
+        EXPECT_TRUE(useSliceMarkers(doc));
         EXPECT_EQ(lockedPoints(doc), c.expected);
         EXPECT_EQ(doc.points.count(), c.expected.size());
         EXPECT_EQ(doc.boundaries.count(), c.expected.size());
@@ -219,6 +219,14 @@ TEST(SliceMarkers, TheDataReadBringsTheMarkersAndCloseDropsThem)
     closeDocument(doc);
     EXPECT_FALSE(doc.metadata.hasMarkers());
     EXPECT_TRUE(doc.metadata.chunks.empty());
+    // A file without markers leaves the points alone.
+    loadDocument(doc, wavWith(dir, 2, {}), false, true);
+    doc.points.append(SlicePoint { 4000, 3000, 1, 1, 1, 0 });
+    doc.points.setBoundaries(doc.dataLength());
+    doc.notify(DocumentChange::Points);
+    EXPECT_FALSE(useSliceMarkers(doc));
+    EXPECT_EQ(lockedPoints(doc), (std::vector<Point> { { 4000, 1 } }));
+    EXPECT_EQ(doc.boundaries.count(), 1u);
 }
 
 // A copy converted from a file the reader refuses keeps that file's markers.
