@@ -26,6 +26,21 @@ std::vector<std::uint32_t> markerPointFrames(
     return frames;
 }
 
+std::uint32_t sliceMarkerCount(const FileMetadata& metadata)
+{
+    // The first frame is a slice's start too, though no point marks it.
+    const auto inside = markerPointFrames(metadata.markers, metadata.frames).size();
+    const bool atStart
+        = std::find(metadata.markers.begin(), metadata.markers.end(), 0u) != metadata.markers.end();
+    return static_cast<std::uint32_t>(inside + (atStart ? 1 : 0));
+}
+
+std::string sliceMarkerNote(const FileMetadata& metadata)
+{
+    const std::uint32_t n = sliceMarkerCount(metadata);
+    return n == 0 ? std::string() : std::to_string(n) + " slice markers in this file";
+}
+
 bool useSliceMarkers(SampleDocument& doc)
 {
     const FileMetadata& meta = doc.metadata;

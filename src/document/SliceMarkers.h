@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace sw {
@@ -18,6 +19,14 @@ public:
 // first frame, at or past the end, and repeats left out.
 std::vector<std::uint32_t> markerPointFrames(
     const std::vector<std::uint32_t>& markers, std::uint32_t dataFrames);
+
+struct FileMetadata;
+
+// The slices the file's markers make: the markers at distinct frames before the end (a loop's
+// own markers on the first frame and the end count for none).
+std::uint32_t sliceMarkerCount(const FileMetadata& metadata);
+// The status note of a file that has them: "N slice markers in this file"; empty for none.
+std::string sliceMarkerNote(const FileMetadata& metadata);
 
 // Use Slice Markers: one locked point per marker of the opened file (per selected channel in
 // split mode), with the found points kept at their levels but no longer active, so that

@@ -105,6 +105,8 @@ TEST(SliceMarkers, MarkersOfTheFileBecomeLockedPoints)
         loadDocument(doc, path, false, true);
         EXPECT_EQ(doc.metadata.markers, messy);
         EXPECT_EQ(doc.metadata.frames, kFrames);
+        // The first frame and three more: 0, 300, 1200, 9000.
+        EXPECT_EQ(sliceMarkerNote(doc.metadata), "4 slice markers in this file");
         if (c.split)
             doc.channelMode = ChannelMode::Split;
         EXPECT_TRUE(useSliceMarkers(doc));
@@ -218,6 +220,7 @@ TEST(SliceMarkers, TheDataReadBringsTheMarkersAndCloseDropsThem)
     EXPECT_EQ(doc.metadata.frames, kFrames);
     closeDocument(doc);
     EXPECT_FALSE(doc.metadata.hasMarkers());
+    EXPECT_EQ(sliceMarkerNote(doc.metadata), "");
     EXPECT_TRUE(doc.metadata.chunks.empty());
     // A file without markers leaves the points alone.
     loadDocument(doc, wavWith(dir, 2, {}), false, true);

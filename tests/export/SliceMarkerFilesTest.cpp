@@ -121,9 +121,11 @@ TEST(SlicedSample, HoldsTheRegionWithOneMarkerPerSlice)
             b.run<SaveRegionWorker>(region);
             EXPECT_EQ(test::readBack(sliced).data, test::readBack(region).data);
 
-            const FileMetadata meta = readFileMetadata(sliced, 0);
             const std::uint32_t frames
                 = static_cast<std::uint32_t>(test::readBack(region).data.size()) / (c.channels * 2);
+            const FileMetadata meta = readFileMetadata(sliced, frames);
+            // Opened again, it tells of one marker per slice, the loop's own markers aside.
+            EXPECT_EQ(sliceMarkerCount(meta), c.starts.size());
             if (std::string(ext) == ".wav") {
                 // The markers after the data, where readers of the format and the data alone
                 // pass over them.
