@@ -99,7 +99,7 @@ namespace {
         try {
             switch (open.action) {
             case OpenDescription::Action::Load:
-                loadDocument(doc, path, open.probe.readOnly, true);
+                loadDocument(doc, path, open.probe.readOnly, true, options.memory);
                 return std::nullopt;
             case OpenDescription::Action::ConvertedCopy:
                 if (!options.convert)
@@ -171,6 +171,9 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         const GridDivision division = *options.grid == "8ths" ? GridDivision::Eighths
             : *options.grid == "16ths"                        ? GridDivision::Sixteenths
                                                               : GridDivision::ThirtySeconds;
+        // Refused before anything is cut, as the window refuses it.
+        if (!gridFitsRegion(doc, division))
+            throw CommandError(kGridTooFineMessage);
         PointChangeHooks hooks;
         hooks.snapLocators = [](SampleDocument& d) { LocatorSnap::snapBoth(d); };
         hooks.startFinder = [queue](SampleDocument& d) { runPointSearch(d, *queue); };

@@ -3,6 +3,7 @@
 #include "document/SampleDocument.h"
 #include "document/Tempo.h"
 #include "util/Rounding.h"
+#include "util/UserPrompt.h"
 
 namespace sw {
 
@@ -14,6 +15,21 @@ std::int32_t divisionsPerBar(GridDivision division)
 std::int32_t divisionsPerBeat(GridDivision division)
 {
     return 2 << static_cast<int>(division);
+}
+
+std::int64_t gridDivisions(const SampleDocument& doc, GridDivision division)
+{
+    return static_cast<std::int64_t>(doc.bars) * divisionsPerBar(division)
+        + static_cast<std::int64_t>(doc.beats) * divisionsPerBeat(division);
+}
+
+bool gridFitsRegion(const SampleDocument& doc, GridDivision division)
+{
+    const std::int64_t frameBytes = 2 * std::int64_t(doc.format.channels);
+    const std::int64_t left = doc.leftLocator;
+    const std::int64_t right = doc.rightLocator;
+    const std::int64_t frames = right > left ? (right - left) / frameBytes : 0;
+    return gridDivisions(doc, division) <= frames;
 }
 
 void fillGrid(SampleDocument& doc, std::int64_t divisions)
@@ -55,11 +71,13 @@ bool cutToGrid(SampleDocument& doc, GridDivision division, const GridCutOptions&
 {
     if (!checkTempoBeforeCut(doc, prompt))
         return false;
+    if (!gridFitsRegion(doc, division)) {
+        prompt.error(kGridTooFineMessage);
+        return false;
+    }
     if (hooks.recordPointUndo)
         hooks.recordPointUndo(doc);
-    const std::int64_t g = static_cast<std::int64_t>(doc.bars) * divisionsPerBar(division)
-        + static_cast<std::int64_t>(doc.beats) * divisionsPerBeat(division);
-    fillGrid(doc, g);
+    fillGrid(doc, gridDivisions(doc, division));
 
     // The levels are set before the search starts: with Smooth its last phase measures
     // them again, and no worker may share the table with this thread.

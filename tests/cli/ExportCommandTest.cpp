@@ -207,6 +207,13 @@ TEST(ExportCommand, BadArgumentsAndFailures)
             "Error saving file! A file of that name may be open in another program, or its read "
             "only file attribute set. Save under a different name? "
                 + missing("x.wav") },
+        // Checked with the others before any is written: the region is not written either.
+        { "--region " + quote(demo.dir.file("first.wav")) + " --sliced "
+                + quote(demo.dir.file("none/x.wav")),
+            1,
+            "Error saving file! A file of that name may be open in another program, or its read "
+            "only file attribute set. Save under a different name? "
+                + missing("x.wav") },
         { "--region " + quote(demo.dir.file("folder.wav")), 1,
             "Error saving file! A file of that name may be open in another program, or its read "
             "only file attribute set. Save under a different name? Cannot write "
@@ -238,6 +245,7 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.sf2")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("first.wav")));
     EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
 }
 
