@@ -1,5 +1,6 @@
 #include "cli/AnalysisOptions.h"
 
+#include "cli/Commands.h"
 #include "document/ConvertedLoad.h"
 #include "document/GridCut.h"
 #include "document/ImportMessages.h"
@@ -11,6 +12,7 @@
 #include "document/SliceMarkers.h"
 #include "document/Tempo.h"
 #include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
 #include "view/LocatorSnap.h"
 
 #include <iostream>
@@ -181,6 +183,8 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
     }
     if (!(options.markers && !options.barsGiven && useAcidBeats(doc)))
         UpdateTempo(doc);
+    if (doc.points.limitReached())
+        noteForResults(foldLineBreaks(kPointLimitMessage));
     return conversion;
 }
 

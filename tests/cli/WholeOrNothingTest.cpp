@@ -174,7 +174,8 @@ TEST(WholeOrNothing, AFailedCommandWritesNothing)
     test::SmallDisk disk(512);
     const std::string question
         = "Error saving files! Files of may be open in another program, or their read only "
-          "file attributes set. Save under a different name? ";
+          "file attributes set. Give another output name, or add --force to replace a read-only "
+          "file. ";
     const struct {
         const char* name;
         std::string args;
