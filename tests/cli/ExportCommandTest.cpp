@@ -213,7 +213,8 @@ TEST(ExportCommand, BadArgumentsAndFailures)
                 + quote(demo.dir.file("none/x.wav")),
             1,
             "Error saving file! A file of that name may be open in another program, or its read "
-            "only file attribute set. Save under a different name? "
+            "only file attribute set. Give another output name, or add --force to replace a "
+            "read-only file. "
                 + missing("x.wav") },
         { "--region " + quote(demo.dir.file("folder.wav")), 1,
             "Error saving file! A file of that name may be open in another program, or its read "
