@@ -7,6 +7,7 @@
 #include "export/BankFormats.h"
 #include "export/SampleFormats.h"
 #include "util/InterruptCleanup.h"
+#include "util/LicenceNotice.h"
 #include "util/RecordingPrompt.h"
 #include "util/SafeFileWriter.h"
 
@@ -251,7 +252,10 @@ namespace {
                 return args.empty() ? 2 : 0;
             }
             if (args[0] == "--version") {
-                std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
+                std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n"
+                          << LicenceNotice::kCopyright << "\n"
+                          << LicenceNotice::kLicence << ".\n"
+                          << LicenceNotice::kFreedom << "\n";
                 return 0;
             }
             const Command& c = command(args[0]);
