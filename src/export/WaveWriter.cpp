@@ -121,14 +121,14 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
     const std::uint32_t rate = m_doc.format.sampleRate;
     try {
         checkDataLength(path, length, channels);
-        // The trailer cannot overflow the form's 32-bit size: the data stays below 2^31 and
-        // the chunks after it are kept to a few megabytes.
         if (m_plan) {
             const std::size_t header = aiff ? kAiffHeaderBytes : kWavHeaderBytes;
             m_plan->addFile(path, header + std::uint64_t(length) + trailer.size());
             return;
         }
         auto out = std::make_unique<SafeFileWriter>(path);
+        // The trailer cannot overflow the form's 32-bit size: the data stays below 2^31 and
+        // the chunks after it are kept to a few megabytes.
         const auto trailing = static_cast<std::uint32_t>(trailer.size());
         if (aiff) {
             const auto header = aiffHeader(channels, rate, bits, length, trailing);
