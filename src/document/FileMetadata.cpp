@@ -105,15 +105,6 @@ namespace {
     }
 } // namespace
 
-const FileMetadata::Chunk* FileMetadata::find(FourCC id) const
-{
-    for (const Chunk& c : chunks) {
-        if (c.id == id)
-            return &c;
-    }
-    return nullptr;
-}
-
 FileMetadata readFileMetadata(const std::string& path, std::uint32_t frames)
 {
     FileMetadata m;

@@ -34,7 +34,6 @@ struct FileMetadata {
     bool markersInUse = false;
 
     bool hasMarkers() const { return markerCount > 0; }
-    const Chunk* find(FourCC id) const;
 };
 
 // Reads what the file at path holds beside its samples; a file of neither kind, or one whose
