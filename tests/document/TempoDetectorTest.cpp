@@ -2,6 +2,7 @@
 #include "document/LinkedModeMerge.h"
 #include "document/PointFinder.h"
 #include "support/DocumentFixture.h"
+#include "support/FinderFixtures.h"
 #include "support/TempoLoops.h"
 
 #include <gtest/gtest.h>
@@ -59,5 +60,117 @@ INSTANTIATE_TEST_SUITE_P(Table, KnownTempoLoops,
         ::testing::Values(1, 2, 4), ::testing::Bool(), ::testing::Bool(),
         ::testing::Values<std::uint16_t>(1, 2)),
     [](const auto& info) { return specOf(info.param).name(); });
+
+} // namespace sw
+
+namespace sw {
+
+struct WholeBarsCase {
+    const char* name;
+    double bpm;
+    int bars;
+    std::uint16_t channels;
+};
+
+class WholeBarLoops : public ::testing::TestWithParam<WholeBarsCase> { };
+
+// A loop cut to whole bars takes its tempo from its length: only the bars are counted.
+TEST_P(WholeBarLoops, TakeTheTempoOfTheirLength)
+{
+    const WholeBarsCase& c = GetParam();
+    const test::TempoLoop loop
+        = test::makeTempoLoop({ .bpm = c.bpm, .bars = c.bars, .channels = c.channels });
+    SampleDocument doc;
+    loadLoop(doc, loop);
+    const TempoEstimate e = detectTempo(doc);
+    const double seconds = static_cast<double>(loop.frames()) / test::TempoLoop::kRate;
+    EXPECT_TRUE(e.wholeBeats);
+    EXPECT_EQ(e.bars, c.bars);
+    EXPECT_EQ(e.beats, 0);
+    EXPECT_NEAR(e.tempo, 240.0 * c.bars / seconds, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeBarLoops,
+    ::testing::Values(WholeBarsCase { "oneBar", 97.3, 1, 1 },
+        WholeBarsCase { "twoBarsStereo", 133.7, 2, 2 }, WholeBarsCase { "fourBars", 151.2, 4, 1 },
+        WholeBarsCase { "slowTwoBars", 71.9, 2, 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OctaveCase {
+    const char* name;
+    test::TempoLoopSpec spec;
+    TempoRange range;
+    double tempo;
+    std::int32_t bars, beats;
+};
+
+class OctaveChoices : public ::testing::TestWithParam<OctaveCase> { };
+
+// Double or half the played tempo fits the hits as well; the count a musician would give wins.
+TEST_P(OctaveChoices, CountAsAMusicianWould)
+{
+    const OctaveCase& c = GetParam();
+    const TempoEstimate e = detect(c.spec, c.range);
+    EXPECT_NEAR(e.tempo, c.tempo, 0.5);
+    EXPECT_EQ(e.bars, c.bars);
+    EXPECT_EQ(e.beats, c.beats);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OctaveChoices,
+    ::testing::Values(
+        // Busy 16th hats over a slow backbeat: the beat is the kick and snare, not the 8ths.
+        OctaveCase {
+            "slowSixteenths", { .bpm = 74.0, .bars = 2, .sixteenthHats = true }, {}, 74.0, 2, 0 },
+        // Kick and snare alone, fast: half the tempo would leave half a bar.
+        OctaveCase {
+            "fastBackbeat", { .bpm = 172.0, .bars = 1, .hatLevel = 0.0 }, {}, 172.0, 1, 0 },
+        // Swung 8ths do not make a grid of their own at double tempo.
+        OctaveCase { "swungSlow", { .bpm = 66.0, .bars = 2, .swing = true, .hatLevel = 0.5 }, {},
+            66.0, 2, 0 },
+        // A range above the played tempo gives its double and twice the bars.
+        OctaveCase { "rangeAbove", { .bpm = 70.0, .bars = 1 }, { 100.0, 200.0 }, 140.0, 2, 0 },
+        // A range below gives half, and a one-bar loop then holds two beats.
+        OctaveCase { "rangeBelow", { .bpm = 180.0, .bars = 1 }, { 60.0, 100.0 }, 90.0, 0, 2 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TempoConfidence, IsLowWithoutABeat)
+{
+    test::Signal white(1, 4 * 44100);
+    std::uint32_t x = 7;
+    for (auto& v : white.samples) {
+        x = x * 1664525u + 1013904223u;
+        v = static_cast<std::int16_t>(static_cast<std::int32_t>(x) >> 17);
+    }
+    const struct {
+        const char* name;
+        test::Signal signal;
+    } cases[] = {
+        { "whiteNoise", white },
+        { "singleHit", test::Signal(1, 4 * 44100).hit(44100, 20000, 4000) },
+        { "silence", test::Signal(1, 4 * 44100) },
+    };
+    for (const auto& c : cases) {
+        SampleDocument doc;
+        loadLoop(doc, test::TempoLoop { 1, c.signal.samples });
+        const TempoEstimate e = detectTempo(doc);
+        EXPECT_LT(e.confidence, kConfidentTempo) << c.name;
+    }
+}
+
+// Only the hits inside the loop region count, timed from the left locator.
+TEST(TempoRegion, IsTheLoopRegion)
+{
+    const test::TempoLoop inner = test::makeTempoLoop({ .bpm = 128.0, .bars = 2 });
+    const test::TempoLoop outer = test::makeTempoLoop({ .bpm = 87.0, .bars = 2 });
+    test::TempoLoop joined { 1, outer.samples };
+    joined.samples.insert(joined.samples.end(), inner.samples.begin(), inner.samples.end());
+    SampleDocument doc;
+    loadLoop(doc, joined);
+    doc.leftLocator = static_cast<std::uint32_t>(outer.samples.size() * 2);
+    const TempoEstimate e = detectTempo(doc);
+    EXPECT_TRUE(e.wholeBeats);
+    EXPECT_NEAR(e.tempo, 128.0, 0.5);
+    EXPECT_EQ(e.bars, 2);
+}
 
 } // namespace sw
