@@ -63,7 +63,7 @@ std::optional<GridDivision> gridDivisionNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string_view gridDivisionChoice()
+const char* gridDivisionChoice()
 {
     return "4ths|8ths|16ths|32nds|8t|16t|bars";
 }

@@ -26,7 +26,7 @@ enum class GridDivision {
 std::string_view gridDivisionName(GridDivision division);
 std::optional<GridDivision> gridDivisionNamed(std::string_view name);
 // The names as a usage text: "4ths|8ths|...|bars".
-std::string_view gridDivisionChoice();
+const char* gridDivisionChoice();
 
 struct GridCutOptions {
     bool smooth = false; // "Smooth": refine the grid points with a keep-points search

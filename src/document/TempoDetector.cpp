@@ -33,6 +33,8 @@ namespace {
     constexpr double kPriorOctaves = 2.0;
     constexpr double kWholeBarsFactor = 1.0;
     constexpr double kPartBarFactor = 0.85;
+    // Lines of the beat's subdivisions lie closer together: a hit must come closer to count.
+    constexpr double kSubdivisionTolerance = 0.5;
     // Enough hits for the full confidence.
     constexpr double kConfidentHits = 5.0;
 
@@ -317,6 +319,8 @@ namespace {
     struct GridFit {
         double onGrid = 0.0;
         double filled = 0.0;
+        // The share of the weight on the beat's 16ths or triplets: how rhythmic the hits are.
+        double onSubdivisions = 0.0;
         double firstPhase = 0.0; // time of a beat line of the first segment
     };
 
@@ -332,6 +336,7 @@ namespace {
         GridFit fit;
         fit.firstPhase = first;
         double onGrid = 0.0;
+        double onSubdivisions = 0.0;
         double filled = 0.0;
         double lines = 0.0;
         std::vector<double> strength;
@@ -339,6 +344,12 @@ namespace {
             if (seg.begin == 0)
                 fit.firstPhase = seg.phase;
             onGrid += seg.onGrid;
+            for (std::size_t i = seg.begin; i < seg.stop; ++i) {
+                const double d = hits[i].seconds - seg.phase;
+                onSubdivisions += hits[i].weight
+                    * std::max(closeness(offGrid(d, period / 4.0), tol * kSubdivisionTolerance),
+                        closeness(offGrid(d, period / 3.0), tol * kSubdivisionTolerance));
+            }
             const double from = std::max(seg.start, first) - tol;
             const double to = std::min(seg.end, last + tol);
             const auto lo = static_cast<long>(std::ceil((from - seg.phase) / period));
@@ -360,6 +371,7 @@ namespace {
             lines += static_cast<double>(strength.size());
         });
         fit.onGrid = onGrid / totalWeight;
+        fit.onSubdivisions = onSubdivisions / totalWeight;
         fit.filled = lines > 0.0 ? filled / lines : 0.0;
         return fit;
     }
@@ -456,7 +468,7 @@ TempoEstimate estimateTempo(
         [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
 
     TempoEstimate e;
-    e.confidence = best.fit.onGrid * best.fit.filled
+    e.confidence = best.fit.onSubdivisions * best.fit.filled
         * std::min(1.0, static_cast<double>(hits.size() - 1) / (kConfidentHits - 1.0));
     const double beats = beatsIn(regionSeconds, best.period);
     std::int64_t total = 0;

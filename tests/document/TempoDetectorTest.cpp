@@ -141,11 +141,19 @@ TEST(TempoConfidence, IsLowWithoutABeat)
         x = x * 1664525u + 1013904223u;
         v = static_cast<std::int16_t>(static_cast<std::int32_t>(x) >> 17);
     }
+    // Hits at no steady spacing: 90 to 700 ms apart.
+    test::Signal scattered(1, 8 * 44100);
+    for (std::size_t at = 2000; at < scattered.frames();) {
+        x = x * 1664525u + 1013904223u;
+        scattered.hit(at, static_cast<std::int16_t>(8000 + (x >> 20)), 1500);
+        at += 4000 + (x >> 8) % 27000;
+    }
     const struct {
         const char* name;
         test::Signal signal;
     } cases[] = {
         { "whiteNoise", white },
+        { "scatteredHits", scattered },
         { "singleHit", test::Signal(1, 4 * 44100).hit(44100, 20000, 4000) },
         { "silence", test::Signal(1, 4 * 44100) },
     };
