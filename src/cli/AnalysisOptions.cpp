@@ -29,7 +29,7 @@ const std::vector<OptionHelp>& analysisOptionHelp()
         { "sensitivity", "PCT", "0..100, as the sensitivity slider (default 50)" },
         { "bars", "N|auto",
             "bars of the loop region (default 1); auto: the bars and beats of the tempo "
-            "detected in the loop region (one bar when none is found)" },
+            "detected in the loop region (one bar when it has no clear tempo)" },
         { "beats", "N", "beats of the loop region beyond the bars (default 0)" },
         { "left", "BYTES", "left locator, snapped to a boundary (default 0)" },
         { "right", "BYTES", "right locator, snapped to a boundary (default the data length)" },
@@ -158,8 +158,9 @@ namespace {
             *detected = estimate;
         if (!options.autoBars)
             return;
-        if (estimate.bars == 0 && estimate.beats == 0) {
-            std::cerr << "No tempo detected in the loop region; one bar is used\n";
+        // What the window offers to use, and no less.
+        if (estimate.confidence < kConfidentTempo || (estimate.bars == 0 && estimate.beats == 0)) {
+            std::cerr << "No clear tempo in the loop region; one bar is used\n";
             return;
         }
         doc.bars = estimate.bars;
