@@ -17,7 +17,8 @@ namespace {
     constexpr double kMaxLag = 4.5;
     constexpr double kLagBin = 0.001;
     constexpr double kBpmStep = 0.25;
-    constexpr int kRefineRounds = 3;
+    // Periods closer than this share are one.
+    constexpr double kSamePeriod = 0.01;
     // How far apart in time the finder places hits that are played together; the line
     // through two hits is chosen by a narrower measure, or a line between two groups of
     // hits would win over the line through one.
@@ -25,10 +26,13 @@ namespace {
     constexpr double kChoosingSpread = 0.0005;
     // The beat grid is laid anew every so many beats, for the same reason as kMaxLag.
     constexpr double kSegmentBeats = 16.0;
+    // The strongest hits of a segment tried as its beat phase, and as ends of a fitted line.
+    constexpr std::size_t kPhaseTrials = 4;
+    constexpr std::size_t kLineTrials = 6;
     // The share of a beat a region may miss or exceed and still hold whole beats.
     constexpr double kBeatSlack = 0.1;
     // Window after a point in which its loudness is measured.
-    constexpr double kLoudnessSeconds = 0.02;
+    constexpr double kLoudnessSeconds = 0.01;
     // How wide the tempo prior is, in octaves either side of 120 BPM: it only breaks ties.
     constexpr double kPriorOctaves = 2.0;
     constexpr double kWholeBarsFactor = 1.0;
@@ -97,68 +101,86 @@ namespace {
     class LagHistogram {
     public:
         explicit LagHistogram(const std::vector<TempoOnset>& hits)
-            : m_bins(static_cast<std::size_t>(kMaxLag / kLagBin) + 2, 0.0)
         {
-            forEachPair(hits, [this](double lag, double w) {
-                m_bins[static_cast<std::size_t>(std::lround(lag / kLagBin))] += w;
+            std::vector<double> bins(static_cast<std::size_t>(kMaxLag / kLagBin) + 2, 0.0);
+            forEachPair(hits, [&](double lag, double w) {
+                bins[static_cast<std::size_t>(std::lround(lag / kLagBin))] += w;
                 m_longest = std::max(m_longest, lag);
             });
+            // Running sums of the weights and of weight times lag: the triangle around each
+            // multiple of a period then costs four look-ups, whatever its width.
+            m_weights.assign(bins.size() + 1, 0.0);
+            m_moments.assign(bins.size() + 1, 0.0);
+            for (std::size_t b = 0; b < bins.size(); ++b) {
+                m_weights[b + 1] = m_weights[b] + bins[b];
+                m_moments[b + 1] = m_moments[b] + bins[b] * static_cast<double>(b) * kLagBin;
+            }
         }
 
         double score(double period) const
         {
-            const int multiples = static_cast<int>((m_longest + tolerance(period)) / period);
+            const double tol = tolerance(period);
+            const int multiples = static_cast<int>((m_longest + tol) / period);
             if (multiples < 1)
                 return 0.0;
-            const double tol = tolerance(period);
+            const double last = static_cast<double>(m_weights.size() - 2);
             double sum = 0.0;
             for (int m = 1; m <= multiples; ++m) {
                 const double centre = m * period;
-                const auto lo
-                    = static_cast<std::size_t>(std::max(0.0, std::ceil((centre - tol) / kLagBin)));
-                const auto hi = std::min(m_bins.size() - 1,
-                    static_cast<std::size_t>(std::floor((centre + tol) / kLagBin)));
-                for (std::size_t b = lo; b <= hi; ++b)
-                    sum += m_bins[b] * closeness(static_cast<double>(b) * kLagBin - centre, tol);
+                const double lo = std::max(0.0, std::ceil((centre - tol) / kLagBin));
+                const double mid = std::min(last, std::floor(centre / kLagBin));
+                const double hi = std::min(last, std::floor((centre + tol) / kLagBin));
+                // Rising side: w (1 - (centre - x) / tol); falling side: w (1 - (x - centre) /
+                // tol).
+                const auto [w1, x1] = range(lo, mid);
+                const auto [w2, x2] = range(mid + 1.0, hi);
+                sum += w1 * (1.0 - centre / tol) + x1 / tol + w2 * (1.0 + centre / tol) - x2 / tol;
             }
             return sum / multiples;
         }
 
     private:
-        std::vector<double> m_bins;
+        // Sums of weight and of weight times lag over bins [from, to].
+        std::pair<double, double> range(double from, double to) const
+        {
+            if (to < from)
+                return { 0.0, 0.0 };
+            const auto a = static_cast<std::size_t>(from);
+            const auto b = static_cast<std::size_t>(to) + 1;
+            return { m_weights[b] - m_weights[a], m_moments[b] - m_moments[a] };
+        }
+
+        std::vector<double> m_weights;
+        std::vector<double> m_moments;
         double m_longest = 0.0;
     };
 
-    // The period the pairs lying near whole multiples of it agree on: the weighted median of
-    // their lags per beat, so that one hit the finder placed a few milliseconds early does
-    // not tilt a one-bar loop's tempo.
-    double refinedPeriod(const std::vector<TempoOnset>& hits, double period)
+    double weightOf(const TempoOnset& hit)
     {
-        std::vector<std::pair<double, double>> slopes; // lag per beat, weight
-        for (int round = 0; round < kRefineRounds; ++round) {
-            const double tol = tolerance(period);
-            slopes.clear();
-            double total = 0.0;
-            forEachPair(hits, [&](double lag, double w) {
-                const double m = std::round(lag / period);
-                if (m >= 1.0 && std::abs(lag - m * period) < tol) {
-                    slopes.emplace_back(lag / m, w * m);
-                    total += w * m;
-                }
-            });
-            if (slopes.empty())
-                break;
-            std::sort(slopes.begin(), slopes.end());
-            double below = 0.0;
-            for (const auto& [slope, w] : slopes) {
-                below += w;
-                if (below >= total / 2.0) {
-                    period = slope;
-                    break;
-                }
-            }
+        return hit.weight;
+    }
+    double weightOf(double weight)
+    {
+        return weight;
+    }
+
+    // The indices of the `count` heaviest of items [begin, stop): the trials of a search that
+    // would cost the square of a long recording's hits if it tried them all.
+    template <typename T>
+    std::vector<std::size_t> strongest(
+        const std::vector<T>& items, std::size_t begin, std::size_t stop, std::size_t count)
+    {
+        std::vector<std::size_t> order(stop - begin);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = begin + i;
+        if (order.size() > count) {
+            std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
+                order.end(), [&](std::size_t a, std::size_t b) {
+                    return weightOf(items[a]) > weightOf(items[b]);
+                });
+            order.resize(count);
         }
-        return period;
+        return order;
     }
 
     // The hits of a stretch of at most kSegmentBeats beats, [begin, stop), and the time of
@@ -185,7 +207,7 @@ namespace {
             while (seg.stop < hits.size() && hits[seg.stop].seconds < seg.end)
                 ++seg.stop;
             seg.onGrid = -1.0;
-            for (std::size_t k = seg.begin; k < seg.stop; ++k) {
+            for (const std::size_t k : strongest(hits, seg.begin, seg.stop, kPhaseTrials)) {
                 double s = 0.0;
                 for (std::size_t i = seg.begin; i < seg.stop; ++i)
                     s += hits[i].weight
@@ -201,11 +223,13 @@ namespace {
         }
     }
 
-    // How much a hit this far off a fitted line still counts: a few spreads off, nothing.
+    // How much a hit this far off a fitted line still counts: Tukey's biweight, nothing from
+    // three spreads off.
     double agreeing(double residual, double spread)
     {
-        const double r = residual / spread;
-        return std::exp(-0.5 * r * r);
+        const double r = residual / (3.0 * spread);
+        const double u = 1.0 - r * r;
+        return u > 0.0 ? u * u : 0.0;
     }
 
     // Hits on a beat grid: beat number, time and weight.
@@ -231,12 +255,15 @@ namespace {
         return sum;
     }
 
-    // Of the lines through two hits, the one the others agree with most.
+    // Of the lines through two of the strongest hits, the one the others agree with most.
     Line bestPairLine(const BeatHits& h, Line line)
     {
         double best = agreement(h, line);
-        for (std::size_t i = 0; i < h.beat.size(); ++i) {
-            for (std::size_t j = i + 1; j < h.beat.size(); ++j) {
+        const std::vector<std::size_t> ends = strongest(h.weight, 0, h.weight.size(), kLineTrials);
+        for (const std::size_t i : ends) {
+            for (const std::size_t j : ends) {
+                if (j <= i)
+                    continue;
                 if (h.beat[j] == h.beat[i])
                     continue;
                 Line through;
@@ -450,17 +477,27 @@ TempoEstimate estimateTempo(
     const LagHistogram histogram(hits);
     const double shortest = 60.0 / range.fastest;
     const double longest = 60.0 / range.slowest;
-    std::vector<Candidate> candidates;
+    // Periods the peaks and their double and half share are fitted once.
+    std::vector<double> starts;
     for (const double peak : peakPeriods(histogram, range)) {
         for (const double factor : { 1.0, 2.0, 0.5 }) {
-            const double period = fittedPeriod(hits, refinedPeriod(hits, peak * factor));
-            if (period < shortest * 0.999 || period > longest * 1.001)
-                continue;
-            const bool seen = std::any_of(candidates.begin(), candidates.end(),
-                [period](const Candidate& c) { return std::abs(c.period / period - 1.0) < 0.01; });
-            if (!seen)
-                candidates.push_back(judge(hits, period, regionSeconds));
+            const double start = peak * factor;
+            if (std::none_of(starts.begin(), starts.end(),
+                    [start](double s) { return std::abs(s / start - 1.0) < kSamePeriod; }))
+                starts.push_back(start);
         }
+    }
+    std::vector<Candidate> candidates;
+    for (const double start : starts) {
+        const double period = fittedPeriod(hits, start);
+        if (period < shortest * 0.999 || period > longest * 1.001)
+            continue;
+        const bool seen
+            = std::any_of(candidates.begin(), candidates.end(), [period](const Candidate& c) {
+                  return std::abs(c.period / period - 1.0) < kSamePeriod;
+              });
+        if (!seen)
+            candidates.push_back(judge(hits, period, regionSeconds));
     }
     if (candidates.empty())
         return {};
