@@ -8,7 +8,7 @@
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-EXE := build/release/src/app/slicewright
+EXE := build/release/src/cli/slicewright
 
 deps:
 	@scripts/install-deps.sh

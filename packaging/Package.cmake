@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded when a file needs the decoder, so not among the libraries the executables name.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The extended description below the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Slicewright opens a 16-bit WAV or AIFF loop, finds its slice points once

@@ -34,7 +34,8 @@ quiet() {
 quiet env DESTDIR="$root" cmake --install "$build" --prefix /usr
 ok "installed into a scratch root"
 
-for f in bin/slicewright share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for f in bin/slicewright libexec/slicewright/slicewright-window libexec/slicewright/slicewright-sound \
+    share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/mime/packages/$id.xml share/icons/hicolor/scalable/apps/$id.svg \
     share/man/man1/slicewright.1.gz share/doc/slicewright/copyright; do
     [[ -f "$root/usr/$f" ]] || fail "not installed: /usr/$f"
@@ -113,6 +114,8 @@ help="$(hidden "$exe" --help)" || fail "installed --help"
 hidden "$exe" demo "$run/loop.wav" >/dev/null || fail "installed demo"
 json="$(hidden "$exe" slice "$run/loop.wav" --sensitivity 60 --json)" || fail "installed slice"
 [[ "$json" == *'"active":['* ]] || fail "installed slice printed no active points: $json"
+devices="$(hidden "$exe" play --list-devices --audio-api null)" || fail "installed play"
+[[ "$devices" == *"No Sound Output"* ]] || fail "installed play listed no devices: $devices"
 # The window: still running after a few seconds on the demo loop, so it started and stays up.
 status=0
 hidden timeout 4 "$exe" "$run/loop.wav" > "$scratch/window.log" 2>&1 || status=$?
@@ -120,7 +123,7 @@ if [[ $status -ne 124 ]]; then
     cat "$scratch/window.log" >&2
     fail "the installed window ended with status $status instead of running"
 fi
-ok "installed --help, demo, slice and the window run with the build tree out of view"
+ok "installed --help, demo, slice, play and the window run with the build tree out of view"
 
 # The Debian package.
 quiet cpack --config "$build/CPackConfig.cmake"
@@ -134,7 +137,7 @@ ok "lintian: no errors"
 outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)"
 [[ -z "$outside" ]] || fail "files outside /usr: $outside"
 depends="$(dpkg-deb -f "$deb" Depends)"
-[[ "$depends" == *libqt6widgets6* && "$depends" == *librtaudio* ]] \
+[[ "$depends" == *libqt6widgets6* && "$depends" == *librtaudio* && "$depends" == *libsndfile1* ]] \
     || fail "dependencies not found by shlibdeps: $depends"
 dpkg -x "$deb" "$scratch/deb"
 (cd "$scratch/deb" && find . -type f | sort) > "$scratch/deb.list"
@@ -152,4 +155,5 @@ DESTDIR="$root" quiet "$source_dir/scripts/uninstall.sh" "$build" /usr
 quiet "$source_dir/scripts/desktop-caches.sh" "$root/usr"
 left="$(cd "$root" && find . -type f)"
 [[ -z "$left" ]] || fail "files left after the uninstall: $left"
+[[ ! -d "$root/usr/libexec/slicewright" ]] || fail "the uninstall left /usr/libexec/slicewright"
 ok "uninstall leaves no file behind"

@@ -11,7 +11,7 @@ build="${1:-build/release}"
 out="${2:-$build/screenshots}"
 mkdir -p "$out"
 tool="$build/tests/app/slicewright_screenshots"
-exe="$build/src/app/slicewright"
+exe="$build/src/cli/slicewright"
 
 display=":$((100 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &

@@ -18,7 +18,7 @@ while IFS= read -r -d '' file; do
         echo "removed $path"
     fi
 done < <(find "$scratch" \( -type f -o -type l \) -print0)
-for own in share/slicewright share/doc/slicewright; do
+for own in libexec/slicewright share/slicewright share/doc/slicewright; do
     if [[ -d "$target$prefix/$own" ]]; then
         rm -rf "$target$prefix/$own"
         echo "removed $target$prefix/$own/"

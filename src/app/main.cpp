@@ -9,7 +9,6 @@
 #include "app/TerminationSignals.h"
 #include "audio/RtAudioWaveOut.h"
 #include "audio/SoundLibraries.h"
-#include "cli/Cli.h"
 
 #include <QApplication>
 
@@ -32,11 +31,9 @@ bool displayAvailable()
 
 int main(int argc, char** argv)
 {
+    // slicewright runs the commands itself and starts this program for the window only.
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool demo = !args.empty() && args[0] == "--demo";
-    if (!args.empty() && !demo
-        && (sw::cli::isHeadlessInvocation(args[0]) || sw::cli::isMistypedCommand(args[0])))
-        return sw::cli::runCli(args);
     if (!displayAvailable()) {
         std::fprintf(stderr,
             "slicewright: no display to open the window on; the commands work without one "

@@ -1,6 +1,5 @@
 #include "cli/Cli.h"
 
-#include "audio/SoundLibraries.h"
 #include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
@@ -14,6 +13,8 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace sw::cli {
@@ -64,7 +65,7 @@ const std::vector<Command>& commands()
             "[--open-loop] [--position N] [--offset N] [--pause-ms N] [--midi-rate BYTES_PER_S]",
             "Send the loop region or its segments to a sampler, or receive a sample from it, "
             "with the MIDI Sample Dump Standard.",
-            runSds },
+            nullptr },
         { "play",
             "slicewright play FILE [analysis options] [--loop | --segment K] [--seconds S] "
             "[--device N] [--audio-api jack|pulse|alsa|null] [--jack-name NAME] [--midi-in PORT "
@@ -72,7 +73,7 @@ const std::vector<Command>& commands()
             "Play the sample once, the loop region looped, or one segment; stop with Enter. With "
             "--midi-in, the notes of a MIDI keyboard play the loop's slices on the keys the "
             "timing template and the banks give them, until Enter, Ctrl+C or the given time.",
-            runPlay },
+            nullptr },
         { "render",
             "slicewright render FILE --tempo BPM -o " + sample
                 + " [analysis options] [--repeat N] [--hold-decay]",
@@ -154,6 +155,15 @@ bool isHeadlessInvocation(const std::string& first)
     return false;
 }
 
+bool isSoundCommand(const std::string& first)
+{
+    for (const Command& c : commands()) {
+        if (first == c.name)
+            return c.run == nullptr;
+    }
+    return false;
+}
+
 bool isMistypedCommand(const std::string& first)
 {
     if (first.empty() || isHeadlessInvocation(first))
@@ -164,9 +174,22 @@ bool isMistypedCommand(const std::string& first)
     return first.find_first_of("./") == std::string::npos && ::stat(first.c_str(), &st) != 0;
 }
 
-int runCli(const std::vector<std::string>& allArgs)
+namespace {
+    CommandFunction boundFunction(const Command& c, std::span<const CommandBinding> bindings)
+    {
+        if (c.run)
+            return c.run;
+        for (const CommandBinding& b : bindings) {
+            if (std::string_view(b.name) == c.name)
+                return b.run;
+        }
+        throw std::logic_error(std::string("slicewright: ") + c.name
+            + " runs in the sound program, which this program is not");
+    }
+} // namespace
+
+int runCli(const std::vector<std::string>& allArgs, std::span<const CommandBinding> bindings)
 {
-    quietSoundLibraries();
     // A kill leaves no temporary file of a save behind.
     InterruptCleanup::installTerminationHandlers();
     std::vector<std::string> args;
@@ -189,7 +212,7 @@ int runCli(const std::vector<std::string>& allArgs)
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (printHelpIfAsked(c, rest))
             return 0;
-        return c.run(rest);
+        return boundFunction(c, bindings)(rest);
     } catch (const UsageError& e) {
         std::cerr << foldLineBreaks(e.what()) << "\n";
         return 2;

@@ -13,6 +13,14 @@ struct Command {
     const char* name;
     std::string usage;
     const char* summary;
+    // Null for the commands that play or talk MIDI: those run in the sound program, which
+    // links the sound and MIDI libraries and binds them (see CommandBinding).
+    CommandFunction run;
+};
+
+// A command's function supplied by the program that runs it.
+struct CommandBinding {
+    const char* name;
     CommandFunction run;
 };
 
@@ -21,6 +29,7 @@ int runDemo(const std::vector<std::string>& args);
 int runSlice(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
 int runProcess(const std::vector<std::string>& args);
+// Linked into the sound program only.
 int runSds(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);

@@ -53,10 +53,12 @@ namespace {
         QueuedMainThread mainThread;
         RecordingPrompt prompt;
         SampleDocument doc;
-        UndoRecord undo;
+        // Nobody undoes on the command line: no undo file, and the runs copy in memory.
+        UndoRecord undo { false };
         EditHost host;
         bool done = false;
-        ProcessContext context { doc, undo, host, prompt, mainThread, [this] { done = true; } };
+        ProcessContext context { doc, undo, host, prompt, mainThread, [this] { done = true; },
+            true };
 
         // Runs a worker command to its end; the worker's error box fails the command.
         void runWorker(const std::function<bool(ProcessContext&)>& start)

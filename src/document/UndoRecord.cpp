@@ -35,6 +35,8 @@ namespace {
 UndoRecord::UndoRecord(bool recordingEnabled)
     : m_enabled(recordingEnabled)
 {
+    if (!recordingEnabled)
+        return;
     try {
         m_file = TempFile::create("QZT");
     } catch (const FileError&) {

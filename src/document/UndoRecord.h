@@ -39,7 +39,9 @@ enum class UndoKind : std::uint8_t {
 class UndoRecord {
 public:
     // Creates the undo file ("QZT..." in the temporary folder). When that fails, sample data
-    // is not recorded for the rest of the run, whatever the preference says.
+    // is not recorded for the rest of the run, whatever the preference says. A record made
+    // without recording (the command line, where nobody undoes) makes no undo file at all
+    // and keeps point edits only.
     explicit UndoRecord(bool recordingEnabled = true);
     ~UndoRecord();
     UndoRecord(const UndoRecord&) = delete;

@@ -18,6 +18,9 @@ namespace sw {
 
 namespace {
 
+    // The block in which an AIFF's words are swapped on their way out.
+    constexpr std::size_t kSwapBytes = 1 << 20;
+
     // The largest level the smoother takes: its tail makes a span at most this much longer
     // (in percent).
     constexpr int kMaxHoldLevel = SegmentReader::kMaxSmoothingLevel;
@@ -187,11 +190,22 @@ void TempoRender::write(const std::string& path, const TempoRendering& rendering
         const auto header = wavHeader(rendering.channels, rendering.sampleRate, 16, dataBytes);
         out.write(header.data(), header.size());
     }
-    std::vector<std::uint8_t> pass(rendering.pcm.data(), rendering.pcm.data() + passBytes);
-    if (aiff)
-        swapWords(pass.data(), pass.size());
-    for (int r = 0; r < std::max(repeat, 1); ++r)
-        out.write(pass.data(), pass.size());
+    // Straight from the rendering, so that no second copy of it is ever held; AIFF's
+    // big-endian words go through one small buffer.
+    const std::uint8_t* pcm = rendering.pcm.data();
+    std::vector<std::uint8_t> swapped(aiff ? std::min<std::uint64_t>(passBytes, kSwapBytes) : 0);
+    for (int r = 0; r < std::max(repeat, 1); ++r) {
+        if (!aiff) {
+            out.write(pcm, passBytes);
+            continue;
+        }
+        for (std::uint64_t done = 0; done < passBytes; done += swapped.size()) {
+            const std::size_t n = std::min<std::uint64_t>(swapped.size(), passBytes - done);
+            std::memcpy(swapped.data(), pcm + done, n);
+            swapWords(swapped.data(), n);
+            out.write(swapped.data(), n);
+        }
+    }
     out.commit();
 }
 

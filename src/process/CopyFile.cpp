@@ -3,6 +3,8 @@
 #include "document/UndoRecord.h"
 #include "util/TempFile.h"
 
+#include <cstring>
+
 namespace sw {
 
 CopyFile::CopyFile(TempFile* file, std::unique_ptr<TempFile> owned, bool holdsData)
@@ -14,13 +16,37 @@ CopyFile::CopyFile(TempFile* file, std::unique_ptr<TempFile> owned, bool holdsDa
 
 CopyFile::~CopyFile() = default;
 
-std::unique_ptr<CopyFile> CopyFile::open(UndoRecord& undo, bool holdsData)
+std::unique_ptr<CopyFile> CopyFile::open(UndoRecord& undo, bool holdsData, bool inMemory)
 {
     if (undo.recording())
         return std::unique_ptr<CopyFile>(new CopyFile(undo.file(), nullptr, holdsData));
+    if (inMemory)
+        return std::unique_ptr<CopyFile>(new CopyFile(nullptr, nullptr, false));
     auto owned = TempFile::create("QZRND");
     TempFile* file = owned.get();
     return std::unique_ptr<CopyFile>(new CopyFile(file, std::move(owned), false));
+}
+
+void CopyFile::store(const std::uint8_t* data, std::uint32_t length)
+{
+    if (!m_file) {
+        m_memory.assign(data, data + length);
+        return;
+    }
+    m_file->truncate(0);
+    m_file->writeAt(0, data, length);
+}
+
+void CopyFile::read(std::uint64_t offset, void* to, std::uint32_t n) const
+{
+    if (!m_file) {
+        if (offset > m_memory.size() || m_memory.size() - offset < n)
+            throw FileError("The copy of the sample ended early");
+        std::memcpy(to, m_memory.data() + offset, n);
+        return;
+    }
+    if (m_file->readAt(offset, to, n) != n)
+        throw FileError("The copy file " + m_file->path() + " ended early");
 }
 
 } // namespace sw

@@ -29,7 +29,7 @@ namespace {
             c.host.showStatus(status);
             c.doc.beginEdit();
             snapshot();
-            auto copy = CopyFile::open(c.undo, c.undo.recording());
+            auto copy = CopyFile::open(c.undo, c.undo.recording(), c.copyInMemory);
             enterBusy(c);
             Worker::launch(make(std::move(copy)));
             return true;

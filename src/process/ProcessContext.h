@@ -19,6 +19,9 @@ struct ProcessContext {
     MainThread& mainThread;
     // Called on the main thread when a worker's completion step has run.
     std::function<void()> finished = {};
+    // The run keeps its copy of the data in memory instead of a temporary file: nothing but
+    // the output is written (the command line).
+    bool copyInMemory = false;
 };
 
 } // namespace sw

@@ -2,7 +2,6 @@
 
 #include "document/EditHost.h"
 #include "process/ProcessMessages.h"
-#include "util/TempFile.h"
 #include "util/UserPrompt.h"
 
 #include <new>
@@ -54,17 +53,13 @@ void ProcessWorker::complete()
 
 void ProcessWorker::readCopy(std::uint64_t offset, void* to, std::uint32_t n)
 {
-    if (m_copy->file().readAt(offset, to, n) != n)
-        throw FileError("The copy file " + m_copy->file().path() + " ended early");
+    m_copy->read(offset, to, n);
 }
 
 void ProcessWorker::copyData(std::uint32_t offset, std::uint32_t length)
 {
-    if (m_copy->holdsData())
-        return;
-    TempFile& file = m_copy->file();
-    file.truncate(0);
-    file.writeAt(0, m_doc.buffer.data() + offset, length);
+    if (!m_copy->holdsData())
+        m_copy->store(m_doc.buffer.data() + offset, length);
 }
 
 } // namespace sw

@@ -1,12 +1,18 @@
 #include "util/TarGzWriter.h"
 
 #include "util/TempFile.h"
+#include "util/ThreadPool.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace sw {
@@ -15,6 +21,11 @@ namespace {
     constexpr std::size_t kBlock = 512;
     // Archives end on a whole record of 20 blocks, as tar itself writes them.
     constexpr std::size_t kRecord = 20 * kBlock;
+    // The fastest level that compresses: a kit then takes little longer than the same samples
+    // written as plain files, even on two processors.
+    constexpr int kLevel = 1;
+    // Parts compressed at once: enough for every processor, few enough to bound the memory.
+    constexpr std::size_t kMostPartsInFlight = 16;
 
     void putOctal(std::uint8_t* field, std::size_t width, std::uint64_t value)
     {
@@ -35,42 +46,114 @@ namespace {
     }
 } // namespace
 
-struct TarGzWriter::Stream {
-    z_stream z {};
-    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(1 << 16);
+// Parts are gathered in one batch while the one before is compressed on its own thread,
+// which spreads the batch's parts over the pool.
+struct TarGzWriter::Compression {
+    std::vector<std::uint8_t> batch;
+    std::vector<std::uint8_t> compressing;
+    std::vector<std::vector<std::uint8_t>> members;
+    std::thread worker;
+    std::exception_ptr error;
+    std::size_t batchBytes
+        = kPartBytes * std::min<std::size_t>(ThreadPool::processors(), kMostPartsInFlight);
+
+    ~Compression()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    void start()
+    {
+        std::swap(batch, compressing);
+        batch.clear();
+        const std::size_t parts = (compressing.size() + kPartBytes - 1) / kPartBytes;
+        members.resize(parts);
+        error = nullptr;
+        worker = std::thread([this, parts] {
+            try {
+                ThreadPool::shared().forEach(parts, 1, [this](std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i)
+                        compressPart(i);
+                });
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+    }
+
+    void compressPart(std::size_t i)
+    {
+        const std::size_t from = i * kPartBytes;
+        const std::size_t bytes = std::min(kPartBytes, compressing.size() - from);
+        // One compressor a thread, kept for the next parts and archives.
+        thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
+            c(libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
+        if (!c)
+            throw std::bad_alloc();
+        std::vector<std::uint8_t>& out = members[i];
+        out.resize(libdeflate_gzip_compress_bound(c.get(), bytes));
+        out.resize(libdeflate_gzip_compress(
+            c.get(), compressing.data() + from, bytes, out.data(), out.size()));
+        if (out.empty())
+            throw std::runtime_error("compression failed");
+    }
+
+    // Waits for the batch in flight; true when there was one.
+    bool finish()
+    {
+        if (!worker.joinable())
+            return false;
+        worker.join();
+        if (error)
+            std::rethrow_exception(error);
+        return true;
+    }
 };
 
 TarGzWriter::TarGzWriter(SafeFileWriter& out)
     : m_out(out)
-    , m_stream(std::make_unique<Stream>())
+    , m_compression(std::make_unique<Compression>())
 {
-    // 15 window bits + 16 asks zlib for the gzip wrapper.
-    if (deflateInit2(
-            &m_stream->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY)
-        != Z_OK)
-        throw FileError("Cannot start compressing " + out.path());
+    m_compression->batch.reserve(m_compression->batchBytes);
+    m_compression->compressing.reserve(m_compression->batchBytes);
 }
 
-TarGzWriter::~TarGzWriter()
+TarGzWriter::~TarGzWriter() = default;
+
+void TarGzWriter::append(const std::uint8_t* data, std::size_t bytes)
 {
-    deflateEnd(&m_stream->z);
+    Compression& c = *m_compression;
+    while (bytes > 0) {
+        const std::size_t n = std::min(bytes, c.batchBytes - c.batch.size());
+        c.batch.insert(c.batch.end(), data, data + n);
+        data += n;
+        bytes -= n;
+        m_archiveBytes += n;
+        if (c.batch.size() == c.batchBytes)
+            flushParts();
+    }
 }
 
-void TarGzWriter::deflateInto(const std::uint8_t* data, std::size_t bytes, bool last)
+void TarGzWriter::writeCompressed()
 {
-    z_stream& z = m_stream->z;
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(bytes);
-    int status;
-    do {
-        z.next_out = m_stream->buffer.data();
-        z.avail_out = static_cast<uInt>(m_stream->buffer.size());
-        status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-        if (status == Z_STREAM_ERROR)
-            throw FileError("Cannot compress " + m_out.path());
-        m_out.write(m_stream->buffer.data(), m_stream->buffer.size() - z.avail_out);
-    } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
-    m_archiveBytes += bytes;
+    try {
+        if (!m_compression->finish())
+            return;
+    } catch (const FileError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw FileError("Cannot compress " + m_out.path());
+    }
+    for (const std::vector<std::uint8_t>& member : m_compression->members)
+        m_out.write(member.data(), member.size());
+}
+
+void TarGzWriter::flushParts()
+{
+    writeCompressed();
+    if (!m_compression->batch.empty())
+        m_compression->start();
 }
 
 void TarGzWriter::header(const std::string& name, char type, std::uint64_t size, unsigned mode)
@@ -103,7 +186,7 @@ void TarGzWriter::header(const std::string& name, char type, std::uint64_t size,
     for (const std::uint8_t b : h)
         sum += b;
     putOctal(&h[148], 7, sum);
-    deflateInto(h.data(), h.size(), false);
+    append(h.data(), h.size());
 }
 
 void TarGzWriter::addFolder(const std::string& name)
@@ -125,7 +208,7 @@ void TarGzWriter::write(const void* data, std::size_t bytes)
 {
     if (!m_inMember || bytes > m_memberLeft)
         throw FileError("Archive member longer than announced in " + m_out.path());
-    deflateInto(static_cast<const std::uint8_t*>(data), bytes, false);
+    append(static_cast<const std::uint8_t*>(data), bytes);
     m_memberLeft -= bytes;
     if (m_memberLeft == 0)
         endMember();
@@ -136,7 +219,7 @@ void TarGzWriter::endMember()
     m_inMember = false;
     static const std::array<std::uint8_t, kBlock> zeros {};
     const std::size_t pad = (kBlock - m_memberSize % kBlock) % kBlock;
-    deflateInto(zeros.data(), pad, false);
+    append(zeros.data(), pad);
 }
 
 void TarGzWriter::addFile(const std::string& name, const void* data, std::size_t bytes)
@@ -154,7 +237,9 @@ void TarGzWriter::finish()
     const std::size_t used = (m_archiveBytes + tail.size()) % kRecord;
     if (used != 0)
         tail.resize(tail.size() + kRecord - used);
-    deflateInto(tail.data(), tail.size(), true);
+    append(tail.data(), tail.size());
+    flushParts();
+    writeCompressed();
     m_finished = true;
 }
 

@@ -13,8 +13,14 @@ namespace sw {
 // large members are streamed instead of held in memory. Names are relative paths with "/"
 // between folders; a member's size is given before its bytes. Every failure throws
 // FileError.
+//
+// The archive is compressed in parts of kPartBytes, each its own gzip member (readers join
+// the members of a file as one stream), side by side over the thread pool while the caller
+// goes on producing the next parts.
 class TarGzWriter {
 public:
+    static constexpr std::size_t kPartBytes = 1 << 20;
+
     explicit TarGzWriter(SafeFileWriter& out);
     ~TarGzWriter();
     TarGzWriter(const TarGzWriter&) = delete;
@@ -33,11 +39,14 @@ public:
 private:
     void header(const std::string& name, char type, std::uint64_t size, unsigned mode);
     void endMember();
-    void deflateInto(const std::uint8_t* data, std::size_t bytes, bool last);
+    void append(const std::uint8_t* data, std::size_t bytes);
+    // Hands the parts gathered so far to the compression, once the previous ones are written.
+    void flushParts();
+    void writeCompressed();
 
-    struct Stream;
+    struct Compression;
     SafeFileWriter& m_out;
-    std::unique_ptr<Stream> m_stream;
+    std::unique_ptr<Compression> m_compression;
     std::uint64_t m_memberLeft = 0;
     std::uint64_t m_memberSize = 0;
     std::uint64_t m_archiveBytes = 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace sw {
 
 using test::quote;
@@ -94,6 +96,29 @@ TEST(ProcessCommand, SegmentEditsAndAiffOutput)
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "FORM");
     for (std::size_t i = 54; i < b.size(); ++i)
         EXPECT_EQ(b[i], 0) << "the one segment is silent";
+}
+
+// Nobody undoes on the command line: no undo copy and no copy file, so that a temporary folder
+// that cannot be written to does not matter, and the results are those of the window.
+TEST(ProcessCommand, WritesNothingButItsOutput)
+{
+    Loop loop({ -3, 5, 100, -7, 8, 8 });
+    for (const char* options : {
+             "--to-mono merge --invert",
+             "--normalise 100 --strip-silence --randomise --seed 7",
+             "--quantise 8 --reverse-segment 0 --crop",
+         }) {
+        SCOPED_TRACE(options);
+        ASSERT_EQ(loop.process(options).status, 0);
+        const auto expected = wavSamples(loop.out);
+        std::filesystem::remove(loop.out);
+        int status = -1;
+        test::runCommand("TMPDIR=/nonexistent-temporary-folder '" SLICEWRIGHT_EXE "' process "
+                + quote(loop.in) + " -o " + quote(loop.out) + " " + options + " 2>/dev/null",
+            &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(wavSamples(loop.out), expected);
+    }
 }
 
 TEST(ProcessCommand, FailuresAndBadArguments)

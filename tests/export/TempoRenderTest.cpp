@@ -266,19 +266,33 @@ namespace {
         SampleDocument doc;
         makeLoop(doc, 2);
         const TempoRendering r = TempoRender::render(doc, 110.0, GapFill::Silence);
+        // A pass of several megabytes, written in parts, and not a whole number of them.
+        const TempoRendering large = [] {
+            TempoRendering l;
+            l.channels = 2;
+            l.sampleRate = 44100;
+            l.frames = 654321;
+            l.pcm.resize(l.frames * 4u);
+            for (std::uint32_t i = 0; i < l.frames * 2u; ++i)
+                l.pcm.samples()[i] = static_cast<std::int16_t>(i * 7919u);
+            return l;
+        }();
         ScratchDir dir;
-        for (const std::string name : { "loop.wav", "loop.aif" }) {
-            const std::string path = dir.file(name);
-            TempoRender::write(path, r, 3);
-            const ReadBack back = readBack(path);
-            EXPECT_EQ(back.format.channels, 2);
-            EXPECT_EQ(back.format.sampleRate, 44100u);
-            ASSERT_EQ(back.data.size(), r.pcm.length() * 3u) << name;
-            for (int pass = 0; pass < 3; ++pass) {
-                ASSERT_EQ(std::memcmp(back.data.data() + pass * r.pcm.length(), r.pcm.data(),
-                              r.pcm.length()),
-                    0)
-                    << name << " pass " << pass;
+        for (const TempoRendering* rendering : { &r, &large }) {
+            for (const std::string name : { "loop.wav", "loop.aif" }) {
+                const std::string path = dir.file(name);
+                TempoRender::write(path, *rendering, 3);
+                const ReadBack back = readBack(path);
+                const std::size_t bytes = rendering->pcm.length();
+                EXPECT_EQ(back.format.channels, 2);
+                EXPECT_EQ(back.format.sampleRate, 44100u);
+                ASSERT_EQ(back.data.size(), bytes * 3u) << name;
+                for (int pass = 0; pass < 3; ++pass) {
+                    ASSERT_EQ(
+                        std::memcmp(back.data.data() + pass * bytes, rendering->pcm.data(), bytes),
+                        0)
+                        << name << " pass " << pass << " of " << rendering->frames << " frames";
+                }
             }
         }
         // A folder that does not exist: the error, and nothing left behind.

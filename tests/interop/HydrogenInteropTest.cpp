@@ -81,21 +81,28 @@ TEST(HydrogenInterop, H2cliAcceptsEveryKit)
     const std::string loop = dir.file("loop.wav");
     auto r = test::runSlicewright("demo " + quote(loop));
     ASSERT_EQ(r.status, 0) << r.err;
+    // Long enough for a kit of several compressed parts.
+    const std::string longLoop = dir.file("long.wav");
+    int status = 0;
+    test::runCommand("sox " + quote(loop) + " " + quote(longLoop) + " repeat 3", &status);
+    ASSERT_EQ(status, 0);
     const struct {
         const char* name;
         const char* options;
         std::vector<const char*> suffixes; // per channel pass
+        bool fourTimesLonger = false;
     } cases[] = {
         { "linked", "--bars 2", { "" } },
         { "smooth white", "--bars 2 --white-keys --smooth-level 60", { "" } },
         { "left", "--bars 2 --channel left", { "L" } },
         { "split", "--bars 2 --split", { "L", "R" } },
+        { "long", "--bars 8", { "" }, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string kit = dir.file(std::string(c.name) + ".h2drumkit");
-        r = test::runSlicewright(
-            "export " + quote(loop) + " " + c.options + " --bank " + quote(kit));
+        r = test::runSlicewright("export " + quote(c.fourTimesLonger ? longLoop : loop) + " "
+            + c.options + " --bank " + quote(kit));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> names = checkKit(home, kit, c.name, dir.file("x"));
         // The channels of a split document each have their own number of segments.

@@ -20,6 +20,8 @@ struct TarMember {
     Bytes data;
 };
 
+// A gzip file is a series of members, each a complete compressed stream with its own check;
+// every byte of the file must belong to one.
 inline Bytes gunzip(const Bytes& in)
 {
     z_stream z {};
@@ -28,15 +30,20 @@ inline Bytes gunzip(const Bytes& in)
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(in.size());
     int status = Z_OK;
-    while (status == Z_OK) {
-        std::uint8_t buffer[65536];
-        z.next_out = buffer;
-        z.avail_out = sizeof buffer;
-        status = inflate(&z, Z_NO_FLUSH);
-        out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-    }
-    EXPECT_EQ(status, Z_STREAM_END);
-    EXPECT_EQ(z.avail_in, 0u) << "bytes after the compressed stream";
+    do {
+        if (status == Z_STREAM_END) {
+            EXPECT_EQ(inflateReset(&z), Z_OK);
+        }
+        status = Z_OK;
+        while (status == Z_OK) {
+            std::uint8_t buffer[65536];
+            z.next_out = buffer;
+            z.avail_out = sizeof buffer;
+            status = inflate(&z, Z_NO_FLUSH);
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+        }
+        EXPECT_EQ(status, Z_STREAM_END) << "a member ends early";
+    } while (status == Z_STREAM_END && z.avail_in > 0);
     inflateEnd(&z);
     return out;
 }

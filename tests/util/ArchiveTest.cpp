@@ -58,6 +58,46 @@ TEST(TarGzWriter, MembersReadBackWithAStrictReader)
     }
 }
 
+// An archive of many compression parts, more than are compressed at once, comes back whole
+// and in order, with gzip itself as the reader too.
+TEST(TarGzWriter, ALargeArchiveComesBackInOrder)
+{
+    test::ScratchDir dir;
+    test::Bytes big(33 * TarGzWriter::kPartBytes + 12345);
+    std::uint32_t state = 1;
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        // Half noise, half runs, so that parts compress differently.
+        big[i] = (i / 4096) % 2 ? static_cast<std::uint8_t>(state >> 24)
+                                : static_cast<std::uint8_t>(i / 100);
+    }
+    {
+        SafeFileWriter out(dir.file("a.tar.gz"));
+        TarGzWriter tar(out);
+        tar.addFile("kit/first.wav", "first", 5);
+        for (std::size_t at = 0; at < big.size(); at += 777777)
+            tar.addFile("kit/piece" + std::to_string(at) + ".wav", big.data() + at,
+                std::min<std::size_t>(777777, big.size() - at));
+        tar.addFile("kit/whole.wav", big.data(), big.size());
+        tar.finish();
+        out.commit();
+    }
+    const std::vector<test::TarMember> m = test::readTarGz(test::readBytes(dir.file("a.tar.gz")));
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.front().data, (test::Bytes { 'f', 'i', 'r', 's', 't' }));
+    test::Bytes joined;
+    for (std::size_t i = 1; i + 1 < m.size(); ++i)
+        joined.insert(joined.end(), m[i].data.begin(), m[i].data.end());
+    EXPECT_TRUE(joined == big) << "the pieces in order";
+    EXPECT_EQ(m.back().name, "kit/whole.wav");
+    EXPECT_TRUE(m.back().data == big);
+    if (test::haveTool("gzip")) {
+        int status = 0;
+        test::runCommand("gzip -t " + dir.file("a.tar.gz"), &status);
+        EXPECT_EQ(status, 0);
+    }
+}
+
 // Misuse is refused: a name that fits no ustar header, a member longer or shorter than
 // announced.
 TEST(TarGzWriter, RefusesWhatTheFormatCannotHold)
