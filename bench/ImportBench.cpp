@@ -1,6 +1,7 @@
 // Conversion of a ten-minute 24-bit stereo WAV to a 16-bit document, against libsndfile's own
-// decode of the same file to 16 bits (sf_readf_short, which truncates without dither) into a
-// buffer of the same size. The goal: within 1.5 times the plain decode.
+// plain reads of the same file: to 32-bit integers (sf_readf_int), the goal being within 1.2
+// times of it on two cores and on all, and to 16 bits (sf_readf_short, which truncates
+// without dither) into a buffer of the document's size.
 #include "document/AudioImporter.h"
 #include "document/SampleBuffer.h"
 #include "util/SafeFileWriter.h"
@@ -72,7 +73,7 @@ void BM_ConvertToDocument(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kFrames);
 }
-BENCHMARK(BM_ConvertToDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SndfileReadShort(benchmark::State& state)
 {
@@ -89,5 +90,21 @@ void BM_SndfileReadShort(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_SndfileReadShort)->Unit(benchmark::kMillisecond);
+
+void BM_SndfileReadInt(benchmark::State& state)
+{
+    const std::string& path = benchFile();
+    std::unique_ptr<int[]> buffer(new int[std::size_t(kFrames) * 2]);
+    for (auto _ : state) {
+        SF_INFO info {};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        const sf_count_t n = sf_readf_int(f, buffer.get(), info.frames);
+        sf_close(f);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_SndfileReadInt)->Unit(benchmark::kMillisecond);
 
 } // namespace

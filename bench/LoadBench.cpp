@@ -91,6 +91,31 @@ void BM_LoadDocument(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
 
+// A load and one pass over the samples, as a headless command makes them: with the data
+// copied into fresh memory (range 0) or mapped from the file (1), whose pages the pass faults
+// in.
+void BM_LoadAndReadOnce(benchmark::State& state)
+{
+    const std::string& path = benchFile();
+    const auto memory = state.range(0) == 0 ? sw::SampleMemory::Copied : sw::SampleMemory::Mapped;
+    for (auto _ : state) {
+        auto doc = std::make_unique<sw::SampleDocument>();
+        sw::loadDocument(*doc, path, false, true, memory);
+        const std::int16_t* s = doc->buffer.samples();
+        std::int64_t sum = 0;
+        for (std::uint32_t i = 0; i < doc->dataLength() / 2; ++i)
+            sum += s[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_LoadAndReadOnce)
+    ->ArgName("mapped")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The program reuses its sample buffer: a second load of the same size finds it mapped.
 void BM_ReloadDocument(benchmark::State& state)
 {

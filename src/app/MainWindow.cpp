@@ -340,7 +340,9 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeForTermination(int signal)
 {
     m_terminating = true;
-    // A save under way keeps its temporary file until it ends; nothing may outlive us.
+    // A save under way keeps its temporary file until it ends; nothing may outlive us. A set
+    // being renamed into place is let finish, so that no half of it is left.
+    InterruptCleanup::waitForHolds();
     InterruptCleanup::removeAll();
     if (idle()) {
         close();

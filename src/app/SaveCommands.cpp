@@ -20,6 +20,7 @@
 #include "export/SaveSegmentUnderPointerWorker.h"
 #include "export/SaveSegmentsWorker.h"
 #include "export/SaveSelectedSegmentWorker.h"
+#include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/UserPrompt.h"
 #include "view/widgets/WaveBox.h"
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <functional>
 #include <utility>
 
 namespace sw {
@@ -40,6 +42,26 @@ namespace {
     std::string folderOf(const std::string& path)
     {
         return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    }
+
+    // Checks every file of a command before the first is written; a refusal shows the
+    // command's error box followed by the reason, and nothing is written.
+    bool outputsFit(UserPrompt& prompt, const std::string& errorBox,
+        const std::function<void(OutputPlan&)>& check)
+    {
+        try {
+            OutputPlan plan;
+            check(plan);
+            return true;
+        } catch (const std::exception& e) {
+            prompt.error(errorBox + e.what());
+            return false;
+        }
+    }
+
+    std::string withReasonBelow(const char* errorBox)
+    {
+        return std::string(errorBox) + "\r\n\r\n";
     }
 
     QStringList dialogFilters(const FileTypeList& list)
@@ -278,7 +300,7 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
     m_writer.beginSave(command, chosenName);
     begin(saveStatusText(command));
     auto done = [this, command, chosenName, mouseX] { waveSaveEnded(command, chosenName, mouseX); };
-    std::unique_ptr<Worker> worker;
+    std::unique_ptr<SaveWorker> worker;
     switch (command) {
     case SaveCommand::Save:
         worker = std::make_unique<SaveSampleWorker>(m_mainThread, m_writer, done);
@@ -300,6 +322,12 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
     case SaveCommand::SaveSegmentsInLoop:
         worker = std::make_unique<SaveSegmentsWorker>(m_mainThread, m_writer, chosenName, done);
         break;
+    }
+    // A file that cannot be written fails the command as a failed save does, before any is.
+    OutputPlan plan;
+    if (!worker->plan(plan)) {
+        waveSaveEnded(command, chosenName, mouseX);
+        return;
     }
     Worker::launch(std::move(worker));
 }
@@ -398,11 +426,14 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
     options.format = choice.filterIndex == 1 ? 1 : 0;
     options.filterEnable = m_window.configuration().filterEnable;
     const std::string chosen = choice.path.toStdString();
+    auto worker = std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(),
+        m_prompt, chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); });
+    if (!outputsFit(m_prompt, withReasonBelow(TemplateSaveWorker::kErrorMessage),
+            [&worker](OutputPlan& plan) { worker->plan(plan); }))
+        return;
     begin(TemplateSaveWorker::kStatusText);
     doc.busy = true;
-    Worker::launch(
-        std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(), m_prompt,
-            chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); }));
+    Worker::launch(std::move(worker));
 }
 
 void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
@@ -461,6 +492,10 @@ void SaveCommands::startBankFile(const BankFileFormat& format, const std::string
         return;
     }
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
+    if (!outputsFit(m_prompt, withReasonBelow(format.errorMessage()),
+            [this, &format, &chosenName](
+                OutputPlan& plan) { BankSaveWorker::plan(plan, m_writer, format, chosenName); }))
+        return;
     begin(format.statusText());
     doc.busy = true;
     Worker::launch(std::make_unique<BankSaveWorker>(m_mainThread, m_writer, format, m_prompt,
@@ -478,10 +513,15 @@ void SaveCommands::bankEnded(const std::string& chosenName)
 void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
 {
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
+    auto worker = std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt, chosenName,
+        songName, [this, chosenName] { bankEnded(chosenName); });
+    // The box of a failed kit carries its reason already.
+    if (!outputsFit(m_prompt, HydrogenSaveWorker::kErrorMessage,
+            [&worker](OutputPlan& plan) { worker->plan(plan); }))
+        return;
     begin(HydrogenSaveWorker::kStatusText);
     m_window.document().busy = true;
-    Worker::launch(std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt,
-        chosenName, songName, [this, chosenName] { bankEnded(chosenName); }));
+    Worker::launch(std::move(worker));
 }
 
 void SaveCommands::startPinnacle(const std::string& chosenName)
@@ -501,9 +541,18 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
         m_window.document().busy = false;
         return;
     }
+    auto worker = std::make_unique<SaveSegmentsWorker>(
+        m_mainThread, m_writer, waveName, [this, chosenName] { pinnacleEnded(chosenName); });
+    OutputPlan plan;
+    if (!worker->plan(plan)) {
+        m_prompt.error(kPinnacleFilesError + m_writer.lastError());
+        m_writer.clearSaveError();
+        m_pinnacle.reset();
+        m_window.document().busy = false;
+        return;
+    }
     begin(PinnacleSave::kStatusText);
-    Worker::launch(std::make_unique<SaveSegmentsWorker>(
-        m_mainThread, m_writer, waveName, [this, chosenName] { pinnacleEnded(chosenName); }));
+    Worker::launch(std::move(worker));
 }
 
 void SaveCommands::pinnacleEnded(const std::string& chosenName)

@@ -127,7 +127,7 @@ namespace {
         try {
             switch (open.action) {
             case OpenDescription::Action::Load:
-                loadDocument(doc, path, open.probe.readOnly, true);
+                loadDocument(doc, path, open.probe.readOnly, true, options.memory);
                 return std::nullopt;
             case OpenDescription::Action::ConvertedCopy:
                 if (!options.convert)
@@ -209,6 +209,9 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
 
     if (options.grid) {
         const GridDivision division = *gridDivisionNamed(*options.grid);
+        // Refused before anything is cut, as the window refuses it.
+        if (!gridFitsRegion(doc, division))
+            throw CommandError(kGridTooFineMessage);
         PointChangeHooks hooks;
         hooks.snapLocators = [](SampleDocument& d) { LocatorSnap::snapBoth(d); };
         hooks.startFinder = [queue](SampleDocument& d) { runPointSearch(d, *queue); };

@@ -4,6 +4,7 @@
 #include "cli/OptionHelp.h"
 #include "document/AudioImporter.h"
 #include "document/SampleDocument.h"
+#include "document/SampleLoader.h"
 #include "document/TempoDetector.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ struct AnalysisOptions {
     bool split = false;
     std::string channel = "both"; // "left", "right", "both"
     bool convert = false; // work on a 16-bit copy of a file the reader refuses
+    // How a WAV file's data is held: mapped for the commands that only read it.
+    SampleMemory memory = SampleMemory::Mapped;
 
     // The slider position the sensitivity gives.
     std::int32_t sliderPosition() const;

@@ -18,6 +18,7 @@
 #include "export/SaveNames.h"
 #include "export/SaveRegionWorker.h"
 #include "export/SaveSegmentsWorker.h"
+#include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
@@ -71,6 +72,21 @@ namespace {
             checkExtension(option, path, { ".mid" });
         else if (option == "save-points")
             checkExtension(option, path, { ".voz" });
+    }
+
+    // The check of one save command before anything is written: its worker runs with the
+    // writer only planning. A failure ends the command with the question's text.
+    template <typename W>
+    void checkSave(SaveCommand command, WaveWriter& writer, const std::string& chosenName,
+        QueuedMainThread& main, OutputPlan& plan)
+    {
+        writer.beginSave(command, chosenName);
+        W worker(main, writer, chosenName, {});
+        const bool fits = worker.plan(plan);
+        writer.document().busy = false;
+        if (!fits)
+            throw CommandError(
+                std::string(saveErrorQuestion(command)) + "\r\n" + writer.lastError());
     }
 
     // Runs one save command as the window does, without the dialog; nobody is asked to
@@ -152,6 +168,51 @@ namespace {
             std::cerr << foldLineBreaks(prompt.entries()[i].text) << "\n";
     }
 
+    // The checks of Save To Sound Bank File before anything is written, each kind of bank
+    // with the message its save would end with.
+    void checkBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
+        const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt, OutputPlan& plan)
+    {
+        SampleDocument& doc = writer.document();
+        confirmKeymap(keys, doc.countRegionPoints(), false);
+        bankFormatOf(path).startSave(BankSaves(
+            [&](const BankFileFormat& format) {
+                if (const char* refusal = format.refusal(doc))
+                    throw CommandError(refusal);
+                writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+                try {
+                    BankSaveWorker::plan(plan, writer, format, path);
+                } catch (const FileError& e) {
+                    throw CommandError(std::string(format.errorMessage()) + "\r\n" + e.what());
+                }
+            },
+            [&] {
+                if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
+                    throw CommandError(kNoTempoMessage);
+                writer.setSmoothingLevel(keys.effectiveSmoothingLevel());
+                const HydrogenSaveWorker worker(main, writer, prompt, path, song, {});
+                try {
+                    worker.plan(plan);
+                } catch (const std::exception& e) {
+                    throw CommandError(HydrogenSaveWorker::kErrorMessage + std::string(e.what()));
+                }
+            },
+            [&] {
+                PinnacleSave command(writer, path);
+                std::string waveName;
+                try {
+                    waveName = command.begin();
+                } catch (const std::exception& e) {
+                    throw CommandError(e.what());
+                }
+                SaveSegmentsWorker worker(main, writer, waveName, {});
+                const bool fits = worker.plan(plan);
+                doc.busy = false;
+                if (!fits)
+                    throw CommandError(writer.lastError());
+            }));
+    }
+
     // Save To Sound Bank File; the format follows the extension.
     void saveBank(WaveWriter& writer, KeyMapping& keys, const std::string& path,
         const std::string& song, QueuedMainThread& main, RecordingPrompt& prompt)
@@ -215,6 +276,30 @@ int runExport(const std::vector<std::string>& args)
     prepareDocument(doc, p.positional()[0], options, main, prompt);
     SegmentReader smoother;
     WaveWriter writer(doc, smoother, keys);
+
+    // Every output is checked before the first byte of any is written, so that a failure
+    // leaves nothing half made.
+    OutputPlan plan;
+    for (const auto& [name, path] : outputs) {
+        if (name == "sample") {
+            checkSave<SaveAsWorker>(SaveCommand::SaveAs, writer, path, main, plan);
+        } else if (name == "region") {
+            checkSave<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main, plan);
+        } else if (name == "segments") {
+            checkSave<SaveSegmentsWorker>(
+                SaveCommand::SaveSegmentsInLoop, writer, path, main, plan);
+        } else if (name == "midi") {
+            checkTimingTemplate(doc, keys, path, midi, main, prompt, plan);
+        } else if (name == "bank") {
+            checkBank(writer, keys, path, song, main, prompt, plan);
+        } else {
+            try {
+                plan.addFile(path, kPointFileSize);
+            } catch (const FileError& e) {
+                throw CommandError(e.what());
+            }
+        }
+    }
 
     for (const auto& [name, path] : outputs) {
         if (name == "sample") {

@@ -16,26 +16,38 @@
 #include "process/ProcessContext.h"
 #include "process/ProcessSettings.h"
 #include "process/QuantiseWorker.h"
+#include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace sw::cli {
 
 namespace {
     // The whole sample as Save As writes it, in the format the name asks for.
-    void writeSample(SampleDocument& doc, const std::string& path)
+    // The sample and the point file, both checked before either is written.
+    void writeOutputs(
+        SampleDocument& doc, const std::string& path, const std::optional<std::string>& points)
     {
         KeyMapping keys;
         SegmentReader smoother;
         WaveWriter writer(doc, smoother, keys);
-        writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
-        // The message Save As would show, then the system's reason.
-        if (writer.saveError())
-            throw CommandError(std::string(kSaveFileError) + "\r\n" + writer.lastError());
+        OutputPlan plan;
+        for (OutputPlan* planning : { &plan, static_cast<OutputPlan*>(nullptr) }) {
+            writer.setPlan(planning);
+            writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
+            // The message Save As would show, then the system's reason.
+            if (writer.saveError())
+                throw CommandError(std::string(kSaveFileError) + "\r\n" + writer.lastError());
+            if (points && planning)
+                plan.addFile(*points, kPointFileSize);
+        }
+        if (points)
+            savePointFile(*points, doc.points);
     }
 
     std::int32_t wholeNumber(const std::string& option, const std::string& text)
@@ -116,7 +128,10 @@ int runProcess(const std::vector<std::string>& args)
     p.parse(args);
     if (p.positional().size() != 1 || !p.has("output"))
         throw UsageError("Usage: " + std::string(command("process").usage));
-    const AnalysisOptions analysis = readAnalysisOptions(p);
+    AnalysisOptions analysis = readAnalysisOptions(p);
+    // Its operations write over the samples: fresh memory takes that faster than copying
+    // mapped pages one by one.
+    analysis.memory = SampleMemory::Copied;
     const std::string output = *p.value("output");
     checkWaveOutputName(output);
 
@@ -212,9 +227,7 @@ int runProcess(const std::vector<std::string>& args)
     try {
         for (const Operation& operation : operations)
             operation();
-        writeSample(s.doc, output);
-        if (const auto points = p.value("save-points"))
-            savePointFile(*points, s.doc.points);
+        writeOutputs(s.doc, output, p.value("save-points"));
     } catch (const FileError& e) {
         throw CommandError(e.what());
     }

@@ -4,6 +4,7 @@
 #include "cli/WaveOutputName.h"
 #include "document/Tempo.h"
 #include "export/TempoRender.h"
+#include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
@@ -35,6 +36,8 @@ int runRender(const std::vector<std::string>& args)
     try {
         const TempoRendering r = TempoRender::render(
             *doc, tempo, p.has("hold-decay") ? GapFill::HeldDecay : GapFill::Silence);
+        OutputPlan plan;
+        TempoRender::plan(plan, output, r, repeat);
         TempoRender::write(output, r, repeat);
         std::cout << output << "\n";
         std::printf("%u frames a pass, %d pass%s, from %s to %s\n", r.frames, repeat,

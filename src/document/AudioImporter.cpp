@@ -7,6 +7,7 @@
 #include "document/SampleBuffer.h"
 #include "document/TpdfQuantiser.h"
 #include "document/WaveFormat.h"
+#include "util/ThreadPool.h"
 
 #include <sndfile.h>
 
@@ -22,6 +23,8 @@ namespace sw {
 namespace {
     constexpr std::uint64_t kMaxDataBytes = INT32_MAX;
     constexpr sf_count_t kChunkFrames = 8192;
+    // Chunks per part of the pool's work in the conversion of packed 24-bit data.
+    constexpr std::size_t kLeastChunksPerPart = 4;
     // A first guess of the copy's size from a declared length is believed only this far
     // beyond the file's own size; past it the copy grows as it is decoded.
     constexpr std::uint64_t kTrustedExpansion = 64;
@@ -95,6 +98,9 @@ namespace {
         SNDFILE* handle() const { return m_handle; }
         const SF_INFO& info() const { return m_info; }
         bool readFailed() const { return m_file.readFailed; }
+        ImportSource& source() const { return m_file.source; }
+        // Where the decoder's next read of the source starts.
+        std::uint64_t position() const { return static_cast<std::uint64_t>(m_file.position); }
 
         std::string formatName(int format)
         {
@@ -236,9 +242,10 @@ namespace {
     // data length.
     class Decoder {
     public:
-        Decoder(SoundFile& file, SampleBuffer& buffer, std::uint64_t sourceSize)
+        Decoder(SoundFile& file, SampleBuffer& buffer, std::uint64_t sourceSize, ThreadPool& pool)
             : m_file(file)
             , m_buffer(buffer)
+            , m_pool(pool)
             , m_channels(static_cast<unsigned>(file.info().channels))
             , m_frameBytes(m_channels * 2u)
         {
@@ -266,6 +273,7 @@ namespace {
                     = sf_command(m_file.handle(), SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != 0;
                 m_bigEndian = (std::endian::native == std::endian::little) == swapped;
                 m_packed.resize(std::size_t(kChunkFrames) * m_channels * 3);
+                convertPackedInParts();
             }
             if (path == Path::Float)
                 sf_command(m_file.handle(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -327,16 +335,58 @@ namespace {
 
         void unpack24(std::int16_t* out, std::size_t count)
         {
-            const std::uint8_t* in = m_packed.data();
-            std::int32_t* fixed = m_fixed.data();
-            const int hi = m_bigEndian ? 0 : 2;
-            const int lo = 2 - hi;
-            for (std::size_t i = 0; i < count; ++i, in += 3) {
-                const std::uint32_t v = std::uint32_t(in[hi]) << 24 | std::uint32_t(in[1]) << 16
-                    | std::uint32_t(in[lo]) << 8;
-                fixed[i] = static_cast<std::int32_t>(v) >> 8;
+            m_quantise.packed(m_packed.data(), m_bigEndian, out, count);
+        }
+
+        // The declared frames of packed 24-bit data, converted in parts over the pool: each
+        // part reads its own chunks from the source, and each chunk is dithered from where
+        // the sequence stands when the loop of run() comes to it, so the samples are those of
+        // that loop. Leaves the decoder where it was when the data's place in the source
+        // cannot be known, and the loop then converts it all.
+        void convertPackedInParts()
+        {
+            const sf_count_t declared = m_file.info().frames;
+            const std::uint64_t packedFrame = m_channels * 3u;
+            if (declared <= 0 || declared >= SF_COUNT_MAX
+                || m_buffer.length() != std::uint64_t(declared) * m_frameBytes)
+                return;
+            SNDFILE* handle = m_file.handle();
+            if (sf_seek(handle, 0, SEEK_SET) != 0)
+                return;
+            const std::uint64_t dataStart = m_file.position();
+            if (sf_seek(handle, declared, SEEK_SET) != declared
+                || m_file.position() != dataStart + std::uint64_t(declared) * packedFrame) {
+                sf_seek(handle, 0, SEEK_SET);
+                return;
             }
-            m_quantise(fixed, out, count);
+            const auto frames = static_cast<std::uint64_t>(declared);
+            const std::size_t chunks = (frames + kChunkFrames - 1) / kChunkFrames;
+            const auto chunkFrames = [&](std::size_t c) {
+                return std::min<std::uint64_t>(kChunkFrames, frames - c * kChunkFrames);
+            };
+            std::vector<TpdfQuantiser> starts;
+            starts.reserve(chunks);
+            for (std::size_t c = 0; c < chunks; ++c) {
+                starts.push_back(m_quantise);
+                m_quantise.skip(chunkFrames(c) * m_channels);
+            }
+            ImportSource& source = m_file.source();
+            m_pool.forEach(chunks, m_pool.grainFor(chunks, kLeastChunksPerPart),
+                [&](std::size_t begin, std::size_t end) {
+                    std::vector<std::uint8_t> packed(kChunkFrames * packedFrame);
+                    for (std::size_t c = begin; c < end; ++c) {
+                        const std::size_t bytes = chunkFrames(c) * packedFrame;
+                        const std::uint64_t first = c * std::uint64_t(kChunkFrames);
+                        // A read that fails throws what the loop's would; a short one finds a
+                        // file shorter than it declares, as the loop would.
+                        if (source.readAt(dataStart + first * packedFrame, packed.data(), bytes)
+                            != bytes)
+                            throw ImportError(kImportTruncatedMessage);
+                        starts[c].packed(packed.data(), m_bigEndian,
+                            m_buffer.samples() + first * m_channels, chunkFrames(c) * m_channels);
+                    }
+                });
+            m_frames = frames;
         }
 
         void quantiseFloats(std::int16_t* out, std::size_t count)
@@ -357,6 +407,7 @@ namespace {
 
         SoundFile& m_file;
         SampleBuffer& m_buffer;
+        ThreadPool& m_pool;
         unsigned m_channels;
         unsigned m_frameBytes;
         std::vector<std::int32_t> m_scratch; // int or float samples of one chunk
@@ -416,6 +467,11 @@ std::optional<AudioDescription> describeAudioFile(const std::string& path)
 
 ImportResult importAudio(ImportSource& source, SampleBuffer& buffer)
 {
+    return importAudio(source, buffer, ThreadPool::shared());
+}
+
+ImportResult importAudio(ImportSource& source, SampleBuffer& buffer, ThreadPool& pool)
+{
     buffer.clear();
     SoundFile file(source);
     ImportResult result;
@@ -423,7 +479,7 @@ ImportResult importAudio(ImportSource& source, SampleBuffer& buffer)
     if (const auto refusal = conversionRefusal(result.source))
         throw ImportError(*refusal);
     try {
-        Decoder decoder(file, buffer, source.size());
+        Decoder decoder(file, buffer, source.size(), pool);
         result.clippedSamples = decoder.run();
         if (file.readFailed())
             throw ImportError(kUnableToLoadMessage);

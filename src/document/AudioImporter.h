@@ -11,6 +11,7 @@ namespace sw {
 
 class ImportSource;
 class SampleBuffer;
+class ThreadPool;
 
 // A conversion that could not be done; what() is the message to show.
 class ImportError : public std::runtime_error {
@@ -61,7 +62,10 @@ struct ImportResult {
 // Decodes the whole file into buffer as interleaved 16-bit samples, with triangular dither
 // where the input has more than 16 bits. A file that declares more than it holds, a decoder
 // error, or a refusal throws ImportError and leaves the buffer empty.
+// 24-bit PCM converts in parts over the pool (the shared one without it), to the same samples
+// on any pool.
 ImportResult importAudio(ImportSource& source, SampleBuffer& buffer);
+ImportResult importAudio(ImportSource& source, SampleBuffer& buffer, ThreadPool& pool);
 ImportResult importAudioFile(const std::string& path, SampleBuffer& buffer);
 
 } // namespace sw

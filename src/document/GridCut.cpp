@@ -4,6 +4,7 @@
 #include "document/Tempo.h"
 #include "document/ZeroCrossingSnap.h"
 #include "util/Rounding.h"
+#include "util/UserPrompt.h"
 
 #include <array>
 
@@ -15,16 +16,17 @@ namespace {
         std::string_view name;
         std::int32_t perBar;
         std::int32_t perBeat;
+        std::int32_t perLine;
     };
 
     constexpr std::array kDivisions {
-        DivisionInfo { GridDivision::Quarters, "4ths", 4, 1 },
-        DivisionInfo { GridDivision::Eighths, "8ths", 8, 2 },
-        DivisionInfo { GridDivision::Sixteenths, "16ths", 16, 4 },
-        DivisionInfo { GridDivision::ThirtySeconds, "32nds", 32, 8 },
-        DivisionInfo { GridDivision::EighthTriplets, "8t", 12, 3 },
-        DivisionInfo { GridDivision::SixteenthTriplets, "16t", 24, 6 },
-        DivisionInfo { GridDivision::Bars, "bars", 1, 0 },
+        DivisionInfo { GridDivision::Quarters, "4ths", 4, 1, 1 },
+        DivisionInfo { GridDivision::Eighths, "8ths", 8, 2, 1 },
+        DivisionInfo { GridDivision::Sixteenths, "16ths", 16, 4, 1 },
+        DivisionInfo { GridDivision::ThirtySeconds, "32nds", 32, 8, 1 },
+        DivisionInfo { GridDivision::EighthTriplets, "8t", 12, 3, 1 },
+        DivisionInfo { GridDivision::SixteenthTriplets, "16t", 24, 6, 1 },
+        DivisionInfo { GridDivision::Bars, "bars", 4, 1, 4 },
     };
 
     constexpr bool inMenuOrder()
@@ -78,6 +80,26 @@ std::int32_t divisionsPerBeat(GridDivision division)
     return infoOf(division).perBeat;
 }
 
+std::int32_t divisionsPerLine(GridDivision division)
+{
+    return infoOf(division).perLine;
+}
+
+std::int64_t gridDivisions(const SampleDocument& doc, GridDivision division)
+{
+    return static_cast<std::int64_t>(doc.bars) * divisionsPerBar(division)
+        + static_cast<std::int64_t>(doc.beats) * divisionsPerBeat(division);
+}
+
+bool gridFitsRegion(const SampleDocument& doc, GridDivision division)
+{
+    const std::int64_t frameBytes = 2 * std::int64_t(doc.format.channels);
+    const std::int64_t left = doc.leftLocator;
+    const std::int64_t right = doc.rightLocator;
+    const std::int64_t frames = right > left ? (right - left) / frameBytes : 0;
+    return gridDivisions(doc, division) <= frames;
+}
+
 void fillGrid(SampleDocument& doc, std::int64_t divisions, std::int64_t stride)
 {
     PointTable& table = doc.points;
@@ -117,15 +139,13 @@ bool cutToGrid(SampleDocument& doc, GridDivision division, const GridCutOptions&
 {
     if (!checkTempoBeforeCut(doc, prompt))
         return false;
+    if (!gridFitsRegion(doc, division)) {
+        prompt.error(kGridTooFineMessage);
+        return false;
+    }
     if (hooks.recordPointUndo)
         hooks.recordPointUndo(doc);
-    if (division == GridDivision::Bars) {
-        fillGrid(doc, 4 * static_cast<std::int64_t>(doc.bars) + doc.beats, 4);
-    } else {
-        fillGrid(doc,
-            static_cast<std::int64_t>(doc.bars) * divisionsPerBar(division)
-                + static_cast<std::int64_t>(doc.beats) * divisionsPerBeat(division));
-    }
+    fillGrid(doc, gridDivisions(doc, division), divisionsPerLine(division));
     if (doc.snapToZero)
         snapPointsToZero(doc, true);
 

@@ -13,6 +13,7 @@ public:
     virtual ~ImportSource() = default;
     virtual std::uint64_t size() const = 0;
     // Reads up to bytes at offset; fewer at the end. Throws ImportError on a read failure.
+    // Safe to call from several threads at once.
     virtual std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t bytes) = 0;
 };
 

@@ -69,7 +69,8 @@ std::int32_t PointFinder::peak(std::int64_t byte, std::int64_t frames) const
     return best;
 }
 
-std::int32_t PointFinder::swing(std::int64_t byte, std::int64_t frames) const
+std::int32_t PointFinder::swing(
+    std::int64_t byte, std::int64_t frames, const BlockPeaks* peaks) const
 {
     std::int32_t hi = INT32_MIN;
     std::int32_t lo = INT32_MAX;
@@ -82,11 +83,7 @@ std::int32_t PointFinder::swing(std::int64_t byte, std::int64_t frames) const
     const std::int64_t lastByte = m_length - 2 - byte;
     const std::int64_t inData = lastByte < 0 ? 0 : std::min(frames, lastByte / m_frameBytes + 1);
     if (f < inData) {
-        const std::int16_t* s = m_samples + ((byte + f * m_frameBytes) >> 1);
-        if (m_channels == 2)
-            extremes<2>(s, inData - f, hi, lo);
-        else
-            extremes<1>(s, inData - f, hi, lo);
+        dataExtremes((byte + f * m_frameBytes) >> 1, inData - f, peaks, hi, lo);
         f = inData;
     }
     if (f < frames) {
@@ -96,10 +93,47 @@ std::int32_t PointFinder::swing(std::int64_t byte, std::int64_t frames) const
     return hi - lo;
 }
 
+void PointFinder::dataExtremes(std::int64_t index, std::int64_t frames, const BlockPeaks* peaks,
+    std::int32_t& hi, std::int32_t& lo) const
+{
+    const auto scan = [&](std::int64_t from, std::int64_t n) {
+        if (n <= 0)
+            return;
+        if (m_channels == 2)
+            extremes<2>(m_samples + from, n, hi, lo);
+        else
+            extremes<1>(m_samples + from, n, hi, lo);
+    };
+    const std::int64_t channel = index % m_channels;
+    const std::int64_t frame = index / m_channels;
+    const std::int64_t measured = peaks ? std::int64_t(peaks->high.size()) / m_channels : 0;
+    // The whole blocks inside the stretch come from the extremes onset detection took.
+    const std::int64_t firstBlock = (frame + FindSize - 1) / FindSize;
+    const std::int64_t endBlock = std::min(measured, (frame + frames) / FindSize);
+    if (endBlock <= firstBlock) {
+        scan(index, frames);
+        return;
+    }
+    scan(index, firstBlock * FindSize - frame);
+    const std::int16_t* high = peaks->high.data() + channel * measured;
+    const std::int16_t* low = peaks->low.data() + channel * measured;
+    std::int16_t h = INT16_MIN;
+    std::int16_t l = INT16_MAX;
+    for (std::int64_t k = firstBlock; k < endBlock; ++k) {
+        h = std::max(h, high[k]);
+        l = std::min(l, low[k]);
+    }
+    hi = std::max<std::int32_t>(hi, h);
+    lo = std::min<std::int32_t>(lo, l);
+    const std::int64_t after = endBlock * FindSize;
+    scan(after * m_channels + channel, frame + frames - after);
+}
+
 void PointFinder::search(PointTable& table, bool keepPoints) const
 {
+    BlockPeaks peaks;
     if (!keepPoints)
-        detectOnsets(table);
+        detectOnsets(table, &peaks);
     // Phases 2 to 4 move each point on its own, so every point runs through all three at once.
     const std::uint32_t count = table.count();
     const std::uint32_t rounds = refinementRounds(count);
@@ -113,7 +147,7 @@ void PointFinder::search(PointTable& table, bool keepPoints) const
         });
     table.sortPoints();
     table.setBoundaries(static_cast<std::uint32_t>(m_length));
-    measureLevels(table);
+    measureLevels(table, keepPoints ? nullptr : &peaks);
 }
 
 std::int64_t PointFinder::blocks() const
@@ -124,11 +158,12 @@ std::int64_t PointFinder::blocks() const
     return std::max<std::int64_t>(0, blocksU / 2);
 }
 
-std::vector<double> PointFinder::blockRanges() const
+std::unique_ptr<double[]> PointFinder::blockRanges(BlockPeaks* peaks) const
 {
     const auto n = static_cast<std::size_t>(blocks());
-    std::vector<double> ranges(n * m_channels);
-    measureBlockRanges(m_samples, m_channels, n, ranges.data(), m_pool);
+    // Left as it comes: every value is written.
+    std::unique_ptr<double[]> ranges(new double[n * m_channels]);
+    measureBlockRanges(m_samples, m_channels, n, ranges.get(), m_pool, peaks);
     return ranges;
 }
 
@@ -161,13 +196,18 @@ std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit
 {
     // Pass 1 of a stereo file reads the right samples, pass 2 the left ones.
     const int channel = m_channels == 2 && pass == 1 ? 1 : 0;
-    const std::vector<double> ranges = blockRanges();
-    return placeOnsets(pass, ranges.data() + channel * blocks(), limit);
+    const std::unique_ptr<double[]> ranges = blockRanges(nullptr);
+    return placeOnsets(pass, ranges.get() + channel * blocks(), limit);
 }
 
 void PointFinder::detectOnsets(PointTable& table) const
 {
-    const std::vector<double> ranges = blockRanges();
+    detectOnsets(table, nullptr);
+}
+
+void PointFinder::detectOnsets(PointTable& table, BlockPeaks* peaks) const
+{
+    const std::unique_ptr<double[]> ranges = blockRanges(peaks);
     // The passes are independent: each may find up to the whole table, and the table then
     // takes pass 1's points first, exactly as one pass after the other fills it.
     std::vector<std::uint32_t> passes[2];
@@ -175,7 +215,7 @@ void PointFinder::detectOnsets(PointTable& table) const
         for (std::size_t c = begin; c < end; ++c) {
             const int pass = m_channels == 1 || c == 1 ? 1 : 2;
             passes[pass - 1]
-                = placeOnsets(pass, ranges.data() + c * blocks(), PointTable::kMaxPoints);
+                = placeOnsets(pass, ranges.get() + c * blocks(), PointTable::kMaxPoints);
         }
     });
     table.setCount(0);
@@ -322,6 +362,11 @@ std::uint32_t PointFinder::snapToLowSample(std::uint32_t position) const
 
 void PointFinder::measureLevels(PointTable& table) const
 {
+    measureLevels(table, nullptr);
+}
+
+void PointFinder::measureLevels(PointTable& table, const BlockPeaks* peaks) const
+{
     const std::uint32_t count = table.count();
     // following[j]: the position of the first slot after j with j's channel mark.
     std::vector<std::uint32_t> following(count + 1);
@@ -338,9 +383,10 @@ void PointFinder::measureLevels(PointTable& table) const
                 const std::int64_t position = p.position;
                 const std::int64_t frames = std::max<std::int64_t>(
                     1, (std::int64_t(following[j]) - position) / m_frameBytes);
-                std::int32_t level = swing(position - kSwingLead * m_frameBytes, frames);
-                const std::int32_t before = swing(
-                    position - (kBeforeGap + kBeforeFrames - 1) * m_frameBytes, kBeforeFrames);
+                std::int32_t level = swing(position - kSwingLead * m_frameBytes, frames, peaks);
+                const std::int32_t before
+                    = swing(position - (kBeforeGap + kBeforeFrames - 1) * m_frameBytes,
+                        kBeforeFrames, peaks);
                 if (level == 0)
                     level = 1;
                 p.level = roundHalfEven(static_cast<double>(level - before)

@@ -3,10 +3,12 @@
 #include "document/PointTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace sw {
 
+struct BlockPeaks;
 struct SampleDocument;
 class ThreadPool;
 
@@ -90,8 +92,13 @@ public:
     static std::uint32_t refinementRounds(std::uint32_t count);
 
 private:
-    // The block ranges of every channel, channel c (0 = left or mono) from c * blocks().
-    std::vector<double> blockRanges() const;
+    // The block ranges of every channel, channel c (0 = left or mono) from c * blocks();
+    // with peaks, the blocks' extremes as well.
+    std::unique_ptr<double[]> blockRanges(BlockPeaks* peaks) const;
+    void detectOnsets(PointTable& table, BlockPeaks* peaks) const;
+    // With the extremes of the blocks from onset detection (or none), the levels take whole
+    // blocks from them instead of reading the samples again.
+    void measureLevels(PointTable& table, const BlockPeaks* peaks) const;
     // The sequential part of a pass: the detections over its block ranges.
     std::vector<std::uint32_t> placeOnsets(
         int pass, const double* ranges, std::uint32_t limit) const;
@@ -104,7 +111,10 @@ private:
     // Largest magnitude of `frames` frames from the byte offset.
     std::int32_t peak(std::int64_t byte, std::int64_t frames) const;
     // Largest minus smallest sample of `frames` frames from the byte offset.
-    std::int32_t swing(std::int64_t byte, std::int64_t frames) const;
+    std::int32_t swing(std::int64_t byte, std::int64_t frames, const BlockPeaks* peaks) const;
+    // Takes into hi and lo the extremes of `frames` frames of data from sample `index`.
+    void dataExtremes(std::int64_t index, std::int64_t frames, const BlockPeaks* peaks,
+        std::int32_t& hi, std::int32_t& lo) const;
     // Applies walk pairs until `pairs` have run or one leaves the point where it is, which
     // every further pair would do too.
     std::uint32_t walkPairs(std::uint32_t position, std::uint32_t pairs) const;

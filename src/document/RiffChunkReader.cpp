@@ -1,5 +1,6 @@
 #include "document/RiffChunkReader.h"
 
+#include "document/SampleBuffer.h"
 #include "util/PageMemory.h"
 #include "util/ThreadPool.h"
 
@@ -47,6 +48,12 @@ std::size_t RiffChunkReader::copyTo(std::uint8_t* dst, std::size_t bytes, const 
             partDone(from, to - from);
     });
     return got;
+}
+
+bool RiffChunkReader::mapInto(SampleBuffer& buffer, std::uint32_t bytes) const
+{
+    return bytes <= size()
+        && buffer.mapFile(m_parser.descriptor(), m_chunk.dataOffset, bytes, m_parser.fileSize());
 }
 
 WaveDataReader::WaveDataReader(const std::string& path, FileKind kind)

@@ -8,6 +8,8 @@
 
 namespace sw {
 
+class SampleBuffer;
+
 // Extracts the data of one chunk of a RIFF file, owning its own parser on the file.
 class RiffChunkReader {
 public:
@@ -27,6 +29,10 @@ public:
     // parts by the threads of the pool, which also run partDone, so that each part is worked on
     // while it is in the cache.
     std::size_t copyTo(std::uint8_t* dst, std::size_t bytes, const PartDone& partDone = {});
+
+    // Takes the first bytes of the chunk data, which the file must hold, as the buffer's
+    // data, mapped from the file; false when they cannot be (see SampleBuffer::mapFile).
+    bool mapInto(SampleBuffer& buffer, std::uint32_t bytes) const;
 
 protected:
     // For subclasses that locate the data themselves.

@@ -1,6 +1,7 @@
 #include "document/SampleBuffer.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace sw {
@@ -36,6 +37,23 @@ void SampleBuffer::resizePreserving(std::uint32_t length)
         std::memset(m_data.data() + old, 0, length - old);
     m_length = length;
     std::memset(m_data.data() + length, 0, kGuardBytes);
+}
+
+bool SampleBuffer::mapFile(
+    int fd, std::uint64_t offset, std::uint32_t length, std::uint64_t fileSize)
+{
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t end = offset + length + kGuardBytes;
+    if (length == 0 || offset % 2 != 0 || page == 0 || end > (fileSize + page - 1) / page * page)
+        return false;
+    PageMemory mapped = PageMemory::mapFile(fd, offset, std::size_t(length) + kGuardBytes);
+    if (!mapped.data())
+        return false;
+    m_data = std::move(mapped);
+    m_capacity = length;
+    m_length = length;
+    std::memset(m_data.data() + length, 0, kGuardBytes);
+    return true;
 }
 
 } // namespace sw

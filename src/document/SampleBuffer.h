@@ -34,6 +34,12 @@ public:
 
     void clear() { resize(0); }
 
+    // Takes `length` bytes of the open file from `offset` as the data, mapped copy-on-write
+    // (see PageMemory::mapFile), the guard bytes zeroed in the copy. False, and nothing
+    // changed, when the bytes cannot be mapped so: an odd offset, guard bytes past the end
+    // of the file's last page, or a system that refuses.
+    bool mapFile(int fd, std::uint64_t offset, std::uint32_t length, std::uint64_t fileSize);
+
 private:
     void reserve(std::uint32_t length, bool preserve);
 

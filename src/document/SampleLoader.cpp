@@ -7,7 +7,7 @@
 
 namespace sw {
 
-void readSampleData(SampleDocument& doc, const std::string& path)
+void readSampleData(SampleDocument& doc, const std::string& path, SampleMemory memory)
 {
     try {
         const FileKind kind = fileKindFromName(path);
@@ -26,13 +26,18 @@ void readSampleData(SampleDocument& doc, const std::string& path)
         length &= doc.format.channels == 2 ? ~3u : ~1u;
         if (length == 0) // nothing to slice: refused like the probe refuses it
             throw LoadError(kUnableToLoadMessage);
-        doc.buffer.resize(length);
-        std::uint8_t* data = doc.buffer.data();
-        if (kind == FileKind::Aiff)
-            extractor.copyTo(data, length,
-                [data](std::size_t offset, std::size_t bytes) { swapWords(data + offset, bytes); });
-        else
-            extractor.copyTo(data, length);
+        const bool mapped = memory == SampleMemory::Mapped && kind == FileKind::Wav
+            && extractor.mapInto(doc.buffer, length);
+        if (!mapped) {
+            doc.buffer.resize(length);
+            std::uint8_t* data = doc.buffer.data();
+            if (kind == FileKind::Aiff)
+                extractor.copyTo(data, length, [data](std::size_t offset, std::size_t bytes) {
+                    swapWords(data + offset, bytes);
+                });
+            else
+                extractor.copyTo(data, length);
+        }
     } catch (const WaveParseError&) {
         doc.buffer.clear();
         throw LoadError(kUnableToLoadMessage);
@@ -89,12 +94,13 @@ void resetLoadedState(SampleDocument& doc, bool setOneBar)
     doc.keepPoints = false;
 }
 
-void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, bool setOneBar)
+void loadDocument(SampleDocument& doc, const std::string& path, bool readOnly, bool setOneBar,
+    SampleMemory memory)
 {
     clearDocument(doc);
     doc.fileName = path;
     try {
-        readSampleData(doc, path);
+        readSampleData(doc, path, memory);
     } catch (const LoadError&) {
         closeDocument(doc);
         throw;

@@ -4,6 +4,7 @@
 #include "util/Rounding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace sw {
@@ -13,6 +14,11 @@ namespace {
     {
         return std::clamp(level, 0, SegmentReader::kMaxSmoothingLevel);
     }
+
+    // Adding 1.5 x 2^52 rounds a double below 2^51 in magnitude to an integer, halves to even,
+    // and leaves the integer in the low bits of the sum; no product of a sample and a gain
+    // comes near that bound.
+    constexpr double kRoundingShift = 6755399441055744.0;
 
     std::uint32_t wholeUnits(std::int32_t bytes)
     {
@@ -51,27 +57,62 @@ std::int16_t SegmentReader::sourceSample(std::int64_t sampleIndex) const
     return static_cast<std::int16_t>(v);
 }
 
-std::int16_t SegmentReader::outputSample(std::uint64_t index) const
+void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::uint8_t* out)
 {
+    // First where each sample comes from and its step into the fade (negative: none), channel
+    // by channel and stretch by stretch, in each of which the source runs straight forward
+    // or back; then the fade of the whole run in one loop of vector arithmetic.
     const int channels = m_active.outputChannels;
-    const auto frame = static_cast<std::int64_t>(index / channels);
-    const int channel = static_cast<int>(index % channels);
-    if (!m_smoothed || frame < m_forwardFrames)
-        return sourceSample(frame * channels + channel);
-
-    // The early channel runs backwards from the earlier peak through both tail phases.
-    const std::int64_t earlyFrame = m_forwardFrames - 1 - (frame - m_forwardFrames);
-    if (frame < m_tailStartFrame) {
-        const std::int64_t source = channel == m_earlyChannel ? earlyFrame : frame;
-        return sourceSample(source * channels + channel);
+    for (int c = 0; c < channels; ++c) {
+        const std::uint64_t j0 = static_cast<std::uint64_t>(c - int(first % channels) + channels)
+            % static_cast<std::uint64_t>(channels);
+        if (j0 >= count)
+            continue;
+        const auto frame0 = static_cast<std::int64_t>((first + j0) / channels);
+        const auto frameEnd = frame0 + static_cast<std::int64_t>((count - 1 - j0) / channels) + 1;
+        const std::int64_t tailStart = m_tailStartFrame;
+        const bool early = c == m_earlyChannel;
+        std::int64_t f = frame0;
+        const auto run
+            = [&](std::int64_t end, std::int64_t base, std::int64_t direction, bool fading) {
+                  end = std::min(end, frameEnd);
+                  for (; f < end; ++f) {
+                      const std::size_t j = j0 + static_cast<std::size_t>(f - frame0) * channels;
+                      m_values[j] = sourceSample((base + direction * f) * channels + c);
+                      m_steps[j] = fading ? static_cast<double>((f - tailStart) * channels) : -1.0;
+                  }
+              };
+        if (!m_smoothed) {
+            run(frameEnd, 0, 1, false);
+            continue;
+        }
+        // The stretches: forward, between the peaks, the common tail. The early channel runs
+        // backwards from the earlier peak through both tail phases.
+        const std::int64_t earlyBase = 2 * m_forwardFrames - 1;
+        run(m_forwardFrames, 0, 1, false);
+        run(tailStart, early ? earlyBase : 0, early ? -1 : 1, false);
+        run(frameEnd, early ? earlyBase : 2 * tailStart - 1, -1, true);
     }
-    const std::int64_t step = frame - m_tailStartFrame;
-    const std::int64_t source
-        = channel == m_earlyChannel ? earlyFrame : m_tailStartFrame - 1 - step;
-    const double k = static_cast<double>(step * channels);
-    const double gain = std::max(0.0, (m_tailHalf - k) / m_tailHalf);
-    return static_cast<std::int16_t>(
-        roundHalfEven(sourceSample(source * channels + channel) * gain));
+    // A gain of one leaves a sample as it is. The rounding is that of roundHalfEven, the
+    // integer-indefinite value (0 in 16 bits) included, for every product the gains give;
+    // the loop has no branch, so that it runs in vectors.
+    const double half = m_tailHalf;
+    for (std::uint64_t j = 0; j < count; ++j) {
+        const double faded = (half - m_steps[j]) / half;
+        const double fade = 0.0 < faded ? faded : 0.0; // std::max(0.0, faded), NaN giving 0
+        const double gain = m_steps[j] < 0.0 ? 1.0 : fade;
+        const double sum = m_values[j] * gain + kRoundingShift;
+        const double rounded = sum - kRoundingShift;
+        const auto low = static_cast<std::uint16_t>(std::bit_cast<std::uint64_t>(sum));
+        m_rounded[j] = rounded >= -2147483648.0 && rounded < 2147483648.0 ? low : 0;
+    }
+    if (m_active.swapBytes) {
+        for (std::uint64_t j = 0; j < count; ++j)
+            writeLE16(out + 2 * j, swap16(m_rounded[j]));
+    } else {
+        for (std::uint64_t j = 0; j < count; ++j)
+            writeLE16(out + 2 * j, m_rounded[j]);
+    }
 }
 
 void SegmentReader::prepare()
@@ -149,12 +190,8 @@ std::span<const std::uint8_t> SegmentReader::nextBlock()
             i = copy;
         }
     }
-    for (; i < samples; ++i) {
-        std::uint16_t v = static_cast<std::uint16_t>(outputSample(first + i));
-        if (m_active.swapBytes)
-            v = swap16(v);
-        writeLE16(out + 2 * i, v);
-    }
+    if (i < samples)
+        writeSamples(first + i, samples - i, out + 2 * i);
     m_delivered += count;
     return { out, count };
 }

@@ -88,7 +88,8 @@ public:
 
 private:
     std::int16_t sourceSample(std::int64_t sampleIndex) const;
-    std::int16_t outputSample(std::uint64_t index) const;
+    // Output samples from `first` on, as bytes of the output.
+    void writeSamples(std::uint64_t first, std::uint64_t count, std::uint8_t* out);
 
     std::span<const std::uint8_t> m_sourceA;
     std::span<const std::uint8_t> m_sourceB;
@@ -110,6 +111,10 @@ private:
     bool m_smoothed = false;
 
     std::array<std::uint8_t, kMaxBlockSize + 4> m_out {};
+    // A block's source samples, their steps into the fade, and the faded samples.
+    std::array<double, kMaxBlockSize / 2 + 2> m_values {};
+    std::array<double, kMaxBlockSize / 2 + 2> m_steps {};
+    std::array<std::uint16_t, kMaxBlockSize / 2 + 2> m_rounded {};
 };
 
 } // namespace sw

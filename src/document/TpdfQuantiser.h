@@ -14,6 +14,9 @@ namespace sw {
 // exactly once (so it is exactly triangular and exactly free of offset), shuffled; each call
 // starts at a fresh random place in it. A table keeps the loop a plain stream that runs in
 // vector registers. The seeds are fixed, so the same file always converts to the same samples.
+//
+// The places a run of calls starts at depend only on the calls' lengths, so a long stream
+// can be converted in parts side by side: skip() moves a copy to where a part begins.
 class TpdfQuantiser {
 public:
     static constexpr std::size_t kTableSize = 65536;
@@ -21,12 +24,20 @@ public:
     TpdfQuantiser();
 
     void operator()(const std::int32_t* in, std::int16_t* out, std::size_t count);
+    // The same from packed 24-bit samples, three bytes each, little- or big-endian.
+    void packed(const std::uint8_t* in, bool bigEndian, std::int16_t* out, std::size_t count);
+    // Moves on as a call of `count` samples does, converting nothing.
+    void skip(std::size_t count);
 
 private:
+    using Table = std::array<std::int16_t, kTableSize>;
+    struct Shuffled;
+    static const Shuffled& shuffled();
     std::uint32_t next();
+    template <typename Run> void stream(std::size_t count, Run run);
 
-    std::array<std::int16_t, kTableSize> m_table {};
-    std::uint32_t m_state = 0x9E3779B9u;
+    const Table* m_table;
+    std::uint32_t m_state;
 };
 
 } // namespace sw

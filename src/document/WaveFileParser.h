@@ -59,6 +59,7 @@ public:
 
     const std::string& fileName() const { return m_name; }
     std::uint64_t fileSize() const { return m_size; }
+    int descriptor() const { return m_fd; }
 
     FileKind kind = FileKind::Wav;
 

@@ -7,10 +7,10 @@
 
 namespace sw {
 
-std::array<std::uint8_t, 44> wavHeader(
+std::array<std::uint8_t, kWavHeaderBytes> wavHeader(
     std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
 {
-    std::array<std::uint8_t, 44> h {};
+    std::array<std::uint8_t, kWavHeaderBytes> h {};
     std::uint8_t* p = h.data();
     std::memcpy(p, "RIFF", 4);
     writeLE32(p + 4, dataBytes + 36);
@@ -27,10 +27,10 @@ std::array<std::uint8_t, 44> wavHeader(
     return h;
 }
 
-std::array<std::uint8_t, 54> aiffHeader(
+std::array<std::uint8_t, kAiffHeaderBytes> aiffHeader(
     std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
 {
-    std::array<std::uint8_t, 54> h {};
+    std::array<std::uint8_t, kAiffHeaderBytes> h {};
     std::uint8_t* p = h.data();
     std::memcpy(p, "FORM", 4);
     writeBE32(p + 4, dataBytes + 46);

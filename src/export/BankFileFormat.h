@@ -12,6 +12,8 @@
 
 namespace sw {
 
+class OutputPlan;
+
 // What one bank file is written from: the document and the samples of one channel pass,
 // whose data the wave writer streams through the segment reader.
 struct BankPass {
@@ -50,11 +52,20 @@ public:
         out.commit();
     }
 
+    // Checks the bank of one pass before anything is written and adds its files to the
+    // plan; throws FileError. A format whose bank spans more than the one file overrides it.
+    virtual void plan(OutputPlan& plan, const std::string& path, const BankPass& pass) const;
+
     // Runs on the main thread once a file is complete under its name.
     virtual void fileWritten(const std::string&, UserPrompt&) const { }
 
     // The error box shown when a file cannot be written.
     virtual const char* errorMessage() const = 0;
+
+protected:
+    // The sample data of the pass as it is written, after checking that every sample holds
+    // some and that file names together stay within the data limit.
+    static std::uint64_t sampleBytes(const std::string& path, const BankPass& pass);
 };
 
 } // namespace sw

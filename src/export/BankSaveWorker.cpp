@@ -27,22 +27,38 @@ void BankSaveWorker::Execute()
     }
 }
 
-void BankSaveWorker::writePasses()
+template <typename Visit>
+void BankSaveWorker::forEachPass(
+    WaveWriter& writer, const BankFileFormat& format, const std::string& chosenName, Visit&& visit)
 {
-    SampleDocument& doc = m_writer.document();
+    SampleDocument& doc = writer.document();
     const DocumentRestore restore(doc);
     RegionPass::takeSelectedChannelAsSplit(doc);
     for (const int channel : RegionPass::channels(doc)) {
         const RegionPass pass(doc, channel);
         const std::string path
-            = pass.letter() ? m_format.passFileName(m_chosenName, pass.letter()) : m_chosenName;
+            = pass.letter() ? format.passFileName(chosenName, pass.letter()) : chosenName;
         const std::vector<BankSample> samples
-            = bankSamples(pass, m_writer.keyMapping(), m_format.stereoLayout());
-        m_format.save(
-            path, BankPass { doc, m_writer, m_writer.keyMapping(), samples, pass.letter() });
-        m_written.push_back(path);
-        Synchronize([this, &path] { m_format.fileWritten(path, m_prompt); });
+            = bankSamples(pass, writer.keyMapping(), format.stereoLayout());
+        visit(path, BankPass { doc, writer, writer.keyMapping(), samples, pass.letter() });
     }
+}
+
+void BankSaveWorker::plan(OutputPlan& plan, WaveWriter& writer, const BankFileFormat& format,
+    const std::string& chosenName)
+{
+    forEachPass(writer, format, chosenName,
+        [&](const std::string& path, const BankPass& pass) { format.plan(plan, path, pass); });
+}
+
+void BankSaveWorker::writePasses()
+{
+    forEachPass(
+        m_writer, m_format, m_chosenName, [this](const std::string& path, const BankPass& pass) {
+            m_format.save(path, pass);
+            m_written.push_back(path);
+            Synchronize([this, &path] { m_format.fileWritten(path, m_prompt); });
+        });
 }
 
 void BankSaveWorker::OnTerminate()

@@ -20,6 +20,11 @@ public:
     BankSaveWorker(MainThread& mainThread, WaveWriter& writer, const BankFileFormat& format,
         UserPrompt& prompt, std::string chosenName, Completion completion);
 
+    // Checks every bank file the worker would write for the chosen name and adds them to the
+    // plan, writing none; throws FileError. The document is as before.
+    static void plan(OutputPlan& plan, WaveWriter& writer, const BankFileFormat& format,
+        const std::string& chosenName);
+
     // The files written, in order.
     const std::vector<std::string>& writtenFiles() const { return m_written; }
     // Set when writing failed and the error box was shown.
@@ -32,6 +37,10 @@ protected:
     void OnTerminate() override;
 
 private:
+    // Calls visit(path, pass) for the bank of every channel pass.
+    template <typename Visit>
+    static void forEachPass(WaveWriter& writer, const BankFileFormat& format,
+        const std::string& chosenName, Visit&& visit);
     void writePasses();
 
     WaveWriter& m_writer;

@@ -5,8 +5,11 @@
 #include "export/BankSample.h"
 #include "export/DocumentRestore.h"
 #include "export/SaveNames.h"
+#include "util/FileSetCommit.h"
+#include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/TarGzWriter.h"
+#include "util/TargetLock.h"
 
 #include <memory>
 
@@ -39,11 +42,12 @@ void HydrogenSaveWorker::Execute()
     }
 }
 
-void HydrogenSaveWorker::save()
+HydrogenSaveWorker::Contents HydrogenSaveWorker::contents() const
 {
     SampleDocument& doc = m_writer.document();
     const KeyMapping& keys = m_writer.keyMapping();
-    HydrogenKit kit;
+    Contents c;
+    HydrogenKit& kit = c.kit;
     kit.name = kitName(m_kitPath);
     kit.info = "The slices of " + fileNamePart(doc.fileName) + ", made with Slicewright";
     HydrogenSong song;
@@ -51,7 +55,6 @@ void HydrogenSaveWorker::save()
     song.tempo = doc.tempo;
     song.bars = doc.bars;
     song.beats = doc.beats;
-    std::vector<Member> members;
     {
         const DocumentRestore restore(doc);
         RegionPass::takeSelectedChannelAsSplit(doc);
@@ -72,14 +75,45 @@ void HydrogenSaveWorker::save()
                     : static_cast<double>(s.sourceOffset - pass.regionStart())
                         / static_cast<double>(span);
                 song.hits.push_back({ kit.instruments.size(), at });
-                members.push_back({ i.file, s.sourceOffset, s.byteLength, s.outputChannels });
+                c.members.push_back({ i.file, s.sourceOffset, s.byteLength, s.outputChannels });
                 kit.instruments.push_back(std::move(i));
             }
         }
     }
-    // The song is checked first, so that a tempo Hydrogen refuses writes nothing.
-    const std::string songXml = m_songPath.empty() ? std::string() : song.songXml(kit);
+    // The song is checked with the rest, so that a tempo Hydrogen refuses writes nothing.
+    if (!m_songPath.empty())
+        c.songXml = song.songXml(kit);
+    return c;
+}
 
+void HydrogenSaveWorker::plan(OutputPlan& plan) const
+{
+    const Contents c = contents();
+    std::uint64_t total = 0;
+    for (const Member& m : c.members) {
+        const std::uint32_t length = m_writer.SmoothedLength(m.byteLength);
+        m_writer.checkDataLength(m_kitPath, length, m.outputChannels);
+        total += length;
+    }
+    m_writer.checkDataLength(m_kitPath, total, 1);
+    // The kit is compressed: how small it gets is known only once it is written.
+    plan.addFile(m_kitPath, 0);
+    if (!m_songPath.empty())
+        plan.addFile(m_songPath, c.songXml.size());
+}
+
+void HydrogenSaveWorker::save()
+{
+    SampleDocument& doc = m_writer.document();
+    const Contents c = contents();
+    const HydrogenKit& kit = c.kit;
+    const std::string& songXml = c.songXml;
+    const std::vector<Member>& members = c.members;
+
+    const TargetLock kitLock(m_kitPath);
+    std::unique_ptr<TargetLock> songLock;
+    if (!m_songPath.empty())
+        songLock = std::make_unique<TargetLock>(m_songPath);
     SafeFileWriter kitOut(m_kitPath);
     TarGzWriter archive(kitOut);
     archive.addFolder(kit.name);
@@ -103,12 +137,15 @@ void HydrogenSaveWorker::save()
         songOut = std::make_unique<SafeFileWriter>(m_songPath);
         songOut->write(songXml.data(), songXml.size());
     }
-    kitOut.commit();
+    // The song names the kit's instruments, so they go into place together.
+    FileSetCommit set;
+    set.add(kitOut);
+    if (songOut)
+        set.add(*songOut);
+    set.commit();
     m_written.push_back(m_kitPath);
-    if (songOut) {
-        songOut->commit();
+    if (songOut)
         m_written.push_back(m_songPath);
-    }
 }
 
 void HydrogenSaveWorker::OnTerminate()

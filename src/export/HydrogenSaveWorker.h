@@ -12,6 +12,8 @@
 
 namespace sw {
 
+class OutputPlan;
+
 // Saves the segments of the loop region as a Hydrogen drumkit (a tar.gz of drumkit.xml and
 // one WAV file per segment) and, when a song name is given, a Hydrogen song that plays the
 // loop with that kit. Both channels of a split-mode document go into the one kit, each
@@ -31,6 +33,10 @@ public:
     // and extension.
     static std::string kitName(const std::string& kitPath);
 
+    // Checks the kit and the song before anything is written and adds them to the plan;
+    // throws FileError, or the song's refusal of the tempo. The document is as before.
+    void plan(OutputPlan& plan) const;
+
     const std::vector<std::string>& writtenFiles() const { return m_written; }
     bool failed() const { return m_failed; }
 
@@ -45,6 +51,12 @@ private:
         std::uint32_t byteLength;
         int outputChannels;
     };
+    struct Contents {
+        HydrogenKit kit;
+        std::vector<Member> members;
+        std::string songXml; // empty without a song
+    };
+    Contents contents() const;
     void save();
 
     WaveWriter& m_writer;

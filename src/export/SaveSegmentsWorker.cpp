@@ -40,7 +40,7 @@ void SaveSegmentsWorker::Execute()
     SegmentLengthTable& table = writer().segmentLengths();
     table.clear();
     // All or nothing: a set half old and half new would not fit together.
-    writer().beginFileSet();
+    writer().beginFileSet(chosenName());
     forEachFile(document(), chosenName(), writer().extension(),
         [this, &table](
             const std::string& name, const RegionPass& pass, const RegionPass::Segment& s) {

@@ -1,5 +1,6 @@
 #include "export/SaveWorker.h"
 
+#include "export/DocumentRestore.h"
 #include "export/SaveNames.h"
 
 namespace sw {
@@ -16,6 +17,21 @@ SaveWorker::SaveWorker(
 std::string SaveWorker::builtName() const
 {
     return chosenBase(m_chosenName) + m_writer.extension();
+}
+
+bool SaveWorker::plan(OutputPlan& plan)
+{
+    // Save forces linked mode until the save ends; a plan leaves the document as it found it.
+    const DocumentRestore restore(document());
+    m_writer.setPlan(&plan);
+    try {
+        Execute();
+    } catch (...) {
+        m_writer.setPlan(nullptr);
+        throw;
+    }
+    m_writer.setPlan(nullptr);
+    return !m_writer.saveError();
 }
 
 void SaveWorker::OnTerminate()

@@ -8,6 +8,8 @@
 
 namespace sw {
 
+class OutputPlan;
+
 // Base of the save workers: the writer they use, the name chosen in the save dialog, and
 // the window's completion handler, called on the main thread when the worker ends.
 class SaveWorker : public Worker {
@@ -19,6 +21,11 @@ public:
 
     // The name built from the chosen one: its base, then the chosen extension.
     std::string builtName() const;
+
+    // Checks every file the command would write and adds it to the plan, writing none (the
+    // command runs here with the writer only planning). False, with the writer's error set,
+    // when one of them cannot be written.
+    bool plan(OutputPlan& plan);
 
 protected:
     void OnTerminate() override;

@@ -1,7 +1,10 @@
 #include "export/SfzBank.h"
 
 #include "export/SaveNames.h"
+#include "util/FileSetCommit.h"
+#include "util/OutputPlan.h"
 #include "util/StagedFolder.h"
+#include "util/TargetLock.h"
 #include "util/TempFile.h"
 
 #include <regex>
@@ -52,14 +55,29 @@ void SfzBank::write(SafeFileWriter& out, const BankPass& pass) const
     out.write(text.data(), text.size());
 }
 
+namespace {
+    // Only the segment files of an earlier save of this instrument may be replaced.
+    std::function<bool(const std::string&)> earlierSamples(const std::string& path)
+    {
+        const std::string base = fileNamePart(SfzBank::sampleFolder(path));
+        const std::regex ours(
+            std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)")
+            + R"(\d+\.wav)");
+        return [ours](const std::string& name) { return std::regex_match(name, ours); };
+    }
+} // namespace
+
+void SfzBank::plan(OutputPlan& plan, const std::string& path, const BankPass& pass) const
+{
+    StagedFolder::check(sampleFolder(path), earlierSamples(path));
+    // The folder is made beside the instrument, on its file system.
+    plan.addFile(path, sampleBytes(path, pass) + instrumentText(path, pass).size());
+}
+
 void SfzBank::save(const std::string& path, const BankPass& pass) const
 {
-    const std::string base = fileNamePart(sampleFolder(path));
-    // Only the segment files of an earlier save of this instrument may be replaced.
-    const std::regex ours(
-        std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + R"(\d+\.wav)");
-    StagedFolder folder(sampleFolder(path),
-        [&ours](const std::string& name) { return std::regex_match(name, ours); });
+    const TargetLock lock(path);
+    StagedFolder folder(sampleFolder(path), earlierSamples(path));
     for (std::size_t i = 0; i < pass.samples.size(); ++i) {
         const BankSample& s = pass.samples[i];
         const std::string file = folder.path() + "/" + sampleName(path, i, pass.samples.size());
@@ -71,9 +89,10 @@ void SfzBank::save(const std::string& path, const BankPass& pass) const
     }
     SafeFileWriter out(path);
     write(out, pass);
-    folder.commit();
-    out.commit();
-    folder.finish();
+    FileSetCommit set;
+    set.add(folder);
+    set.add(out);
+    set.commit();
 }
 
 } // namespace sw

@@ -24,6 +24,7 @@ public:
     }
     std::string passFileName(const std::string& chosenName, char letter) const override;
     void write(SafeFileWriter& out, const BankPass& pass) const override;
+    void plan(OutputPlan& plan, const std::string& path, const BankPass& pass) const override;
     void save(const std::string& path, const BankPass& pass) const override;
     const char* errorMessage() const override { return kErrorMessage; }
 

@@ -2,6 +2,7 @@
 
 #include "document/RegionPass.h"
 #include "export/SaveNames.h"
+#include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 
 namespace sw {
@@ -50,17 +51,29 @@ void TemplateSaveWorker::writeFile(const std::string& path)
     m_written.push_back(path);
 }
 
+template <typename Visit> void TemplateSaveWorker::forEachFile(Visit&& visit)
+{
+    if (!m_doc.splitMode()) {
+        visit(m_chosenName);
+        return;
+    }
+    for (const int channel : RegionPass::channels(m_doc)) {
+        const RegionPass pass(m_doc, channel);
+        visit(chosenBase(m_chosenName) + pass.letter() + ".mid");
+    }
+}
+
+void TemplateSaveWorker::plan(OutputPlan& plan)
+{
+    forEachFile([this, &plan](const std::string& path) {
+        plan.addFile(path, makeTemplate(m_doc, m_keys, m_options).bytes().size());
+    });
+}
+
 void TemplateSaveWorker::Execute()
 {
     try {
-        if (!m_doc.splitMode()) {
-            writeFile(m_chosenName);
-            return;
-        }
-        for (const int channel : RegionPass::channels(m_doc)) {
-            const RegionPass pass(m_doc, channel);
-            writeFile(chosenBase(m_chosenName) + pass.letter() + ".mid");
-        }
+        forEachFile([this](const std::string& path) { writeFile(path); });
     } catch (const std::exception& e) {
         m_failed = true;
         m_failureReason = e.what();

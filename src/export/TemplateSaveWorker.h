@@ -12,6 +12,8 @@
 
 namespace sw {
 
+class OutputPlan;
+
 // The worker of Save Midi Timing Template: one template per channel pass (L.mid and R.mid
 // in split mode), each assembled in memory and saved in one piece.
 class TemplateSaveWorker : public Worker {
@@ -35,6 +37,10 @@ public:
     static MidiTemplate makeTemplate(
         const SampleDocument& doc, const KeyMapping& keys, const Options& options);
 
+    // Checks every template file before anything is written and adds it to the plan; throws
+    // FileError.
+    void plan(OutputPlan& plan);
+
     const std::vector<std::string>& writtenFiles() const { return m_written; }
     bool failed() const { return m_failed; }
     // The system's reason for the failure, for the command line.
@@ -45,6 +51,8 @@ protected:
     void OnTerminate() override;
 
 private:
+    // Calls visit(path) for every file, while the document shows that file's pass.
+    template <typename Visit> void forEachFile(Visit&& visit);
     void writeFile(const std::string& path);
 
     SampleDocument& m_doc;

@@ -6,6 +6,7 @@
 #include "document/WaveHeaders.h"
 #include "export/SaveNames.h"
 #include "util/ByteOrder.h"
+#include "util/OutputPlan.h"
 #include "util/Rounding.h"
 #include "util/SafeFileWriter.h"
 
@@ -156,8 +157,8 @@ TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill
     const std::int64_t regionStart = left / frameBytes;
     const std::int64_t regionFrames = right / frameBytes - regionStart;
     const double frames = static_cast<double>(regionFrames) * out.ratio;
-    // The WAV header and every pass must fit into 32-bit sizes.
-    if (frames * out.channels * 2.0 > static_cast<double>(UINT32_MAX - 64))
+    // One pass must stay within the data limit of every file this program writes.
+    if (frames * out.channels * 2.0 > static_cast<double>(kMaxWaveDataLength))
         throw TempoRenderError("The loop would be too long at that tempo.");
     out.frames = static_cast<std::uint32_t>(roundHalfEven64(frames));
     if (out.frames == 0)
@@ -174,14 +175,28 @@ TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill
     return out;
 }
 
+std::uint32_t TempoRender::dataBytes(const TempoRendering& rendering, int repeat)
+{
+    const std::uint64_t total
+        = rendering.pcm.length() * static_cast<std::uint64_t>(std::max(repeat, 1));
+    // The reader takes no more, so a longer file would be one this program refuses.
+    if (total > kMaxWaveDataLength)
+        throw TempoRenderError("The rendering is too long for one file.");
+    return static_cast<std::uint32_t>(total);
+}
+
+void TempoRender::plan(
+    OutputPlan& plan, const std::string& path, const TempoRendering& rendering, int repeat)
+{
+    const std::size_t header = isAiffName(path) ? kAiffHeaderBytes : kWavHeaderBytes;
+    plan.addFile(path, header + std::uint64_t(dataBytes(rendering, repeat)));
+}
+
 void TempoRender::write(const std::string& path, const TempoRendering& rendering, int repeat)
 {
     const std::uint64_t passBytes = rendering.pcm.length();
-    const std::uint64_t total = passBytes * static_cast<std::uint64_t>(std::max(repeat, 1));
-    if (total > UINT32_MAX - 64)
-        throw TempoRenderError("The rendering is too long for one file.");
     const bool aiff = isAiffName(path);
-    const auto dataBytes = static_cast<std::uint32_t>(total);
+    const std::uint32_t dataBytes = TempoRender::dataBytes(rendering, repeat);
     SafeFileWriter out(path);
     if (aiff) {
         const auto header = aiffHeader(rendering.channels, rendering.sampleRate, 16, dataBytes);

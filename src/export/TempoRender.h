@@ -9,6 +9,7 @@
 namespace sw {
 
 struct SampleDocument;
+class OutputPlan;
 
 // What fills the time between the end of a slice and the start of the next one when the
 // loop is played slower than it was recorded.
@@ -60,6 +61,15 @@ public:
     // The document's tempo must be set (bars and beats over a region that is not empty).
     // The document is left as it was.
     static TempoRendering render(SampleDocument& doc, double newTempo, GapFill gap);
+
+    // The sample data of repeat passes; TempoRenderError when it passes the data limit of
+    // every file this program writes.
+    static std::uint32_t dataBytes(const TempoRendering& rendering, int repeat);
+
+    // Checks the file write() would make before anything is written and adds it to the plan;
+    // throws TempoRenderError or FileError.
+    static void plan(
+        OutputPlan& plan, const std::string& path, const TempoRendering& rendering, int repeat);
 
     // Writes repeat passes of the rendering as one WAV file, or AIFF for a name ending in
     // ".aif", through a temporary file that replaces the target only when complete.

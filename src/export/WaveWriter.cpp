@@ -2,7 +2,10 @@
 
 #include "document/WaveHeaders.h"
 #include "export/SaveNames.h"
+#include "util/FileSetCommit.h"
+#include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
+#include "util/TargetLock.h"
 
 namespace sw {
 
@@ -16,10 +19,18 @@ WaveWriter::WaveWriter(
 
 WaveWriter::~WaveWriter() = default;
 
-void WaveWriter::beginFileSet()
+void WaveWriter::beginFileSet(const std::string& setName)
 {
     m_pending.clear();
     m_fileSet = true;
+    if (m_plan)
+        return;
+    try {
+        m_setLock = std::make_unique<TargetLock>(setName);
+    } catch (const std::exception& e) {
+        m_saveError = true;
+        m_lastError = e.what();
+    }
 }
 
 void WaveWriter::commitFileSet()
@@ -28,18 +39,21 @@ void WaveWriter::commitFileSet()
     // Files not renamed remove their temporary files as they go.
     const auto pending = std::move(m_pending);
     m_pending.clear();
-    if (m_saveError)
+    const auto lock = std::move(m_setLock);
+    if (m_saveError || pending.empty())
         return;
-    for (const auto& file : pending) {
-        try {
-            file->commit();
-            m_written.push_back(file->path());
-        } catch (const std::exception& e) {
-            m_saveError = true;
-            m_lastError = e.what();
-            return;
-        }
+    FileSetCommit set;
+    for (const auto& file : pending)
+        set.add(*file);
+    try {
+        set.commit();
+    } catch (const std::exception& e) {
+        m_saveError = true;
+        m_lastError = e.what();
+        return;
     }
+    for (const auto& file : pending)
+        m_written.push_back(file->path());
 }
 
 void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)
@@ -80,6 +94,21 @@ void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLen
         sink(m_smoother.nextBlock());
 }
 
+void WaveWriter::checkDataLength(
+    const std::string& path, std::uint64_t length, int outputChannels) const
+{
+    // The reader takes at most 2^31 - 1 bytes of sample data; a longer file (a long
+    // document grown by smoothing) would be one this program could never open again.
+    if (length > kMaxWaveDataLength)
+        throw FileError("Cannot write " + path + ": its sample data would pass "
+            + std::to_string(kMaxWaveDataLength)
+            + " bytes, more than a WAV or AIFF "
+              "file of this program may hold");
+    // Nor does it open a file without one frame, such as two points on the same frame give.
+    if (length < static_cast<std::uint64_t>(outputChannels) * (m_doc.format.bitsPerSample / 8u))
+        throw FileError("Cannot write " + path + ": it would hold no sample data");
+}
+
 void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
     std::uint32_t byteLength, int outputChannels)
 {
@@ -91,13 +120,12 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
     const std::uint16_t bits = m_doc.format.bitsPerSample;
     const std::uint32_t rate = m_doc.format.sampleRate;
     try {
-        // The reader takes at most 2^31 - 1 bytes of sample data; a longer file (a long
-        // document grown by smoothing) would be one this program could never open again.
-        if (length > kMaxWaveDataLength)
-            throw FileError("Cannot write " + path + ": its sample data would pass "
-                + std::to_string(kMaxWaveDataLength)
-                + " bytes, more than a WAV or AIFF "
-                  "file of this program may hold");
+        checkDataLength(path, length, channels);
+        if (m_plan) {
+            const std::size_t header = aiff ? kAiffHeaderBytes : kWavHeaderBytes;
+            m_plan->addFile(path, header + std::uint64_t(length));
+            return;
+        }
         auto out = std::make_unique<SafeFileWriter>(path);
         if (aiff) {
             const auto header = aiffHeader(channels, rate, bits, length);

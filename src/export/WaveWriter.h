@@ -14,7 +14,9 @@
 
 namespace sw {
 
+class OutputPlan;
 class SafeFileWriter;
+class TargetLock;
 
 // The six commands that write PCM from the document to WAV or AIFF files.
 enum class SaveCommand {
@@ -48,11 +50,20 @@ public:
     void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
         std::uint32_t byteLength, int outputChannels);
 
+    // Refuses (FileError) sample data a file of this program could not hold: more than the
+    // reader takes, or not one frame of outputChannels.
+    void checkDataLength(const std::string& path, std::uint64_t length, int outputChannels) const;
+
+    // While a plan is set, WriteSampleFile() checks its file and adds it to the plan instead
+    // of writing it, so that a command's outputs are all checked before any is written.
+    void setPlan(OutputPlan* plan) { m_plan = plan; }
+
     // Multi-file saves: between beginFileSet() and commitFileSet() every completed file
-    // waits under its temporary name, and the commit renames them all, or after a failure
-    // none, so that an earlier set stays whole. After the first failure (the one lastError()
-    // names) the remaining files are not written.
-    void beginFileSet();
+    // waits under its temporary name, and the commit puts them all in place as one step
+    // (FileSetCommit), or after a failure none, so that an earlier set stays whole. After the
+    // first failure (the one lastError() names) the remaining files are not written. A
+    // second save of a set under the same name meanwhile fails (TargetLock).
+    void beginFileSet(const std::string& setName);
     void commitFileSet();
 
     // Step 3 of WriteSampleFile, which the bank writers share: streams the SmoothedLength of
@@ -95,7 +106,9 @@ private:
     std::vector<std::string> m_written;
     bool m_fileSet = false;
     std::vector<std::unique_ptr<SafeFileWriter>> m_pending;
+    std::unique_ptr<TargetLock> m_setLock;
     SegmentLengthTable m_segmentLengths;
+    OutputPlan* m_plan = nullptr;
     ChannelMode m_savedChannelMode = ChannelMode::Linked;
 };
 

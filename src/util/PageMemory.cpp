@@ -5,6 +5,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,23 +57,48 @@ PageMemory::PageMemory(std::size_t bytes)
     const std::size_t tail = mapped - head - rounded;
     if (tail > 0)
         ::munmap(start + head + rounded, tail);
-    m_data = start + head;
+    m_data = m_base = start + head;
     m_mapped = rounded;
     // Only a hint: without transparent huge pages the block works with small pages.
     ::madvise(m_data, m_mapped, MADV_HUGEPAGE);
 #endif
 }
 
+PageMemory PageMemory::mapFile(int fd, std::uint64_t offset, std::size_t bytes)
+{
+    PageMemory block;
+#if defined(__linux__) && !defined(SW_HEAP_ONLY)
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = offset / page * page;
+    const std::size_t span = static_cast<std::size_t>(offset - start) + bytes;
+    if (bytes == 0 || page == 0)
+        return block;
+    void* raw
+        = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, static_cast<off_t>(start));
+    if (raw == MAP_FAILED)
+        return block;
+    block.m_base = static_cast<std::uint8_t*>(raw);
+    block.m_data = block.m_base + (offset - start);
+    block.m_size = bytes;
+    block.m_mapped = span;
+#else
+    (void)fd;
+    (void)offset;
+    (void)bytes;
+#endif
+    return block;
+}
+
 void PageMemory::release()
 {
     if (m_mapped > 0) {
 #ifdef __linux__
-        ::munmap(m_data, m_mapped);
+        ::munmap(m_base, m_mapped);
 #endif
     } else {
         ::operator delete(m_data);
     }
-    m_data = nullptr;
+    m_data = m_base = nullptr;
     m_size = m_mapped = 0;
 }
 
@@ -84,6 +110,7 @@ PageMemory::~PageMemory()
 PageMemory::PageMemory(PageMemory&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr))
     , m_size(std::exchange(other.m_size, 0))
+    , m_base(std::exchange(other.m_base, nullptr))
     , m_mapped(std::exchange(other.m_mapped, 0))
 {
 }
@@ -94,6 +121,7 @@ PageMemory& PageMemory::operator=(PageMemory&& other) noexcept
         release();
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
+        m_base = std::exchange(other.m_base, nullptr);
         m_mapped = std::exchange(other.m_mapped, 0);
     }
     return *this;

@@ -23,6 +23,13 @@ public:
     PageMemory(const PageMemory&) = delete;
     PageMemory& operator=(const PageMemory&) = delete;
 
+    // `bytes` of the open file from `offset`, mapped copy-on-write: reading them faults in
+    // the pages the system already caches, with nothing zeroed or copied; writing one copies
+    // that page only, the file never changes. Bytes past the end of the file read as zero
+    // up to the end of its last page, and must not be touched beyond it. An empty block when
+    // the system refuses (or under the address sanitizer, which watches heap blocks only).
+    static PageMemory mapFile(int fd, std::uint64_t offset, std::size_t bytes);
+
     std::uint8_t* data() const { return m_data; }
     std::size_t size() const { return m_size; }
 
@@ -31,6 +38,7 @@ private:
 
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0; // as asked for
+    std::uint8_t* m_base = nullptr; // start of the mapping
     std::size_t m_mapped = 0; // 0 for a block from the heap
 };
 

@@ -1,6 +1,8 @@
 #include "util/SafeFileWriter.h"
 
 #include "util/FileIo.h"
+#include "util/FileSetCommit.h"
+#include "util/TargetLock.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <signal.h>
@@ -100,29 +103,36 @@ namespace {
         }
         SafeFileWriter::removeStaleTempFiles(folder);
     }
-} // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& path)
-    : m_path(path)
-    , m_target(followLinks(path))
-{
-    struct stat st { };
-    if (::stat(m_target.c_str(), &st) == 0) {
+    // The refusals of an existing target, the same before a save as when it starts.
+    void refuseTarget(const std::string& path, const std::string& target)
+    {
+        struct stat st { };
+        if (::stat(target.c_str(), &st) != 0)
+            return;
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
             fail("Cannot write", path);
         }
         if (!S_ISREG(st.st_mode))
             throw FileError("Cannot write " + path + ": it is not a regular file");
-        if (readOnly(m_target, st) && !consented(m_target))
+        if (readOnly(target, st) && !consented(target))
             throw ReadOnlyTargetError("Cannot write " + path + ": the file is read-only");
     }
+} // namespace
+
+SafeFileWriter::SafeFileWriter(const std::string& path)
+    : m_path(path)
+    , m_target(followLinks(path))
+{
+    refuseTarget(path, m_target);
     const std::string folder = folderOf(m_target);
     tidyOnce(folder);
     // A short name of its own, so that any name the folder allows can be saved.
     std::string pattern = folder + "/" + kTempPrefix + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    const InterruptCleanup::Creation creation;
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (m_fd < 0)
         fail("Cannot create", path);
@@ -209,10 +219,26 @@ void SafeFileWriter::commit()
     finish();
     if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
         fail("Cannot replace", m_path);
+    renamedInPlace();
+}
+
+void SafeFileWriter::renamedInPlace()
+{
     m_committed = true;
     Consent& c = consent();
     std::lock_guard lock(c.mutex);
     c.targets.erase(m_target);
+}
+
+std::string SafeFileWriter::checkTarget(const std::string& path)
+{
+    const std::string target = followLinks(path);
+    refuseTarget(path, target);
+    const std::string folder = folderOf(target);
+    // What creating the temporary file there would report.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        fail("Cannot create", path);
+    return folder;
 }
 
 void SafeFileWriter::writeFile(const std::string& path, const void* data, std::size_t bytes)
@@ -246,6 +272,9 @@ void SafeFileWriter::consentToReplaceAll()
 
 int SafeFileWriter::removeStaleTempFiles(const std::string& folder)
 {
+    // A half-done set is completed first: its files carry the temporary names.
+    FileSetCommit::recover(folder);
+    TargetLock::removeStale(folder);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return 0;
@@ -263,11 +292,16 @@ int SafeFileWriter::removeStaleTempFiles(const std::string& folder)
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
         struct stat st { };
-        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
-            || st.st_uid != ::getuid())
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::getuid())
             continue;
-        if (::unlinkat(::dirfd(dir), name, 0) == 0)
+        if (S_ISDIR(st.st_mode)) {
+            // A staged folder.
+            std::error_code ec;
+            if (std::filesystem::remove_all(folder + "/" + name, ec) > 0)
+                ++removed;
+        } else if (S_ISREG(st.st_mode) && ::unlinkat(::dirfd(dir), name, 0) == 0) {
             ++removed;
+        }
     }
     ::closedir(dir);
     return removed;

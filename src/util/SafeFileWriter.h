@@ -49,12 +49,21 @@ public:
     // finish() if not done, then the rename over the target.
     void commit();
 
+    // The file the bytes go to until the commit, for a set that is renamed as a whole
+    // (FileSetCommit), which calls renamedInPlace() once it is under the target's name.
+    const std::string& tempPath() const { return m_tempPath; }
+    void renamedInPlace();
+
     const std::string& path() const { return m_path; }
     // The file that is replaced: the path with its symlinks followed.
     const std::string& target() const { return m_target; }
 
     // Writes a whole file in one go.
     static void writeFile(const std::string& path, const void* data, std::size_t bytes);
+
+    // Refuses (as the constructor would) a path that cannot be saved, creating nothing; also
+    // a folder that is missing or not writable. Returns the folder the file would go to.
+    static std::string checkTarget(const std::string& path);
 
     // True when the path names an existing file that a save would count as read-only.
     static bool isReadOnlyTarget(const std::string& path);
@@ -63,8 +72,9 @@ public:
     // The user agreed to replace any read-only file for the rest of the run (--force).
     static void consentToReplaceAll();
 
-    // Removes the temporary files of saves into this folder whose program is no longer
-    // running. Returns how many were removed.
+    // Completes the sets whose commit a run that is gone left half done (FileSetCommit), then
+    // removes the temporary files and folders of saves into this folder whose program is no
+    // longer running. Returns how many were removed.
     static int removeStaleTempFiles(const std::string& folder);
 
 private:

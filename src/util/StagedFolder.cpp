@@ -1,11 +1,13 @@
 #include "util/StagedFolder.h"
 
+#include "util/SafeFileWriter.h"
 #include "util/TempFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace sw {
@@ -18,13 +20,15 @@ namespace {
         throw FileError(what + " " + path + ": " + std::strerror(error));
     }
 
-    std::string hiddenBeside(const std::string& target, const char* tag)
+    // A fresh hidden folder beside the target, named as the temporary files of saves are, so
+    // that a later save tidies it once this program is gone.
+    std::string hiddenBeside(const std::string& target)
     {
         const fs::path t(target);
         const fs::path folder = t.parent_path().empty() ? fs::path(".") : t.parent_path();
-        std::string hidden = ".";
-        hidden.append(t.filename().string()).append(tag).append(".XXXXXX");
-        const std::string pattern = (folder / hidden).string();
+        const std::string pattern
+            = (folder / (SafeFileWriter::kTempPrefix + std::to_string(::getpid()) + "-XXXXXX"))
+                  .string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (::mkdtemp(name.data()) == nullptr)
@@ -44,27 +48,40 @@ StagedFolder::StagedFolder(std::string target, std::function<bool(const std::str
 {
     while (!m_target.empty() && m_target.size() > 1 && m_target.back() == '/')
         m_target.pop_back();
+    check(m_target, replaceable);
+    const InterruptCleanup::Creation creation;
+    m_staging = hiddenBeside(m_target);
+    m_cleanup = InterruptCleanup::addFolder(m_staging);
+}
+
+void StagedFolder::check(
+    const std::string& target, const std::function<bool(const std::string&)>& replaceable)
+{
     struct stat st { };
-    if (::lstat(m_target.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode))
-            fail("Cannot make the folder", m_target, EEXIST);
-        std::error_code ec;
-        for (const fs::directory_entry& e : fs::directory_iterator(m_target, ec)) {
-            if (!e.is_regular_file(ec) || e.is_symlink(ec)
-                || !replaceable(e.path().filename().string()))
-                throw FileError("The folder " + m_target
-                    + " holds files that are not ours to replace; choose another name");
-        }
-        if (ec)
-            fail("Cannot read the folder", m_target, ec.value());
+    if (::lstat(target.c_str(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode))
+        fail("Cannot make the folder", target, EEXIST);
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(target, ec)) {
+        if (!e.is_regular_file(ec) || e.is_symlink(ec)
+            || !replaceable(e.path().filename().string()))
+            throw FileError("The folder " + target
+                + " holds files that are not ours to replace; choose another name");
     }
-    m_staging = hiddenBeside(m_target, "");
+    // Gone meanwhile: another save is replacing it, and the lock of the save decides.
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        fail("Cannot read the folder", target, ec.value());
 }
 
 StagedFolder::~StagedFolder()
 {
+    InterruptCleanup::release(m_cleanup);
     if (!m_committed) {
         removeQuietly(m_staging);
+        // The fresh name reserved for the old folder, which stays where it is.
+        if (!m_displaced.empty())
+            ::rmdir(m_displaced.c_str());
         return;
     }
     if (m_finished)
@@ -77,12 +94,18 @@ StagedFolder::~StagedFolder()
     }
 }
 
-void StagedFolder::commit()
+const std::string& StagedFolder::reserveDisplaced()
 {
     struct stat st { };
-    if (::lstat(m_target.c_str(), &st) == 0) {
-        // Renaming onto an empty folder replaces it, so the old one goes to a fresh name.
-        m_displaced = hiddenBeside(m_target, ".old");
+    if (m_displaced.empty() && ::lstat(m_target.c_str(), &st) == 0)
+        m_displaced = hiddenBeside(m_target);
+    return m_displaced;
+}
+
+void StagedFolder::commit()
+{
+    // Renaming onto an empty folder replaces it, so the old one goes to a fresh name.
+    if (!reserveDisplaced().empty()) {
         if (::rename(m_target.c_str(), m_displaced.c_str()) != 0) {
             const int error = errno;
             removeQuietly(m_displaced);

@@ -9,6 +9,7 @@
 #include "export/HydrogenSaveWorker.h"
 #include "export/SaveCompletion.h"
 #include "export/SfzBank.h"
+#include "export/SoundFontBank.h"
 #include "export/TemplateSaveWorker.h"
 #include "support/ExportFixture.h"
 #include "view/widgets/WaveBox.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -535,6 +537,53 @@ TEST_F(SaveCommandsTest, SfzAndHydrogenKitsFromTheBankCommands)
     EXPECT_NE(
         std::string(song.begin(), song.end()).find("<drumkit>groove</drumkit>"), std::string::npos);
     EXPECT_EQ(doc.boundaries.count(), 3u);
+}
+
+// The bank commands check every file before they write the first: a bank whose folder is
+// missing, or an instrument whose folder name a file holds, shows the command's box with the
+// reason, and nothing of it (nor of the segment files of a Pinnacle bank) is written.
+TEST_F(SaveCommandsTest, BanksAreCheckedBeforeAnythingIsWritten)
+{
+    SampleDocument& doc = loadSliced("take.wav", 1);
+    doc.bars = 1;
+    UpdateTempo(doc);
+    test::writeBytes(dir.file("taken"), { 't' });
+    const std::string missing = dir.file("none/x");
+    const struct {
+        const char* action;
+        std::string name;
+        std::string box;
+        std::string reason;
+    } cases[] = {
+        { "file-save-bank", missing + ".sf2", SoundFontBank::kErrorMessage,
+            "Cannot create " + missing + ".sf2: No such file or directory" },
+        { "file-save-bank", dir.file("taken.sfz"), SfzBank::kErrorMessage,
+            "Cannot make the folder " + dir.file("taken") + ": File exists" },
+        { "file-save-bank", missing + ".pbf",
+            "Error saving the segment files of the Pinnacle bank; no bank was written.",
+            "Cannot create " + missing + "1.wav: No such file or directory" },
+        { "file-save-bank", missing + ".h2drumkit", HydrogenSaveWorker::kErrorMessage,
+            "Cannot create " + missing + ".h2drumkit: No such file or directory" },
+        { "file-save-template", missing + ".mid", TemplateSaveWorker::kErrorMessage,
+            "Cannot create " + missing + ".mid: No such file or directory" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        answerKeymap();
+        answer(c.name);
+        run(c.action);
+        ASSERT_EQ(prompt.entries().size(), 1u);
+        EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
+        EXPECT_EQ(prompt.last().text.rfind(c.box, 0), 0u) << prompt.last().text;
+        EXPECT_TRUE(prompt.last().text.ends_with(c.reason)) << prompt.last().text;
+        EXPECT_FALSE(doc.busy);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string> { "take.wav", "taken" }));
 }
 
 TEST(KeymapSettingsDialog, LimitWarningAndControls)

@@ -8,11 +8,14 @@
 #include "document/OpenDescription.h"
 #include "document/SampleBuffer.h"
 #include "document/SampleLoader.h"
+#include "document/TpdfQuantiser.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
+#include "util/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -164,6 +167,35 @@ namespace {
         SampleBuffer again;
         importAudioFile(path, again);
         EXPECT_EQ(samplesOf(again), out);
+    }
+
+    // Converted in parts over any pool, 24-bit data gets the dither the file has always had:
+    // the sequence run chunk after chunk of 8192 frames from the start of the file.
+    TEST_F(ImporterTest, TwentyFourBitPartsKeepTheChunkByChunkDitherOnEveryPool)
+    {
+        constexpr std::size_t kChunk = 8192;
+        for (const std::uint16_t channels : { 1, 2 }) {
+            // Whole chunks and a part of one, and a file shorter than one chunk.
+            for (const std::size_t frames : { kChunk * 9 + 77, std::size_t(300) }) {
+                const auto values = values24(frames * channels);
+                const Bytes bytes = wav24(values, channels);
+                std::vector<std::int16_t> want(values.size());
+                TpdfQuantiser quantise;
+                for (std::size_t f = 0; f < frames; f += kChunk) {
+                    const std::size_t n = std::min(kChunk, frames - f) * channels;
+                    quantise(values.data() + f * channels, want.data() + f * channels, n);
+                }
+                for (const unsigned threads : { 1u, 2u, 3u, 8u }) {
+                    SCOPED_TRACE(testing::Message() << channels << " channels, " << frames
+                                                    << " frames, " << threads << " threads");
+                    ThreadPool pool(threads);
+                    MemoryImportSource memory(bytes.data(), bytes.size());
+                    SampleBuffer got;
+                    importAudio(memory, got, pool);
+                    ASSERT_EQ(samplesOf(got), want);
+                }
+            }
+        }
     }
 
     TEST_F(ImporterTest, FloatOversAreClippedAndCounted)

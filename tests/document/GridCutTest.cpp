@@ -173,11 +173,49 @@ TEST(GridCut, CancelledTempoCheckLeavesTheTableAlone)
 TEST(GridCut, StopsAt8192Points)
 {
     SampleDocument doc = loop(1, 88200, ChannelMode::Linked);
-    doc.bars = 32767;
+    // 64000 steps of more than a frame each.
+    doc.bars = 2000;
     RecordingPrompt prompt;
     ASSERT_TRUE(cutToGrid(doc, GridDivision::ThirtySeconds, {}, prompt, {}));
     EXPECT_EQ(doc.points.count(), 8192u);
     EXPECT_EQ(doc.points[8193].position, doc.dataLength());
+}
+
+// A grid finer than one frame would put points on the same frame and give segments without
+// one; it is refused with a box and the points stay as they were.
+TEST(GridCut, RefusesStepsShorterThanOneFrame)
+{
+    const struct {
+        std::uint16_t channels;
+        std::size_t frames;
+        int bars;
+        GridDivision division;
+        bool refused;
+    } cases[] = {
+        { 1, 88200, 32767, GridDivision::ThirtySeconds, true },
+        { 2, 1000, 32, GridDivision::ThirtySeconds, true }, // 1024 steps over 1000 frames
+        { 2, 1024, 32, GridDivision::ThirtySeconds, false },
+        { 1, 1023, 32, GridDivision::ThirtySeconds, true },
+        { 1, 1024, 128, GridDivision::Eighths, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.frames)
+            + " frames, " + std::to_string(c.bars) + " bars");
+        SampleDocument doc = loop(c.channels, c.frames, ChannelMode::Linked);
+        doc.points.append(SlicePoint { 1234, 5, 1, 0, 1, 0 });
+        doc.bars = c.bars;
+        RecordingPrompt prompt;
+        EXPECT_EQ(cutToGrid(doc, c.division, {}, prompt, {}), !c.refused);
+        EXPECT_EQ(gridFitsRegion(doc, c.division), !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(prompt.entries().size(), 1u);
+            EXPECT_EQ(prompt.last().text, kGridTooFineMessage);
+            EXPECT_EQ(doc.points.count(), 1u);
+            EXPECT_EQ(doc.points[1].position, 1234u);
+        } else {
+            EXPECT_TRUE(prompt.entries().empty());
+        }
+    }
 }
 
 TEST(GridCut, HooksSeeTheOldPointsThenTheGrid)

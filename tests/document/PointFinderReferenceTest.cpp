@@ -224,12 +224,26 @@ TEST(PointFinderReference, BlockRangesAreThoseOfThePlainPassBitForBit)
             for (const unsigned threads : poolSizes()) {
                 ThreadPool pool(threads);
                 std::vector<double> got(blocks * channels, -1.0);
-                measureBlockRanges(doc.buffer.samples(), channels, blocks, got.data(), pool, width);
+                BlockPeaks peaks;
+                measureBlockRanges(
+                    doc.buffer.samples(), channels, blocks, got.data(), pool, width, &peaks);
+                ASSERT_EQ(peaks.high.size(), blocks * channels);
+                ASSERT_EQ(peaks.low.size(), blocks * channels);
                 for (int ch = 0; ch < channels; ++ch) {
                     for (std::size_t k = 0; k < blocks; ++k) {
-                        ASSERT_EQ(got[ch * blocks + k], want[ch][k])
-                            << c.name << ", width " << width << " on " << threads << ", channel "
-                            << ch << ", block " << k;
+                        const std::string where = std::string(c.name) + ", width "
+                            + std::to_string(width) + " on " + std::to_string(threads)
+                            + ", channel " + std::to_string(ch) + ", block " + std::to_string(k);
+                        ASSERT_EQ(got[ch * blocks + k], want[ch][k]) << where;
+                        const std::int16_t* s = doc.buffer.samples() + k * 205 * channels + ch;
+                        std::int16_t hi = INT16_MIN;
+                        std::int16_t lo = INT16_MAX;
+                        for (int i = 0; i < 205; ++i) {
+                            hi = std::max(hi, s[i * channels]);
+                            lo = std::min(lo, s[i * channels]);
+                        }
+                        ASSERT_EQ(peaks.high[ch * blocks + k], hi) << where;
+                        ASSERT_EQ(peaks.low[ch * blocks + k], lo) << where;
                     }
                 }
             }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace sw {
 
 TEST(SampleLoader, FreshDocumentState)
@@ -120,6 +122,63 @@ TEST(SampleLoader, LargeFilesReadInPartsHoldExactlyTheFile)
             ASSERT_EQ(s[i], samples[i]) << c.name << ", sample " << i;
         for (std::size_t i = samples.size(); i < length / 2 + SampleBuffer::kGuardBytes / 2; ++i)
             ASSERT_EQ(s[i], 0) << c.name << ", guard sample " << i;
+    }
+}
+
+// A document mapped from its file holds what a copied one holds, guard bytes zero even where
+// the file goes on after the data, and changing it never changes the file.
+TEST(SampleLoader, MappedDataIsTheCopiedDataAndLeavesTheFileAlone)
+{
+    const auto withTrailingChunk = [](test::Bytes b) {
+        // A chunk of non-zero bytes after the data, inside the RIFF form.
+        const test::Bytes tail = { 'L', 'I', 'S', 'T', 200, 0, 0, 0 };
+        b.insert(b.end(), tail.begin(), tail.end());
+        b.insert(b.end(), 200, 0xAB);
+        const auto riff = static_cast<std::uint32_t>(b.size() - 8);
+        for (int i = 0; i < 4; ++i)
+            b[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+        return b;
+    };
+    const auto stereo = test::testSignal(30001, 2, 4);
+    const auto mono = test::testSignal(20001, 1, 5);
+    const struct {
+        const char* name;
+        const char* file;
+        test::Bytes bytes;
+    } cases[] = {
+        { "dataAtTheEnd", "a.wav", test::buildWav({ .channels = 2, .samples = stereo }) },
+        { "chunkAfterTheData", "b.wav",
+            withTrailingChunk(test::buildWav({ .channels = 1, .samples = mono })) },
+        { "declaredPastTheEnd", "c.wav",
+            test::buildWav({ .channels = 2, .samples = stereo, .declaredDataSize = 400000 }) },
+        { "partialFrameCutOff", "d.wav",
+            test::buildWav({ .channels = 2,
+                .samples = std::vector<std::int16_t>(stereo.begin(), stereo.end() - 1) }) },
+        { "aiffIsCopied", "e.aif", test::buildAiff({ .channels = 2, .samples = stereo }) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        const std::string path = dir.file(c.file);
+        test::writeBytes(path, c.bytes);
+        SampleDocument copied;
+        loadDocument(copied, path, false, true, SampleMemory::Copied);
+        SampleDocument mapped;
+        loadDocument(mapped, path, false, true, SampleMemory::Mapped);
+        ASSERT_EQ(mapped.dataLength(), copied.dataLength());
+        ASSERT_GT(mapped.dataLength(), 0u);
+        EXPECT_EQ(mapped.truncatedFile, copied.truncatedFile);
+        const std::size_t withGuard = mapped.dataLength() + SampleBuffer::kGuardBytes;
+        ASSERT_EQ(std::memcmp(mapped.buffer.data(), copied.buffer.data(), withGuard), 0);
+        for (std::size_t i = mapped.dataLength(); i < withGuard; ++i)
+            ASSERT_EQ(mapped.buffer.data()[i], 0) << "guard byte " << i;
+
+        std::memset(mapped.buffer.data(), 0x55, mapped.dataLength());
+        mapped.buffer.resizePreserving(mapped.dataLength() + 1000);
+        EXPECT_EQ(mapped.buffer.data()[0], 0x55);
+        SampleDocument again;
+        loadDocument(again, path, false, true, SampleMemory::Mapped);
+        ASSERT_EQ(std::memcmp(again.buffer.data(), copied.buffer.data(), withGuard), 0);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "document/SegmentReader.h"
 #include "util/ByteOrder.h"
+#include "util/Rounding.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace sw {
@@ -61,6 +65,80 @@ namespace {
     std::int16_t faded(std::int16_t v, double half, double k)
     {
         return static_cast<std::int16_t>(std::nearbyint(v * ((half - k) / half)));
+    }
+
+    // The reader's output computed one sample at a time, straight from the rule: the
+    // reference for the reader, which works in blocks.
+    std::vector<std::uint8_t> referenceOutput(
+        const std::vector<std::uint8_t>& source, SegmentReader::Settings set)
+    {
+        const int channels = set.outputChannels == 2 ? 2 : 1;
+        const int sourceStep = set.sourceStep == 2 ? 2 : 1;
+        const int level = std::clamp(set.smoothingLevel, 0, SegmentReader::kMaxSmoothingLevel);
+        const auto sample = [&](std::int64_t index) -> std::int16_t {
+            const std::int64_t byte = set.start + 2 * std::int64_t(sourceStep) * index;
+            if (byte < 0 || byte + 2 > std::int64_t(source.size()))
+                return 0;
+            std::uint16_t v = readLE16(source.data() + byte);
+            return static_cast<std::int16_t>(set.invertSwap ? swap16(v) : v);
+        };
+        const std::uint32_t n = set.length;
+        const bool smoothed = set.smoothingOn && level != 0;
+        const std::uint32_t total = SegmentReader::outputLengthFor(n, set.smoothingOn, level);
+        std::int64_t forwardFrames = 0;
+        std::int64_t tailStartFrame = 0;
+        int earlyChannel = -1;
+        double half = 0.0;
+        if (smoothed) {
+            const std::uint32_t tail = SegmentReader::tailZoneLength(n);
+            const std::uint32_t fade = SegmentReader::fadeLength(n, level);
+            const std::uint64_t zoneStart = (n - tail) / 2;
+            std::array<int, 2> loudest { -1, -1 };
+            std::array<std::uint32_t, 2> peak {};
+            for (std::uint32_t j = 0; j < tail / 2; ++j) {
+                const std::uint64_t index = zoneStart + j;
+                const int c = static_cast<int>(index % channels);
+                const int magnitude = std::abs(int(sample(std::int64_t(index))));
+                if (magnitude > loudest[c]) {
+                    loudest[c] = magnitude;
+                    peak[c] = (2 * j) & ~3u;
+                }
+            }
+            std::uint32_t early = peak[0];
+            std::uint32_t late = peak[0];
+            if (channels == 2) {
+                early = std::min(peak[0], peak[1]);
+                late = std::max(peak[0], peak[1]);
+                if (peak[0] != peak[1])
+                    earlyChannel = peak[0] < peak[1] ? 0 : 1;
+            }
+            forwardFrames = (n - tail + early) / (2 * channels);
+            tailStartFrame = (n - tail + late) / (2 * channels);
+            half = (fade - late) / 2.0;
+        }
+        std::vector<std::uint8_t> out((total + 1) / 2 * 2);
+        for (std::uint64_t index = 0; index < out.size() / 2; ++index) {
+            const auto frame = static_cast<std::int64_t>(index / channels);
+            const int c = static_cast<int>(index % channels);
+            std::int16_t v = 0;
+            const std::int64_t earlyFrame = forwardFrames - 1 - (frame - forwardFrames);
+            if (!smoothed || frame < forwardFrames) {
+                v = sample(frame * channels + c);
+            } else if (frame < tailStartFrame) {
+                v = sample((c == earlyChannel ? earlyFrame : frame) * channels + c);
+            } else {
+                const std::int64_t step = frame - tailStartFrame;
+                const std::int64_t from
+                    = c == earlyChannel ? earlyFrame : tailStartFrame - 1 - step;
+                const double gain
+                    = std::max(0.0, (half - static_cast<double>(step * channels)) / half);
+                v = static_cast<std::int16_t>(roundHalfEven(sample(from * channels + c) * gain));
+            }
+            const auto u = static_cast<std::uint16_t>(v);
+            writeLE16(out.data() + 2 * index, set.swapBytes ? swap16(u) : u);
+        }
+        out.resize(total);
+        return out;
     }
 } // namespace
 
@@ -319,6 +397,39 @@ TEST(SegmentReader, ReadsOutsideTheSourceAreSilent)
     const Samples tail = samplesOf(drain(r));
     for (std::size_t i = 0; i < tail.size(); ++i)
         ASSERT_EQ(tail[i], i < 50 ? src[950 + i] : 0);
+}
+
+// Random sources and settings, every block size: the output is the reference's, byte for byte.
+TEST(SegmentReader, RandomSpansMatchThePerSampleReference)
+{
+    std::mt19937 random(20261230);
+    const auto pick
+        = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint8_t> source(2 * pick(1, 6000));
+        // Full-scale noise, quiet stretches and loud spikes, so that peaks fall anywhere.
+        for (std::size_t i = 0; i < source.size(); i += 2) {
+            const int v = pick(0, 9) == 0 ? pick(-32768, 32767) : pick(-300, 300);
+            writeLE16(source.data() + i, static_cast<std::uint16_t>(v));
+        }
+        SegmentReader::Settings set;
+        set.outputChannels = pick(1, 2);
+        set.sourceStep = set.outputChannels == 1 ? pick(1, 2) : 1;
+        set.start = static_cast<std::uint32_t>(2 * pick(0, int(source.size()) / 2));
+        set.length = static_cast<std::uint32_t>(pick(0, int(source.size()) + 400));
+        set.swapBytes = pick(0, 1) == 1;
+        set.invertSwap = pick(0, 1) == 1;
+        set.smoothingOn = pick(0, 5) != 0;
+        set.smoothingLevel = pick(-5, 70);
+        set.blockSize = static_cast<std::uint32_t>(pick(1, 2500));
+        const auto want = referenceOutput(source, set);
+        SegmentReader r;
+        r.setSourceA(source);
+        r.settings() = set;
+        ASSERT_EQ(drain(r), want) << "round " << round << ", start " << set.start << ", length "
+                                  << set.length << ", level " << set.smoothingLevel << ", channels "
+                                  << set.outputChannels;
+    }
 }
 
 } // namespace sw

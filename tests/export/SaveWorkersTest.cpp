@@ -261,7 +261,9 @@ TEST(SaveWorkers, SegmentsInLoopOfStereoInBothModes)
 }
 
 // A region without length gives one empty file per pass, never a run past the data.
-TEST(SaveWorkers, EmptyRegionsGiveEmptySegments)
+// An empty region would give segment files without one frame, which this program refuses
+// to open: the set is refused, and nothing is written.
+TEST(SaveWorkers, EmptyRegionsAreRefused)
 {
     test::ExportBench b;
     test::ScratchDir dir;
@@ -273,10 +275,12 @@ TEST(SaveWorkers, EmptyRegionsGiveEmptySegments)
         const std::string chosen = dir.file(mode == ChannelMode::Split ? "sp.wav" : "ln.wav");
         b.writer.beginSave(SaveCommand::SaveSegmentsInLoop, chosen);
         b.run<SaveSegmentsWorker>(chosen);
-        EXPECT_EQ(b.writer.writtenFiles().size(), mode == ChannelMode::Split ? 2u : 1u);
-        for (const std::string& f : b.writer.writtenFiles())
-            EXPECT_EQ(std::filesystem::file_size(f), 44u) << f;
+        EXPECT_TRUE(b.writer.writtenFiles().empty());
+        EXPECT_TRUE(b.writer.saveError());
+        EXPECT_NE(b.writer.lastError().find("it would hold no sample data"), std::string::npos)
+            << b.writer.lastError();
     }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // A set of segment files is replaced whole or not at all: when one file cannot be written

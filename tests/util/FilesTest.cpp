@@ -2,6 +2,7 @@
 #include "support/SmallDisk.h"
 #include "support/WaveBuilder.h"
 #include "util/InterruptCleanup.h"
+#include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/TempFile.h"
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -303,6 +305,91 @@ TEST(SafeFileWriter, KilledSavesLeaveNothingForLong)
     SafeFileWriter mine(path);
     EXPECT_EQ(SafeFileWriter::removeStaleTempFiles(dir.path()), 0);
     EXPECT_EQ(leftovers(dir.path()), 1);
+}
+
+// A plan refuses what a save would refuse, before anything is made: missing folders, targets
+// that are folders, read-only files, and files that together do not fit the disk.
+TEST(OutputPlan, RefusesWhatASaveWouldRefuse)
+{
+    test::ScratchDir dir;
+    test::SmallDisk disk(256);
+    test::writeBytes(dir.file("locked.wav"), kOld);
+    ::chmod(dir.file("locked.wav").c_str(), 0444);
+    fs::create_directory(dir.file("folder.wav"));
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::uint64_t>> files;
+        std::string error; // empty when the plan holds
+        bool needsDisk = false;
+    } cases[] = {
+        { "new files", { { dir.file("a.wav"), 1000 }, { dir.file("b.wav"), 1000 } }, "" },
+        { "a missing folder", { { dir.file("none/a.wav"), 10 } },
+            "Cannot create " + dir.file("none/a.wav") + ": No such file or directory" },
+        { "a folder in the way", { { dir.file("folder.wav"), 10 } },
+            "Cannot write " + dir.file("folder.wav") + ": Is a directory" },
+        { "a read-only file", { { dir.file("locked.wav"), 10 } },
+            "Cannot write " + dir.file("locked.wav") + ": the file is read-only" },
+        { "files that fit one by one but not together",
+            { { disk.file("a.wav"), 150 * 1024 }, { disk.file("b.wav"), 150 * 1024 } },
+            "Cannot write " + disk.file("b.wav") + ": No space left on device", true },
+        { "files that fit together",
+            { { disk.file("a.wav"), 100 * 1024 }, { disk.file("b.wav"), 100 * 1024 } }, "", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsDisk && !disk.mounted())
+            continue;
+        OutputPlan plan;
+        std::string error;
+        try {
+            for (const auto& [path, bytes] : c.files)
+                plan.addFile(path, bytes);
+        } catch (const FileError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_FALSE(fs::exists(dir.file("a.wav")));
+    if (disk.mounted()) {
+        EXPECT_TRUE(fs::is_empty(disk.path()));
+    }
+}
+
+// What a termination signal removes, and when: a folder with its files, at once; a file
+// while a hold lasts, only once the hold ends, the program running on until then.
+TEST(InterruptCleanup, SignalsRemoveFoldersAndWaitForHolds)
+{
+    for (const bool hold : { false, true }) {
+        SCOPED_TRACE(hold ? "during a hold" : "without a hold");
+        test::ScratchDir dir;
+        const std::string folder = dir.file(".staged");
+        const std::string file = dir.file(".temp");
+        const std::string after = dir.file("after-the-signal");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InterruptCleanup::installTerminationHandlers();
+            fs::create_directory(folder);
+            for (const char* name : { "a.wav", "b.wav" })
+                test::writeBytes(folder + "/" + name, kOld);
+            test::writeBytes(file, kOld);
+            InterruptCleanup::addFolder(folder);
+            InterruptCleanup::add(file);
+            std::optional<InterruptCleanup::Hold> held;
+            if (hold)
+                held.emplace();
+            ::raise(SIGTERM);
+            test::writeBytes(after, kOld);
+            held.reset();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(fs::exists(after), hold);
+    }
 }
 
 } // namespace sw
