@@ -159,12 +159,11 @@ namespace {
         if (!options.autoBars)
             return;
         // What the window offers to use, and no less.
-        if (estimate.confidence < kConfidentTempo || (estimate.bars == 0 && estimate.beats == 0)) {
+        if (!estimate.clear()) {
             std::cerr << "No clear tempo in the loop region; one bar is used\n";
             return;
         }
-        doc.bars = estimate.bars;
-        doc.beats = estimate.beats;
+        useTempoEstimate(doc, estimate);
     }
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "document/TempoDetector.h"
 
 #include "document/SampleDocument.h"
+#include "document/Tempo.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace sw {
@@ -561,6 +563,40 @@ TempoEstimate detectTempo(const SampleDocument& doc, const TempoRange& range)
     const double seconds = static_cast<double>(doc.rightLocator - doc.leftLocator)
         / static_cast<double>(frameBytes) / doc.format.sampleRate;
     return estimateTempo(regionOnsets(doc), seconds, range);
+}
+
+bool TempoEstimate::clear() const
+{
+    return confidence >= kConfidentTempo && (bars > 0 || beats > 0);
+}
+
+std::string tempoOfferText(const TempoEstimate& estimate)
+{
+    const auto count = [](std::int32_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string length;
+    if (estimate.bars > 0)
+        length = count(estimate.bars, "bar", "bars");
+    if (estimate.beats > 0) {
+        if (!length.empty())
+            length += ' ';
+        length += count(estimate.beats, "beat", "beats");
+    }
+    char tempo[32];
+    std::snprintf(tempo, sizeof tempo, "%.1f", estimate.tempo);
+    return std::string("\u2248 ") + tempo + " BPM, " + length + " \u2014 click to use";
+}
+
+bool offersTempo(const SampleDocument& doc, const TempoEstimate& estimate)
+{
+    return estimate.clear() && doc.bars == 0 && doc.beats == 0;
+}
+
+std::string useTempoEstimate(SampleDocument& doc, const TempoEstimate& estimate)
+{
+    return UpdateTempo(doc, std::to_string(estimate.bars), std::to_string(estimate.beats))
+        .value_or(tempoLabel(doc.tempo));
 }
 
 } // namespace sw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sw {
@@ -23,10 +24,23 @@ struct TempoEstimate {
     bool wholeBeats = false;
 
     bool found() const { return tempo > 0.0; }
+    // A clear beat and at least one beat in the region: what is offered to the user.
+    bool clear() const;
 };
 
 // From this confidence on, an estimate is offered to the user as the loop's tempo.
 inline constexpr double kConfidentTempo = 0.5;
+
+// The tempo panel's offer of a clear estimate while bars and beats are unset:
+// "≈ 126.0 BPM, 2 bars — click to use" (beats beyond the bars follow the bars).
+std::string tempoOfferText(const TempoEstimate& estimate);
+
+// The panel offers the estimate: it is clear, and bars and beats are both 0.
+bool offersTempo(const SampleDocument& doc, const TempoEstimate& estimate);
+
+// Takes the estimate's bars and beats as if the user had typed them (UpdateTempo); returns
+// the new tempo label.
+std::string useTempoEstimate(SampleDocument& doc, const TempoEstimate& estimate);
 
 // One hit: its time from the region start and how strongly it marks the beat.
 struct TempoOnset {

@@ -182,3 +182,40 @@ TEST(TempoRegion, IsTheLoopRegion)
 }
 
 } // namespace sw
+
+namespace sw {
+
+TEST(TempoOffer, TextNamesTheTempoAndLength)
+{
+    const struct {
+        TempoEstimate estimate;
+        const char* text;
+    } cases[] = {
+        { { .tempo = 126.04, .bars = 2 }, "\u2248 126.0 BPM, 2 bars \u2014 click to use" },
+        { { .tempo = 90.0, .bars = 1, .beats = 2 },
+            "\u2248 90.0 BPM, 1 bar 2 beats \u2014 click to use" },
+        { { .tempo = 180.0, .beats = 1 }, "\u2248 180.0 BPM, 1 beat \u2014 click to use" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tempoOfferText(c.estimate), c.text);
+}
+
+// Offered only while nothing is set and the beat is clear; taken as if typed.
+TEST(TempoOffer, IsOfferedWhileUnsetAndTakenAsTyped)
+{
+    SampleDocument doc;
+    loadLoop(doc, test::makeTempoLoop({ .bpm = 126.0, .bars = 2 }));
+    const TempoEstimate clear = detectTempo(doc);
+    doc.bars = doc.beats = 0;
+    EXPECT_TRUE(offersTempo(doc, clear));
+    TempoEstimate unsure = clear;
+    unsure.confidence = kConfidentTempo - 0.01;
+    EXPECT_FALSE(offersTempo(doc, unsure));
+
+    EXPECT_EQ(useTempoEstimate(doc, clear), "126.00 BPM");
+    EXPECT_EQ(doc.bars, 2);
+    EXPECT_EQ(doc.beats, 0);
+    EXPECT_FALSE(offersTempo(doc, clear)) << "bars are set now";
+}
+
+} // namespace sw
