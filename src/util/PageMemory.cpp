@@ -1,9 +1,12 @@
 #include "util/PageMemory.h"
 
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
 #ifdef __linux__
+#include <csignal>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -64,6 +67,33 @@ PageMemory::PageMemory(std::size_t bytes)
 #endif
 }
 
+#if defined(__linux__) && !defined(SW_HEAP_ONLY)
+namespace {
+
+    // A mapped file that shrinks raises SIGBUS on the first read of a page it no longer has; the
+    // only safe answer from a signal handler is to say so and end.
+    void onBusError(int)
+    {
+        const char* text = PageMemory::kShortenedFileMessage;
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
+        [[maybe_unused]] const auto newline = ::write(STDERR_FILENO, "\n", 1);
+        ::_exit(1);
+    }
+
+    void endCleanlyOnShortenedFiles()
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            struct sigaction action { };
+            action.sa_handler = onBusError;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(SIGBUS, &action, nullptr);
+        });
+    }
+
+} // namespace
+#endif
+
 PageMemory PageMemory::mapFile(int fd, std::uint64_t offset, std::size_t bytes)
 {
     PageMemory block;
@@ -77,6 +107,7 @@ PageMemory PageMemory::mapFile(int fd, std::uint64_t offset, std::size_t bytes)
         = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, static_cast<off_t>(start));
     if (raw == MAP_FAILED)
         return block;
+    endCleanlyOnShortenedFiles();
     block.m_base = static_cast<std::uint8_t*>(raw);
     block.m_data = block.m_base + (offset - start);
     block.m_size = bytes;

@@ -11,6 +11,8 @@ namespace sw {
 // thousands. The content starts undefined.
 class PageMemory {
 public:
+    static constexpr const char* kShortenedFileMessage
+        = "The file was shortened by another program while it was being read.";
     // The alignment of a block from the kernel and the unit its size is rounded up to.
     static constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
@@ -28,6 +30,8 @@ public:
     // that page only, the file never changes. Bytes past the end of the file read as zero
     // up to the end of its last page, and must not be touched beyond it. An empty block when
     // the system refuses (or under the address sanitizer, which watches heap blocks only).
+    // Should another program shorten the file while it is mapped, reading the lost pages ends
+    // the process with kShortenedFileMessage and exit status 1 instead of a bus error.
     static PageMemory mapFile(int fd, std::uint64_t offset, std::size_t bytes);
 
     std::uint8_t* data() const { return m_data; }

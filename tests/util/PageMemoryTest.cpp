@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sw {
 
@@ -34,5 +38,31 @@ TEST(PageMemory, MovesHandTheBlockOver)
     EXPECT_EQ(c.data()[0], 7);
     EXPECT_EQ(c.size(), PageMemory::kHugePage * 2);
 }
+
+#if defined(__linux__) && !defined(SW_HEAP_ONLY)
+// Another program cutting the file short under a mapping must end the command with a message,
+// not a bus error.
+TEST(PageMemoryDeathTest, AFileShortenedWhileMappedEndsWithAMessage)
+{
+    char path[] = "/tmp/sw-mapped-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::unlink(path);
+    const std::size_t bytes = 1 << 20;
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes)), 0);
+    PageMemory mapped = PageMemory::mapFile(fd, 0, bytes);
+    ASSERT_NE(mapped.data(), nullptr);
+    EXPECT_EXIT(
+        {
+            if (::ftruncate(fd, 0) != 0)
+                std::_Exit(2);
+            volatile std::uint8_t lost = mapped.data()[bytes - 1];
+            (void)lost;
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "shortened by another program");
+    ::close(fd);
+}
+#endif
 
 } // namespace sw
