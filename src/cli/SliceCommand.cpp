@@ -96,8 +96,6 @@ int runSlice(const std::vector<std::string>& args)
         tempo.emplace();
     const auto conversion
         = prepareDocument(doc, path, options, mainThread, prompt, tempo ? &*tempo : nullptr);
-    if (doc.points.full())
-        std::cerr << foldLineBreaks(kPointLimitMessage) << "\n";
 
     if (const auto out = p.value("save-points")) {
         try {

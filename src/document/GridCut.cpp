@@ -131,6 +131,7 @@ void fillGrid(SampleDocument& doc, std::int64_t divisions, std::int64_t stride)
                 break;
         }
     }
+    table.setLimitReached(table.full());
     table.setBoundaries(static_cast<std::uint32_t>(length));
 }
 
