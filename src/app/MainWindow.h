@@ -171,7 +171,8 @@ private:
     Services m_services;
     SampleDocument m_doc;
     Configuration m_config;
-    UndoRecord m_undo;
+    // One Undo command swaps the last step back and forth while the window has no Redo.
+    UndoRecord m_undo { true, UndoMode::Toggle };
     std::unique_ptr<WindowActions> m_actions;
     std::unique_ptr<WindowMenus> m_menus;
     std::unique_ptr<WindowToolbars> m_toolbars;

@@ -68,6 +68,13 @@ void TempFile::truncate(std::uint64_t size)
         throw FileError(systemError("Cannot truncate", m_path));
 }
 
+void TempFile::discard(std::uint64_t offset, std::uint64_t bytes) noexcept
+{
+    if (bytes > 0)
+        (void)::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+            static_cast<off_t>(offset), static_cast<off_t>(bytes));
+}
+
 std::uint64_t TempFile::size() const
 {
     struct stat st { };
