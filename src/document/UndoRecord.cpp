@@ -25,11 +25,6 @@ namespace {
             || k == UndoKind::SampleReplacedFindNew;
     }
 
-    std::uint16_t channelCount(const SampleDocument& doc)
-    {
-        return doc.stereo() ? 2 : 1;
-    }
-
     // Point edits leave the sample as it was, and so the file's modified mark.
     bool leavesSample(UndoKind k)
     {
@@ -289,8 +284,7 @@ void UndoRecord::recordSampleReplaced(const SampleDocument& doc, UndoKind kind)
     Step step;
     step.kind = step.madeAs = kind;
     writeSaved(step, doc.buffer.data(), doc.dataLength(), 0);
-    step.savedChannels = channelCount(doc);
-    step.savedRate = doc.format.sampleRate;
+    step.savedFormat = doc.format;
     step.savedLinked = doc.channelMode == ChannelMode::Linked;
     step.points = doc.points;
     add(doc, std::move(step));
@@ -451,9 +445,7 @@ void UndoRecord::swapStep(Step& step, SampleDocument& doc, EditHost& host, bool 
         changes |= DocumentChange::Format;
         host.formatChanged();
     } else if (isWholeKind(k)) {
-        if (k == UndoKind::WholeSample)
-            step.savedRate = doc.format.sampleRate;
-        if (step.savedChannels != channelCount(doc) || step.savedRate != doc.format.sampleRate)
+        if (std::memcmp(&step.savedFormat, &doc.format, sizeof doc.format) != 0)
             swapFormat(step, doc, host);
         const std::uint32_t length = doc.dataLength();
         doc.view = VisibleRegion { 0, length, length };
@@ -532,14 +524,11 @@ void UndoRecord::swapData(Step& step, SampleDocument& doc)
 void UndoRecord::swapFormat(Step& step, SampleDocument& doc, EditHost& host)
 {
     host.closeOutput();
-    const std::uint16_t channels = step.savedChannels;
-    const std::uint32_t rate = step.savedRate;
     const bool linked = step.savedLinked;
-    step.savedChannels = channelCount(doc);
     step.savedLinked = doc.channelMode == ChannelMode::Linked;
-    step.savedRate = doc.format.sampleRate;
-    doc.format = WaveFormat::pcm16(channels, rate);
-    doc.playbackRate = rate;
+    std::swap(doc.format, step.savedFormat);
+    const std::uint16_t channels = doc.format.channels;
+    doc.playbackRate = doc.format.sampleRate;
     doc.playbackChannels = static_cast<std::uint8_t>(channels);
     if (channels == 2) {
         doc.channelMode = linked ? ChannelMode::Linked : ChannelMode::Split;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/PointTable.h"
+#include "document/WaveFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -135,8 +136,8 @@ private:
         std::uint32_t savedPosition = 0;
         SlicePoint savedEntry {};
         PointTable points;
-        std::uint16_t savedChannels = 0;
-        std::uint32_t savedRate = 0;
+        WaveFormat savedFormat {};
+        std::uint32_t savedRate = 0; // of a rate change
         bool savedLinked = true;
     };
 
