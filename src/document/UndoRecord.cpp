@@ -476,9 +476,9 @@ void UndoRecord::swapStep(Step& step, SampleDocument& doc, EditHost& host, bool 
     host.redraw();
 }
 
-// Exchanges the step's bytes with the document's: the document's go to a fresh place in the
-// undo file, then the step's are read over them, two copies in all. Throws FileError with
-// the document and the step as they were.
+// Exchanges the step's bytes with the document's: in place when their lengths agree, else
+// the document's go to a fresh place in the undo file and the step's are read over them.
+// Throws FileError with the document and the step as they were.
 void UndoRecord::swapData(Step& step, SampleDocument& doc)
 {
     const bool whole = isWholeKind(step.kind);
@@ -490,6 +490,11 @@ void UndoRecord::swapData(Step& step, SampleDocument& doc)
         throw FileError(unreadable);
 
     const std::uint32_t current = whole ? doc.dataLength() : step.savedLength;
+    if (current == step.savedLength) {
+        m_file->exchangeAt(step.fileOffset, doc.buffer.data() + offset, current);
+        step.savedOffset = offset;
+        return;
+    }
     Step swapped = step;
     writeSaved(swapped, doc.buffer.data() + offset, current, offset);
 

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace sw {
@@ -73,6 +75,37 @@ void TempFile::discard(std::uint64_t offset, std::uint64_t bytes) noexcept
     if (bytes > 0)
         (void)::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
             static_cast<off_t>(offset), static_cast<off_t>(bytes));
+}
+
+void TempFile::exchangeAt(std::uint64_t offset, void* data, std::size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    if (size() < offset + bytes)
+        throw FileError("Cannot read " + m_path + ": it ends early");
+    // Through a mapping the exchange runs at memory speed, where reads and writes of the
+    // descriptor would copy each byte twice more.
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = offset / page * page;
+    const std::size_t lead = static_cast<std::size_t>(offset - start);
+    void* map = ::mmap(
+        nullptr, lead + bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, static_cast<off_t>(start));
+    if (map == MAP_FAILED)
+        throw FileError(systemError("Cannot map", m_path));
+    auto* file = static_cast<std::uint8_t*>(map) + lead;
+    auto* memory = static_cast<std::uint8_t*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, file + i, 8);
+        std::memcpy(&b, memory + i, 8);
+        std::memcpy(file + i, &b, 8);
+        std::memcpy(memory + i, &a, 8);
+    }
+    for (; i < bytes; ++i)
+        std::swap(file[i], memory[i]);
+    ::munmap(map, lead + bytes);
 }
 
 std::uint64_t TempFile::size() const
