@@ -467,6 +467,9 @@ TEST(SplashWindow, NameFadesInToWhite)
 {
     SplashWindow about;
     EXPECT_EQ(about.findChild<QLabel*>("versionLabel")->text(), "Version 2.7");
+    EXPECT_TRUE(about.findChild<QLabel*>("licenceLabel")
+                    ->text()
+                    .contains("GNU General Public License, version 3 or later"));
     about.startFade();
     EXPECT_EQ(about.fadeColour(), SplashWindow::kFadeStart);
     EXPECT_TRUE(QTest::qWaitFor([&] { return about.fadeColour() == 0xFFFFFF; }, 5000));
