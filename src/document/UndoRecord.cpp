@@ -194,14 +194,18 @@ void UndoRecord::reset()
     forget();
 }
 
+void UndoRecord::dropNewest()
+{
+    releaseData(m_steps.back());
+    m_steps.pop_back();
+    if (m_cleanAt > static_cast<std::ptrdiff_t>(m_steps.size()))
+        m_cleanAt = -1;
+}
+
 void UndoRecord::dropRedoSteps()
 {
-    if (m_cleanAt > static_cast<std::ptrdiff_t>(m_done))
-        m_cleanAt = -1;
-    while (m_steps.size() > m_done) {
-        releaseData(m_steps.back());
-        m_steps.pop_back();
-    }
+    while (m_steps.size() > m_done)
+        dropNewest();
 }
 
 void UndoRecord::dropOldest()
@@ -215,15 +219,11 @@ void UndoRecord::dropOldest()
 void UndoRecord::keepBudget()
 {
     while (m_steps.size() > 1 && (m_steps.size() > m_stepBudget || m_storedBytes > m_byteBudget)) {
-        if (m_done > 0) {
+        // With only redo steps left the furthest one goes: the others still follow on.
+        if (m_done > 0)
             dropOldest();
-        } else {
-            // Only redo steps: the furthest one goes, the others still follow on.
-            releaseData(m_steps.back());
-            m_steps.pop_back();
-            if (m_cleanAt > static_cast<std::ptrdiff_t>(m_steps.size()))
-                m_cleanAt = -1;
-        }
+        else
+            dropNewest();
     }
     if (m_steps.empty())
         forget();

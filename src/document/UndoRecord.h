@@ -146,6 +146,7 @@ private:
     void recordPointEdit(UndoKind kind, std::uint32_t index, std::uint32_t position);
     void keepBudget();
     void dropOldest();
+    void dropNewest();
     void dropRedoSteps();
     void forget();
     void releaseData(Step& step);
