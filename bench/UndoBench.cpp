@@ -1,5 +1,5 @@
 // Undo and Redo on a ten-minute 44.1 kHz stereo sample, one swap per iteration: of a range
-// edit (a two-second segment), and of a whole-sample step against one plain copy of the data.
+// edit (a two-second segment), and of whole-sample steps against one plain copy of the data.
 #include "TenMinuteStereo.h"
 
 #include "document/EditHost.h"
@@ -56,6 +56,19 @@ void BM_UndoWholeSample(benchmark::State& state)
     swapBackAndForth(state, undo, doc.dataLength());
 }
 
+// A crop to the middle half: every swap changes the length, so the bytes move to a fresh
+// place in the undo file.
+void BM_UndoCrop(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinutes();
+    const std::uint32_t whole = doc.dataLength();
+    sw::UndoRecord undo;
+    undo.recordSampleReplaced(doc, sw::UndoKind::SampleReplacedKeep);
+    std::memmove(doc.buffer.data(), doc.buffer.data() + whole / 4, whole / 2);
+    doc.buffer.resizePreserving(whole / 2);
+    swapBackAndForth(state, undo, whole * 3 / 4);
+}
+
 // The yardstick of the whole-sample step: one copy of the data into another buffer.
 void BM_CopySampleOnce(benchmark::State& state)
 {
@@ -74,4 +87,5 @@ void BM_CopySampleOnce(benchmark::State& state)
 
 BENCHMARK(BM_UndoRangeEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoWholeSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoCrop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySampleOnce)->Unit(benchmark::kMillisecond);

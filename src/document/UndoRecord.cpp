@@ -167,8 +167,12 @@ const PointTable& UndoRecord::savedPoints() const
 
 void UndoRecord::releaseData(Step& step)
 {
-    if (m_file && step.savedLength > 0)
-        m_file->discard(step.fileOffset, step.savedLength);
+    if (m_file && step.savedLength > 0) {
+        // The latest region freed stays for the next step to reuse; the one before goes.
+        m_file->discard(m_spareOffset, m_spareLength);
+        m_spareOffset = step.fileOffset;
+        m_spareLength = step.savedLength;
+    }
     m_storedBytes -= std::min<std::uint64_t>(m_storedBytes, step.savedLength);
     step.savedLength = 0;
 }
@@ -179,6 +183,8 @@ void UndoRecord::forget()
     m_done = 0;
     m_cleanAt = -1;
     m_fileEnd = 0;
+    m_spareOffset = 0;
+    m_spareLength = 0;
     m_storedBytes = 0;
     if (m_file) {
         try {
@@ -251,18 +257,28 @@ void UndoRecord::add(const SampleDocument& doc, Step&& step)
 void UndoRecord::writeSaved(
     Step& step, const std::uint8_t* data, std::uint32_t length, std::uint32_t offset)
 {
-    const std::uint64_t at = m_fileEnd;
+    // Overwriting the spare region costs a copy; fresh space at the end costs the system
+    // new blocks as well, twice the time.
+    const bool reuse = m_spareLength >= length && length > 0;
+    const std::uint64_t at = reuse ? m_spareOffset : m_fileEnd;
     try {
         m_file->writeAt(at, data, length);
     } catch (const FileError&) {
-        try {
-            m_file->truncate(at);
-        } catch (const FileError&) {
-            // What was written past the end stays unused.
+        if (!reuse) {
+            try {
+                m_file->truncate(at);
+            } catch (const FileError&) {
+                // What was written past the end stays unused.
+            }
         }
         throw;
     }
-    m_fileEnd += length;
+    if (reuse) {
+        m_spareOffset += length;
+        m_spareLength -= length;
+    } else {
+        m_fileEnd += length;
+    }
     m_storedBytes += length;
     step.fileOffset = at;
     step.savedOffset = offset;

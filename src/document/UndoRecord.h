@@ -167,6 +167,8 @@ private:
     // The position where the document equals its file; negative when no position does.
     std::ptrdiff_t m_cleanAt = -1;
     std::uint64_t m_fileEnd = 0;
+    std::uint64_t m_spareOffset = 0; // a freed region still holding its blocks
+    std::uint64_t m_spareLength = 0;
     std::uint64_t m_storedBytes = 0;
     std::uint64_t m_byteBudget = kDefaultByteBudget;
     std::uint32_t m_stepBudget = kDefaultStepBudget;

@@ -2,6 +2,7 @@
 
 #include "util/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,14 @@
 namespace sw {
 
 namespace {
+    constexpr std::size_t kMappedReadBytes = std::size_t(1) << 20;
+
+    std::uint64_t pageSize()
+    {
+        static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        return page;
+    }
+
     std::string systemError(const std::string& what, const std::string& path)
     {
         return what + " " + path + ": " + std::strerror(errno);
@@ -58,10 +67,40 @@ void TempFile::writeAt(std::uint64_t offset, const void* data, std::size_t bytes
 
 std::size_t TempFile::readAt(std::uint64_t offset, void* data, std::size_t bytes) const
 {
+    if (bytes >= kMappedReadBytes) {
+        const std::uint64_t length = size();
+        const std::size_t got = offset >= length
+            ? 0
+            : static_cast<std::size_t>(std::min<std::uint64_t>(bytes, length - offset));
+        if (got == 0)
+            return 0;
+        if (auto* file = static_cast<std::uint8_t*>(map(offset, got, PROT_READ))) {
+            std::memcpy(data, file, got);
+            unmap(file, offset, got);
+            return got;
+        }
+    }
     std::size_t got = 0;
     if (!readFullyAt(m_fd, offset, data, bytes, got))
         throw FileError(systemError("Cannot read", m_path));
     return got;
+}
+
+// Large reads and exchanges go through a mapping, which runs at memory speed, where reads
+// and writes of the descriptor copy each byte several times slower.
+void* TempFile::map(std::uint64_t offset, std::size_t bytes, int protection) const
+{
+    const std::uint64_t start = offset / pageSize() * pageSize();
+    const std::size_t lead = static_cast<std::size_t>(offset - start);
+    void* mapped
+        = ::mmap(nullptr, lead + bytes, protection, MAP_SHARED, m_fd, static_cast<off_t>(start));
+    return mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped) + lead;
+}
+
+void TempFile::unmap(void* at, std::uint64_t offset, std::size_t bytes)
+{
+    const std::size_t lead = static_cast<std::size_t>(offset % pageSize());
+    ::munmap(static_cast<std::uint8_t*>(at) - lead, lead + bytes);
 }
 
 void TempFile::truncate(std::uint64_t size)
@@ -83,16 +122,9 @@ void TempFile::exchangeAt(std::uint64_t offset, void* data, std::size_t bytes)
         return;
     if (size() < offset + bytes)
         throw FileError("Cannot read " + m_path + ": it ends early");
-    // Through a mapping the exchange runs at memory speed, where reads and writes of the
-    // descriptor would copy each byte twice more.
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t start = offset / page * page;
-    const std::size_t lead = static_cast<std::size_t>(offset - start);
-    void* map = ::mmap(
-        nullptr, lead + bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, static_cast<off_t>(start));
-    if (map == MAP_FAILED)
+    auto* file = static_cast<std::uint8_t*>(map(offset, bytes, PROT_READ | PROT_WRITE));
+    if (!file)
         throw FileError(systemError("Cannot map", m_path));
-    auto* file = static_cast<std::uint8_t*>(map) + lead;
     auto* memory = static_cast<std::uint8_t*>(data);
     std::size_t i = 0;
     for (; i + 8 <= bytes; i += 8) {
@@ -105,7 +137,7 @@ void TempFile::exchangeAt(std::uint64_t offset, void* data, std::size_t bytes)
     }
     for (; i < bytes; ++i)
         std::swap(file[i], memory[i]);
-    ::munmap(map, lead + bytes);
+    unmap(file, offset, bytes);
 }
 
 std::uint64_t TempFile::size() const

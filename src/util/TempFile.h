@@ -47,6 +47,9 @@ public:
 
 private:
     TempFile(int fd, std::string path);
+    // A shared mapping of the bytes at offset, or null when the system refuses one.
+    void* map(std::uint64_t offset, std::size_t bytes, int protection) const;
+    static void unmap(void* at, std::uint64_t offset, std::size_t bytes);
 
     int m_fd;
     std::string m_path;
