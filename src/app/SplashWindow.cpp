@@ -1,6 +1,6 @@
 #include "app/SplashWindow.h"
 
-#include "app/Artwork.h"
+#include "editor/Artwork.h"
 #include "util/LicenceNotice.h"
 #include "view/widgets/WaveRenderer.h"
 

@@ -44,12 +44,17 @@ const std::vector<Command>& commands()
             runSlice },
         { "export",
             "slicewright export FILE [analysis options] [keymap options] [--sample " + sample
-                + "] [--region " + sample + "] [--segments " + sample
-                + "] [--midi OUT.mid [--midi-format 0|1] [--filter-enable]] [--bank " + bank
-                + " [--song OUT.h2song]] [--save-points OUT.voz]",
+                + "] [--region " + sample + "] [--segments " + sample + " [--with-keys]] [--sliced "
+                + sample
+                + " [--whole]] [--midi OUT.mid [--midi-format 0|1] [--filter-enable]] [--bank "
+                + bank + " [--song OUT.h2song] [--no-choke]] [--save-points OUT.voz]",
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
             "or a sound bank (also an SFZ instrument, or a Hydrogen drumkit with a song that plays "
-            "the loop), as the File menu does.",
+            "the loop), as the File menu does. --sliced writes the loop region (the whole sample "
+            "with --whole) as one file that carries a marker per slice, the base note as its root "
+            "key, a loop over the file and, in WAV, the tempo; --with-keys gives each segment "
+            "file its key as its root key; --no-choke leaves a Hydrogen kit's instruments out of "
+            "mute groups, so a retriggered slice rings on.",
             runExport },
         { "process",
             "slicewright process FILE -o|--output " + sample

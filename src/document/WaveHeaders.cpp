@@ -7,13 +7,13 @@
 
 namespace sw {
 
-std::array<std::uint8_t, kWavHeaderBytes> wavHeader(
-    std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
+std::array<std::uint8_t, kWavHeaderBytes> wavHeader(std::uint16_t channels, std::uint32_t rate,
+    std::uint16_t bits, std::uint32_t dataBytes, std::uint32_t trailingBytes)
 {
     std::array<std::uint8_t, kWavHeaderBytes> h {};
     std::uint8_t* p = h.data();
     std::memcpy(p, "RIFF", 4);
-    writeLE32(p + 4, dataBytes + 36);
+    writeLE32(p + 4, dataBytes + 36 + trailingBytes);
     std::memcpy(p + 8, "WAVEfmt ", 8);
     writeLE32(p + 16, 16);
     writeLE16(p + 20, 1);
@@ -27,13 +27,13 @@ std::array<std::uint8_t, kWavHeaderBytes> wavHeader(
     return h;
 }
 
-std::array<std::uint8_t, kAiffHeaderBytes> aiffHeader(
-    std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
+std::array<std::uint8_t, kAiffHeaderBytes> aiffHeader(std::uint16_t channels, std::uint32_t rate,
+    std::uint16_t bits, std::uint32_t dataBytes, std::uint32_t trailingBytes)
 {
     std::array<std::uint8_t, kAiffHeaderBytes> h {};
     std::uint8_t* p = h.data();
     std::memcpy(p, "FORM", 4);
-    writeBE32(p + 4, dataBytes + 46);
+    writeBE32(p + 4, dataBytes + 46 + trailingBytes);
     std::memcpy(p + 8, "AIFFCOMM", 8);
     writeBE32(p + 16, 18);
     writeBE16(p + 20, channels);

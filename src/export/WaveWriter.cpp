@@ -110,7 +110,7 @@ void WaveWriter::checkDataLength(
 }
 
 void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
-    std::uint32_t byteLength, int outputChannels)
+    std::uint32_t byteLength, int outputChannels, const std::vector<std::uint8_t>& trailer)
 {
     if (m_fileSet && m_saveError)
         return;
@@ -123,21 +123,25 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
         checkDataLength(path, length, channels);
         if (m_plan) {
             const std::size_t header = aiff ? kAiffHeaderBytes : kWavHeaderBytes;
-            m_plan->addFile(path, header + std::uint64_t(length));
+            m_plan->addFile(path, header + std::uint64_t(length) + trailer.size());
             return;
         }
         auto out = std::make_unique<SafeFileWriter>(path);
+        // The trailer cannot overflow the form's 32-bit size: the data stays below 2^31 and
+        // the chunks after it are kept to a few megabytes.
+        const auto trailing = static_cast<std::uint32_t>(trailer.size());
         if (aiff) {
-            const auto header = aiffHeader(channels, rate, bits, length);
+            const auto header = aiffHeader(channels, rate, bits, length, trailing);
             out->write(header.data(), header.size());
         } else {
-            const auto header = wavHeader(channels, rate, bits, length);
+            const auto header = wavHeader(channels, rate, bits, length, trailing);
             out->write(header.data(), header.size());
         }
         streamSegment(
             sourceOffset, byteLength, channels, aiff, [&out](std::span<const std::uint8_t> block) {
                 out->write(block.data(), block.size());
             });
+        out->write(trailer.data(), trailer.size());
         if (m_fileSet) {
             out->finish();
             m_pending.push_back(std::move(out));

@@ -545,13 +545,13 @@ TEST_F(MainWindowTest, ModifiedDocumentAsksBeforeClosing)
     EXPECT_TRUE(w.isVisible()) << "Cancel keeps the program running";
 
     w.document().readOnly = true;
-    window().saveCommands().updateEnabled();
+    w.document().notify(DocumentChange::Modified);
     prompt.script(UserPrompt::Answer::Yes);
     trigger("file-close");
     EXPECT_TRUE(w.document().documentPresent) << "Yes without a way to save keeps everything";
 
     w.document().readOnly = false;
-    window().saveCommands().updateEnabled();
+    w.document().notify(DocumentChange::Modified);
     std::remove(path.c_str());
     prompt.script(UserPrompt::Answer::Yes);
     trigger("file-close");

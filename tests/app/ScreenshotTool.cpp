@@ -7,7 +7,6 @@
 // limit warning, the three pages of the Preferences, the open dialog with a file selected
 // and the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
-#include "app/FileAudition.h"
 #include "app/FileChooser.h"
 #include "app/HelpCommands.h"
 #include "app/HelpWindow.h"
@@ -23,10 +22,11 @@
 #include "app/SplashWindow.h"
 #include "app/StripSilenceDialog.h"
 #include "app/TempoControls.h"
-#include "app/WaveArea.h"
-#include "app/ZoomCommands.h"
 #include "document/DemoLoop.h"
 #include "document/ViewGeometry.h"
+#include "editor/FileAudition.h"
+#include "editor/WaveArea.h"
+#include "editor/ZoomCommands.h"
 #include "process/ProcessSettings.h"
 #include "sampler/FakeSampler.h"
 #include "sampler/LoopbackMidi.h"
@@ -281,7 +281,7 @@ int main(int argc, char** argv)
         window.findChild<QAction*>("file-open")->trigger();
         waitIdle(window);
         window.document().bars = 2;
-        window.refreshTempoDisplay();
+        window.model().announce(sw::DocumentChange::Tempo);
         window.tempo().updateTempo();
     };
     openFile(stereo);
