@@ -107,8 +107,8 @@ void BM_LoopRefill(benchmark::State& state)
     engine.setFormat(2, kRate);
     engine.setSeconds(kSeconds);
     engine.setBuffers(sw::WaveOutput::kDefaultBuffers);
-    engine.Open();
-    engine.Play(0, loopBytes, true);
+    engine.open();
+    engine.play(0, loopBytes, true);
     for (auto _ : state)
         device.returnOldest();
     setCorePercent(state, kSeconds);

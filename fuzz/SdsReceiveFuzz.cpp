@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile.midiInput = 0;
     profile.midiOutput = 0;
     profile.openLoop = size > 0 && (data[0] & 0x80) ? 1 : 0;
-    driver.SetProfile(profile);
-    driver.SetStatusPanel(&status);
-    driver.SetDocumentStream(&document);
-    driver.SetMidiPorts(&input, &output);
+    driver.setProfile(profile);
+    driver.setStatusPanel(&status);
+    driver.setDocumentStream(&document);
+    driver.setMidiPorts(&input, &output);
 
     bool done = false;
-    driver.ReceiveSample(sw::SdsDriver::kNoRequest,
+    driver.receiveSample(sw::SdsDriver::kNoRequest,
         [&](std::uint8_t, std::uint32_t, std::uint32_t) { done = true; });
     std::size_t begin = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (document.length() > 2 * std::uint64_t(driver.acceptedWords()))
             __builtin_trap();
     }
-    driver.Abort();
+    driver.abort();
     main.runUntil([&] { return done; });
     return 0;
 }

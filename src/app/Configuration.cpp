@@ -98,7 +98,7 @@ Configuration::Configuration(const PlatformDefaults& defaults)
 {
     openDir = saveDir = saveSFDir = saveMidDir = saveTrkDir = openPoint = savePoint
         = defaults.folder;
-    cpLoc = editLoc = defaults.controlPanel;
+    controlPanelProgram = externalEditor = defaults.controlPanel;
     width = defaults.width;
     height = defaults.height;
 }
@@ -138,21 +138,21 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
         readGroup([&] {
             for (int i = 0; i < 4; ++i)
                 recentFiles[i] = r.text("File" + std::to_string(i + 1), "");
-            cpLoc = r.text("CPLoc", m_defaults.controlPanel);
-            editLoc = r.text("EditLoc", cpLoc);
+            controlPanelProgram = r.text("CPLoc", m_defaults.controlPanel);
+            externalEditor = r.text("EditLoc", controlPanelProgram);
             height = r.number("Height", height);
             width = r.number("Width", width);
             left = r.number("Left", left);
             top = r.number("Top", top);
-            mws = r.number("MWS", mws);
+            windowState = r.number("MWS", windowState);
             midiChannel = r.number("MidiChannel", midiChannel);
-            sdsOff = r.number("SDSOff", sdsOff);
-            haid = r.number("Haid", haid);
-            did = r.number("Did", did);
-            pno = r.number("PNo", pno);
-            thold = r.number("THold", thold);
-            gapp = r.number("Gapp", gapp);
-            waveId = r.number("WaveID", waveId);
+            unusedSdsValue = r.number("SDSOff", unusedSdsValue);
+            unusedSamplerValue = r.number("Haid", unusedSamplerValue);
+            profileManagerOutput = r.number("Did", profileManagerOutput);
+            lastProfileIndex = r.number("PNo", lastProfileIndex);
+            stripSilenceThreshold = r.number("THold", stripSilenceThreshold);
+            stripSilenceGap = r.number("Gapp", stripSilenceGap);
+            waveOutputDevice = r.number("WaveID", waveOutputDevice);
         });
     }
     // These follow whether or not the store opened; each falls back on its own.
@@ -162,7 +162,7 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     // Edited settings files must not ask the wave output for hour-long buffers.
     seconds = std::clamp(seconds, 1, WaveOutput::kMaxSeconds);
     buffers = std::clamp(buffers, 1, kMaxBuffers);
-    one([&] { max = r.flag("Max", max); });
+    one([&] { maximised = r.flag("Max", maximised); });
     one([&] { showIcon = r.flag("ShowIcon", showIcon); });
     one([&] { showLock = r.flag("ShowLock", showLock); });
     one([&] { showSegmentBar = r.flag("ShowSegmentBar", showSegmentBar); });
@@ -223,18 +223,20 @@ bool Configuration::write(ConfigStore& store) const
         put("RegSegColour", colourToText(colours.regionSegment));
         for (int i = 0; i < 4; ++i)
             put("File" + std::to_string(i + 1), recentFiles[i]);
-        put("CPLoc", cpLoc);
-        put("EditLoc", editLoc);
+        put("CPLoc", controlPanelProgram);
+        put("EditLoc", externalEditor);
         put("HomePage", homePage);
         put("MidiKeyboardInput", midiKeyboardInput);
-        const std::pair<const char*, int> numbers[] = { { "WaveID", waveId }, { "MinID", minId },
-            { "MoutID", moutId }, { "MidiChannel", midiChannel }, { "Seconds", seconds },
-            { "Buffers", buffers }, { "SDSOff", sdsOff }, { "Gapp", gapp }, { "THold", thold },
-            { "Haid", haid }, { "PNo", pno }, { "Did", did }, { "MWS", mws }, { "Height", height },
-            { "Width", width }, { "Left", left }, { "Top", top } };
+        const std::pair<const char*, int> numbers[] = { { "WaveID", waveOutputDevice },
+            { "MinID", midiInputDevice }, { "MoutID", midiOutputDevice },
+            { "MidiChannel", midiChannel }, { "Seconds", seconds }, { "Buffers", buffers },
+            { "SDSOff", unusedSdsValue }, { "Gapp", stripSilenceGap },
+            { "THold", stripSilenceThreshold }, { "Haid", unusedSamplerValue },
+            { "PNo", lastProfileIndex }, { "Did", profileManagerOutput }, { "MWS", windowState },
+            { "Height", height }, { "Width", width }, { "Left", left }, { "Top", top } };
         for (const auto& [name, value] : numbers)
             put(name, std::to_string(value));
-        const std::pair<const char*, bool> flags[] = { { "Max", max },
+        const std::pair<const char*, bool> flags[] = { { "Max", maximised },
             { "ShowButtonText", showButtonText }, { "showopendialog", showOpenDialog },
             { "ShowSegmentBar", showSegmentBar }, { "ShowRegionBar", showRegionBar },
             { "ShowTimeRuler", showTimeRuler }, { "ShowIcon", showIcon }, { "prompt", prompt },

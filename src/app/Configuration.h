@@ -28,16 +28,17 @@ struct Configuration {
     std::string openDir, saveDir, saveSFDir, saveMidDir, saveTrkDir, openPoint, savePoint;
     WaveColours colours;
     std::array<std::string, 4> recentFiles;
-    std::string cpLoc, editLoc;
+    std::string controlPanelProgram, externalEditor;
     int height = 480, width = 640, left = 54, top = 104;
-    int mws = 0; // 0 normal, 1 minimised, 2 maximised
-    int midiChannel = 1, sdsOff = 0, haid = 0, did = 0, pno = 0;
-    int thold = 20, gapp = 10000;
-    int waveId = -1;
+    int windowState = 0; // 0 normal, 1 minimised, 2 maximised
+    int midiChannel = 1, unusedSdsValue = 0, unusedSamplerValue = 0, profileManagerOutput = 0,
+        lastProfileIndex = 0;
+    int stripSilenceThreshold = 20, stripSilenceGap = 10000;
+    int waveOutputDevice = -1;
     // Audio buffer size (seconds, 1 to WaveOutput::kMaxSeconds) and count (1 to kMaxBuffers).
     static constexpr int kMaxBuffers = 10;
     int seconds = 4, buffers = 6;
-    bool max = false;
+    bool maximised = false;
     bool showIcon = true, showLock = true, showSegmentBar = true, showRegionBar = true,
          showEnable = true, showTips = true;
     bool filterEnable = false, showButtonText = true, setOneBar = false, prompt = true,
@@ -46,7 +47,7 @@ struct Configuration {
     bool autoPlay = true;
     // The time ruler above the waveform (View menu).
     bool showTimeRuler = true;
-    int minId = 0, moutId = 0;
+    int midiInputDevice = 0, midiOutputDevice = 0;
     // Help > Home Page opens this address; empty means the manual's own front page.
     std::string homePage;
     // The MIDI keyboard that plays the slices: "alsa:" or "jack:" and the port's name; empty

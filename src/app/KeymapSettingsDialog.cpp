@@ -138,7 +138,7 @@ void KeymapSettingsDialog::createControls()
     m_bankNameEdit->setText(QString::fromStdString(m_mapping.bankName()));
     m_smoothEndsCheck->setChecked(m_mapping.smoothEndPoints());
     m_smoothingSlider->setValue(m_mapping.smoothingLevel());
-    DoBoxes();
+    updateBoxes();
 }
 
 bool KeymapSettingsDialog::run(std::uint32_t sampleCount, bool forTemplate, bool needsNotes)
@@ -163,7 +163,7 @@ void KeymapSettingsDialog::prepareForShow()
         const QSignalBlocker block(m_smoothEndsCheck);
         m_smoothEndsCheck->setChecked(m_mapping.smoothEndPoints());
     }
-    DoBoxes();
+    updateBoxes();
 }
 
 void KeymapSettingsDialog::done(int result)
@@ -189,31 +189,31 @@ void KeymapSettingsDialog::onUpDownClicked(UpDown* control, int position)
         m_mapping.setOctavePosition(position);
     else
         m_mapping.setInterval(position);
-    DoBoxes();
+    updateBoxes();
 }
 
 void KeymapSettingsDialog::onResetNotes()
 {
     m_mapping.reset();
-    DoBoxes();
+    updateBoxes();
 }
 
 void KeymapSettingsDialog::onWhiteKeysToggled()
 {
     m_mapping.setWhiteKeysOnly(m_whiteKeysCheck->isChecked());
-    DoBoxes();
+    updateBoxes();
 }
 
 void KeymapSettingsDialog::onBaseNoteOnlyToggled()
 {
     m_mapping.setBaseNoteOnly(m_baseNoteOnlyCheck->isChecked());
-    DoBoxes();
+    updateBoxes();
 }
 
 void KeymapSettingsDialog::onSmoothEndsToggled()
 {
     m_mapping.setSmoothEndPoints(m_smoothEndsCheck->isChecked());
-    DoBoxes();
+    updateBoxes();
 }
 
 void KeymapSettingsDialog::onSmoothingChanged()
@@ -241,7 +241,7 @@ bool KeymapSettingsDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void KeymapSettingsDialog::DoBoxes()
+void KeymapSettingsDialog::updateBoxes()
 {
     const bool white = m_mapping.whiteKeysOnly();
     m_noteUpDown->setPosition(m_mapping.noteIndex());

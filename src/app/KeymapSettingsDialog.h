@@ -50,7 +50,7 @@ private:
     void onSmoothingChanged();
     void onBankNameDoubleClicked();
     // Shows the mapping and the verdict of its limit check.
-    void DoBoxes();
+    void updateBoxes();
 
     KeyMapping m_mapping;
     std::uint32_t m_pendingCount = 0;

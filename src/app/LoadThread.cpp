@@ -21,9 +21,9 @@ LoadThread::LoadThread(FileCommands& commands, const WindowServices& services,
 {
 }
 
-void LoadThread::Execute()
+void LoadThread::execute()
 {
-    Synchronize([this] { m_commands.loadPrepare(m_path); });
+    synchronize([this] { m_commands.loadPrepare(m_path); });
     FileCommands::LoadOutcome outcome { true, {}, {} };
     SampleDocument& doc = m_services.document();
     try {
@@ -44,10 +44,10 @@ void LoadThread::Execute()
             // the first picture makes the summary itself
         }
     }
-    Synchronize([this, &outcome] { m_commands.loadFinish(outcome); });
+    synchronize([this, &outcome] { m_commands.loadFinish(outcome); });
 }
 
-void LoadThread::OnTerminate()
+void LoadThread::onTerminate()
 {
     m_commands.loadEnded();
 }

@@ -21,8 +21,8 @@ public:
         QString path, FileCommands::LoadKind kind);
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     FileCommands& m_commands;

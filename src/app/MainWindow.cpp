@@ -215,7 +215,7 @@ void MainWindow::createContents()
     if (!m_configOpened)
         m_actions->get("sampler-profiles")->setEnabled(false);
     applyConfiguration();
-    m_transport->applySettings(m_config.waveId, m_config.seconds, m_config.buffers);
+    m_transport->applySettings(m_config.waveOutputDevice, m_config.seconds, m_config.buffers);
     m_midiKeyboard->setNoteOffStops(m_config.midiNoteOffStops);
     if (!m_config.midiKeyboardInput.empty())
         m_midiKeyboard->select(m_config.midiKeyboardInput);
@@ -287,7 +287,7 @@ void MainWindow::applyConfiguration()
     applyViewSwitches();
     m_actions->get("view-work-from-top")->setChecked(m_config.panelAtTop);
     m_recentFiles->refresh();
-    if (m_config.max)
+    if (m_config.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -308,7 +308,7 @@ void MainWindow::onFirstShow()
     resize(std::max(m_config.width, Configuration::kMinWidth),
         std::max(m_config.height, Configuration::kMinHeight));
     move(m_config.left, m_config.top);
-    if (m_config.max)
+    if (m_config.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
     if (m_services.soundCardMissing) // once the window is on the screen behind it
         QTimer::singleShot(0, this, [this] { m_services.prompt.error(kNoSoundCardMessage); });
@@ -343,7 +343,7 @@ bool MainWindow::confirmClose()
         m_config.top = y();
         m_config.left = x();
     }
-    m_config.mws = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    m_config.windowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     m_transport->restoreVolume();
     return true;
 }
@@ -351,7 +351,7 @@ bool MainWindow::confirmClose()
 void MainWindow::onClosed()
 {
     m_transport->stop();
-    m_config.max = isMaximized();
+    m_config.maximised = isMaximized();
     const bool written = m_configOpened && m_config.write(m_services.config);
     // Nobody is there to read a box while the program is being ended.
     if (!written && !m_terminating)
@@ -454,10 +454,10 @@ bool MainWindow::event(QEvent* e)
         setStatus(0, static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    if (e->type() == QEvent::WindowActivate && m_config.mws == 2 && !isMaximized())
+    if (e->type() == QEvent::WindowActivate && m_config.windowState == 2 && !isMaximized())
         setWindowState(windowState() | Qt::WindowMaximized);
     if (e->type() == QEvent::WindowDeactivate && !isMinimized())
-        m_config.mws = isMaximized() ? 2 : 0;
+        m_config.windowState = isMaximized() ? 2 : 0;
     return QMainWindow::event(e);
 }
 

@@ -22,8 +22,8 @@ PreferenceValues PreferencesCommand::current() const
     const Configuration& c = m_services.configuration();
     const WaveOutput& output = m_transport.waveOutput();
     PreferenceValues v;
-    v.controlPanel = c.cpLoc;
-    v.editor = c.editLoc;
+    v.controlPanel = c.controlPanelProgram;
+    v.editor = c.externalEditor;
     v.filterEnable = c.filterEnable;
     v.enableUndo = c.enableUndo;
     v.oldRmb = c.oldRmb;
@@ -32,7 +32,7 @@ PreferenceValues PreferencesCommand::current() const
     v.openDialog = c.showOpenDialog;
     v.oneBar = c.setOneBar;
     v.colours = c.colours;
-    v.deviceIndex = output.DeviceID() + 1;
+    v.deviceIndex = output.deviceId() + 1;
     v.seconds = output.seconds();
     v.buffers = output.buffers();
     return v;
@@ -55,8 +55,8 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
 {
     Configuration& c = m_services.configuration();
     c.colours = chosen.colours;
-    c.cpLoc = chosen.controlPanel;
-    c.editLoc = chosen.editor;
+    c.controlPanelProgram = chosen.controlPanel;
+    c.externalEditor = chosen.editor;
     c.showButtonText = chosen.buttonText;
     m_toolbars.setPlayButtonLegends(chosen.buttonText);
     c.setOneBar = chosen.oneBar;
@@ -83,10 +83,10 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
         });
     }
     // "No devices found" is the one entry of an empty list: nothing to select then.
-    if (m_soundCardPresent && chosen.deviceIndex - 1 != output.DeviceID()) {
+    if (m_soundCardPresent && chosen.deviceIndex - 1 != output.deviceId()) {
         restartWith([&] {
-            output.setDeviceID(chosen.deviceIndex - 1);
-            c.waveId = output.DeviceID();
+            output.setDeviceId(chosen.deviceIndex - 1);
+            c.waveOutputDevice = output.deviceId();
         });
     }
 

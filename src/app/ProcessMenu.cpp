@@ -132,11 +132,11 @@ void ProcessMenu::onAdjustSampleRate()
 void ProcessMenu::onStripSilence()
 {
     Configuration& config = m_services.configuration();
-    StripSilenceDialog dialog(
-        config.thold, config.gapp, m_settings.stripPointMode, &m_services.window());
+    StripSilenceDialog dialog(config.stripSilenceThreshold, config.stripSilenceGap,
+        m_settings.stripPointMode, &m_services.window());
     const bool ok = dialog.exec() == QDialog::Accepted;
-    config.thold = m_settings.stripThreshold = dialog.threshold();
-    config.gapp = m_settings.stripGap = dialog.gap();
+    config.stripSilenceThreshold = m_settings.stripThreshold = dialog.threshold();
+    config.stripSilenceGap = m_settings.stripGap = dialog.gap();
     if (!ok)
         return;
     m_settings.stripPointMode = dialog.pointMode();

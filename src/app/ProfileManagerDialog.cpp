@@ -144,7 +144,7 @@ void ProfileManagerDialog::prepareForShow()
     // Devices come and go while the program runs: the lists show the ports of now.
     refreshMidiLists();
     fillProfiles();
-    const int last = m_services.configuration().pno;
+    const int last = m_services.configuration().lastProfileIndex;
     if (last >= 0 && last < m_profileCombo->count())
         selectProfile(last);
     SampleTransferDialog& transfer = m_sampler.transferDialog();
@@ -301,12 +301,12 @@ void ProfileManagerDialog::onDelete()
 void ProfileManagerDialog::rememberChoice()
 {
     Configuration& config = m_services.configuration();
-    config.did = std::max(0, m_outputCombo->currentIndex());
-    config.minId = std::max(0, m_inputCombo->currentIndex());
-    config.moutId = config.did;
+    config.profileManagerOutput = std::max(0, m_outputCombo->currentIndex());
+    config.midiInputDevice = std::max(0, m_inputCombo->currentIndex());
+    config.midiOutputDevice = config.profileManagerOutput;
     config.midiChannel = m_channelSpin->value();
     if (selectedProfile() >= 0)
-        config.pno = selectedProfile();
+        config.lastProfileIndex = selectedProfile();
 }
 
 void ProfileManagerDialog::done(int result)

@@ -191,7 +191,7 @@ void SampleTransferDialog::prepareForShow()
     unlock();
     m_profileCombo->setCurrentIndex(0);
     fillProfiles();
-    const int last = m_services.configuration().pno;
+    const int last = m_services.configuration().lastProfileIndex;
     if (last >= 0 && last < m_profileCombo->count())
         selectProfile(last);
     onProfileChanged();
@@ -371,7 +371,7 @@ void SampleTransferDialog::sendFinished(bool regionMode)
 {
     m_services.document().busy = false;
     const auto outcome = SamplerTransfer::sendFinished(
-        !regionMode, m_saveTemplateCheck->isChecked(), m_abort, m_driver->IsAborted());
+        !regionMode, m_saveTemplateCheck->isChecked(), m_abort, m_driver->isAborted());
     if (outcome.saveTemplate)
         emit templateWanted();
     if (!m_driver->devicesFailed()) // the driver has told why
@@ -398,7 +398,7 @@ void SampleTransferDialog::startReceive(bool waitForSend)
     const auto started = [this] {
         lock();
         m_services.document().busy = true;
-        m_driver->SetDocumentStream(&m_incoming);
+        m_driver->setDocumentStream(&m_incoming);
     };
     SamplerTransfer::startReceive(*m_driver, m_positionSpin->value(),
         m_sampler.currentProfile().offset, waitForSend, started,
@@ -411,7 +411,7 @@ void SampleTransferDialog::onAbort()
 {
     m_abort = true;
     if (m_driver)
-        m_driver->Abort();
+        m_driver->abort();
     m_services.setStatus(1, kInactive);
     // The other controls come back when the driver and the sequence report their end, a
     // packet later: a new transfer must not start while they are still on their way out.
@@ -493,7 +493,7 @@ void SampleTransferDialog::done(int result)
 void SampleTransferDialog::afterClosing()
 {
     if (selectedProfile() >= 0)
-        m_services.configuration().pno = selectedProfile();
+        m_services.configuration().lastProfileIndex = selectedProfile();
     SampleDocument& doc = m_services.document();
     if (m_receivedIntoEmpty) {
         emit receivedAsNewDocument(kUntitled);

@@ -47,7 +47,7 @@ SamplerCommands::SamplerCommands(const WindowServices& services, WindowTransport
     m_current.scsiAdaptor = 0;
     m_current.scsiDevice = 0;
     m_drivers.set(0, m_sds.get());
-    m_sds->SetSampleSource(&m_reader);
+    m_sds->setSampleSource(&m_reader);
     m_manager = new ProfileManagerDialog(*this, services);
     m_transfer = new SampleTransferDialog(*this, services, transport, keymap);
     setHelpTopic(m_manager, HelpTopic::ProfileManager);

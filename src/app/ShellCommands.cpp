@@ -28,7 +28,7 @@ ShellCommands::ShellCommands(const WindowServices& services)
 
 void ShellCommands::onEditExternally()
 {
-    const QString editor = QString::fromStdString(m_services.configuration().editLoc);
+    const QString editor = QString::fromStdString(m_services.configuration().externalEditor);
     if (editor.trimmed().isEmpty()) {
         m_services.prompt().error(kNoEditorMessage);
         return;
@@ -46,7 +46,7 @@ void ShellCommands::onEditExternally()
 
 void ShellCommands::onControlPanel()
 {
-    const QString panel = QString::fromStdString(m_services.configuration().cpLoc);
+    const QString panel = QString::fromStdString(m_services.configuration().controlPanelProgram);
     if (panel.trimmed().isEmpty()) {
         m_services.prompt().error(kNoControlPanelMessage);
         return;

@@ -129,7 +129,7 @@ void Transport::stopTimerForRestart()
 void Transport::playAll()
 {
     m_engine.setKeepQueue(false);
-    m_engine.SetChannels(channelMode(m_doc));
+    m_engine.setChannels(channelMode(m_doc));
     if (!deviceOpen())
         m_buttons[Play].down = false;
     if (!deviceOpen() || !m_buttons[Play].down || m_looping) {
@@ -153,7 +153,7 @@ void Transport::playAll()
     m_playOrigin = m_doc.view.start;
     playFromDocument();
     if (deviceOpen())
-        m_engine.Play(m_doc.view.start, m_doc.view.length, false);
+        m_engine.play(m_doc.view.start, m_doc.view.length, false);
     changed();
 }
 
@@ -163,7 +163,7 @@ void Transport::playLoop()
     const bool stereo = m_doc.stereo();
     m_loopRangeStart = static_cast<std::int32_t>(frameStart(m_doc.leftLocator, stereo));
     m_loopRangeEnd = static_cast<std::int32_t>(frameStart(m_doc.rightLocator, stereo));
-    m_engine.SetChannels(channelMode(m_doc));
+    m_engine.setChannels(channelMode(m_doc));
     if (!deviceOpen())
         m_buttons[Loop].down = false;
     // Coinciding locators leave nothing to repeat.
@@ -195,11 +195,11 @@ void Transport::playLoop()
         m_loopScale = scaled.ratio;
         m_loopLength = static_cast<std::int32_t>(scaled.pcm->length());
         if (deviceOpen())
-            m_engine.Play(0, scaled.pcm->length(), true);
+            m_engine.play(0, scaled.pcm->length(), true);
     } else {
         playFromDocument();
         if (deviceOpen())
-            m_engine.Play(static_cast<std::uint32_t>(m_loopRangeStart),
+            m_engine.play(static_cast<std::uint32_t>(m_loopRangeStart),
                 static_cast<std::uint32_t>(m_loopLength), true);
     }
     changed();
@@ -215,7 +215,7 @@ void Transport::playSelectedSegment()
     if (!deviceOpen())
         m_buttons[Selected].down = false;
     else
-        m_engine.Stop();
+        m_engine.stop();
 
     m_timerRunning = false;
     m_buttons[Play].enabled = true;
@@ -226,7 +226,7 @@ void Transport::playSelectedSegment()
     m_looping = false;
     m_timerInterval = kRestartInterval;
 
-    m_engine.SetChannels(selectionChannelMode(m_doc));
+    m_engine.setChannels(selectionChannelMode(m_doc));
     const bool stereo = m_doc.stereo();
     const std::uint32_t start = frameStart(m_doc.selection.start, stereo);
     const std::uint32_t end = frameStart(m_doc.selection.end, stereo);
@@ -234,7 +234,7 @@ void Transport::playSelectedSegment()
 
     m_buttons[Selected].down = true;
     m_engine.setKeepQueue(true);
-    m_engine.Play(start, end - start, false);
+    m_engine.play(start, end - start, false);
     changed();
 }
 
@@ -243,8 +243,8 @@ void Transport::audition(std::uint32_t start, std::uint32_t length, int channelM
     if (!deviceOpen())
         return;
     if (m_engine.isPlaying())
-        m_engine.Stop();
-    m_engine.SetChannels(channelMode);
+        m_engine.stop();
+    m_engine.setChannels(channelMode);
     for (ButtonId id : { Play, Selected, Loop })
         m_buttons[id].down = false;
     m_buttons[Play].enabled = true;
@@ -259,14 +259,14 @@ void Transport::audition(std::uint32_t start, std::uint32_t length, int channelM
     m_cursorX = 0;
     m_engine.setKeepQueue(false);
     if (length > 0)
-        m_engine.Play(start, length, false);
+        m_engine.play(start, length, false);
     changed();
 }
 
 void Transport::channelChoiceChanged()
 {
     if (!m_buttons[Selected].down)
-        m_engine.SetChannels(channelMode(m_doc));
+        m_engine.setChannels(channelMode(m_doc));
 }
 
 void Transport::stopPlayback()
@@ -274,7 +274,7 @@ void Transport::stopPlayback()
     m_engine.setKeepQueue(false);
     m_timerInterval = kStopInterval;
     if (deviceOpen())
-        m_engine.Stop();
+        m_engine.stop();
     m_timerRunning = false;
 
     if (m_doc.documentPresent) {
@@ -299,7 +299,7 @@ void Transport::onCursorTimer()
     if (!m_timerRunning || m_loopLength <= 0 || m_doc.view.length == 0)
         return;
     m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
-    const std::uint32_t played = m_engine.GetPosition();
+    const std::uint32_t played = m_engine.position();
     const double p = double(m_playOrigin)
         + double(played % static_cast<std::uint32_t>(m_loopLength)) / m_loopScale;
     m_cursorPosition = p;
@@ -338,7 +338,7 @@ void Transport::restartLoop()
 {
     if (!m_looping)
         return;
-    m_engine.Stop();
+    m_engine.stop();
     playLoop();
 }
 

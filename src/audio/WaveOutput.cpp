@@ -32,7 +32,7 @@ WaveOutput::~WaveOutput()
     m_device.detach();
 }
 
-void WaveOutput::setDeviceID(std::int32_t id)
+void WaveOutput::setDeviceId(std::int32_t id)
 {
     m_deviceId = id;
     std::string name;
@@ -51,7 +51,7 @@ void WaveOutput::setProductName(const std::string& value)
         if (id == WaveOutDevice::kDefaultDevice)
             m_mapperName = name;
         if (name == value) {
-            setDeviceID(id);
+            setDeviceId(id);
             return;
         }
     }
@@ -94,7 +94,7 @@ void WaveOutput::check(WaveOutDevice::Result result)
         m_lastError = m_device.errorText(result);
 }
 
-void WaveOutput::Open()
+void WaveOutput::open()
 {
     if (m_open)
         return;
@@ -207,11 +207,11 @@ bool WaveOutput::belongsToThisPlay(const WaveHeader& header)
     return generation == m_generation;
 }
 
-void WaveOutput::Play(std::uint32_t start, std::uint32_t length, bool loop)
+void WaveOutput::play(std::uint32_t start, std::uint32_t length, bool loop)
 {
     // The document's play never reads from a previewed file.
     if (m_playing || m_fileMode)
-        Stop();
+        stop();
     playRange(start, length, loop);
 }
 
@@ -347,7 +347,7 @@ void WaveOutput::onDeviceError(const std::string& text)
         onStreamFailed(*this, text);
 }
 
-void WaveOutput::Stop()
+void WaveOutput::stop()
 {
     if (!m_keepQueue && m_open)
         check(m_device.reset());
@@ -359,7 +359,7 @@ void WaveOutput::Stop()
     const bool wasFileMode = m_fileMode;
     if (wasFileMode) {
         m_file.reset();
-        Close();
+        close();
     }
     // Returned or kept, the queued buffers come back later, perhaps after the next play began.
     endPlayGeneration();
@@ -370,7 +370,7 @@ void WaveOutput::Stop()
     m_fileMode = false;
 }
 
-void WaveOutput::RefreshBuffers()
+void WaveOutput::refreshBuffers()
 {
     // Queued buffers of a previewed file have nothing to do with the document.
     if (m_fileMode)
@@ -405,13 +405,13 @@ void WaveOutput::freeSlots()
 
 void WaveOutput::closeSteps()
 {
-    SetChannels(4);
+    setChannels(4);
     if (m_open)
         check(m_device.reset());
     endPlayGeneration();
     freeSlots();
     if (m_open) {
-        SetChannels(4);
+        setChannels(4);
         const WaveOutDevice::Result result = m_device.close();
         check(result);
         if (result == WaveOutDevice::Ok)
@@ -419,7 +419,7 @@ void WaveOutput::closeSteps()
     }
 }
 
-void WaveOutput::Close()
+void WaveOutput::close()
 {
     closeSteps();
 }
@@ -429,7 +429,7 @@ void WaveOutput::CloseDevice()
     closeSteps();
 }
 
-std::uint32_t WaveOutput::GetPosition()
+std::uint32_t WaveOutput::position()
 {
     std::uint32_t bytes = 0;
     if (m_device.position(bytes) != WaveOutDevice::Ok)
@@ -437,7 +437,7 @@ std::uint32_t WaveOutput::GetPosition()
     return bytes;
 }
 
-void WaveOutput::SetChannels(int mode)
+void WaveOutput::setChannels(int mode)
 {
     if (!m_open)
         return;
@@ -463,7 +463,7 @@ void WaveOutput::SetChannels(int mode)
     m_channelMode = mode;
 }
 
-bool WaveOutput::PlayFile(const std::string& path)
+bool WaveOutput::playFile(const std::string& path)
 {
     try {
         auto parser = std::make_unique<WaveFileParser>();
@@ -478,12 +478,12 @@ bool WaveOutput::PlayFile(const std::string& path)
         if (parsed.data.dataOffset + parsed.data.size > UINT32_MAX)
             return true;
         if (m_playing)
-            Stop();
+            stop();
         m_file = std::move(parser);
         m_fileIsAiff = kind == FileKind::Aiff;
         m_fileMode = true;
         setFormat(f.channels, f.sampleRate);
-        Open();
+        open();
         if (!m_open) {
             m_file.reset();
             m_fileMode = false;

@@ -35,9 +35,9 @@ public:
     WaveOutput& operator=(const WaveOutput&) = delete;
 
     // Published properties.
-    std::int32_t DeviceID() const { return m_deviceId; }
-    void setDeviceID(std::int32_t id);
-    const std::string& ProductName() const { return m_productName; }
+    std::int32_t deviceId() const { return m_deviceId; }
+    void setDeviceId(std::int32_t id);
+    const std::string& productName() const { return m_productName; }
     void setProductName(const std::string& name);
     // A play that does not loop has finished: all its buffers came back.
     std::function<void(WaveOutput& sender)> onPlayFinished;
@@ -56,7 +56,7 @@ public:
     void setBuffers(int buffers);
     int buffers() const { return m_buffers; }
 
-    // The device format, set before Open(); bits are always 16.
+    // The device format, set before open(); bits are always 16.
     void setFormat(std::uint16_t channels, std::uint32_t rate);
     std::uint16_t channels() const { return m_channels; }
     std::uint32_t rate() const { return m_rate; }
@@ -81,15 +81,15 @@ public:
     // The last failure of a prepare, write or unprepare, as text.
     const std::string& lastError() const { return m_lastError; }
 
-    virtual void Open();
-    virtual void RefreshBuffers();
-    virtual void Close();
+    virtual void open();
+    virtual void refreshBuffers();
+    virtual void close();
     virtual void CloseDevice();
-    virtual void Stop();
-    virtual std::uint32_t GetPosition();
-    virtual void SetChannels(int mode);
-    virtual bool PlayFile(const std::string& path);
-    virtual void Play(std::uint32_t start, std::uint32_t length, bool loop);
+    virtual void stop();
+    virtual std::uint32_t position();
+    virtual void setChannels(int mode);
+    virtual bool playFile(const std::string& path);
+    virtual void play(std::uint32_t start, std::uint32_t length, bool loop);
 
 private:
     struct Slot {

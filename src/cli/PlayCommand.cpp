@@ -152,12 +152,12 @@ int runPlay(const std::vector<std::string>& args)
     const std::unique_ptr<WaveOutStream> device = makeDevice(api, clientName, mainThread);
     WaveOutput engine(*device, prompt);
     engine.setSource(&doc->buffer);
-    engine.setDeviceID(deviceId);
+    engine.setDeviceId(deviceId);
     engine.setFormat(doc->format.channels, doc->format.sampleRate);
-    engine.Open();
+    engine.open();
     if (!engine.isOpen())
         throw CommandError(prompt.last().caption + ": " + foldLineBreaks(prompt.last().text));
-    engine.SetChannels(3);
+    engine.setChannels(3);
     // A lost output ends the command with one line, after the sound has been shut down.
     std::optional<std::string> outputLost;
     engine.onStreamFailed
@@ -198,12 +198,12 @@ int runPlay(const std::vector<std::string>& args)
         : loop                       ? std::string("the loop region")
                                      : std::string("the sample");
     if (midiIn)
-        std::cout << "Playing the slices from " << keyboardName << " on " << engine.ProductName()
+        std::cout << "Playing the slices from " << keyboardName << " on " << engine.productName()
                   << (transport.playing() ? " with " + what : std::string())
                   << "; press Enter or Ctrl+C to stop.\n"
                   << std::flush;
     else
-        std::cout << "Playing " << what << " on " << engine.ProductName()
+        std::cout << "Playing " << what << " on " << engine.productName()
                   << "; press Enter to stop.\n";
     catchInterrupts();
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;
@@ -219,7 +219,7 @@ int runPlay(const std::vector<std::string>& args)
             mainThread.drain();
             const auto now = std::chrono::steady_clock::now();
             if (now >= nextReport && transport.playing() && !outputLost) {
-                const std::uint32_t played = engine.GetPosition();
+                const std::uint32_t played = engine.position();
                 std::uint32_t at = played;
                 if (transport.loopLength() > 0)
                     at = transport.playOrigin()
@@ -240,7 +240,7 @@ int runPlay(const std::vector<std::string>& args)
         keyboard.reset();
         device->setVoices(nullptr);
         transport.stopPlayback();
-        engine.Close();
+        engine.close();
         mainThread.drain();
     }
     if (terminal)

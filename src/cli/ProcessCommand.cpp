@@ -39,7 +39,7 @@ namespace {
         OutputPlan plan;
         for (OutputPlan* planning : { &plan, static_cast<OutputPlan*>(nullptr) }) {
             writer.setPlan(planning);
-            writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
+            writer.writeSampleFile(path, 0, doc.dataLength(), doc.format.channels);
             // The message Save As would show, then the system's reason.
             if (writer.saveError())
                 throw CommandError(withoutQuestion(kSaveFileError, kSaveElsewhereHint) + "\r\n"

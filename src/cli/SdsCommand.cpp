@@ -76,7 +76,7 @@ namespace {
                     std::chrono::milliseconds(p.integer("pause-ms", 0, 0, 600000)));
             output.setBytesPerSecond(static_cast<unsigned>(
                 p.integer("midi-rate", MidiOutput::kCableBytesPerSecond, 0, 100000000)));
-            driver.SetSampleSource(&smoother);
+            driver.setSampleSource(&smoother);
             catchInterrupts();
         }
 
@@ -87,7 +87,7 @@ namespace {
                 if (takeInterrupt()) {
                     if (abortFlag)
                         *abortFlag = true;
-                    driver.Abort();
+                    driver.abort();
                 }
             }
         }
@@ -177,7 +177,7 @@ namespace {
         doc->busy = false;
 
         const auto outcome = SamplerTransfer::sendFinished(
-            !regionMode, templatePath.has_value(), abort, t.driver.IsAborted());
+            !regionMode, templatePath.has_value(), abort, t.driver.isAborted());
         if (t.driver.devicesFailed())
             throw CommandError(t.failure(outcome.message));
         if (outcome.aborted)
@@ -224,7 +224,7 @@ namespace {
         KeyMapping keys;
         WaveWriter writer(*doc, smoother, keys);
         writer.beginSave(SaveCommand::SaveAs, path);
-        writer.WriteSampleFile(path, 0, doc->dataLength(), channels);
+        writer.writeSampleFile(path, 0, doc->dataLength(), channels);
         doc->busy = false;
         if (writer.saveError())
             throw CommandError(writer.lastError());

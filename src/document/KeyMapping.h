@@ -88,7 +88,7 @@ public:
     std::uint32_t sampleCount() const { return m_sampleCount; }
     bool openedForTemplate() const { return m_openedForTemplate; }
 
-    // DoBoxes: OK is refused when the highest note of the region's segments would pass 126.
+    // updateBoxes: OK is refused when the highest note of the region's segments would pass 126.
     void doBoxes();
     bool okEnabled() const { return m_okEnabled; }
     bool warningVisible() const { return !m_okEnabled; }

@@ -33,10 +33,10 @@ bool PointSearch::running()
     return g_running;
 }
 
-void PointSearch::Execute()
+void PointSearch::execute()
 {
     bool pending = false;
-    Synchronize([this, &pending] {
+    synchronize([this, &pending] {
         if (m_hooks.statusText)
             m_savedStatus = m_hooks.statusText();
         if (m_hooks.setStatusText)
@@ -48,13 +48,13 @@ void PointSearch::Execute()
             m_hooks.setStatusText(m_savedStatus);
     };
     if (!pending) {
-        Synchronize(restoreStatus);
+        synchronize(restoreStatus);
         return;
     }
 
     PointFinder(m_doc).search(m_doc.points, m_doc.keepPoints);
 
-    Synchronize([this, &restoreStatus] {
+    synchronize([this, &restoreStatus] {
         m_doc.findPending = false;
         if (m_doc.stereo() && m_doc.channelMode == ChannelMode::Linked)
             mergeToLinkedPoints(m_doc, m_hooks.waveformWidth);
@@ -66,7 +66,7 @@ void PointSearch::Execute()
     });
 }
 
-void PointSearch::OnTerminate()
+void PointSearch::onTerminate()
 {
     // A search that failed half-way has not restored the status text itself.
     if (error() && m_hooks.setStatusText)

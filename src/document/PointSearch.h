@@ -40,8 +40,8 @@ public:
     static bool running();
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     SampleDocument& m_doc;

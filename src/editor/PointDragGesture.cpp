@@ -11,11 +11,11 @@
 namespace sw {
 
 namespace {
-    constexpr int kIconSpan = PointHitTest::kIconSize + 2;
+    constexpr int kIconSpan = PointHits::kIconSize + 2;
 } // namespace
 
-PointDragGesture::PointDragGesture(SampleDocument& doc, UndoRecord& undo, WaveArea& area,
-    PointHitTest::Hit point, QPoint pressedAt)
+PointDragGesture::PointDragGesture(
+    SampleDocument& doc, UndoRecord& undo, WaveArea& area, PointHits::Hit point, QPoint pressedAt)
     : m_doc(doc)
     , m_undo(undo)
     , m_area(area)
@@ -31,9 +31,9 @@ void PointDragGesture::moveTo(std::uint32_t position)
     SampleDocument& doc = m_doc;
     if (doc.points[m_slot].position == position)
         return;
-    const PointHitTest::Box box = m_area.hitBox();
-    const int from = PointHitTest::columnOf(box, doc.points[m_slot].position);
-    const int to = PointHitTest::columnOf(box, position);
+    const PointHits::Box box = m_area.hitBox();
+    const int from = PointHits::columnOf(box, doc.points[m_slot].position);
+    const int to = PointHits::columnOf(box, position);
     m_slot = PointEdits::move(doc, m_slot, position);
     // the line and the icon of the point, where it was and where it is
     m_area.redrawColumns(std::min(from, to) - 1, std::max(from, to) + kIconSpan);
@@ -45,8 +45,8 @@ void PointDragGesture::move(QPoint at)
         return;
     m_started = true;
     const SampleDocument& doc = m_doc;
-    const PointHitTest::Box box = m_area.hitBox();
-    const double p = PointHitTest::positionAt(box, PointHitTest::clampX(box, at.x()));
+    const PointHits::Box box = m_area.hitBox();
+    const double p = PointHits::positionAt(box, PointHits::clampX(box, at.x()));
     moveTo(PointEdits::placeFor(doc, p, m_mark));
 }
 

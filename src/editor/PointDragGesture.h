@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/ToolGesture.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ struct SampleDocument;
 // back. The tools redraw and update the commands after the release.
 class PointDragGesture final : public ToolGesture {
 public:
-    PointDragGesture(SampleDocument& doc, UndoRecord& undo, WaveArea& area, PointHitTest::Hit point,
+    PointDragGesture(SampleDocument& doc, UndoRecord& undo, WaveArea& area, PointHits::Hit point,
         QPoint pressedAt);
 
     void move(QPoint at) override;

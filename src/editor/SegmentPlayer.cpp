@@ -38,8 +38,8 @@ void SegmentPlayer::selectAndPlay(const Segment& segment, bool upperHalf)
 void SegmentPlayer::selectFrom(QPoint mouse)
 {
     const SampleDocument& doc = m_services.model.document();
-    const PointHitTest::Box box = m_area.hitBox();
-    const double p = PointHitTest::positionAt(box, PointHitTest::clampX(box, mouse.x()));
+    const PointHits::Box box = m_area.hitBox();
+    const double p = PointHits::positionAt(box, PointHits::clampX(box, mouse.x()));
     const BoundaryList& list = doc.boundaries;
     std::uint32_t k = 0;
     while (k <= list.count() && list[k].position < p)

@@ -120,9 +120,9 @@ bool WaveArea::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-PointHitTest::Box WaveArea::hitBox() const
+PointHits::Box WaveArea::hitBox() const
 {
-    return PointHitTest::Box { std::max(1, m_waveBox->width()), std::max(1, m_waveBox->height()),
+    return PointHits::Box { std::max(1, m_waveBox->width()), std::max(1, m_waveBox->height()),
         m_services.model.document().view };
 }
 

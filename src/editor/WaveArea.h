@@ -2,7 +2,7 @@
 
 #include "editor/EditorServices.h"
 #include "view/BarLayout.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 #include "view/widgets/WaveRenderer.h"
 
 #include <QObject>
@@ -68,7 +68,7 @@ public:
     // The panel that holds the boxes and the locator buttons.
     QFrame* frame() const { return m_frame; }
     // The waveform box and the part of the sample it shows, for the hit tests.
-    PointHitTest::Box hitBox() const;
+    PointHits::Box hitBox() const;
     // The colour of the point lines and the add tool's hover line.
     QColor dividerColour() const;
     LocatorControls& locators() { return *m_locators; }

@@ -200,37 +200,37 @@ void WaveTools::left()
 void WaveTools::hover(QPoint at)
 {
     SampleDocument& doc = m_services.model.document();
-    const PointHitTest::Box box = m_area.hitBox();
+    const PointHits::Box box = m_area.hitBox();
     const bool fromTop = m_services.actions.get("view-work-from-top")->isChecked();
     if (m_tool->action == ToolAction::AddPoint) {
         m_overPoint.reset();
         drawAddLine(at);
     } else {
-        m_overPoint = PointHitTest::iconUnder(doc, box, at.x(), at.y());
+        m_overPoint = PointHits::iconUnder(doc, box, at.x(), at.y());
     }
     m_overLocked = m_tool->action == ToolAction::FlipLocked
-        ? PointHitTest::flaggedUnder(doc, box, at.x(), at.y(), PointHitTest::Flag::Locked, fromTop)
+        ? PointHits::flaggedUnder(doc, box, at.x(), at.y(), PointHits::Flag::Locked, fromTop)
         : std::nullopt;
-    m_overDisabled = m_tool->action == ToolAction::FlipEnabled ? PointHitTest::flaggedUnder(
-                         doc, box, at.x(), at.y(), PointHitTest::Flag::Disabled, fromTop)
-                                                               : std::nullopt;
+    m_overDisabled = m_tool->action == ToolAction::FlipEnabled
+        ? PointHits::flaggedUnder(doc, box, at.x(), at.y(), PointHits::Flag::Disabled, fromTop)
+        : std::nullopt;
     showToolCursor();
     m_services.status.set(
-        2, QString::fromStdString(PointHitTest::readout(doc, box, at.x(), m_overPoint)));
+        2, QString::fromStdString(PointHits::readout(doc, box, at.x(), m_overPoint)));
 }
 
 void WaveTools::move(QPoint raw)
 {
     if (!ready())
         return;
-    const PointHitTest::Box box = m_area.hitBox();
-    m_mouse = QPoint(PointHitTest::clampX(box, raw.x()), raw.y());
+    const PointHits::Box box = m_area.hitBox();
+    m_mouse = QPoint(PointHits::clampX(box, raw.x()), raw.y());
     if (auto* drag = dynamic_cast<PointDragGesture*>(m_gesture.get())) {
         drag->move(m_mouse);
         const SampleDocument& doc = m_services.model.document();
-        const PointHitTest::Hit dragged { drag->slot(), doc.points[drag->slot()].position };
+        const PointHits::Hit dragged { drag->slot(), doc.points[drag->slot()].position };
         m_services.status.set(
-            2, QString::fromStdString(PointHitTest::readout(doc, box, m_mouse.x(), dragged)));
+            2, QString::fromStdString(PointHits::readout(doc, box, m_mouse.x(), dragged)));
         return;
     }
     if (m_gesture)
@@ -242,9 +242,9 @@ void WaveTools::press(const QMouseEvent& event)
 {
     if (!ready() || m_gesture)
         return;
-    const PointHitTest::Box box = m_area.hitBox();
+    const PointHits::Box box = m_area.hitBox();
     const QPoint raw = event.position().toPoint();
-    const QPoint at(PointHitTest::clampX(box, raw.x()), raw.y());
+    const QPoint at(PointHits::clampX(box, raw.x()), raw.y());
     m_mouse = at;
     m_area.setLastPress(at);
     m_shiftZoom = false;
@@ -270,8 +270,7 @@ void WaveTools::press(const QMouseEvent& event)
     if (button == Qt::LeftButton && selects && !doc.fileName.empty() && !pointCursor()
         && m_transport.outputOpen()) {
         m_player.selectAndPlay(
-            segmentAt(doc, PointHitTest::positionAt(box, at.x()), clickChannelFor(doc, upper)),
-            upper);
+            segmentAt(doc, PointHits::positionAt(box, at.x()), clickChannelFor(doc, upper)), upper);
     }
     m_gesture = std::make_unique<ToolClickGesture>(
         [this](QPoint where, Qt::MouseButton b) { clicked(where, b); });
@@ -290,9 +289,9 @@ void WaveTools::release(const QMouseEvent& event)
         gesture->cancel();
         return;
     }
-    const PointHitTest::Box box = m_area.hitBox();
+    const PointHits::Box box = m_area.hitBox();
     const QPoint raw = event.position().toPoint();
-    m_mouse = QPoint(PointHitTest::clampX(box, raw.x()), raw.y());
+    m_mouse = QPoint(PointHits::clampX(box, raw.x()), raw.y());
     gesture->release(m_mouse, event.button());
     // One notice for whatever the gesture changed: a click adds or flips a point, a drag ends.
     if (ready()) {
@@ -339,10 +338,10 @@ void WaveTools::addPoint(QPoint at)
         m_services.prompt.warning(kPointLimitMessage);
         return;
     }
-    const PointHitTest::Box box = m_area.hitBox();
+    const PointHits::Box box = m_area.hitBox();
     const std::uint8_t mark = doc.splitMode() && at.y() <= box.height / 2 ? 2 : 1;
     const std::uint32_t position
-        = PointEdits::placeFor(doc, PointHitTest::positionAt(box, at.x()), mark);
+        = PointEdits::placeFor(doc, PointHits::positionAt(box, at.x()), mark);
     const bool atCurrentLength = m_services.actions.get("edit-add-at-current-length")->isChecked();
     const SlicePoint point { position,
         atCurrentLength ? doc.threshold + 10 : PointEdits::kAddedLevel, 1, 1, mark, 0 };

@@ -5,7 +5,7 @@
 #include "editor/SegmentPlayer.h"
 #include "editor/ToolCursors.h"
 #include "editor/ToolGesture.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 
 #include <QObject>
 #include <QPoint>
@@ -75,9 +75,9 @@ private:
     ToolCursors m_cursors;
     const MouseTool* m_tool = &mouseTools().front();
     QPoint m_mouse;
-    std::optional<PointHitTest::Hit> m_overPoint;
-    std::optional<PointHitTest::Hit> m_overLocked;
-    std::optional<PointHitTest::Hit> m_overDisabled;
+    std::optional<PointHits::Hit> m_overPoint;
+    std::optional<PointHits::Hit> m_overLocked;
+    std::optional<PointHits::Hit> m_overDisabled;
     std::unique_ptr<ToolGesture> m_gesture;
     bool m_shiftZoom = false;
 };

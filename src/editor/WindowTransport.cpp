@@ -48,12 +48,12 @@ WindowTransport::~WindowTransport()
 {
     m_cursorTimer.stop();
     m_engine.onPlayFinished = nullptr;
-    m_engine.Close();
+    m_engine.close();
 }
 
 void WindowTransport::applySettings(int deviceId, int seconds, int buffers)
 {
-    m_engine.setDeviceID(deviceId);
+    m_engine.setDeviceId(deviceId);
     m_engine.setSeconds(seconds);
     m_engine.setBuffers(buffers);
 }
@@ -68,20 +68,20 @@ void WindowTransport::reopenOutput()
     if (m_engine.isOpen() && (m_engine.rate() != rate || m_engine.channels() != channels))
         closeOutput();
     m_engine.setFormat(channels, rate);
-    m_engine.Open();
+    m_engine.open();
 }
 
 void WindowTransport::documentLoaded()
 {
     closeOutput();
     reopenOutput();
-    m_engine.SetChannels(3);
+    m_engine.setChannels(3);
     m_transport.documentLoaded();
 }
 
 void WindowTransport::documentClosed()
 {
-    m_engine.SetChannels(3);
+    m_engine.setChannels(3);
     closeOutput();
     m_transport.documentClosed();
 }
@@ -89,8 +89,8 @@ void WindowTransport::documentClosed()
 void WindowTransport::closeOutput()
 {
     stop();
-    m_engine.Stop();
-    m_engine.Close();
+    m_engine.stop();
+    m_engine.close();
 }
 
 int WindowTransport::paintBoxWidth() const
@@ -124,8 +124,8 @@ void WindowTransport::processPendingEvents()
 bool WindowTransport::playFile(const QString& path)
 {
     stop();
-    m_engine.Close();
-    return !m_engine.PlayFile(path.toStdString());
+    m_engine.close();
+    return !m_engine.playFile(path.toStdString());
 }
 
 bool WindowTransport::endPreview()

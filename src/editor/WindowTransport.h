@@ -58,14 +58,14 @@ public:
     }
     void channelChoiceChanged() { m_transport.channelChoiceChanged(); }
     // A playing range re-reads its queued buffers after an edit.
-    void refreshBuffers() { m_engine.RefreshBuffers(); }
+    void refreshBuffers() { m_engine.refreshBuffers(); }
     // At exit: the device volume goes back to what it was before the program changed it.
-    void restoreVolume() { m_engine.SetChannels(4); }
+    void restoreVolume() { m_engine.setChannels(4); }
     bool outputOpen() const { return m_engine.isOpen(); }
 
     // The open dialog's audition, on the same output.
     bool playFile(const QString& path) override;
-    void stopFile() override { m_engine.Stop(); }
+    void stopFile() override { m_engine.stop(); }
     void releaseOutput() override { closeOutput(); }
     // The visible region changed: the cursor and its timer follow the new scale.
     void viewChanged(std::int64_t oldStart, std::int64_t oldLength)

@@ -13,7 +13,7 @@ std::uint64_t BankFileFormat::sampleBytes(const std::string& path, const BankPas
 {
     std::uint64_t total = 0;
     for (const BankSample& s : pass.samples) {
-        const std::uint32_t length = pass.writer.SmoothedLength(s.byteLength);
+        const std::uint32_t length = pass.writer.smoothedLength(s.byteLength);
         pass.writer.checkDataLength(path, length, s.outputChannels);
         total += length;
     }

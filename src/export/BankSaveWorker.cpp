@@ -16,14 +16,14 @@ BankSaveWorker::BankSaveWorker(MainThread& mainThread, WaveWriter& writer,
 {
 }
 
-void BankSaveWorker::Execute()
+void BankSaveWorker::execute()
 {
     try {
         writePasses();
     } catch (const std::exception& e) {
         m_failed = true;
         m_failureReason = e.what();
-        Synchronize([this] { m_prompt.error(m_format.errorMessage()); });
+        synchronize([this] { m_prompt.error(m_format.errorMessage()); });
     }
 }
 
@@ -57,11 +57,11 @@ void BankSaveWorker::writePasses()
         m_writer, m_format, m_chosenName, [this](const std::string& path, const BankPass& pass) {
             m_format.save(path, pass);
             m_written.push_back(path);
-            Synchronize([this, &path] { m_format.fileWritten(path, m_prompt); });
+            synchronize([this, &path] { m_format.fileWritten(path, m_prompt); });
         });
 }
 
-void BankSaveWorker::OnTerminate()
+void BankSaveWorker::onTerminate()
 {
     if (m_completion)
         m_completion();

@@ -33,8 +33,8 @@ public:
     const std::string& failureReason() const { return m_failureReason; }
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     // Calls visit(path, pass) for the bank of every channel pass.

@@ -31,14 +31,14 @@ std::string HydrogenSaveWorker::kitName(const std::string& kitPath)
     return fileNamePart(withoutExtension(kitPath));
 }
 
-void HydrogenSaveWorker::Execute()
+void HydrogenSaveWorker::execute()
 {
     try {
         save();
     } catch (const std::exception& e) {
         m_failed = true;
         const std::string message = kErrorMessage + std::string(e.what());
-        Synchronize([this, &message] { m_prompt.error(message); });
+        synchronize([this, &message] { m_prompt.error(message); });
     }
 }
 
@@ -93,7 +93,7 @@ void HydrogenSaveWorker::plan(OutputPlan& plan) const
     const Contents c = contents();
     std::uint64_t total = 0;
     for (const Member& m : c.members) {
-        const std::uint32_t length = m_writer.SmoothedLength(m.byteLength);
+        const std::uint32_t length = m_writer.smoothedLength(m.byteLength);
         m_writer.checkDataLength(m_kitPath, length, m.outputChannels);
         total += length;
     }
@@ -122,7 +122,7 @@ void HydrogenSaveWorker::save()
     const std::string xml = kit.drumkitXml();
     archive.addFile(kit.name + "/drumkit.xml", xml.data(), xml.size());
     for (const Member& m : members) {
-        const std::uint32_t length = m_writer.SmoothedLength(m.byteLength);
+        const std::uint32_t length = m_writer.smoothedLength(m.byteLength);
         const auto channels = static_cast<std::uint16_t>(m.outputChannels);
         const auto header
             = wavHeader(channels, doc.format.sampleRate, doc.format.bitsPerSample, length);
@@ -150,7 +150,7 @@ void HydrogenSaveWorker::save()
         m_written.push_back(m_songPath);
 }
 
-void HydrogenSaveWorker::OnTerminate()
+void HydrogenSaveWorker::onTerminate()
 {
     if (m_completion)
         m_completion();

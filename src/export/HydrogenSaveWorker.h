@@ -41,8 +41,8 @@ public:
     bool failed() const { return m_failed; }
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     struct Member {

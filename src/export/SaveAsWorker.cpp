@@ -4,7 +4,7 @@
 
 namespace sw {
 
-void SaveAsWorker::Execute()
+void SaveAsWorker::execute()
 {
     SaveSampleWorker::saveWhole(writer(), builtName());
 }

@@ -10,7 +10,7 @@ public:
     using SaveWorker::SaveWorker;
 
 protected:
-    void Execute() override;
+    void execute() override;
 };
 
 } // namespace sw

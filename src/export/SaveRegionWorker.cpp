@@ -9,10 +9,10 @@ SaveRegionWorker::Extent SaveRegionWorker::extentOf(const SampleDocument& doc)
     return { left & ~3u, right > left ? (right - left) & ~3u : 0 };
 }
 
-void SaveRegionWorker::Execute()
+void SaveRegionWorker::execute()
 {
     const Extent region = extentOf(document());
-    writer().WriteSampleFile(builtName(), region.offset, region.length, document().format.channels);
+    writer().writeSampleFile(builtName(), region.offset, region.length, document().format.channels);
 }
 
 } // namespace sw

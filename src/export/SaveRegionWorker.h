@@ -18,7 +18,7 @@ public:
     static Extent extentOf(const SampleDocument& doc);
 
 protected:
-    void Execute() override;
+    void execute() override;
 };
 
 } // namespace sw

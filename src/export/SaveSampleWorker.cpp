@@ -17,12 +17,12 @@ void SaveSampleWorker::saveWhole(WaveWriter& writer, const std::string& path)
     writer.rememberChannelMode();
     if (doc.stereo())
         doc.channelMode = ChannelMode::Linked;
-    writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels,
+    writer.writeSampleFile(path, 0, doc.dataLength(), doc.format.channels,
         writer.keepMetadata() ? MarkerChunks::keptMetadata(doc, isAiffName(path))
                               : std::vector<std::uint8_t> {});
 }
 
-void SaveSampleWorker::Execute()
+void SaveSampleWorker::execute()
 {
     saveWhole(writer(), document().fileName);
 }

@@ -14,7 +14,7 @@ public:
     static void saveWhole(WaveWriter& writer, const std::string& path);
 
 protected:
-    void Execute() override;
+    void execute() override;
 };
 
 } // namespace sw

@@ -45,7 +45,7 @@ SaveSegmentUnderPointerWorker::Span SaveSegmentUnderPointerWorker::segmentAt(
     return { positionOf(start), positionOf(end) };
 }
 
-void SaveSegmentUnderPointerWorker::Execute()
+void SaveSegmentUnderPointerWorker::execute()
 {
     const SampleDocument& doc = document();
     const Span s = segmentAt(doc, m_mouseX, m_viewWidth);
@@ -53,7 +53,7 @@ void SaveSegmentUnderPointerWorker::Execute()
     int channels = doc.stereo() && !doc.splitMode() ? 2 : 1;
     if (doc.splitMode())
         length /= doc.format.channels;
-    writer().WriteSampleFile(builtName(), s.start, length, channels);
+    writer().writeSampleFile(builtName(), s.start, length, channels);
 }
 
 } // namespace sw

@@ -18,7 +18,7 @@ public:
     static Span segmentAt(const SampleDocument& doc, int mouseX, int viewWidth);
 
 protected:
-    void Execute() override;
+    void execute() override;
 
 private:
     int m_mouseX;

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> SaveSegmentsWorker::keyChunk(
         : MarkerChunks::wavRootKey(keys.note(segment), document().format.sampleRate);
 }
 
-void SaveSegmentsWorker::Execute()
+void SaveSegmentsWorker::execute()
 {
     SegmentLengthTable& table = writer().segmentLengths();
     table.clear();
@@ -56,9 +56,9 @@ void SaveSegmentsWorker::Execute()
     forEachFile(document(), chosenName(), writer().extension(),
         [this, &table](
             const std::string& name, const RegionPass& pass, const RegionPass::Segment& s) {
-            writer().WriteSampleFile(
+            writer().writeSampleFile(
                 name, s.offset, s.byteLength, pass.outputChannels(), keyChunk(name, s.number - 1));
-            table.record(pass.tableChannel(), s.number, writer().SmoothedLength(s.byteLength));
+            table.record(pass.tableChannel(), s.number, writer().smoothedLength(s.byteLength));
         });
     writer().commitFileSet();
 }

@@ -23,7 +23,7 @@ public:
         SampleDocument& doc, const std::string& chosenName, const std::string& extension);
 
 protected:
-    void Execute() override;
+    void execute() override;
 
 private:
     // The segment's key as its root key, when the key mapping asks for it.

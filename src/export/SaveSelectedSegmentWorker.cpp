@@ -2,17 +2,17 @@
 
 namespace sw {
 
-void SaveSelectedSegmentWorker::Execute()
+void SaveSelectedSegmentWorker::execute()
 {
     const SampleDocument& doc = document();
     const SelectedSegment& sel = doc.selection;
     const std::uint32_t span = sel.end > sel.start ? sel.end - sel.start : 0;
     if (!doc.splitMode()) {
-        writer().WriteSampleFile(builtName(), sel.start, span, doc.format.channels);
+        writer().writeSampleFile(builtName(), sel.start, span, doc.format.channels);
         return;
     }
     const std::uint32_t offset = (sel.start & ~3u) + (sel.upperHalf ? 0 : 2);
-    writer().WriteSampleFile(builtName(), offset, (span / 2) & ~3u, 1);
+    writer().writeSampleFile(builtName(), offset, (span / 2) & ~3u, 1);
 }
 
 } // namespace sw

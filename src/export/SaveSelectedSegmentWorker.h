@@ -11,7 +11,7 @@ public:
     using SaveWorker::SaveWorker;
 
 protected:
-    void Execute() override;
+    void execute() override;
 };
 
 } // namespace sw

@@ -64,14 +64,14 @@ SliceMarkers SaveSlicedWorker::slicesOf(SampleDocument& doc, int rootNote)
     return slices;
 }
 
-void SaveSlicedWorker::Execute()
+void SaveSlicedWorker::execute()
 {
     SampleDocument& doc = document();
     const RegionOverride whole(doc, m_wholeSample);
     const SliceMarkers slices = slicesOf(doc, writer().keyMapping().baseNote());
     const SaveRegionWorker::Extent region = SaveRegionWorker::extentOf(doc);
     const std::string name = builtName();
-    writer().WriteSampleFile(name, region.offset, region.length, doc.format.channels,
+    writer().writeSampleFile(name, region.offset, region.length, doc.format.channels,
         isAiffName(name) ? MarkerChunks::aiffSlices(slices) : MarkerChunks::wavSlices(slices));
 }
 

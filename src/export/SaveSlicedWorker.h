@@ -18,7 +18,7 @@ public:
     static SliceMarkers slicesOf(SampleDocument& doc, int rootNote);
 
 protected:
-    void Execute() override;
+    void execute() override;
 
 private:
     bool m_wholeSample;

@@ -25,7 +25,7 @@ bool SaveWorker::plan(OutputPlan& plan)
     const DocumentRestore restore(document());
     m_writer.setPlan(&plan);
     try {
-        Execute();
+        execute();
     } catch (...) {
         m_writer.setPlan(nullptr);
         throw;
@@ -34,7 +34,7 @@ bool SaveWorker::plan(OutputPlan& plan)
     return !m_writer.saveError();
 }
 
-void SaveWorker::OnTerminate()
+void SaveWorker::onTerminate()
 {
     if (m_completion)
         m_completion();

@@ -28,7 +28,7 @@ public:
     bool plan(OutputPlan& plan);
 
 protected:
-    void OnTerminate() override;
+    void onTerminate() override;
 
     WaveWriter& writer() { return m_writer; }
     SampleDocument& document() { return m_writer.document(); }

@@ -117,7 +117,7 @@ void SfzBank::save(const std::string& path, const BankPass& pass) const
     for (std::size_t i = 0; i < pass.samples.size(); ++i) {
         const BankSample& s = pass.samples[i];
         const std::string file = folder.path() + "/" + sampleName(path, i, pass.samples.size());
-        pass.writer.WriteSampleFile(file, s.sourceOffset, s.byteLength, s.outputChannels);
+        pass.writer.writeSampleFile(file, s.sourceOffset, s.byteLength, s.outputChannels);
         if (pass.writer.saveError()) {
             pass.writer.clearSaveError();
             throw FileError(pass.writer.lastError());

@@ -70,18 +70,18 @@ void TemplateSaveWorker::plan(OutputPlan& plan)
     });
 }
 
-void TemplateSaveWorker::Execute()
+void TemplateSaveWorker::execute()
 {
     try {
         forEachFile([this](const std::string& path) { writeFile(path); });
     } catch (const std::exception& e) {
         m_failed = true;
         m_failureReason = e.what();
-        Synchronize([this] { m_prompt.error(kErrorMessage); });
+        synchronize([this] { m_prompt.error(kErrorMessage); });
     }
 }
 
-void TemplateSaveWorker::OnTerminate()
+void TemplateSaveWorker::onTerminate()
 {
     if (m_completion)
         m_completion();

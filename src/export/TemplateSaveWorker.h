@@ -47,8 +47,8 @@ public:
     const std::string& failureReason() const { return m_failureReason; }
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     // Calls visit(path) for every file, while the document shows that file's pass.

@@ -69,7 +69,7 @@ void WaveWriter::beginSave(SaveCommand command, const std::string& chosenName)
     m_doc.busy = true;
 }
 
-std::uint32_t WaveWriter::SmoothedLength(std::uint32_t n) const
+std::uint32_t WaveWriter::smoothedLength(std::uint32_t n) const
 {
     return SegmentReader::outputLengthFor(n, m_keyMapping.smoothEndPoints(), m_smoothingLevel);
 }
@@ -109,14 +109,14 @@ void WaveWriter::checkDataLength(
         throw FileError("Cannot write " + path + ": it would hold no sample data");
 }
 
-void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
+void WaveWriter::writeSampleFile(const std::string& path, std::uint32_t sourceOffset,
     std::uint32_t byteLength, int outputChannels, const std::vector<std::uint8_t>& trailer)
 {
     if (m_fileSet && m_saveError)
         return;
     const bool aiff = isAiffName(path);
     const std::uint16_t channels = outputChannels == 2 ? 2 : 1;
-    const std::uint32_t length = SmoothedLength(byteLength);
+    const std::uint32_t length = smoothedLength(byteLength);
     const std::uint16_t bits = m_doc.format.bitsPerSample;
     const std::uint32_t rate = m_doc.format.sampleRate;
     try {

@@ -49,7 +49,7 @@ public:
     // chunks of the file's kind, follows the data, where readers that know only the format
     // and the data pass over it. A failure sets the save error flag and keeps the system's
     // reason in lastError().
-    void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
+    void writeSampleFile(const std::string& path, std::uint32_t sourceOffset,
         std::uint32_t byteLength, int outputChannels,
         const std::vector<std::uint8_t>& trailer = {});
 
@@ -57,7 +57,7 @@ public:
     // reader takes, or not one frame of outputChannels.
     void checkDataLength(const std::string& path, std::uint64_t length, int outputChannels) const;
 
-    // While a plan is set, WriteSampleFile() checks its file and adds it to the plan instead
+    // While a plan is set, writeSampleFile() checks its file and adds it to the plan instead
     // of writing it, so that a command's outputs are all checked before any is written.
     void setPlan(OutputPlan* plan) { m_plan = plan; }
 
@@ -69,13 +69,13 @@ public:
     void beginFileSet(const std::string& setName);
     void commitFileSet();
 
-    // Step 3 of WriteSampleFile, which the bank writers share: streams the SmoothedLength of
+    // Step 3 of writeSampleFile, which the bank writers share: streams the smoothedLength of
     // byteLength bytes read at sourceOffset through the segment reader, block by block.
     void streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
         bool swapBytes, const std::function<void(std::span<const std::uint8_t>)>& sink);
 
     // The data length written for n output bytes at the current smoothing level.
-    std::uint32_t SmoothedLength(std::uint32_t n) const;
+    std::uint32_t smoothedLength(std::uint32_t n) const;
 
     SampleDocument& document() { return m_doc; }
     const KeyMapping& keyMapping() const { return m_keyMapping; }

@@ -20,7 +20,7 @@ ProcessWorker::ProcessWorker(
 {
 }
 
-void ProcessWorker::OnTerminate()
+void ProcessWorker::onTerminate()
 {
     if (error()) {
         const char* message = m_errorMessage;

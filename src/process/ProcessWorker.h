@@ -24,8 +24,8 @@ protected:
     ProcessWorker(ProcessContext& context, std::unique_ptr<CopyFile> copy,
         const char* errorMessage = nullptr);
 
-    void Execute() final { process(); }
-    void OnTerminate() final;
+    void execute() final { process(); }
+    void onTerminate() final;
 
     virtual void process() = 0;
     // The completion after the error message: leave busy, redraw, refresh the queued audio,

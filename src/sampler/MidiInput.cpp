@@ -26,7 +26,7 @@ std::string MidiInput::productName(int index)
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
 
-void MidiInput::setDeviceID(int index)
+void MidiInput::setDeviceId(int index)
 {
     m_deviceId = index;
     m_deviceName = productName(index);

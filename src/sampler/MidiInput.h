@@ -28,7 +28,7 @@ public:
 
     // Remembers the device by the name it has now, so that ports appearing later do not
     // change which device is opened.
-    void setDeviceID(int index);
+    void setDeviceId(int index);
     int deviceID() const { return m_deviceId; }
 
     void open();

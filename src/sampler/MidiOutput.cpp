@@ -28,7 +28,7 @@ std::string MidiOutput::productName(int index)
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
 
-void MidiOutput::setDeviceID(int index)
+void MidiOutput::setDeviceId(int index)
 {
     m_deviceId = index;
     m_deviceName = productName(index);

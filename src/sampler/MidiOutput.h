@@ -33,7 +33,7 @@ public:
     int numDevices();
     std::string productName(int index);
 
-    void setDeviceID(int index);
+    void setDeviceId(int index);
     int deviceID() const { return m_deviceId; }
 
     // A message counts as gone out after the time the cable needs for it; the MIDI systems

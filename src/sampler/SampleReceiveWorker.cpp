@@ -11,13 +11,13 @@ SampleReceiveWorker::SampleReceiveWorker(MainThread& mainThread, SdsDriver& driv
 {
 }
 
-void SampleReceiveWorker::Execute()
+void SampleReceiveWorker::execute()
 {
     try {
         receive();
     } catch (const std::exception&) {
         m_failed = true;
-        Synchronize([this] { m_driver.m_prompt.error(SdsDriver::kMidiError); });
+        synchronize([this] { m_driver.m_prompt.error(SdsDriver::kMidiError); });
     }
 }
 
@@ -52,7 +52,7 @@ void SampleReceiveWorker::receive()
     d.putStatusLater(SdsDriver::kInactive);
 }
 
-void SampleReceiveWorker::OnTerminate()
+void SampleReceiveWorker::onTerminate()
 {
     m_driver.endOfReception(m_failed);
 }

@@ -14,8 +14,8 @@ public:
     SampleReceiveWorker(MainThread& mainThread, SdsDriver& driver);
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     void receive();

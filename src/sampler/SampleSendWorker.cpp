@@ -11,7 +11,7 @@ SampleSendWorker::SampleSendWorker(MainThread& mainThread, SdsDriver& driver)
 {
 }
 
-void SampleSendWorker::Execute()
+void SampleSendWorker::execute()
 {
     SdsDriver& d = m_driver;
     const std::uint32_t words = d.wordsToSend();
@@ -48,10 +48,10 @@ void SampleSendWorker::Execute()
         return;
     }
     if (d.m_chained && d.m_afterSend)
-        Synchronize(d.m_afterSend);
+        synchronize(d.m_afterSend);
 }
 
-void SampleSendWorker::OnTerminate()
+void SampleSendWorker::onTerminate()
 {
     m_driver.endOfSend();
 }

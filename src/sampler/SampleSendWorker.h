@@ -13,8 +13,8 @@ public:
     SampleSendWorker(MainThread& mainThread, SdsDriver& driver);
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     SdsDriver& m_driver;

@@ -64,22 +64,22 @@ public:
 
     virtual ~SamplerDriver() = default;
 
-    virtual void SetSampleSource(SegmentReader* source);
+    virtual void setSampleSource(SegmentReader* source);
     virtual void SetNameList(const std::vector<std::string>& names);
-    virtual void Abort();
-    virtual void SetFileStream(std::span<const std::uint8_t> stream);
+    virtual void abort();
+    virtual void setFileStream(std::span<const std::uint8_t> stream);
     virtual void MapKeys(const MapKeysArgs& args);
-    virtual void SetProfile(const SamplerProfile& profile);
-    virtual void SetDocumentStream(SampleBuffer* stream);
-    virtual void SetStatusPanel(StatusPanel* panel);
-    virtual void SetMidiPorts(MidiInput* input, MidiOutput* output);
-    virtual void SetSequencer(SendSequencer* sequencer);
-    virtual void ClearAbort();
-    virtual void GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination);
-    virtual bool IsAborted();
-    virtual void RunWithDevice(const Procedure& procedure);
-    virtual void SendSample(const SendSampleArgs& args);
-    virtual void ReceiveSample(std::uint32_t number, ReceiveCompletion completion);
+    virtual void setProfile(const SamplerProfile& profile);
+    virtual void setDocumentStream(SampleBuffer* stream);
+    virtual void setStatusPanel(StatusPanel* panel);
+    virtual void setMidiPorts(MidiInput* input, MidiOutput* output);
+    virtual void setSequencer(SendSequencer* sequencer);
+    virtual void clearAbort();
+    virtual void sampleList(std::array<std::uint8_t, kSampleListBytes>& destination);
+    virtual bool isAborted();
+    virtual void runWithDevice(const Procedure& procedure);
+    virtual void sendSample(const SendSampleArgs& args);
+    virtual void receiveSample(std::uint32_t number, ReceiveCompletion completion);
     virtual void ListSamples(const Procedure& completion, std::vector<std::string>* list);
     virtual void GetReceivedName(std::string& name);
 

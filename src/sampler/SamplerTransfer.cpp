@@ -10,10 +10,10 @@ namespace sw {
 void SamplerTransfer::bindDriver(SamplerDriver& driver, const SamplerProfile& profile,
     StatusPanel* panel, SampleBuffer* stream, MidiInput* input, MidiOutput* output)
 {
-    driver.SetProfile(profile);
-    driver.SetStatusPanel(panel);
-    driver.SetDocumentStream(stream);
-    driver.SetMidiPorts(input, output);
+    driver.setProfile(profile);
+    driver.setStatusPanel(panel);
+    driver.setDocumentStream(stream);
+    driver.setMidiPorts(input, output);
 }
 
 void SamplerTransfer::startSend(MainThread& mainThread, SampleDocument& document,
@@ -21,13 +21,13 @@ void SamplerTransfer::startSend(MainThread& mainThread, SampleDocument& document
     std::atomic<bool>& abortFlag, const std::function<bool()>& started,
     std::function<void()> finished)
 {
-    driver.ClearAbort();
-    driver.RunWithDevice([&] {
+    driver.clearAbort();
+    driver.runWithDevice([&] {
         if (started && !started())
             return;
         auto sequence = std::make_unique<SegmentSendSequence>(
             mainThread, document, driver, options, abortFlag, std::move(finished));
-        driver.SetSequencer(sequence.get());
+        driver.setSequencer(sequence.get());
         Worker::launch(std::move(sequence));
     });
 }
@@ -39,11 +39,11 @@ void SamplerTransfer::startReceive(SamplerDriver& driver, std::int32_t position,
     auto number = static_cast<std::uint32_t>(position + offset);
     if (waitForSend)
         number += SdsDriver::kNoRequest;
-    driver.ClearAbort();
-    driver.RunWithDevice([&] {
+    driver.clearAbort();
+    driver.runWithDevice([&] {
         if (started)
             started();
-        driver.ReceiveSample(number, std::move(completion));
+        driver.receiveSample(number, std::move(completion));
     });
 }
 

@@ -30,12 +30,12 @@ SdsDriver::~SdsDriver()
         m_pauseThread.join();
 }
 
-void SdsDriver::SetSampleSource(SegmentReader* source)
+void SdsDriver::setSampleSource(SegmentReader* source)
 {
     m_reader = source;
 }
 
-void SdsDriver::Abort()
+void SdsDriver::abort()
 {
     raiseAbort();
 }
@@ -51,33 +51,33 @@ void SdsDriver::raiseAbort()
     m_wake.notify_all();
 }
 
-void SdsDriver::SetFileStream(std::span<const std::uint8_t> stream)
+void SdsDriver::setFileStream(std::span<const std::uint8_t> stream)
 {
     m_fileStream = stream;
 }
 
-void SdsDriver::SetProfile(const SamplerProfile& profile)
+void SdsDriver::setProfile(const SamplerProfile& profile)
 {
     m_profile = profile;
 }
 
-void SdsDriver::SetDocumentStream(SampleBuffer* stream)
+void SdsDriver::setDocumentStream(SampleBuffer* stream)
 {
     m_document = stream;
 }
 
-void SdsDriver::SetStatusPanel(StatusPanel* panel)
+void SdsDriver::setStatusPanel(StatusPanel* panel)
 {
     m_status = panel;
 }
 
-void SdsDriver::SetMidiPorts(MidiInput* input, MidiOutput* output)
+void SdsDriver::setMidiPorts(MidiInput* input, MidiOutput* output)
 {
     m_input = input;
     m_output = output;
 }
 
-void SdsDriver::SetSequencer(SendSequencer* sequencer)
+void SdsDriver::setSequencer(SendSequencer* sequencer)
 {
     // A pending resume belongs to the sequence being replaced.
     if (m_pauseThread.joinable())
@@ -85,14 +85,14 @@ void SdsDriver::SetSequencer(SendSequencer* sequencer)
     m_sequencer = sequencer;
 }
 
-void SdsDriver::ClearAbort()
+void SdsDriver::clearAbort()
 {
     m_abort = false;
     m_cancelledBySampler = false;
     m_devicesFailed = false;
 }
 
-bool SdsDriver::IsAborted()
+bool SdsDriver::isAborted()
 {
     return m_cancelledBySampler || m_devicesFailed;
 }
@@ -107,19 +107,19 @@ void SdsDriver::checkPortsOpened(bool inputNeeded, bool outputNeeded)
     }
 }
 
-void SdsDriver::GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination)
+void SdsDriver::sampleList(std::array<std::uint8_t, kSampleListBytes>& destination)
 {
     destination = m_sampleList;
 }
 
-void SdsDriver::RunWithDevice(const Procedure& procedure)
+void SdsDriver::runWithDevice(const Procedure& procedure)
 {
     procedure();
 }
 
 // ---- Sending ----
 
-void SdsDriver::SendSample(const SendSampleArgs& args)
+void SdsDriver::sendSample(const SendSampleArgs& args)
 {
     m_chained = args.chained;
     m_afterSend = args.afterSend;
@@ -137,12 +137,12 @@ void SdsDriver::SendSample(const SendSampleArgs& args)
 
     if (m_output) {
         m_output->OnMidiOutput = [this] { outputDone(); };
-        m_output->setDeviceID(m_profile.midiOutput);
+        m_output->setDeviceId(m_profile.midiOutput);
         m_output->open();
     }
     if (!openLoop() && m_input) {
         m_input->OnMidiInput = [this] { inputHandler(); };
-        m_input->setDeviceID(m_profile.midiInput);
+        m_input->setDeviceId(m_profile.midiInput);
         m_input->open();
         m_input->start();
     }
@@ -262,13 +262,13 @@ void SdsDriver::resumeSequencerAfterPause()
                 m_wake.wait_until(lock, floor<seconds>(system_clock::now()) + seconds(2), aborted);
             }
         }
-        sequencer->Resume();
+        sequencer->resume();
     });
 }
 
 // ---- Receiving ----
 
-void SdsDriver::ReceiveSample(std::uint32_t number, ReceiveCompletion completion)
+void SdsDriver::receiveSample(std::uint32_t number, ReceiveCompletion completion)
 {
     m_receiveCompletion = std::move(completion);
     m_requestWanted = number < kNoRequest;
@@ -284,13 +284,13 @@ void SdsDriver::ReceiveSample(std::uint32_t number, ReceiveCompletion completion
 
     if (m_input) {
         m_input->OnMidiInput = [this] { inputHandler(); };
-        m_input->setDeviceID(m_profile.midiInput);
+        m_input->setDeviceId(m_profile.midiInput);
         m_input->open();
         m_input->start();
     }
     if (!openLoop() && m_output) {
         m_output->OnMidiOutput = [this] { outputDone(); };
-        m_output->setDeviceID(m_profile.midiOutput);
+        m_output->setDeviceId(m_profile.midiOutput);
         m_output->open();
     }
     checkPortsOpened(true, !openLoop());

@@ -38,26 +38,26 @@ public:
     SdsDriver(MainThread& mainThread, UserPrompt& prompt);
     ~SdsDriver() override;
 
-    void SetSampleSource(SegmentReader* source) override;
-    void Abort() override;
-    void SetFileStream(std::span<const std::uint8_t> stream) override;
-    void SetProfile(const SamplerProfile& profile) override;
-    void SetDocumentStream(SampleBuffer* stream) override;
-    void SetStatusPanel(StatusPanel* panel) override;
-    void SetMidiPorts(MidiInput* input, MidiOutput* output) override;
-    void SetSequencer(SendSequencer* sequencer) override;
-    void ClearAbort() override;
+    void setSampleSource(SegmentReader* source) override;
+    void abort() override;
+    void setFileStream(std::span<const std::uint8_t> stream) override;
+    void setProfile(const SamplerProfile& profile) override;
+    void setDocumentStream(SampleBuffer* stream) override;
+    void setStatusPanel(StatusPanel* panel) override;
+    void setMidiPorts(MidiInput* input, MidiOutput* output) override;
+    void setSequencer(SendSequencer* sequencer) override;
+    void clearAbort() override;
     // True once the sampler cancelled a send, until ClearAbort: the sequence then stops and
     // the send counts as aborted. Abort from the program leaves it False; the callers keep
     // their own flag for that.
-    bool IsAborted() override;
+    bool isAborted() override;
     // A transfer whose MIDI ports did not open ends at once with kMidiError, instead of
     // waiting for an answer that cannot come; until ClearAbort it counts as aborted.
     bool devicesFailed() override { return m_devicesFailed; }
-    void GetSampleList(std::array<std::uint8_t, kSampleListBytes>& destination) override;
-    void RunWithDevice(const Procedure& procedure) override;
-    void SendSample(const SendSampleArgs& args) override;
-    void ReceiveSample(std::uint32_t number, ReceiveCompletion completion) override;
+    void sampleList(std::array<std::uint8_t, kSampleListBytes>& destination) override;
+    void runWithDevice(const Procedure& procedure) override;
+    void sendSample(const SendSampleArgs& args) override;
+    void receiveSample(std::uint32_t number, ReceiveCompletion completion) override;
 
     // The pause after every sent sample before the sequencer goes on. Nullopt (the default)
     // waits until the clock's seconds have advanced by two: one to two seconds.

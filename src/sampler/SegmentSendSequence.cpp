@@ -40,7 +40,7 @@ SegmentSendSequence::SegmentSendSequence(MainThread& mainThread, SampleDocument&
 {
 }
 
-void SegmentSendSequence::Resume()
+void SegmentSendSequence::resume()
 {
     // Notified under the lock: the sequence may end and be freed as soon as it sees the flag,
     // so nothing of it may be touched once the lock is released.
@@ -61,7 +61,7 @@ bool SegmentSendSequence::aborted()
     if (m_abort)
         return true;
     bool driverAborted = false;
-    Synchronize([&] { driverAborted = m_driver.IsAborted(); });
+    synchronize([&] { driverAborted = m_driver.isAborted(); });
     return driverAborted;
 }
 
@@ -69,7 +69,7 @@ bool SegmentSendSequence::send(const SendSampleArgs& args)
 {
     if (aborted())
         return false;
-    Synchronize([&] { m_driver.SendSample(args); });
+    synchronize([&] { m_driver.sendSample(args); });
     suspend();
     return true;
 }
@@ -92,7 +92,7 @@ SendSampleArgs SegmentSendSequence::sampleArgs(std::uint32_t start, std::uint32_
     return a;
 }
 
-void SegmentSendSequence::Execute()
+void SegmentSendSequence::execute()
 {
     m_abort = false;
     m_doc.busy = true;
@@ -214,7 +214,7 @@ void SegmentSendSequence::sendSegmentsOfChannel(int c)
     }
 }
 
-void SegmentSendSequence::OnTerminate()
+void SegmentSendSequence::onTerminate()
 {
     if (m_finished)
         m_finished();

@@ -30,11 +30,11 @@ public:
     SegmentSendSequence(MainThread& mainThread, SampleDocument& document, SamplerDriver& driver,
         Options options, std::atomic<bool>& abortFlag, std::function<void()> finished);
 
-    void Resume() override;
+    void resume() override;
 
 protected:
-    void Execute() override;
-    void OnTerminate() override;
+    void execute() override;
+    void onTerminate() override;
 
 private:
     void sendRegion();

@@ -7,7 +7,7 @@ namespace sw {
 class SendSequencer {
 public:
     virtual ~SendSequencer() = default;
-    virtual void Resume() = 0;
+    virtual void resume() = 0;
 };
 
 } // namespace sw

@@ -34,12 +34,12 @@ void Worker::launch(std::unique_ptr<Worker> worker)
 void Worker::run(bool deleteWhenDone)
 {
     try {
-        Execute();
+        execute();
     } catch (...) {
         m_error = std::current_exception();
     }
     m_mainThread.post([this, deleteWhenDone] {
-        OnTerminate();
+        onTerminate();
         m_finished.store(true);
         if (deleteWhenDone)
             delete this;

@@ -9,8 +9,8 @@
 
 namespace sw {
 
-// Base of every long operation. A worker runs Execute() on its own thread; when that
-// returns (or throws), OnTerminate() runs on the main thread, and a worker started with
+// Base of every long operation. A worker runs execute() on its own thread; when that
+// returns (or throws), onTerminate() runs on the main thread, and a worker started with
 // launch() is then deleted there, so it frees itself.
 class Worker {
 public:
@@ -23,28 +23,28 @@ public:
     // Starts the worker; the caller keeps ownership and must keep it alive until finished().
     void start();
 
-    // Starts a worker that deletes itself on the main thread after OnTerminate().
+    // Starts a worker that deletes itself on the main thread after onTerminate().
     static void launch(std::unique_ptr<Worker> worker);
 
-    // True once OnTerminate() has run.
+    // True once onTerminate() has run.
     bool finished() const { return m_finished.load(); }
 
-    // The exception Execute() ended with, if any.
+    // The exception execute() ended with, if any.
     std::exception_ptr error() const { return m_error; }
 
     void requestStop() { m_stopRequested.store(true); }
     bool stopRequested() const { return m_stopRequested.load(); }
 
 protected:
-    virtual void Execute() = 0;
+    virtual void execute() = 0;
 
     // Completion on the main thread. The default rethrows nothing and does nothing.
-    virtual void OnTerminate() { }
+    virtual void onTerminate() { }
 
     MainThread& mainThread() const { return m_mainThread; }
 
     // Runs a task on the main thread and waits for it (status texts, prompts).
-    void Synchronize(const MainThread::Task& task) { m_mainThread.sync(task); }
+    void synchronize(const MainThread::Task& task) { m_mainThread.sync(task); }
 
 private:
     void run(bool deleteWhenDone);

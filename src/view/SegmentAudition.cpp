@@ -8,11 +8,11 @@
 namespace sw {
 
 AuditionRange auditionRange(
-    const SampleDocument& doc, const PointHitTest::Box& box, int x, int y, bool fromMouse)
+    const SampleDocument& doc, const PointHits::Box& box, int x, int y, bool fromMouse)
 {
     const bool upper = y < box.height / 2;
     const int channel = clickChannelFor(doc, upper);
-    const double p = PointHitTest::positionAt(box, PointHitTest::clampX(box, x));
+    const double p = PointHits::positionAt(box, PointHits::clampX(box, x));
     const Segment segment = segmentAt(doc, p, channel);
     const std::uint32_t frame = doc.stereo() ? 4 : 2;
     AuditionRange range { segment.start, segment.end - segment.start, 3 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 
 #include <cstdint>
 
@@ -16,6 +16,6 @@ struct AuditionRange {
 };
 
 AuditionRange auditionRange(
-    const SampleDocument& doc, const PointHitTest::Box& box, int x, int y, bool fromMouse);
+    const SampleDocument& doc, const PointHits::Box& box, int x, int y, bool fromMouse);
 
 } // namespace sw

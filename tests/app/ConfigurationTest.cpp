@@ -107,7 +107,7 @@ TEST(Configuration, ABadNumberEndsItsGroup)
     EXPECT_EQ(config.width, 1000) << "read before the bad value";
     EXPECT_EQ(config.top, 104) << "not read after it";
     EXPECT_EQ(config.buffers, 6) << "a bad value of its own falls back";
-    EXPECT_EQ(config.max, false);
+    EXPECT_EQ(config.maximised, false);
 }
 
 TEST(Configuration, UndoOffLeavesEnableUndoUnread)
@@ -126,7 +126,7 @@ TEST(Configuration, WritesBackAndSkipsFileMasks)
     config.openDir = "/music/loops";
     config.saveDir = "*.wav";
     config.saveMidDir = "";
-    config.max = true;
+    config.maximised = true;
     config.autoPlay = true;
     config.recentFiles[0] = "/music/loops/a.wav";
     ASSERT_TRUE(config.write(store));
@@ -140,7 +140,7 @@ TEST(Configuration, WritesBackAndSkipsFileMasks)
     Configuration again;
     again.read(store, true);
     EXPECT_EQ(again.recentFiles[0], "/music/loops/a.wav");
-    EXPECT_TRUE(again.max);
+    EXPECT_TRUE(again.maximised);
 }
 
 TEST(Configuration, AFailingStoreKeepsTheDefaults)

@@ -360,8 +360,8 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
     });
     run("edit-strip-silence");
     EXPECT_EQ(doc().dataLength(), 8000u);
-    EXPECT_EQ(window().configuration().gapp, 2500);
-    EXPECT_EQ(window().configuration().thold, 30);
+    EXPECT_EQ(window().configuration().stripSilenceGap, 2500);
+    EXPECT_EQ(window().configuration().stripSilenceThreshold, 30);
     bool junction = false;
     for (std::uint32_t i = 1; i <= doc().points.count(); ++i)
         junction = junction || (doc().points[i].position == 4000 && doc().points[i].locked);
@@ -377,7 +377,7 @@ TEST_F(EditProcessTest, StripSilenceRemovesTheGapAndKeepsItsSettings)
     });
     const Samples edited = samples();
     run("edit-strip-silence");
-    EXPECT_EQ(window().configuration().gapp, 1234);
+    EXPECT_EQ(window().configuration().stripSilenceGap, 1234);
     EXPECT_EQ(samples(), edited);
 }
 

@@ -678,10 +678,10 @@ TEST_F(MainWindowTest, FailingStoreReportsAtStartAndAtExit)
 TEST_F(MainWindowTest, CommandLineFileThatDoesNotExist)
 {
     store.writeString(kConfigGroup, "showopendialog", "true");
-    form = std::make_unique<MainWindow>(MainWindow::Services {
+    mainWindow = std::make_unique<MainWindow>(MainWindow::Services {
         store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
-    form->setStartupFile(QString::fromStdString(dir.file("missing.wav")));
-    form->show();
+    mainWindow->setStartupFile(QString::fromStdString(dir.file("missing.wav")));
+    mainWindow->show();
     QTest::qWait(50);
     ASSERT_EQ(prompt.entries().size(), 1u);
     EXPECT_EQ(prompt.last().text, "Error opening file - check path!");
@@ -692,18 +692,18 @@ TEST_F(MainWindowTest, CommandLineFileOpensAndNoFileShowsTheOpenDialog)
 {
     store.writeString(kConfigGroup, "showopendialog", "true");
     const std::string path = writeWav("start.wav", 2, 4000);
-    form = std::make_unique<MainWindow>(MainWindow::Services {
+    mainWindow = std::make_unique<MainWindow>(MainWindow::Services {
         store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
-    form->setStartupFile(QString::fromStdString(path));
-    form->show();
+    mainWindow->setStartupFile(QString::fromStdString(path));
+    mainWindow->show();
     QTest::qWait(20);
     settle();
-    EXPECT_EQ(form->windowTitle(), "start.wav - Slicewright");
-    form.reset();
+    EXPECT_EQ(mainWindow->windowTitle(), "start.wav - Slicewright");
+    mainWindow.reset();
 
-    form = std::make_unique<MainWindow>(MainWindow::Services {
+    mainWindow = std::make_unique<MainWindow>(MainWindow::Services {
         store, prompt, mainThread, files, PlatformDefaults { dir.path(), "" } });
-    form->show();
+    mainWindow->show();
     QTest::qWait(50);
     ASSERT_EQ(files.titles.size(), 1u);
     EXPECT_EQ(files.titles[0], "Open Waveform");

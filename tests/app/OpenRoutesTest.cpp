@@ -201,7 +201,8 @@ TEST_F(OpenRoutesTest, OutsideProgramsStartWithTheirArgumentsOrSayWhy)
     };
     for (const auto& t : cases) {
         prompt.clear();
-        (std::string_view(t.action) == "edit-externally" ? c.editLoc : c.cpLoc) = t.program;
+        (std::string_view(t.action) == "edit-externally" ? c.externalEditor : c.controlPanelProgram)
+            = t.program;
         trigger(t.action);
         if (*t.message) {
             ASSERT_EQ(prompt.entries().size(), 1u) << t.action << " " << t.program;

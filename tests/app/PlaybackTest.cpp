@@ -57,8 +57,8 @@ TEST_F(PlaybackTest, WithoutASoundCardItSaysSoOnceAndPlaysSilently)
     MainWindow::Services services { store, prompt, mainThread, files,
         PlatformDefaults { dir.path(), "" } };
     services.soundCardMissing = true;
-    form = std::make_unique<MainWindow>(services);
-    form->show();
+    mainWindow = std::make_unique<MainWindow>(services);
+    mainWindow->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.empty(); }, 2000));
     EXPECT_EQ(prompt.last().text,
         "Error! - no soundcard found\r\nCheck that the sound server (PipeWire, PulseAudio or JACK) "

@@ -24,7 +24,7 @@ namespace sw {
 namespace {
     class PreferencesTest : public WindowFixture {
     protected:
-        void TearDown() override { form.reset(); } // before the fake device goes
+        void TearDown() override { mainWindow.reset(); } // before the fake device goes
 
         // Opens the dialog, lets fill change it, then presses the button.
         void preferences(const char* button, std::function<void(QDialog&)> fill)
@@ -62,7 +62,7 @@ TEST_F(PreferencesTest, CancelKeepsEverythingAndOkAppliesColoursPathsAndSwitches
         d.findChild<QCheckBox*>("promptBox")->setChecked(false);
     });
     EXPECT_EQ(w.configuration().colours, before.colours) << "Cancel keeps every colour";
-    EXPECT_EQ(w.configuration().editLoc, before.editLoc);
+    EXPECT_EQ(w.configuration().externalEditor, before.externalEditor);
     EXPECT_TRUE(w.configuration().prompt);
 
     QImage sample;
@@ -83,7 +83,7 @@ TEST_F(PreferencesTest, CancelKeepsEverythingAndOkAppliesColoursPathsAndSwitches
     EXPECT_EQ(c.colours.wave, 0x0000FF00u);
     EXPECT_EQ(c.colours.line, before.colours.line);
     EXPECT_EQ(sample.pixelColor(0, 0), QColor(10, 20, 30)) << "the preview shows the new colours";
-    EXPECT_EQ(c.editLoc, "/opt/editor");
+    EXPECT_EQ(c.externalEditor, "/opt/editor");
     EXPECT_FALSE(c.prompt);
     EXPECT_FALSE(c.showButtonText);
     EXPECT_FALSE(c.showOpenDialog);
@@ -136,13 +136,13 @@ TEST_F(PreferencesTest, TheOutputOpensAgainOnlyForANewDeviceOrBuffering)
         "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(2); });
     EXPECT_EQ(card.opens, opens + 2);
     EXPECT_EQ(card.openedId, 1);
-    EXPECT_EQ(window().configuration().waveId, 1);
+    EXPECT_EQ(window().configuration().waveOutputDevice, 1);
 
     trigger("file-close");
     preferences(
         "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(1); });
     EXPECT_EQ(card.opens, opens + 2) << "without a document the output stays closed";
-    EXPECT_EQ(window().transport().waveOutput().DeviceID(), 0);
+    EXPECT_EQ(window().transport().waveOutput().deviceId(), 0);
     EXPECT_TRUE(prompt.empty());
 }
 
@@ -154,7 +154,7 @@ TEST_F(PreferencesTest, WithoutASoundCardTheListSaysNoDevicesFound)
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->currentText(), "No devices found");
     });
-    EXPECT_EQ(window().configuration().waveId, -1);
+    EXPECT_EQ(window().configuration().waveOutputDevice, -1);
 }
 
 TEST_F(PreferencesTest, UndoSwitchedOffForgetsTheSnapshotAndEmptiesItsFile)
@@ -186,8 +186,8 @@ TEST_F(PreferencesTest, BrowseTakesTheChosenProgram)
         d.findChild<QPushButton*>("editorBrowse")->click(); // cancelled: the text stays
     });
     EXPECT_EQ(files.titles, (std::vector<QString> { "Browse for file", "Browse for file" }));
-    EXPECT_EQ(window().configuration().cpLoc, "/usr/local/bin/mixer");
-    EXPECT_EQ(window().configuration().editLoc, "");
+    EXPECT_EQ(window().configuration().controlPanelProgram, "/usr/local/bin/mixer");
+    EXPECT_EQ(window().configuration().externalEditor, "");
 }
 
 TEST(PreferencesPreview, BackgroundWaveCutLinesAndZeroLine)

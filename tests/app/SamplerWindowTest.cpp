@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         // Nothing may still be on its way when the window and the peers go.
-        if (form) {
+        if (mainWindow) {
             EXPECT_TRUE(QTest::qWaitFor([this] { return !sampler().sds().busy(); }, 30000));
         }
     }
@@ -254,7 +254,7 @@ TEST_F(SamplerWindow, ProfilesAreStoredChosenAndDeletedAsRecords)
     EXPECT_FALSE(in<QCheckBox>(m, "openLoopCheck")->isChecked());
     closeManager();
     EXPECT_EQ(window().configuration().midiChannel, 16);
-    EXPECT_EQ(window().configuration().pno, 1);
+    EXPECT_EQ(window().configuration().lastProfileIndex, 1);
 
     // A profile whose devices went away: the message, then index 0 shown.
     SamplerProfile::Record removed = fake;

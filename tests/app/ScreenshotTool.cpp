@@ -32,7 +32,7 @@
 #include "sampler/LoopbackMidi.h"
 #include "sampler/SdsDriver.h"
 #include "util/RecordingPrompt.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -176,18 +176,17 @@ void mouse(
 // The icon of an active point (BoundaryList element) and the middle of a segment after it.
 QPoint iconOf(sw::MainWindow& window, std::uint32_t element)
 {
-    const sw::PointHitTest::Box box = window.waveArea().hitBox();
-    return QPoint(
-        sw::PointHitTest::columnOf(box, window.document().boundaries[element].position) + 6,
+    const sw::PointHits::Box box = window.waveArea().hitBox();
+    return QPoint(sw::PointHits::columnOf(box, window.document().boundaries[element].position) + 6,
         box.height - 6);
 }
 
 QPoint middleOf(sw::MainWindow& window, std::uint32_t element)
 {
     const sw::BoundaryList& list = window.document().boundaries;
-    const sw::PointHitTest::Box box = window.waveArea().hitBox();
-    return QPoint((sw::PointHitTest::columnOf(box, list[element].position)
-                      + sw::PointHitTest::columnOf(box, list[element + 1].position))
+    const sw::PointHits::Box box = window.waveArea().hitBox();
+    return QPoint((sw::PointHits::columnOf(box, list[element].position)
+                      + sw::PointHits::columnOf(box, list[element + 1].position))
             / 2,
         box.height / 2);
 }

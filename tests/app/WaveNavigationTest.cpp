@@ -27,7 +27,7 @@ namespace {
         void TearDown() override
         {
             // QTest remembers pressed buttons across tests; none may be left down.
-            if (form) {
+            if (mainWindow) {
                 QTest::mouseRelease(box(), Qt::LeftButton);
                 QTest::mouseRelease(box(), Qt::RightButton);
             }

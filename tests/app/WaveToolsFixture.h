@@ -6,7 +6,7 @@
 #include "WindowFixture.h"
 #include "editor/WaveArea.h"
 #include "editor/WindowTransport.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QMouseEvent>
@@ -43,9 +43,9 @@ protected:
         MainWindow::Services services { store, prompt, mainThread, files,
             PlatformDefaults { dir.path(), "" } };
         services.waveOut = &output;
-        form = std::make_unique<MainWindow>(services);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        mainWindow = std::make_unique<MainWindow>(services);
+        mainWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
         settle();
     }
 
@@ -55,12 +55,12 @@ protected:
         if (held != Qt::NoButton)
             QTest::mouseRelease(box(), held, {}, QPoint(5, 5));
         EXPECT_EQ(held, Qt::NoButton) << "a test left a mouse button down";
-        form.reset(); // before the output it plays on
+        mainWindow.reset(); // before the output it plays on
     }
 
     WaveBox* box() { return window().waveBox(); }
     SampleDocument& doc() { return window().document(); }
-    PointHitTest::Box hitBox() { return window().waveArea().hitBox(); }
+    PointHits::Box hitBox() { return window().waveArea().hitBox(); }
 
     // Opens a two-second sample in the mode with four points of the worked channel at
     // 20, 40, 60 and 80 % and, in split mode, one of the other channel at 50 %.
@@ -103,7 +103,7 @@ protected:
 
     int column(double percent)
     {
-        return PointHitTest::columnOf(hitBox(), std::uint32_t(doc().dataLength() * percent / 100));
+        return PointHits::columnOf(hitBox(), std::uint32_t(doc().dataLength() * percent / 100));
     }
     // Rows: the middle of the worked half, and the icon band of its points.
     int midY()

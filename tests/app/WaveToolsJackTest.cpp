@@ -5,7 +5,7 @@
 #include "audio/JackCapture.h"
 #include "audio/RtAudioWaveOut.h"
 #include "editor/WaveArea.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -25,14 +25,14 @@ namespace {
             MainWindow::Services services { store, prompt, mainThread, files,
                 PlatformDefaults { dir.path(), "" } };
             services.waveOut = device.get();
-            form = std::make_unique<MainWindow>(services);
-            form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            mainWindow = std::make_unique<MainWindow>(services);
+            mainWindow->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
             settle();
         }
         void TearDown() override
         {
-            form.reset();
+            mainWindow.reset();
             device.reset();
         }
 
@@ -64,8 +64,8 @@ TEST_F(WaveToolsJackTest, AClickPlaysExactlyTheClickedSegment)
     window().model().announce(DocumentChange::Points);
 
     WaveBox* box = window().waveBox();
-    const PointHitTest::Box hit = window().waveArea().hitBox();
-    const int x = (PointHitTest::columnOf(hit, start) + PointHitTest::columnOf(hit, end)) / 2;
+    const PointHits::Box hit = window().waveArea().hitBox();
+    const int x = (PointHits::columnOf(hit, start) + PointHits::columnOf(hit, end)) / 2;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
     ASSERT_EQ(doc.selection.start, start);
     ASSERT_EQ(doc.selection.end, end);

@@ -7,7 +7,7 @@
 #include "edit/PointEdits.h"
 #include "editor/WaveArea.h"
 #include "editor/WindowTransport.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QClipboard>
@@ -137,7 +137,7 @@ namespace {
             t.chooseTool("tool-zoom");
             const std::uint32_t before = t.doc().view.length;
             const QPoint at = t.inside(30);
-            const double centre = PointHitTest::positionAt(t.hitBox(), at.x());
+            const double centre = PointHits::positionAt(t.hitBox(), at.x());
             t.click(at);
             EXPECT_EQ(t.window().waveArea().lastPress(), at) << "the zoom centre";
             EXPECT_FALSE(t.doc().selection.selected());
@@ -256,7 +256,7 @@ TEST_F(WaveToolsWindow, TheReadoutFollowsTheMouseAndGoesWhenItLeaves)
     QLabel* readout = child<QLabel>("statusPanel2");
     const QPoint over(column(30), midY());
     hover(over);
-    const double p = PointHitTest::positionAt(hitBox(), over.x());
+    const double p = PointHits::positionAt(hitBox(), over.x());
     EXPECT_EQ(readout->text(), QString("s: %1").arg(std::llround(p) / 4));
     hover(icon(40));
     EXPECT_EQ(readout->text(), QString("p: %1").arg(frame(40)));
@@ -460,7 +460,7 @@ TEST_F(WaveToolsWindow, SpaceAuditionsTheSegmentUnderTheMouse)
     trigger("tool-add");
     hover(inside(70));
     key(Qt::Key_Space, {}, &window());
-    const auto from = std::uint32_t(PointHitTest::positionAt(hitBox(), inside(70).x())) & ~3u;
+    const auto from = std::uint32_t(PointHits::positionAt(hitBox(), inside(70).x())) & ~3u;
     EXPECT_EQ(output.lastPlay(), bytes(from, at(80)));
 }
 

@@ -74,14 +74,15 @@ protected:
 
     MainWindow& window()
     {
-        if (!form) {
-            form = std::make_unique<MainWindow>(MainWindow::Services { store, prompt, mainThread,
-                files, PlatformDefaults { dir.path(), "" }, output, false, manualFolder() });
-            form->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        if (!mainWindow) {
+            mainWindow
+                = std::make_unique<MainWindow>(MainWindow::Services { store, prompt, mainThread,
+                    files, PlatformDefaults { dir.path(), "" }, output, false, manualFolder() });
+            mainWindow->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
             settle();
         }
-        return *form;
+        return *mainWindow;
     }
 
     // Waits until no load or search is running.
@@ -89,8 +90,8 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor(
             [this] {
-                return !form->loadInProgress() && !form->finderRunning() && !form->document().busy
-                    && !form->document().findPending;
+                return !mainWindow->loadInProgress() && !mainWindow->finderRunning()
+                    && !mainWindow->document().busy && !mainWindow->document().findPending;
             },
             30000));
         QTest::qWait(20);
@@ -150,7 +151,7 @@ protected:
     RecordingPrompt prompt;
     QtMainThread mainThread;
     ScriptedFiles files;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> mainWindow;
 };
 
 } // namespace sw

@@ -66,7 +66,7 @@ namespace {
             engine->setFormat(channels, rate);
             engine->setSeconds(1);
             engine->setBuffers(buffers);
-            engine->Open();
+            engine->open();
             ASSERT_TRUE(engine->isOpen())
                 << (prompt.empty() ? "" : prompt.last().caption + " " + prompt.last().text);
             ASSERT_TRUE(capture->listenTo(clientName));
@@ -136,14 +136,14 @@ namespace {
         for (const std::uint16_t ch : { 2, 1 }) {
             SCOPED_TRACE(ch == 2 ? "stereo" : "mono (both speakers)");
             capture = std::make_unique<JackCapture>();
-            engine->Close();
+            engine->close();
             open(ch, 6);
             const std::uint32_t start = 1001 * frameBytes();
             const std::uint32_t frames = rate / 2 + 77;
             ends = 0;
             const std::size_t atPlay = capture->frames();
             const auto t0 = std::chrono::steady_clock::now();
-            engine->Play(start, frames * frameBytes(), false);
+            engine->play(start, frames * frameBytes(), false);
             while (capture->firstSound() >= capture->frames()
                 && std::chrono::steady_clock::now() - t0 < 10s)
                 std::this_thread::sleep_for(100us);
@@ -171,7 +171,7 @@ namespace {
         open(2, 2, 4);
         const std::uint32_t start = 333 * 4;
         const std::uint32_t loopFrames = 3 * rate; // three buffers
-        engine->Play(start, loopFrames * 4, true);
+        engine->play(start, loopFrames * 4, true);
         const std::size_t total = loopFrames + rate / 2;
         const std::size_t first = captureAfterStart(total);
         expectFrames(first, total, [&](std::size_t i) { return start + (i % loopFrames) * 4; });
@@ -184,7 +184,7 @@ namespace {
         open(2, 2);
         const std::uint32_t start = 4321 * 4;
         const std::uint32_t loopFrames = rate / 5 + 13;
-        engine->Play(start, loopFrames * 4, true);
+        engine->play(start, loopFrames * 4, true);
         // Past the join of the first two buffers and into the third.
         const std::size_t total = 2 * rate + rate / 4;
 
@@ -192,7 +192,7 @@ namespace {
         long lead = 0, maxLead = LONG_MIN, minLead = LONG_MAX;
         pump(mainThread, [&] {
             const std::size_t heard = capture->frames();
-            const long position = static_cast<long>(engine->GetPosition() / 4);
+            const long position = static_cast<long>(engine->position() / 4);
             const std::size_t first = capture->firstSound();
             if (first < heard) {
                 lead = position - static_cast<long>(heard - first);
@@ -204,7 +204,7 @@ namespace {
         const std::size_t first = capture->firstSound();
         expectFrames(first, total, [&](std::size_t i) { return start + (i % loopFrames) * 4; });
         EXPECT_EQ(ends, 0);
-        std::cout << "[ figures  ] GetPosition minus captured frames: " << minLead << " .. "
+        std::cout << "[ figures  ] position() minus captured frames: " << minLead << " .. "
                   << maxLead << " frames\n";
     }
 
@@ -220,14 +220,14 @@ namespace {
             capture = std::make_unique<JackCapture>();
             ASSERT_TRUE(capture->listenTo(clientName));
             ends = 0;
-            engine->SetChannels(c.mode);
+            engine->setChannels(c.mode);
             const std::uint32_t start = 20000 * 4, frames = rate / 4;
-            engine->Play(start, frames * 4, false);
+            engine->play(start, frames * 4, false);
             const std::size_t first = captureAfterStart(frames);
             expectFrames(
                 first, frames, [&](std::size_t i) { return start + i * 4; }, c.muted);
             ASSERT_TRUE(pump(mainThread, [&] { return ends == 1; }));
-            engine->SetChannels(3);
+            engine->setChannels(3);
         }
     }
 
@@ -235,14 +235,14 @@ namespace {
     {
         open(2, 3);
         const std::uint32_t start = 0, loopFrames = rate / 2 + 3;
-        engine->Play(start, loopFrames * 4, true);
+        engine->play(start, loopFrames * 4, true);
         captureAfterStart(rate * 6 / 10);
 
         auto* samples = reinterpret_cast<std::int16_t*>(source.data());
         for (std::uint32_t i = 0; i < source.length() / 2; ++i)
             samples[i] = static_cast<std::int16_t>(~samples[i]);
         const std::size_t editedAt = capture->frames();
-        engine->RefreshBuffers();
+        engine->refreshBuffers();
         const std::size_t refreshed = capture->frames();
         // Everything heard up to 3 s was queued before the edit; what plays while the buffers
         // are rewritten may be either.
@@ -265,15 +265,15 @@ namespace {
     {
         open(2, 6);
         const std::uint32_t loopStart = 0, loopFrames = rate / 3;
-        engine->Play(loopStart, loopFrames * 4, true);
+        engine->play(loopStart, loopFrames * 4, true);
         captureAfterStart(rate / 2);
 
         // As the loop restart after a locator move does it.
         const std::uint32_t start = rate * 4 * 2, frames = rate / 3;
         const auto t0 = std::chrono::steady_clock::now();
-        engine->Stop();
+        engine->stop();
         const auto stopped = std::chrono::steady_clock::now();
-        engine->Play(start, frames * 4, false);
+        engine->play(start, frames * 4, false);
         EXPECT_LT(stopped - t0, 1s);
 
         ASSERT_TRUE(pump(mainThread, [&] { return ends > 0; }));

@@ -76,7 +76,7 @@ namespace {
             engine->setFormat(2, kSampleRate);
             engine->setSeconds(1);
             engine->setBuffers(3);
-            engine->Open();
+            engine->open();
             ASSERT_TRUE(engine->isOpen())
                 << (prompt.empty() ? "" : prompt.last().caption + " " + prompt.last().text);
             ASSERT_TRUE(prompt.empty()) << prompt.last().text;
@@ -130,7 +130,7 @@ namespace {
     TEST_F(JackRateConversionTest, OneShotSoundsAsTheSourceAndEndsOnce)
     {
         const std::uint32_t start = 1000, frames = kSampleRate / 2 + 77;
-        engine->Play(start * 4, frames * 4, false);
+        engine->play(start * 4, frames * 4, false);
         ASSERT_TRUE(pump(mainThread, [&] { return ends > 0; }));
         std::this_thread::sleep_for(300ms);
         mainThread.drain();
@@ -158,7 +158,7 @@ namespace {
     TEST_F(JackRateConversionTest, LoopJoinsWithoutGapAndPositionsCountSampleFrames)
     {
         const std::uint32_t start = 3 * kPeriodFrames, loopFrames = 7 * kPeriodFrames;
-        engine->Play(start * 4, loopFrames * 4, true);
+        engine->play(start * 4, loopFrames * 4, true);
         const std::size_t total = 4 * loopFrames; // 2.8 s, past the buffers' joins
         const std::size_t needed = total * kServerRate / kSampleRate + 2 * kEdge;
 
@@ -166,7 +166,7 @@ namespace {
         bool aligned = true;
         ASSERT_TRUE(pump(mainThread, [&] {
             const std::size_t heard = capture->frames();
-            const std::uint32_t position = engine->GetPosition();
+            const std::uint32_t position = engine->position();
             const std::size_t first = capture->firstSound();
             aligned = aligned && position % 4 == 0;
             if (first < heard && position != 0) {
@@ -184,7 +184,7 @@ namespace {
         // converter's block, never by the drift an unconverted count would have (8.8 %).
         EXPECT_GT(minLead, -600);
         EXPECT_LT(maxLead, 1200);
-        std::cout << "[ figures  ] GetPosition minus heard sample frames: " << minLead << " .. "
+        std::cout << "[ figures  ] position() minus heard sample frames: " << minLead << " .. "
                   << maxLead << "\n";
 
         const std::size_t first = capture->firstSound();

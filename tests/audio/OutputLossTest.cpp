@@ -40,9 +40,9 @@ namespace {
         std::vector<std::string> failures;
         engine.onStreamFailed
             = [&failures](WaveOutput&, const std::string& text) { failures.push_back(text); };
-        engine.Open();
+        engine.open();
         ASSERT_TRUE(engine.isOpen()) << (prompt.empty() ? "" : prompt.last().text);
-        engine.Play(0, source.length(), true);
+        engine.play(0, source.length(), true);
         mainThread.runUntil([] { return false; }, 500ms);
 
         // Faults in the order a user meets them, and what the owner must have heard by then.
@@ -52,8 +52,8 @@ namespace {
         EXPECT_EQ(failures[0], WaveOutStream::kOutputLostMessage);
         mainThread.runUntil([] { return false; }, WaveOutStream::kStallLimit + 1s);
         EXPECT_EQ(failures.size(), 1u) << "told once";
-        engine.Stop();
-        engine.Close();
+        engine.stop();
+        engine.close();
 
         OutputReturnWatch watch(device);
         EXPECT_FALSE(watch.outputReturned()) << "not watching yet";
@@ -69,14 +69,14 @@ namespace {
             std::this_thread::sleep_for(100ms);
         EXPECT_TRUE(back);
         EXPECT_FALSE(watch.watching());
-        engine.Open();
+        engine.open();
         EXPECT_TRUE(engine.isOpen()) << (prompt.empty() ? "" : prompt.last().text);
-        engine.Play(0, source.length(), true);
+        engine.play(0, source.length(), true);
         mainThread.runUntil([] { return false; }, 500ms);
-        EXPECT_GT(engine.GetPosition(), 0u) << "plays again";
+        EXPECT_GT(engine.position(), 0u) << "plays again";
         EXPECT_EQ(failures.size(), 1u);
-        engine.Stop();
-        engine.Close();
+        engine.stop();
+        engine.close();
     }
 
 } // namespace

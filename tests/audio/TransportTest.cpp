@@ -71,7 +71,7 @@ namespace {
             doc.rightLocator = doc.dataLength();
             engine.setSource(&doc.buffer);
             engine.setFormat(channels, 44100);
-            engine.Open();
+            engine.open();
             transport.documentLoaded();
         }
         bool down(Transport::ButtonId id) const { return transport.button(id).down; }
@@ -278,7 +278,7 @@ namespace {
     TEST_F(TransportTest, WithoutAnOpenDevicePlayAndLoopReleaseAndStop)
     {
         load(2);
-        engine.Close();
+        engine.close();
         for (const Transport::ButtonId id : { Transport::Play, Transport::Loop }) {
             transport.click(id);
             EXPECT_FALSE(transport.playing());

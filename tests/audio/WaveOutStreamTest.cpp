@@ -309,15 +309,15 @@ namespace {
         engine.setSource(&source);
         engine.setFormat(2, 8000);
         engine.setSeconds(1);
-        engine.Open();
+        engine.open();
         ASSERT_TRUE(engine.isOpen());
 
         const auto t0 = std::chrono::steady_clock::now();
-        engine.Play(0, 2000 * 4, false); // a quarter of a second
+        engine.play(0, 2000 * 4, false); // a quarter of a second
         std::uint32_t last = 0;
         bool monotonic = true;
         ASSERT_TRUE(mainThread.runUntil([&] {
-            const std::uint32_t p = engine.GetPosition();
+            const std::uint32_t p = engine.position();
             monotonic = monotonic && (p >= last || ends > 0);
             last = p;
             return ends > 0;

@@ -41,7 +41,7 @@ namespace {
             engine.setFormat(channels, kRate);
             engine.setSeconds(1);
             engine.setBuffers(buffers);
-            engine.Open();
+            engine.open();
         }
 
         Bytes range(std::uint32_t start, std::uint32_t length) const
@@ -79,7 +79,7 @@ namespace {
     {
         const OneShotCase& c = GetParam();
         load(20000, 1, c.buffers);
-        engine.Play(1000, c.length, false);
+        engine.play(1000, c.length, false);
         const std::vector<std::uint32_t> first(device.writtenLengths());
         EXPECT_EQ(first, c.firstQueue);
         EXPECT_TRUE(engine.isPlaying());
@@ -107,7 +107,7 @@ namespace {
     {
         load(20000);
         const std::uint32_t start = 3002, length = 626; // about a third of a buffer
-        engine.Play(start, length, true);
+        engine.play(start, length, true);
         EXPECT_EQ(device.writtenLengths(), std::vector<std::uint32_t>(3, kBuffer));
         for (int i = 0; i < 10; ++i)
             ASSERT_TRUE(device.finish());
@@ -120,7 +120,7 @@ namespace {
     {
         load(20000);
         const std::uint32_t start = 100, length = 3 * kBuffer + 1234;
-        engine.Play(start, length, true);
+        engine.play(start, length, true);
         for (int i = 0; i < 12; ++i)
             ASSERT_TRUE(device.finish());
         const std::size_t n = device.played().size();
@@ -133,7 +133,7 @@ namespace {
     TEST_F(EngineTest, LoopWithASingleBufferKeepsPlaying)
     {
         load(20000, 1, 1);
-        engine.Play(0, 500, true);
+        engine.play(0, 500, true);
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(device.finish());
         EXPECT_EQ(device.played(), cyclic(0, 500, 4 * kBuffer));
@@ -144,7 +144,7 @@ namespace {
     TEST_F(EngineTest, EmptyLoopPlaysSilenceAndDoesNotHang)
     {
         load(20000);
-        engine.Play(400, 0, true);
+        engine.play(400, 0, true);
         device.finishAll(10);
         EXPECT_EQ(device.played(), Bytes(3 * kBuffer, 0));
         EXPECT_EQ(ends, 0);
@@ -157,7 +157,7 @@ namespace {
         EXPECT_EQ(engine.buffers(), 8);
         engine.setSeconds(0);
         EXPECT_EQ(engine.seconds(), 1);
-        engine.Play(0, 9 * kBuffer, false);
+        engine.play(0, 9 * kBuffer, false);
         EXPECT_EQ(device.writtenLengths().size(), 8u);
         device.finishAll();
         EXPECT_EQ(device.played(), range(0, 9 * kBuffer));
@@ -183,21 +183,21 @@ namespace {
         };
         for (const auto& c : cases) {
             engine.setFormat(c.channels, c.rate);
-            engine.Play(0, 4000, false);
+            engine.play(0, 4000, false);
             EXPECT_EQ(engine.bufferLength(), c.expected) << c.channels << " x " << c.rate;
             device.finishAll();
             EXPECT_EQ(ends, 1);
             ends = 0;
-            engine.Stop();
+            engine.stop();
         }
     }
 
     TEST_F(EngineTest, StopResetsAndItsLateReturnsEndNothing)
     {
         load(20000);
-        engine.Play(0, 10 * kBuffer, true);
+        engine.play(0, 10 * kBuffer, true);
         device.finish();
-        engine.Stop();
+        engine.stop();
         EXPECT_EQ(device.queued(), 0u);
         EXPECT_FALSE(engine.isPlaying());
         EXPECT_EQ(engine.outstanding(), 0);
@@ -211,11 +211,11 @@ namespace {
     TEST_F(EngineTest, StopKeepsOldReturnsFromCountingForTheNextPlay)
     {
         load(20000);
-        engine.Play(0, 10 * kBuffer, true);
+        engine.play(0, 10 * kBuffer, true);
         device.finish();
-        engine.Stop();
+        engine.stop();
         EXPECT_EQ(engine.skipCount(), 3);
-        engine.Play(5000, 700, false);
+        engine.play(5000, 700, false);
         device.deliver(); // the stopped loop's buffers come back now
         EXPECT_EQ(ends, 0);
         EXPECT_EQ(engine.skipCount(), 0);
@@ -231,10 +231,10 @@ namespace {
     {
         load(20000);
         engine.setKeepQueue(true);
-        engine.Play(0, 700, false);
-        engine.Stop();
+        engine.play(0, 700, false);
+        engine.stop();
         EXPECT_EQ(device.queued(), 1u);
-        engine.Play(2000, 600, false);
+        engine.play(2000, 600, false);
         EXPECT_EQ(device.queuedBytes(), range(2000, 600));
     }
 
@@ -245,18 +245,18 @@ namespace {
             device.finishAll();
             load(20000);
             const std::uint32_t start = 1000, length = loop ? 900 : 5 * kBuffer;
-            engine.Play(start, length, loop);
+            engine.play(start, length, loop);
             device.finish();
             for (std::uint32_t i = 0; i < source.length(); ++i)
                 source.data()[i] ^= 0x5A;
             const Bytes stale = device.queuedBytes();
-            engine.RefreshBuffers();
+            engine.refreshBuffers();
             const Bytes fresh = device.queuedBytes();
             EXPECT_NE(fresh, stale);
             const Bytes expected = loop ? cyclic(start, length, kBuffer + fresh.size())
                                         : range(start, kBuffer + fresh.size());
             EXPECT_EQ(fresh, Bytes(expected.begin() + kBuffer, expected.end()));
-            engine.Stop();
+            engine.stop();
             device.deliver();
         }
     }
@@ -264,9 +264,9 @@ namespace {
     TEST_F(EngineTest, RefreshAfterTheDataShrankReadsSilence)
     {
         load(20000);
-        engine.Play(0, 3 * kBuffer, false);
+        engine.play(0, 3 * kBuffer, false);
         source.resize(kBuffer / 2);
-        engine.RefreshBuffers();
+        engine.refreshBuffers();
         const Bytes bytes = device.queuedBytes();
         EXPECT_EQ(
             Bytes(bytes.begin() + kBuffer / 2, bytes.end()), Bytes(bytes.size() - kBuffer / 2, 0));
@@ -282,7 +282,7 @@ namespace {
         for (const Case c :
             { Case { 1, 0x80000000u }, Case { 2, 0x00008000u }, Case { 3, 0x80008000u } }) {
             device.deviceVolume = 0x40008000u; // left 0x8000, right 0x4000
-            engine.SetChannels(c.mode);
+            engine.setChannels(c.mode);
             EXPECT_EQ(device.deviceVolume, c.expected) << "mode " << c.mode;
             EXPECT_EQ(engine.channelMode(), c.mode);
         }
@@ -292,29 +292,29 @@ namespace {
     {
         device.deviceVolume = 0x12345678u;
         load(100);
-        engine.SetChannels(1);
+        engine.setChannels(1);
         EXPECT_NE(device.deviceVolume, 0x12345678u);
-        engine.Close();
+        engine.close();
         EXPECT_EQ(device.deviceVolume, 0x12345678u);
         EXPECT_FALSE(engine.isOpen());
         EXPECT_FALSE(device.isOpen());
-        engine.SetChannels(1); // closed: nothing happens
+        engine.setChannels(1); // closed: nothing happens
         EXPECT_EQ(device.deviceVolume, 0x12345678u);
     }
 
     TEST_F(EngineTest, ReturnsDroppedByAFailedOpenAreNotWaitedFor)
     {
         load(20000);
-        engine.Play(0, 10 * kBuffer, true);
-        engine.Close(); // the device returns the queued buffers later...
+        engine.play(0, 10 * kBuffer, true);
+        engine.close(); // the device returns the queued buffers later...
         device.detach(); // ...but a failed open drops them, as the sound output's does
         device.openResult = WaveOutDevice::NoDriver;
-        engine.Open();
+        engine.open();
         device.deliver();
         device.openResult = WaveOutDevice::Ok;
-        engine.Open();
+        engine.open();
         ASSERT_TRUE(engine.isOpen());
-        engine.Play(1000, 3 * kBuffer, false);
+        engine.play(1000, 3 * kBuffer, false);
         device.finishAll();
         EXPECT_EQ(ends, 1);
         EXPECT_FALSE(engine.isPlaying());
@@ -338,8 +338,8 @@ namespace {
         for (const Case& c : cases) {
             prompt.clear();
             device.openResult = c.result;
-            engine.Open();
-            engine.Open();
+            engine.open();
+            engine.open();
             ASSERT_EQ(prompt.entries().size(), 2u);
             EXPECT_EQ(prompt.last().caption, c.caption);
             EXPECT_EQ(prompt.last().text, c.text);
@@ -348,10 +348,10 @@ namespace {
         }
         // Closed, a play fills its buffers but queues nothing, and reports playing until Stop.
         engine.setSource(&source);
-        engine.Play(0, 100, false);
+        engine.play(0, 100, false);
         EXPECT_TRUE(engine.isPlaying());
         EXPECT_EQ(device.writtenLengths().size(), 0u);
-        engine.Stop();
+        engine.stop();
         EXPECT_FALSE(engine.isPlaying());
     }
 
@@ -365,7 +365,7 @@ namespace {
         EXPECT_EQ(device.openedFormat.blockAlign, 4);
         EXPECT_EQ(device.openedFormat.bitsPerSample, 16);
         EXPECT_EQ(engine.bufferLength(), 0u);
-        engine.Play(0, 10, false);
+        engine.play(0, 10, false);
         EXPECT_EQ(engine.bufferLength(), 2 * kBuffer);
     }
 
@@ -373,16 +373,16 @@ namespace {
     {
         device.names = { { -1, "Default Output (system)" }, { 0, "Card One" },
             { 1, "A name longer than thirty-two characters" }, { 2, "Card Three" } };
-        engine.setDeviceID(1);
-        EXPECT_EQ(engine.ProductName(), "A name longer than thirty-two ch");
+        engine.setDeviceId(1);
+        EXPECT_EQ(engine.productName(), "A name longer than thirty-two ch");
         engine.setProductName("Card Three");
-        EXPECT_EQ(engine.DeviceID(), 2);
-        EXPECT_EQ(engine.ProductName(), "Card Three");
+        EXPECT_EQ(engine.deviceId(), 2);
+        EXPECT_EQ(engine.productName(), "Card Three");
         EXPECT_EQ(engine.mapperName(), "Default Output (system)");
         engine.setProductName("No Such Card");
-        EXPECT_EQ(engine.DeviceID(), 2);
+        EXPECT_EQ(engine.deviceId(), 2);
         engine.setProductName("Default Output (system)");
-        EXPECT_EQ(engine.DeviceID(), -1);
+        EXPECT_EQ(engine.deviceId(), -1);
     }
 
     TEST_F(EngineTest, PlayFileReadsWavAndAiffAsLittleEndian)
@@ -398,7 +398,7 @@ namespace {
             SCOPED_TRACE(path);
             const std::size_t before = device.played().size();
             ends = 0;
-            EXPECT_FALSE(engine.PlayFile(path));
+            EXPECT_FALSE(engine.playFile(path));
             EXPECT_TRUE(engine.fileMode());
             EXPECT_EQ(device.openedFormat.channels, 2);
             device.finishAll();
@@ -407,7 +407,7 @@ namespace {
                 little);
             EXPECT_EQ(ends, 1);
             // Stopping a file play closes the device; the returns still due are skipped.
-            engine.Stop();
+            engine.stop();
             EXPECT_FALSE(engine.isOpen());
             EXPECT_FALSE(engine.fileMode());
         }
@@ -416,21 +416,21 @@ namespace {
     TEST_F(EngineTest, PlayFileReportsFailureWithTrue)
     {
         ScratchDir dir;
-        EXPECT_TRUE(engine.PlayFile(dir.file("missing.wav")));
+        EXPECT_TRUE(engine.playFile(dir.file("missing.wav")));
         const std::string bad = dir.file("bad.wav");
         writeBytes(bad, Bytes(100, 'x'));
-        EXPECT_TRUE(engine.PlayFile(bad));
+        EXPECT_TRUE(engine.playFile(bad));
         const std::string eight = dir.file("eight.wav");
         writeBytes(eight, buildWav({ .channels = 1, .bits = 8, .rawData = Bytes(100, 0x80) }));
-        EXPECT_TRUE(engine.PlayFile(eight));
+        EXPECT_TRUE(engine.playFile(eight));
         const std::string wildRate = dir.file("rate.wav");
         writeBytes(wildRate,
             buildWav({ .channels = 2, .rate = 0xFFFFFFFF, .samples = testSignal(10, 2) }));
-        EXPECT_TRUE(engine.PlayFile(wildRate));
+        EXPECT_TRUE(engine.playFile(wildRate));
         const std::string good = dir.file("good.wav");
         writeBytes(good, buildWav({ .channels = 1, .rate = 1000, .samples = testSignal(10, 1) }));
         device.openResult = WaveOutDevice::BadFormat;
-        EXPECT_TRUE(engine.PlayFile(good));
+        EXPECT_TRUE(engine.playFile(good));
         EXPECT_FALSE(engine.fileMode());
     }
 
@@ -441,15 +441,15 @@ namespace {
         writeBytes(
             wav, buildWav({ .channels = 1, .rate = kRate, .samples = testSignal(100, 1, 9) }));
         load(20000);
-        engine.Close();
-        ASSERT_FALSE(engine.PlayFile(wav));
+        engine.close();
+        ASSERT_FALSE(engine.playFile(wav));
         device.finishAll();
-        engine.Open();
-        engine.Play(0, 600, false);
+        engine.open();
+        engine.play(0, 600, false);
         EXPECT_FALSE(engine.fileMode());
         EXPECT_EQ(device.queuedBytes(), Bytes());
-        engine.Open();
-        engine.Play(0, 600, false);
+        engine.open();
+        engine.play(0, 600, false);
         EXPECT_EQ(device.queuedBytes(), range(0, 600));
     }
 

@@ -17,7 +17,7 @@
 #include "support/DocumentFixture.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -96,7 +96,7 @@ protected:
     }
 
     WaveBox* box() { return area->waveBox(); }
-    int column(int percent) { return PointHitTest::columnOf(area->hitBox(), at(percent)); }
+    int column(int percent) { return PointHits::columnOf(area->hitBox(), at(percent)); }
     // On the icon of the point at a percentage, and in the middle of a segment.
     QPoint icon(int percent) { return QPoint(column(percent) + 5, box()->height() - 5); }
     QPoint inside(int percent) { return QPoint(column(percent), box()->height() / 2); }

@@ -184,7 +184,7 @@ TEST(SaveWorkers, SegmentsInLoopCoverTheRegionAndFillTheLengthTable)
         const auto back = test::readBack(soft[j - 1]);
         EXPECT_EQ(back.kind, FileKind::Aiff);
         EXPECT_EQ(back.data.size(), t.length(0, j));
-        EXPECT_EQ(t.length(0, j), b.writer.SmoothedLength(j == 10 ? 2998 : 1000));
+        EXPECT_EQ(t.length(0, j), b.writer.smoothedLength(j == 10 ? 2998 : 1000));
     }
 }
 

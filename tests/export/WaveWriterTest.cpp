@@ -78,7 +78,7 @@ TEST(WriteSampleFile, WritesExactlyTheHeaderAndTheData)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
-        b.writer.WriteSampleFile(path, c.offset, c.length, c.channels);
+        b.writer.writeSampleFile(path, c.offset, c.length, c.channels);
         ASSERT_FALSE(b.writer.saveError()) << b.writer.lastError();
         const test::Bytes file = test::readBytes(path);
         const bool aiff = isAiffName(path);
@@ -107,9 +107,9 @@ TEST(WriteSampleFile, SmoothedLengthSizesTheHeaderAndTheData)
     test::makeDocument(b.doc, 1, 8000);
     test::ScratchDir dir;
     b.writer.setSmoothingLevel(30);
-    EXPECT_EQ(b.writer.SmoothedLength(10000), 13000u);
+    EXPECT_EQ(b.writer.smoothedLength(10000), 13000u);
     const std::string path = dir.file("seg.wav");
-    b.writer.WriteSampleFile(path, 0, 10000, 1);
+    b.writer.writeSampleFile(path, 0, 10000, 1);
     const test::Bytes file = test::readBytes(path);
     ASSERT_EQ(file.size(), 44u + 13000u);
     EXPECT_EQ(readLE32(&file[4]), 13036u);
@@ -118,13 +118,13 @@ TEST(WriteSampleFile, SmoothedLengthSizesTheHeaderAndTheData)
     EXPECT_TRUE(std::equal(head.begin(), head.end(), file.begin() + 44));
 
     b.keys.setSmoothEndPoints(false);
-    EXPECT_EQ(b.writer.SmoothedLength(10000), 10000u);
-    b.writer.WriteSampleFile(path, 0, 10000, 1);
+    EXPECT_EQ(b.writer.smoothedLength(10000), 10000u);
+    b.writer.writeSampleFile(path, 0, 10000, 1);
     EXPECT_EQ(test::readBytes(path).size(), 44u + 10000u);
 
     b.writer.setSmoothingLevel(0);
     b.keys.setSmoothEndPoints(true);
-    EXPECT_EQ(b.writer.SmoothedLength(10000), 10000u);
+    EXPECT_EQ(b.writer.smoothedLength(10000), 10000u);
 }
 
 // An output the reader would refuse (over 2^31 - 1 bytes of data once smoothed) is refused
@@ -136,9 +136,9 @@ TEST(WriteSampleFile, RefusesDataTheReaderCouldNotOpenAgain)
     test::ScratchDir dir;
     b.writer.setSmoothingLevel(60);
     const std::uint32_t length = 0x60000000;
-    ASSERT_GT(b.writer.SmoothedLength(length), kMaxWaveDataLength);
+    ASSERT_GT(b.writer.smoothedLength(length), kMaxWaveDataLength);
     const std::string path = dir.file("long.wav");
-    b.writer.WriteSampleFile(path, 0, length, 1);
+    b.writer.writeSampleFile(path, 0, length, 1);
     EXPECT_TRUE(b.writer.saveError());
     EXPECT_NE(b.writer.lastError().find("long.wav"), std::string::npos);
     EXPECT_NE(b.writer.lastError().find("2147483647"), std::string::npos);
@@ -154,11 +154,11 @@ TEST(WriteSampleFile, FailuresSetTheFlagAndKeepExistingFiles)
     const test::Bytes old { 'o', 'l', 'd' };
 
     // A folder that does not exist, and a name that is a folder.
-    b.writer.WriteSampleFile(dir.file("missing/x.wav"), 0, 4000, 2);
+    b.writer.writeSampleFile(dir.file("missing/x.wav"), 0, 4000, 2);
     EXPECT_TRUE(b.writer.saveError());
     b.writer.clearSaveError();
     std::filesystem::create_directory(dir.file("taken.wav"));
-    b.writer.WriteSampleFile(dir.file("taken.wav"), 0, 4000, 2);
+    b.writer.writeSampleFile(dir.file("taken.wav"), 0, 4000, 2);
     EXPECT_TRUE(b.writer.saveError());
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.wav")));
     b.writer.clearSaveError();
@@ -172,7 +172,7 @@ TEST(WriteSampleFile, FailuresSetTheFlagAndKeepExistingFiles)
     struct rlimit small = saved;
     small.rlim_cur = 50000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    b.writer.WriteSampleFile(target, 0, 80000, 2);
+    b.writer.writeSampleFile(target, 0, 80000, 2);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(b.writer.saveError());
@@ -187,7 +187,7 @@ TEST(WriteSampleFile, FailuresSetTheFlagAndKeepExistingFiles)
     std::filesystem::permissions(
         locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(locked.c_str(), W_OK) != 0) {
-        b.writer.WriteSampleFile(locked + "/x.wav", 0, 4000, 2);
+        b.writer.writeSampleFile(locked + "/x.wav", 0, 4000, 2);
         EXPECT_TRUE(b.writer.saveError());
         EXPECT_EQ(test::readBytes(locked + "/x.wav"), old);
     }

@@ -52,7 +52,7 @@ TEST(SoxInterop, SoxDecodesEveryWrittenFile)
                 test::makeDocument(b.doc, l.docChannels, 30000);
                 b.writer.setSmoothingLevel(static_cast<std::uint8_t>(level));
                 const std::string path = dir.file(name);
-                b.writer.WriteSampleFile(path, l.offset, 40000, l.outputChannels);
+                b.writer.writeSampleFile(path, l.offset, 40000, l.outputChannels);
                 ASSERT_FALSE(b.writer.saveError()) << b.writer.lastError();
 
                 SegmentReader reference;
@@ -69,7 +69,7 @@ TEST(SoxInterop, SoxDecodesEveryWrittenFile)
                     const auto block = reference.nextBlock();
                     expected.insert(expected.end(), block.begin(), block.end());
                 }
-                EXPECT_EQ(expected.size(), b.writer.SmoothedLength(40000));
+                EXPECT_EQ(expected.size(), b.writer.smoothedLength(40000));
 
                 const std::string type = ext == std::string(".wav") ? "wav" : "aiff";
                 EXPECT_EQ(soxInfo(path),

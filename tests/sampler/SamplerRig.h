@@ -44,11 +44,11 @@ struct SamplerRig {
         fake = std::make_unique<FakeSampler>(
             script, [this](const FakeSampler::Bytes& m) { midi.sendToProgram(m); });
         midi.setPeer([this](FakeSampler::Bytes m) { fake->receive(std::move(m)); });
-        driver.SetSampleSource(&reader);
-        driver.SetProfile(profile);
-        driver.SetStatusPanel(&status);
-        driver.SetDocumentStream(&document);
-        driver.SetMidiPorts(&input, &output);
+        driver.setSampleSource(&reader);
+        driver.setProfile(profile);
+        driver.setStatusPanel(&status);
+        driver.setDocumentStream(&document);
+        driver.setMidiPorts(&input, &output);
     }
     ~SamplerRig() { midi.setPeer(nullptr); }
 

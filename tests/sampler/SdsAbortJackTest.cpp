@@ -84,23 +84,23 @@ namespace {
         ASSERT_GE(profile.midiOutput, 0);
         profile.midiChannel = 1;
         SdsDriver driver { main, prompt };
-        driver.SetSampleSource(&reader);
-        driver.SetProfile(profile);
-        driver.SetDocumentStream(&doc->buffer);
-        driver.SetMidiPorts(&input, &output);
+        driver.setSampleSource(&reader);
+        driver.setProfile(profile);
+        driver.setDocumentStream(&doc->buffer);
+        driver.setMidiPorts(&input, &output);
 
         std::atomic<bool> abort { false };
         bool finished = false;
         auto sequence = std::make_unique<SegmentSendSequence>(
             main, *doc, driver, SegmentSendSequence::Options {}, abort, [&] { finished = true; });
-        driver.SetSequencer(sequence.get());
+        driver.setSequencer(sequence.get());
         Worker::launch(std::move(sequence));
 
         ASSERT_TRUE(main.runUntil([&] { return c.waiting(peer->sampler()); }, 20s));
         const std::size_t dumpsBefore = peer->sampler().dumps().size();
         const auto abortedAt = std::chrono::steady_clock::now();
         abort = true;
-        driver.Abort();
+        driver.abort();
         ASSERT_TRUE(main.runUntil([&] { return finished; }, 10s));
         const auto took = std::chrono::steady_clock::now() - abortedAt;
         EXPECT_LT(took, 200ms);

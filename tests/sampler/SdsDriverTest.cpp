@@ -53,7 +53,7 @@ TEST(SdsDriverSend, ClosedLoopDeliversEveryWordInNumberedPackets)
         SamplerRig rig;
         const auto words = ramp(c.words);
         rig.setDocument(words);
-        rig.driver.SendSample(monoSend(c.words));
+        rig.driver.sendSample(monoSend(c.words));
         ASSERT_TRUE(rig.finish());
         const auto dumps = rig.fake->dumps();
         ASSERT_EQ(dumps.size(), 1u);
@@ -80,7 +80,7 @@ TEST(SdsDriverSend, PadsTheLastPacketWithZeroBytes)
 {
     SamplerRig rig;
     rig.setDocument(ramp(100));
-    rig.driver.SendSample(monoSend(100));
+    rig.driver.sendSample(monoSend(100));
     ASSERT_TRUE(rig.finish());
     const auto sent = rig.fake->received();
     ASSERT_EQ(sent.size(), 4u); // header and three packets
@@ -95,7 +95,7 @@ TEST(SdsDriverSend, ProgressTextsNameTheSampleOfTheSend)
     rig.setDocument(ramp(400));
     SendSampleArgs a = monoSend(400);
     a.displayNumber = 3;
-    rig.driver.SendSample(a);
+    rig.driver.sendSample(a);
     ASSERT_TRUE(rig.finish());
     EXPECT_TRUE(rig.status.shown("Sending # 3: 0.00%"));
     EXPECT_TRUE(rig.status.shown("Sending # 3: 50.00%")); // ACK of packet 5: 5 of 10 sent
@@ -103,7 +103,7 @@ TEST(SdsDriverSend, ProgressTextsNameTheSampleOfTheSend)
     SamplerRig single;
     single.setDocument(ramp(400));
     a.singleSample = true;
-    single.driver.SendSample(a);
+    single.driver.sendSample(a);
     ASSERT_TRUE(single.finish());
     EXPECT_TRUE(single.status.shown("Sending: 50.00%"));
 }
@@ -116,7 +116,7 @@ TEST(SdsDriverSend, HandshakesOfTheSampler)
         s.nakOnce = { 2 };
         SamplerRig rig(s);
         rig.setDocument(words);
-        rig.driver.SendSample(monoSend(400));
+        rig.driver.sendSample(monoSend(400));
         ASSERT_TRUE(rig.finish());
         const auto d = rig.fake->dumps().at(0);
         EXPECT_EQ(d.data, words);
@@ -128,7 +128,7 @@ TEST(SdsDriverSend, HandshakesOfTheSampler)
         s.waitBefore = { 1, 4 };
         SamplerRig rig(s);
         rig.setDocument(words);
-        rig.driver.SendSample(monoSend(400));
+        rig.driver.sendSample(monoSend(400));
         ASSERT_TRUE(rig.finish());
         const auto d = rig.fake->dumps().at(0);
         EXPECT_EQ(d.data, words);
@@ -139,16 +139,16 @@ TEST(SdsDriverSend, HandshakesOfTheSampler)
         s.cancelAt = 3;
         SamplerRig rig(s);
         rig.setDocument(words);
-        rig.driver.SendSample(monoSend(400));
+        rig.driver.sendSample(monoSend(400));
         ASSERT_TRUE(rig.finish());
         const auto d = rig.fake->dumps().at(0);
         EXPECT_EQ(d.packetNumbers, upTo(4));
         ASSERT_TRUE(rig.fake->waitFor(
             [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
         EXPECT_EQ(rig.fake->received().back()[4], 4); // the number the next packet had
-        EXPECT_TRUE(rig.driver.IsAborted()); // the send sequence stops and reports the abort
-        rig.driver.ClearAbort();
-        EXPECT_FALSE(rig.driver.IsAborted());
+        EXPECT_TRUE(rig.driver.isAborted()); // the send sequence stops and reports the abort
+        rig.driver.clearAbort();
+        EXPECT_FALSE(rig.driver.isAborted());
     }
 }
 
@@ -165,7 +165,7 @@ TEST(SdsDriverSend, StrayMessagesDoNotDisturbTheTransfer)
         rig.midi.sendToProgram({ 0x90, 0x40, 0x7F });
         rig.fake->receive(std::move(m));
     });
-    rig.driver.SendSample(monoSend(200));
+    rig.driver.sendSample(monoSend(200));
     ASSERT_TRUE(rig.finish());
     const auto d = rig.fake->dumps().at(0);
     EXPECT_EQ(d.data, words);
@@ -177,7 +177,7 @@ TEST(SdsDriverSend, OpenLoopGoesOnWhenEachMessageIsOut)
     SamplerRig rig({}, true);
     const auto words = ramp(1000);
     rig.setDocument(words);
-    rig.driver.SendSample(monoSend(1000));
+    rig.driver.sendSample(monoSend(1000));
     EXPECT_FALSE(rig.midi.inputOpen());
     ASSERT_TRUE(rig.finish());
     ASSERT_TRUE(rig.fake->waitFor([&] { return rig.fake->received().size() == 26; }));
@@ -200,7 +200,7 @@ TEST(SdsDriverSend, LinkedStereoSendsEveryFrameAsTheMeanOfItsWords)
     a.linked = true;
     a.sentChannels = 2;
     a.length = 150 * 2; // one channel's bytes
-    rig.driver.SendSample(a);
+    rig.driver.sendSample(a);
     ASSERT_TRUE(rig.finish());
     const auto d = rig.fake->dumps().at(0);
     ASSERT_EQ(d.words, 150u);
@@ -221,7 +221,7 @@ TEST(SdsDriverSend, OneChannelOfAStereoDocument)
     a.channels = 2;
     a.start = 2 + 4 * 10; // right channel from frame 10
     a.length = 2 * 50;
-    rig.driver.SendSample(a);
+    rig.driver.sendSample(a);
     ASSERT_TRUE(rig.finish());
     const auto d = rig.fake->dumps().at(0);
     std::vector<std::int16_t> expected;
@@ -238,13 +238,13 @@ TEST(SdsDriverSend, AChainedSendReadsTheBigEndianFileStream)
     for (std::size_t i = 0; i < words.size(); ++i)
         writeBE16(&file[2 * i], static_cast<std::uint16_t>(words[i]));
     rig.setDocument(ramp(90, 99)); // the document is not what goes
-    rig.driver.SetFileStream(file);
+    rig.driver.setFileStream(file);
     bool afterSend = false;
     SendSampleArgs a = monoSend(90);
     a.chained = true;
     a.bigEndianSource = true;
     a.afterSend = [&] { afterSend = true; };
-    rig.driver.SendSample(a);
+    rig.driver.sendSample(a);
     ASSERT_TRUE(rig.finish());
     EXPECT_TRUE(afterSend);
     EXPECT_EQ(rig.fake->dumps().at(0).data, words);
@@ -254,9 +254,9 @@ TEST(SdsDriverSend, AnOutputThatStaysClosedEndsTheSend)
 {
     SamplerRig rig;
     rig.profile.midiOutput = 9;
-    rig.driver.SetProfile(rig.profile);
+    rig.driver.setProfile(rig.profile);
     rig.setDocument(ramp(100));
-    rig.driver.SendSample(monoSend(100));
+    rig.driver.sendSample(monoSend(100));
     ASSERT_TRUE(rig.finish());
     EXPECT_TRUE(rig.fake->received().empty());
     EXPECT_TRUE(rig.status.shown("Inactive"));
@@ -268,16 +268,16 @@ TEST(SdsDriverSend, AbortSendsCancelWithTheNextPacketNumber)
     rig.setDocument(ramp(4000));
     rig.midi.setPeer([&](FakeSampler::Bytes m) {
         if (m.size() == 127 && m[4] == 6)
-            rig.main.post([&] { rig.driver.Abort(); });
+            rig.main.post([&] { rig.driver.abort(); });
         else
             rig.fake->receive(std::move(m));
     });
-    rig.driver.SendSample(monoSend(4000));
+    rig.driver.sendSample(monoSend(4000));
     ASSERT_TRUE(rig.finish());
     ASSERT_TRUE(
         rig.fake->waitFor([&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
     EXPECT_EQ(rig.fake->received().back(), SdsMessage::handshake(0, SdsMessage::kCancel, 7));
-    EXPECT_FALSE(rig.driver.IsAborted()); // callers keep their own abort flag
+    EXPECT_FALSE(rig.driver.isAborted()); // callers keep their own abort flag
 }
 
 } // namespace sw

@@ -36,7 +36,7 @@ namespace {
 
     bool receive(SamplerRig& rig, Receiver& r, std::uint32_t number)
     {
-        rig.driver.ReceiveSample(number, r.completion());
+        rig.driver.receiveSample(number, r.completion());
         return rig.main.runUntil([&] { return r.result.has_value(); });
     }
 } // namespace
@@ -76,7 +76,7 @@ TEST(SdsDriverReceive, NoRequestOffsetWaitsForTheSampler)
     SamplerRig rig;
     rig.fake->setSample(signal(100), 22676);
     Receiver r;
-    rig.driver.ReceiveSample(100000, r.completion());
+    rig.driver.receiveSample(100000, r.completion());
     rig.main.runUntil([&] { return rig.midi.inputOpen(); }, std::chrono::milliseconds(100));
     rig.fake->sendOwnSample(0);
     ASSERT_TRUE(rig.main.runUntil([&] { return r.result.has_value(); }));
@@ -112,7 +112,7 @@ TEST(SdsDriverReceive, OpenLoopKeepsWhatArrives)
     const auto words = signal(200);
     rig.fake->setSample(words, 22676);
     Receiver r;
-    rig.driver.ReceiveSample(100000 + 3, r.completion());
+    rig.driver.receiveSample(100000 + 3, r.completion());
     rig.main.runUntil([&] { return false; }, std::chrono::milliseconds(50));
     rig.fake->sendOwnSample(3);
     ASSERT_TRUE(rig.main.runUntil([&] { return r.result.has_value(); }));
@@ -234,9 +234,9 @@ TEST(SdsDriverReceive, AbortGivesNothingAndCancelsOnTheLine)
     SamplerRig rig;
     rig.midi.setPeer([&](FakeSampler::Bytes m) { rig.fake->receive(std::move(m)); });
     Receiver r;
-    rig.driver.ReceiveSample(100000, r.completion());
+    rig.driver.receiveSample(100000, r.completion());
     rig.main.runUntil([&] { return false; }, std::chrono::milliseconds(20));
-    rig.driver.Abort();
+    rig.driver.abort();
     ASSERT_TRUE(rig.main.runUntil([&] { return r.result.has_value(); }));
     EXPECT_EQ(r.result->channels, 0);
     EXPECT_EQ(r.result->rate, 0u);

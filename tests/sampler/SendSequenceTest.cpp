@@ -11,13 +11,13 @@ namespace {
     // Records what the sequence asks for and is done with every sample at once.
     class RecordingDriver final : public SamplerDriver {
     public:
-        void SetSequencer(SendSequencer* s) override { sequencer = s; }
-        void SendSample(const SendSampleArgs& a) override
+        void setSequencer(SendSequencer* s) override { sequencer = s; }
+        void sendSample(const SendSampleArgs& a) override
         {
             sent.push_back(a);
             if (abortAfter == static_cast<int>(sent.size()))
                 abortFlag->store(true);
-            sequencer->Resume();
+            sequencer->resume();
         }
         SendSequencer* sequencer = nullptr;
         std::vector<SendSampleArgs> sent;
@@ -72,7 +72,7 @@ namespace {
         Outcome r;
         auto seq = std::make_unique<SegmentSendSequence>(
             main, doc, driver, o, abort, [&] { r.finished = true; });
-        driver.SetSequencer(seq.get());
+        driver.setSequencer(seq.get());
         Worker::launch(std::move(seq));
         EXPECT_TRUE(main.runUntil([&] { return r.finished; }));
         for (const SendSampleArgs& a : driver.sent)

@@ -20,14 +20,14 @@ namespace {
         }
 
     protected:
-        void Execute() override
+        void execute() override
         {
             // A status text set from the worker runs on the main thread.
-            Synchronize([this] { m_counter += mainThread().isMainThread() ? 1 : 100; });
+            synchronize([this] { m_counter += mainThread().isMainThread() ? 1 : 100; });
             if (m_fail)
                 throw std::runtime_error("worker failed");
         }
-        void OnTerminate() override { m_terminatedOnMain = mainThread().isMainThread(); }
+        void onTerminate() override { m_terminatedOnMain = mainThread().isMainThread(); }
 
     private:
         int& m_counter;

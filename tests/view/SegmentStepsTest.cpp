@@ -114,7 +114,7 @@ TEST(SegmentSteps, ARegionWithoutLengthHasNoSegment)
 TEST(SegmentAudition, TheSegmentUnderTheMouseOrFromTheMouseOn)
 {
     SampleDocument& doc = monoLoop();
-    const PointHitTest::Box box { 100, 50, VisibleRegion { 0, 2000, 2000 } };
+    const PointHits::Box box { 100, 50, VisibleRegion { 0, 2000, 2000 } };
     // column 50 is byte 1000, inside the segment 800 .. 1200
     AuditionRange r = auditionRange(doc, box, 50, 10, false);
     EXPECT_EQ(r.start, 800u);
@@ -124,7 +124,7 @@ TEST(SegmentAudition, TheSegmentUnderTheMouseOrFromTheMouseOn)
     EXPECT_EQ(r.start, 1000u);
     EXPECT_EQ(r.length, 200u);
     // a rest shorter than a column's frames of the whole sample runs on to the next boundary
-    const PointHitTest::Box zoomed { 100, 50, VisibleRegion { 1000, 1200, 200 } };
+    const PointHits::Box zoomed { 100, 50, VisibleRegion { 1000, 1200, 200 } };
     r = auditionRange(doc, zoomed, 96, 10, true); // byte 1192: 8 bytes left, 10 frames a column
     EXPECT_EQ(r.start, 1192u);
     EXPECT_EQ(r.length, 408u);
@@ -137,7 +137,7 @@ TEST(SegmentAudition, SplitStereoPlaysTheHalfUnderTheMouse)
     doc.channelMode = ChannelMode::Split;
     test::addPoints(doc, { 800 }, 2);
     test::addPoints(doc, { 1602 }, 1);
-    const PointHitTest::Box box { 100, 50, VisibleRegion { 0, 4000, 4000 } };
+    const PointHits::Box box { 100, 50, VisibleRegion { 0, 4000, 4000 } };
     AuditionRange upper = auditionRange(doc, box, 30, 10, false); // byte 1200, left channel
     EXPECT_EQ(upper.start, 800u);
     EXPECT_EQ(upper.length, 3200u);

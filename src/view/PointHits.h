@@ -10,7 +10,7 @@ namespace sw {
 
 // The waveform box's hit tests: where the mouse lies in the sample, and which point's icon
 // (the grab handle at the foot of its line) is under it.
-class PointHitTest {
+class PointHits {
 public:
     static constexpr int kIconSize = 15;
 

@@ -1,6 +1,6 @@
 // The hit tests of the waveform box: the grab columns and icon bands of the points, the
 // flagged points of the enable/disable and lock/unlock tools, and the readout.
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 #include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
     // 100 000 frames; each point stands at a column the tests can name: frame = column * 100.
     struct HitFixture {
         SampleDocument doc;
-        PointHitTest::Box box;
+        PointHits::Box box;
 
         HitFixture(std::uint16_t channels, bool split)
         {
@@ -53,7 +53,7 @@ TEST_P(IconUnderMono, FindsTheIconOfTheColumnsAndBand)
     f.point(250, 1, 1, 0);
     f.point(500, 1, 1, 1);
     f.point(510, 1, 1, 0); // its grab columns overlap those of the point at 500
-    const auto hit = PointHitTest::iconUnder(f.doc, f.box, c.x, c.y);
+    const auto hit = PointHits::iconUnder(f.doc, f.box, c.x, c.y);
     EXPECT_EQ(hit ? int(hit->index) : 0, c.expectedSlot);
     if (hit) {
         EXPECT_EQ(hit->position, f.doc.points[hit->index].position);
@@ -69,22 +69,22 @@ INSTANTIATE_TEST_SUITE_P(Columns, IconUnderMono,
         IconCase { "BeforeTheOverlap", 505, 195, 2 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PointHitTest, SplitStereoBandsBelongToTheirChannels)
+TEST(PointHits, SplitStereoBandsBelongToTheirChannels)
 {
     HitFixture f(2, true);
     f.point(300, 2, 1, 0); // left channel: icon at the foot of the upper half
     f.point(300, 1, 1, 0, 2); // right channel: at the foot of the box
-    const auto upper = PointHitTest::iconUnder(f.doc, f.box, 305, kHeight / 2 - 5);
-    const auto lower = PointHitTest::iconUnder(f.doc, f.box, 305, kHeight - 5);
+    const auto upper = PointHits::iconUnder(f.doc, f.box, 305, kHeight / 2 - 5);
+    const auto lower = PointHits::iconUnder(f.doc, f.box, 305, kHeight - 5);
     ASSERT_TRUE(upper && lower);
     EXPECT_EQ(f.doc.points[upper->index].channel, 2);
     EXPECT_EQ(f.doc.points[lower->index].channel, 1);
-    EXPECT_FALSE(PointHitTest::iconUnder(f.doc, f.box, 305, kHeight / 2));
-    EXPECT_FALSE(PointHitTest::iconUnder(f.doc, f.box, 305, kHeight / 2 - 15));
-    EXPECT_FALSE(PointHitTest::iconUnder(f.doc, f.box, 305, 40));
+    EXPECT_FALSE(PointHits::iconUnder(f.doc, f.box, 305, kHeight / 2));
+    EXPECT_FALSE(PointHits::iconUnder(f.doc, f.box, 305, kHeight / 2 - 15));
+    EXPECT_FALSE(PointHits::iconUnder(f.doc, f.box, 305, 40));
 }
 
-TEST(PointHitTest, OnlyPointsInsideTheViewHaveIcons)
+TEST(PointHits, OnlyPointsInsideTheViewHaveIcons)
 {
     HitFixture f(1, false);
     f.point(100, 1, 1, 0);
@@ -92,23 +92,23 @@ TEST(PointHitTest, OnlyPointsInsideTheViewHaveIcons)
     // the view shows frames 10 000 .. 60 000 on the 1000 columns: the point at frame 10 000
     // lies on its left edge and is not drawn
     f.box.view = VisibleRegion { f.at(100), f.at(600), f.at(600) - f.at(100) };
-    EXPECT_FALSE(PointHitTest::iconUnder(f.doc, f.box, 1, kHeight - 5));
-    EXPECT_FALSE(PointHitTest::iconUnder(f.doc, f.box, kWidth - 1, kHeight - 5));
+    EXPECT_FALSE(PointHits::iconUnder(f.doc, f.box, 1, kHeight - 5));
+    EXPECT_FALSE(PointHits::iconUnder(f.doc, f.box, kWidth - 1, kHeight - 5));
     f.point(350, 1, 1, 0); // column 500 of the zoomed view
-    const auto hit = PointHitTest::iconUnder(f.doc, f.box, 503, kHeight - 5);
+    const auto hit = PointHits::iconUnder(f.doc, f.box, 503, kHeight - 5);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->position, f.at(350));
 }
 
-TEST(PointHitTest, FlaggedPointsAreFoundInTheirBandOrAlongTheTop)
+TEST(PointHits, FlaggedPointsAreFoundInTheirBandOrAlongTheTop)
 {
     HitFixture f(1, false);
     f.point(200, 1, 0, 0); // disabled: no BoundaryList element, but its own icon
     f.point(400, 1, 1, 1); // locked
     f.point(600, 1, 1, 0); // active, unlocked
-    using Flag = PointHitTest::Flag;
+    using Flag = PointHits::Flag;
     const auto slotOf = [&](int x, int y, Flag flag, bool top) {
-        const auto hit = PointHitTest::flaggedUnder(f.doc, f.box, x, y, flag, top);
+        const auto hit = PointHits::flaggedUnder(f.doc, f.box, x, y, flag, top);
         return hit ? int(hit->index) : 0;
     };
     EXPECT_EQ(slotOf(205, kHeight - 5, Flag::Disabled, false), 1);
@@ -120,31 +120,29 @@ TEST(PointHitTest, FlaggedPointsAreFoundInTheirBandOrAlongTheTop)
     EXPECT_EQ(slotOf(405, kHeight - 5, Flag::Locked, true), 0);
     EXPECT_EQ(slotOf(205, 14, Flag::Disabled, true), 1);
     EXPECT_EQ(slotOf(205, 15, Flag::Disabled, true), 0);
-    EXPECT_FALSE(PointHitTest::iconUnder(f.doc, f.box, 205, kHeight - 5)) << "not active";
+    EXPECT_FALSE(PointHits::iconUnder(f.doc, f.box, 205, kHeight - 5)) << "not active";
 }
 
-TEST(PointHitTest, ReadoutShowsTheFrameUnderTheMouseOrOfThePoint)
+TEST(PointHits, ReadoutShowsTheFrameUnderTheMouseOrOfThePoint)
 {
     HitFixture mono(1, false);
-    EXPECT_EQ(PointHitTest::readout(mono.doc, mono.box, 250, std::nullopt), "s: 25000");
-    EXPECT_EQ(PointHitTest::readout(mono.doc, mono.box, 250, PointHitTest::Hit { 1, mono.at(301) }),
+    EXPECT_EQ(PointHits::readout(mono.doc, mono.box, 250, std::nullopt), "s: 25000");
+    EXPECT_EQ(PointHits::readout(mono.doc, mono.box, 250, PointHits::Hit { 1, mono.at(301) }),
         "p: 30100");
     HitFixture stereo(2, true);
-    EXPECT_EQ(PointHitTest::readout(stereo.doc, stereo.box, 1, std::nullopt), "s: 100");
-    EXPECT_EQ(
-        PointHitTest::readout(stereo.doc, stereo.box, 1, PointHitTest::Hit { 1, stereo.at(7, 2) }),
+    EXPECT_EQ(PointHits::readout(stereo.doc, stereo.box, 1, std::nullopt), "s: 100");
+    EXPECT_EQ(PointHits::readout(stereo.doc, stereo.box, 1, PointHits::Hit { 1, stereo.at(7, 2) }),
         "p: 700");
 }
 
-TEST(PointHitTest, MousePositionsAndColumnsRoundTrip)
+TEST(PointHits, MousePositionsAndColumnsRoundTrip)
 {
     HitFixture f(2, false);
     f.box.view = VisibleRegion { 4000, 404000, 400000 };
-    EXPECT_EQ(PointHitTest::clampX(f.box, 0), 1);
-    EXPECT_EQ(PointHitTest::clampX(f.box, kWidth), kWidth - 1);
+    EXPECT_EQ(PointHits::clampX(f.box, 0), 1);
+    EXPECT_EQ(PointHits::clampX(f.box, kWidth), kWidth - 1);
     for (int x : { 1, 17, 500, 999 })
-        EXPECT_EQ(
-            PointHitTest::columnOf(f.box, std::uint32_t(PointHitTest::positionAt(f.box, x))), x);
+        EXPECT_EQ(PointHits::columnOf(f.box, std::uint32_t(PointHits::positionAt(f.box, x))), x);
 }
 
 } // namespace sw

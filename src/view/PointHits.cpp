@@ -1,4 +1,4 @@
-#include "view/PointHitTest.h"
+#include "view/PointHits.h"
 
 #include "document/ViewGeometry.h"
 #include "util/Rounding.h"
@@ -13,41 +13,41 @@ namespace {
         return doc.stereo() ? 4 : 2;
     }
 
-    ViewGeometry geometryOf(const PointHitTest::Box& box)
+    ViewGeometry geometryOf(const PointHits::Box& box)
     {
         return ViewGeometry(box.view.start, box.view.end, box.view.end, box.width, false);
     }
 } // namespace
 
-int PointHitTest::clampX(const Box& box, int x)
+int PointHits::clampX(const Box& box, int x)
 {
     return std::clamp(x, 1, std::max(1, box.width - 1));
 }
 
-double PointHitTest::positionAt(const Box& box, int x)
+double PointHits::positionAt(const Box& box, int x)
 {
     return geometryOf(box).exactPositionAt(x);
 }
 
-int PointHitTest::columnOf(const Box& box, std::uint32_t position)
+int PointHits::columnOf(const Box& box, std::uint32_t position)
 {
     return geometryOf(box).columnOf(position);
 }
 
-bool PointHitTest::inGrabColumns(const Box& box, std::uint32_t position, int x)
+bool PointHits::inGrabColumns(const Box& box, std::uint32_t position, int x)
 {
     const int column = columnOf(box, position);
     return column - 1 < x && x <= column + kIconSize;
 }
 
-bool PointHitTest::inIconBand(const Box& box, std::uint8_t mark, int y)
+bool PointHits::inIconBand(const Box& box, std::uint8_t mark, int y)
 {
     if (mark == 2)
         return box.height / 2 - kIconSize < y && y < box.height / 2;
     return y > box.height - kIconSize;
 }
 
-std::optional<PointHitTest::Hit> PointHitTest::iconUnder(
+std::optional<PointHits::Hit> PointHits::iconUnder(
     const SampleDocument& doc, const Box& box, int x, int y)
 {
     const BoundaryList& list = doc.boundaries;
@@ -66,7 +66,7 @@ std::optional<PointHitTest::Hit> PointHitTest::iconUnder(
     return std::nullopt;
 }
 
-std::optional<PointHitTest::Hit> PointHitTest::flaggedUnder(
+std::optional<PointHits::Hit> PointHits::flaggedUnder(
     const SampleDocument& doc, const Box& box, int x, int y, Flag flag, bool fromTop)
 {
     const PointTable& table = doc.points;
@@ -82,7 +82,7 @@ std::optional<PointHitTest::Hit> PointHitTest::flaggedUnder(
     return std::nullopt;
 }
 
-std::string PointHitTest::readout(
+std::string PointHits::readout(
     const SampleDocument& doc, const Box& box, int x, const std::optional<Hit>& point)
 {
     if (point)
