@@ -40,10 +40,12 @@ const std::vector<Command>& commands()
             "slicewright export FILE [analysis options] [keymap options] [--sample " + sample
                 + "] [--region " + sample + "] [--segments " + sample
                 + "] [--midi OUT.mid [--midi-format 0|1] [--filter-enable]] [--bank " + bank
-                + " [--song OUT.h2song]] [--save-points OUT.voz]",
+                + " [--song OUT.h2song]] [--save-points OUT.voz] [--bits 16|24|32f]",
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
             "or a sound bank (also an SFZ instrument, or a Hydrogen drumkit with a song that plays "
-            "the loop), as the File menu does.",
+            "the loop), as the File menu does. --bits 24 or 32f writes the samples at the "
+            "resolution of the 24-bit or float file they were converted from, while the audio is "
+            "unedited.",
             runExport },
         { "process",
             "slicewright process FILE -o|--output " + sample

@@ -20,6 +20,7 @@ ImportResult loadConvertedDocument(SampleDocument& doc, const std::string& path,
     doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
     doc.fileName = convertedCopyName(path);
     doc.readOnly = false;
+    doc.source = recordSource(path, result.source);
     resetLoadedState(doc, setOneBar);
     doc.markModified();
     return result;

@@ -4,9 +4,11 @@
 #include "document/DocumentChange.h"
 #include "document/PointTable.h"
 #include "document/SampleBuffer.h"
+#include "document/SourceAudio.h"
 #include "document/WaveFormat.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sw {
@@ -46,6 +48,10 @@ struct SampleDocument {
     bool readOnly = false;
     // The file's data chunk claimed more than the file held; the load kept what was there.
     bool truncatedFile = false;
+    // The file a converted copy was decoded from, and whether any change of its sample data
+    // (an edit, processing, a paste, a crop, a received sample) has come since the load.
+    std::optional<SourceAudio> source;
+    bool audioEdited = false;
 
     PointTable points;
     BoundaryList boundaries;
@@ -99,9 +105,10 @@ struct SampleDocument {
         return boundaries.countRegionPoints(leftLocator, rightLocator);
     }
 
-    // Whoever changed the document says what changed: derived state follows, then the
-    // observer (the window's model; none on the command line) hears of it. Called on the
-    // main thread only, never by a worker while the document is busy.
+    // Whoever changed the document says what changed: derived state follows (a change of the
+    // sample data that is not a load marks the audio edited), then the observer (the window's
+    // model; none on the command line) hears of it. Called on the main thread only, never by a
+    // worker while the document is busy.
     void notify(DocumentChange changes);
     void setObserver(DocumentObserver* observer) { m_observer = observer; }
 

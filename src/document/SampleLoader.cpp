@@ -58,6 +58,8 @@ void clearDocument(SampleDocument& doc)
     doc.threshold = SampleDocument::thresholdFor(0);
     doc.fileName.clear();
     doc.truncatedFile = false;
+    doc.source.reset();
+    doc.audioEdited = false;
     doc.buffer.clear();
     doc.documentPresent = false;
     doc.findPending = false;
