@@ -241,7 +241,7 @@ TEST(ExportCommand, UsageNamesEveryOutputType)
         "Usage: slicewright export FILE [analysis options] [keymap options] [--sample "
         "OUT.wav|.aif] [--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid "
         "[--midi-format 0|1] [--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit "
-        "[--song OUT.h2song]] [--save-points OUT.voz]\n");
+        "[--song OUT.h2song]] [--save-points OUT.voz] [--bits 16|24|32f]\n");
 }
 
 // A template and a bank per channel in split mode; without bars and beats the template
