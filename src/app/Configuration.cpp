@@ -25,7 +25,20 @@ namespace {
             if (auto v = m_store.readString(kConfigGroup, name))
                 return *v;
             m_store.writeString(kConfigGroup, name, fallback);
+            m_created = true;
             return fallback;
+        }
+
+        // The values created go into the store together, once every value has been read.
+        void flushCreated()
+        {
+            if (!m_created)
+                return;
+            try {
+                m_store.flush();
+            } catch (const ConfigError&) {
+                // read() has said whether the store works; the values stay in memory
+            }
         }
 
         int number(const std::string& name, int fallback)
@@ -53,6 +66,7 @@ namespace {
 
     private:
         ConfigStore& m_store;
+        bool m_created = false;
     };
 
     template <typename Group> bool readGroup(Group&& group)
@@ -170,7 +184,17 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { homePage = r.text("HomePage", homePage); });
     one([&] { midiKeyboardInput = r.text("MidiKeyboardInput", midiKeyboardInput); });
     one([&] { midiNoteOffStops = r.flag("MidiNoteOffStops", midiNoteOffStops); });
+    r.flushCreated();
     return opened;
+}
+
+void Configuration::fitWindowInto(int areaLeft, int areaTop, int areaWidth, int areaHeight)
+{
+    width = std::clamp(width, kMinWidth, std::max(kMinWidth, areaWidth));
+    height = std::clamp(height, kMinHeight, std::max(kMinHeight, areaHeight));
+    // The area comes from the screens, so its sums fit; the size is clamped to it above.
+    left = std::clamp(left, areaLeft, std::max(areaLeft, areaLeft + areaWidth - width));
+    top = std::clamp(top, areaTop, std::max(areaTop, areaTop + areaHeight - height));
 }
 
 bool Configuration::write(ConfigStore& store) const
@@ -220,6 +244,7 @@ bool Configuration::write(ConfigStore& store) const
             { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
+        store.flush();
         return true;
     } catch (const ConfigError&) {
         return false;

@@ -62,6 +62,13 @@ struct Configuration {
     // already off, EnableUndo is left alone.
     bool read(ConfigStore& store, bool undoAvailable);
 
+    // Brings a size and place read from the settings into the area the screens offer
+    // (without a window manager nothing else stops a window of 32767 x 32767), keeping the
+    // smallest size the window has.
+    void fitWindowInto(int areaLeft, int areaTop, int areaWidth, int areaHeight);
+    static constexpr int kMinWidth = 320;
+    static constexpr int kMinHeight = 240;
+
     // Writes the values back. The folders only when set and not a file mask. Returns false
     // when the store failed (nothing or not everything was written).
     bool write(ConfigStore& store) const;

@@ -46,6 +46,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -232,7 +233,12 @@ void MainWindow::applyConfiguration()
 void MainWindow::onFirstShow()
 {
     m_toolbars->setPlayButtonLegends(m_config.showButtonText);
-    resize(std::max(m_config.width, 320), std::max(m_config.height, 240));
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableVirtualGeometry();
+        m_config.fitWindowInto(area.x(), area.y(), area.width(), area.height());
+    }
+    resize(std::max(m_config.width, Configuration::kMinWidth),
+        std::max(m_config.height, Configuration::kMinHeight));
     move(m_config.left, m_config.top);
     if (m_config.max)
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -31,11 +31,27 @@ void QtConfigStore::open(const std::string&)
         throw ConfigError("cannot write " + m_settings->fileName().toStdString());
 }
 
-std::optional<std::string> QtConfigStore::readString(
-    const std::string& group, const std::string& name)
+QVariant QtConfigStore::value(const std::string& group, const std::string& name) const
 {
     check();
     const QVariant v = m_settings->value(key(group, name));
+    // Byte blocks are counted in bytes, text in characters: either way far above any value
+    // the program writes.
+    const qsizetype size
+        = v.typeId() == QMetaType::QByteArray ? v.toByteArray().size() : v.toString().size();
+    if (v.isValid() && size > kMaxValueSize) {
+        qWarning("Settings: the value %s in %s is %lld long and is ignored",
+            qUtf8Printable(key(group, name)), qUtf8Printable(m_settings->fileName()),
+            static_cast<long long>(size));
+        return {};
+    }
+    return v;
+}
+
+std::optional<std::string> QtConfigStore::readString(
+    const std::string& group, const std::string& name)
+{
+    const QVariant v = value(group, name);
     if (!v.isValid())
         return std::nullopt;
     return v.toString().toStdString();
@@ -46,15 +62,12 @@ void QtConfigStore::writeString(
 {
     check();
     m_settings->setValue(key(group, name), QString::fromStdString(value));
-    m_settings->sync();
-    check();
 }
 
 std::optional<ConfigStore::Bytes> QtConfigStore::readBytes(
     const std::string& group, const std::string& name)
 {
-    check();
-    const QVariant v = m_settings->value(key(group, name));
+    const QVariant v = value(group, name);
     if (!v.isValid())
         return std::nullopt;
     const QByteArray b = v.toByteArray();
@@ -67,6 +80,11 @@ void QtConfigStore::writeBytes(
     check();
     m_settings->setValue(key(group, name),
         QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
+}
+
+void QtConfigStore::flush()
+{
+    check();
     m_settings->sync();
     check();
 }

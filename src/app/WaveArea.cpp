@@ -179,7 +179,7 @@ void WaveArea::redraw()
     m_redrawInProgress = false;
     m_waveBox->update();
     drawBars();
-    if (doc.points.full() && !m_pointLimitShown) {
+    if (doc.points.limitReached() && !m_pointLimitShown) {
         m_pointLimitShown = true;
         m_window.prompt().warning(kPointLimitMessage);
     }

@@ -34,6 +34,8 @@ int main(int argc, char** argv)
     // slicewright runs the commands itself and starts this program for the window only.
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool demo = !args.empty() && args[0] == "--demo";
+    // "--" ends the options: the word after it is the file to open, whatever it starts with.
+    const bool endOfOptions = !args.empty() && args[0] == "--";
     if (!displayAvailable()) {
         std::fprintf(stderr,
             "slicewright: no display to open the window on; the commands work without one "
@@ -69,8 +71,8 @@ int main(int argc, char** argv)
     prompt.setParent(&window);
     if (demo)
         window.setStartWithDemo();
-    else if (!args.empty())
-        window.setStartupFile(QString::fromLocal8Bit(args[0].c_str()));
+    else if (args.size() > (endOfOptions ? 1u : 0u))
+        window.setStartupFile(QString::fromLocal8Bit(args[endOfOptions ? 1 : 0].c_str()));
 
     splash->hide();
     delete splash;

@@ -1,6 +1,7 @@
 #include "audio/NullWaveOut.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace sw {
 
@@ -39,7 +40,13 @@ WaveOutDevice::Result NullWaveOut::open(
         return BadFormat;
     beginStream(format, 2, SampleType::Int16, std::move(onDone), std::move(onError));
     m_running.store(true);
-    m_clock = std::thread([this, rate = format.sampleRate] { run(rate); });
+    try {
+        m_clock = std::thread([this, rate = format.sampleRate] { run(rate); });
+    } catch (const std::system_error&) {
+        m_running.store(false);
+        endStream();
+        return NoMemory;
+    }
     return Ok;
 }
 
@@ -47,7 +54,11 @@ WaveOutDevice::Result NullWaveOut::close()
 {
     if (!isOpen())
         return InvalidHandle;
-    m_running.store(false);
+    {
+        std::lock_guard lock(m_clockLock);
+        m_running.store(false);
+    }
+    m_clockWake.notify_all();
     m_clock.join();
     endStream();
     return Ok;
@@ -62,7 +73,9 @@ void NullWaveOut::run(std::uint32_t rate)
         render(m_period.data(), kPeriodFrames);
         frames += kPeriodFrames;
         // Behind schedule on a loaded machine, the next periods follow without a pause.
-        std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 1000000 / rate));
+        std::unique_lock lock(m_clockLock);
+        m_clockWake.wait_until(lock, start + std::chrono::microseconds(frames * 1000000 / rate),
+            [this] { return !m_running.load(); });
     }
 }
 

@@ -3,6 +3,8 @@
 #include "audio/WaveOutStream.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,10 @@ private:
 
     std::thread m_clock;
     std::atomic<bool> m_running { false };
+    // Wakes the clock from its wait for the next period when the output closes: at a rate
+    // of a few hertz one period lasts minutes.
+    std::mutex m_clockLock;
+    std::condition_variable m_clockWake;
     std::vector<std::int16_t> m_period;
 };
 

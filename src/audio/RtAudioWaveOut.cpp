@@ -277,8 +277,11 @@ bool RtAudioWaveOut::tryOpen(unsigned index, const WaveFormat& format, unsigned 
         failure = e.what();
         failureResult = resultOf(e.getType());
     }
-    if (m_stream && m_stream->isStreamRunning())
+    if (m_stream && m_stream->isStreamRunning()) {
+        // A JACK server that dies takes the stream down without calling the error handler.
+        watchForStall();
         return true;
+    }
     closeStream();
     endStream();
     return false;

@@ -39,14 +39,37 @@ WaveOutStream::~WaveOutStream()
     m_notifier.join();
 }
 
+namespace {
+    // How often the notifier looks at the periods of a watched stream.
+    constexpr std::chrono::milliseconds kStallCheck { 250 };
+} // namespace
+
 void WaveOutStream::notifierLoop()
 {
+    std::uint64_t seen = 0;
+    auto quietSince = std::chrono::steady_clock::now();
     for (;;) {
-        m_wake.acquire();
+        const bool woken = m_wake.try_acquire_for(kStallCheck);
         if (m_quit.load())
             return;
-        postDelivery();
+        if (woken)
+            postDelivery();
+        checkStall(seen, quietSince);
     }
+}
+
+void WaveOutStream::checkStall(
+    std::uint64_t& seen, std::chrono::steady_clock::time_point& quietSince)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t periods = m_periods.load(std::memory_order_relaxed);
+    if (!m_watching.load() || periods != seen) {
+        seen = periods;
+        quietSince = now;
+        return;
+    }
+    if (now - quietSince >= kStallLimit && !m_lossReported.exchange(true))
+        reportStreamError(kOutputLostMessage);
 }
 
 void WaveOutStream::postDelivery()
@@ -107,6 +130,7 @@ void WaveOutStream::beginStream(const WaveFormat& format, unsigned outputChannel
     m_offset = 0;
     m_carryBytes = 0;
     m_position.store(0);
+    m_lossReported.store(false);
     m_notes->onDone = std::move(onDone);
     m_notes->onError = std::move(onError);
     m_open = true;
@@ -114,6 +138,7 @@ void WaveOutStream::beginStream(const WaveFormat& format, unsigned outputChannel
 
 void WaveOutStream::endStream()
 {
+    m_watching.store(false);
     takeQueue();
     returnQueued();
     giveQueue();
@@ -371,6 +396,7 @@ bool WaveOutStream::renderConverted(void* output, unsigned frames, std::uint32_t
 
 void WaveOutStream::render(void* output, unsigned frames) noexcept
 {
+    m_periods.fetch_add(1, std::memory_order_relaxed);
     const std::size_t sampleBytes = m_sampleType == SampleType::Float32 ? 4 : 2;
     int expected = Idle;
     if (!m_access.compare_exchange_strong(expected, Rendering, std::memory_order_acquire)) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <semaphore>
 #include <thread>
@@ -31,6 +32,11 @@ class VoicePlayer;
 class WaveOutStream : public WaveOutDevice {
 public:
     static constexpr std::size_t kQueueCapacity = 32;
+    // A watched stream whose audio thread has not asked for a period for this long has lost
+    // its output (the sound server died, the card went); the error handler hears it once.
+    static constexpr std::chrono::milliseconds kStallLimit { 3000 };
+    static constexpr const char* kOutputLostMessage
+        = "The sound output has stopped: the sound server or the device has gone away.";
 
     explicit WaveOutStream(MainThread& mainThread);
     ~WaveOutStream() override;
@@ -69,6 +75,9 @@ protected:
 
     // Any thread: a failure of the running stream, delivered to the error handler.
     void reportStreamError(const char* text) noexcept;
+    // Called once the stream runs, by back ends whose audio thread asks for periods without
+    // pause: from then until endStream() a stall is reported as the loss of the output.
+    void watchForStall() { m_watching.store(true); }
 
     // The back end's own explanation of the last Error result.
     void setBackendMessage(std::string text) { m_backendMessage = std::move(text); }
@@ -90,11 +99,16 @@ private:
     void postDelivery();
     static void deliver(const std::weak_ptr<Notifications>& notes);
     void notifierLoop();
+    // Notifier thread: reports a watched stream whose periods stopped.
+    void checkStall(std::uint64_t& seen, std::chrono::steady_clock::time_point& quietSince);
 
     MainThread& m_mainThread;
     std::shared_ptr<Notifications> m_notes;
     std::counting_semaphore<> m_wake { 0 };
     std::atomic<bool> m_quit { false };
+    std::atomic<bool> m_watching { false };
+    std::atomic<bool> m_lossReported { false };
+    std::atomic<std::uint64_t> m_periods { 0 }; // render() calls, for the stall watch
     std::thread m_notifier;
 
     bool m_open = false;

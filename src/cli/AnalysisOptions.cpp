@@ -1,5 +1,6 @@
 #include "cli/AnalysisOptions.h"
 
+#include "cli/Commands.h"
 #include "document/ConvertedLoad.h"
 #include "document/GridCut.h"
 #include "document/ImportMessages.h"
@@ -10,6 +11,7 @@
 #include "document/SensitivityInput.h"
 #include "document/Tempo.h"
 #include "util/QueuedMainThread.h"
+#include "util/RecordingPrompt.h"
 #include "view/LocatorSnap.h"
 
 #include <iostream>
@@ -160,6 +162,8 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         cutToGrid(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
     }
     UpdateTempo(doc);
+    if (doc.points.limitReached())
+        noteForResults(foldLineBreaks(kPointLimitMessage));
     return conversion;
 }
 

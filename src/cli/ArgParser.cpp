@@ -1,10 +1,29 @@
 #include "cli/ArgParser.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace sw::cli {
+
+namespace {
+    // A bound as the user would type it: "0.5", "100", not "100.000000".
+    std::string shortest(double value)
+    {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        return std::string(text, end);
+    }
+} // namespace
+
+std::string withoutQuestion(const std::string& message, const std::string& instead)
+{
+    const std::size_t lastLine = message.rfind("\r\n");
+    if (message.empty() || message.back() != '?' || lastLine == std::string::npos)
+        return message;
+    return message.substr(0, lastLine + 2) + instead;
+}
 
 ArgParser& ArgParser::option(const std::string& name)
 {
@@ -27,6 +46,12 @@ ArgParser& ArgParser::alias(const std::string& shortForm, const std::string& nam
 void ArgParser::parse(const std::vector<std::string>& args)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            // The words after it are names, even those that start with a dash.
+            m_positional.insert(
+                m_positional.end(), args.begin() + std::ptrdiff_t(i) + 1, args.end());
+            return;
+        }
         const auto shortForm = m_aliases.find(args[i]);
         const std::string a = shortForm == m_aliases.end() ? args[i] : "--" + shortForm->second;
         if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
@@ -97,8 +122,8 @@ double ArgParser::number(const std::string& name, double fallback, double lo, do
     char* end = nullptr;
     const double n = std::strtod(v->c_str(), &end);
     if (v->empty() || *end != '\0' || !std::isfinite(n) || n < lo || n > hi)
-        throw UsageError("--" + name + " must be a number from " + std::to_string(lo) + " to "
-            + std::to_string(hi));
+        throw UsageError(
+            "--" + name + " must be a number from " + shortest(lo) + " to " + shortest(hi));
     return n;
 }
 

@@ -21,6 +21,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The window's message with its closing question ("...\r\nSave under a different name?")
+// replaced by what a user of the command line does instead.
+std::string withoutQuestion(const std::string& message, const std::string& instead);
+
+// What to do after a failed save, and when no tempo is known.
+inline constexpr const char* kSaveElsewhereHint
+    = "Give another output name, or add --force to replace a read-only file.";
+inline constexpr const char* kGiveTempoHint = "Give the loop's length with --bars (and --beats).";
+
 // Options of one subcommand: "--name value" options, "--flag" switches, positional words.
 // Options that may repeat keep every value in order; the order of all options is kept too,
 // for commands whose operations run in the order given.
@@ -31,7 +40,8 @@ public:
     // A short spelling ("-o") of a declared option or flag.
     ArgParser& alias(const std::string& shortForm, const std::string& name);
 
-    // Throws UsageError for an unknown option or a missing value.
+    // Throws UsageError for an unknown option or a missing value. A "--" ends the options:
+    // every word after it is positional.
     void parse(const std::vector<std::string>& args);
 
     bool has(const std::string& name) const;

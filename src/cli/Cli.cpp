@@ -10,12 +10,17 @@
 #include "util/RecordingPrompt.h"
 #include "util/SafeFileWriter.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace sw::cli {
 
@@ -98,6 +103,11 @@ const Command& command(const std::string& name)
 }
 
 namespace {
+    constexpr const char* kCommandOutOfMemoryMessage
+        = "There is not enough memory to finish this command.";
+    constexpr const char* kCommandNoThreadMessage
+        = "There is not enough memory, or there are too many threads, to start the threads of "
+          "this command.";
     const std::string kAnalysisHeading = "Analysis options";
     const std::string kKeymapHeading = "Keymap options";
 
@@ -143,6 +153,24 @@ namespace {
     }
 } // namespace
 
+namespace {
+    // False (after saying so) when what the command wrote to standard output did not all get
+    // there.
+    bool finishStandardOutput()
+    {
+        // Output to a full disk or a closed pipe fails only when the buffer is written out.
+        std::cout.flush();
+        errno = 0;
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good())
+            return true;
+        const int error = errno;
+        std::cerr << "slicewright: cannot write to standard output"
+                  << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+                  << "\n";
+        return false;
+    }
+} // namespace
+
 bool isHeadlessInvocation(const std::string& first)
 {
     if (first == "--help" || first == "-h" || first == "--version")
@@ -174,6 +202,21 @@ bool isMistypedCommand(const std::string& first)
 }
 
 namespace {
+    std::vector<std::string>& resultNotes()
+    {
+        static std::vector<std::string> notes;
+        return notes;
+    }
+} // namespace
+
+void noteForResults(const std::string& note)
+{
+    auto& notes = resultNotes();
+    if (std::find(notes.begin(), notes.end(), note) == notes.end())
+        notes.push_back(note);
+}
+
+namespace {
     CommandFunction boundFunction(const Command& c, std::span<const CommandBinding> bindings)
     {
         if (c.run)
@@ -185,40 +228,62 @@ namespace {
         throw std::logic_error(std::string("slicewright: ") + c.name
             + " runs in the sound program, which this program is not");
     }
+
+    int dispatch(const std::vector<std::string>& allArgs, std::span<const CommandBinding> bindings)
+    {
+        // A kill leaves no temporary file of a save behind.
+        InterruptCleanup::installTerminationHandlers();
+        std::vector<std::string> args;
+        bool optionsEnded = false;
+        for (const std::string& a : allArgs) {
+            optionsEnded = optionsEnded || a == "--";
+            if (a == kForceOption && !optionsEnded)
+                SafeFileWriter::consentToReplaceAll();
+            else
+                args.push_back(a);
+        }
+        try {
+            if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+                printHelp();
+                return args.empty() ? 2 : 0;
+            }
+            if (args[0] == "--version") {
+                std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
+                return 0;
+            }
+            const Command& c = command(args[0]);
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (printHelpIfAsked(c, rest))
+                return 0;
+            const int status = boundFunction(c, bindings)(rest);
+            if (status == 0) {
+                for (const std::string& note : resultNotes())
+                    std::cerr << note << "\n";
+            }
+            return status;
+        } catch (const UsageError& e) {
+            std::cerr << foldLineBreaks(e.what()) << "\n";
+            return 2;
+        } catch (const std::bad_alloc&) {
+            std::cerr << kCommandOutOfMemoryMessage << "\n";
+            return 1;
+        } catch (const std::system_error& e) {
+            // A thread that could not be started: its stack found no room, or the user's
+            // thread limit was reached.
+            const bool noThread = e.code() == std::errc::resource_unavailable_try_again;
+            std::cerr << (noThread ? kCommandNoThreadMessage : foldLineBreaks(e.what())) << "\n";
+            return 1;
+        } catch (const std::exception& e) {
+            std::cerr << foldLineBreaks(e.what()) << "\n";
+            return 1;
+        }
+    }
 } // namespace
 
-int runCli(const std::vector<std::string>& allArgs, std::span<const CommandBinding> bindings)
+int runCli(const std::vector<std::string>& args, std::span<const CommandBinding> bindings)
 {
-    // A kill leaves no temporary file of a save behind.
-    InterruptCleanup::installTerminationHandlers();
-    std::vector<std::string> args;
-    for (const std::string& a : allArgs) {
-        if (a == kForceOption)
-            SafeFileWriter::consentToReplaceAll();
-        else
-            args.push_back(a);
-    }
-    try {
-        if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-            printHelp();
-            return args.empty() ? 2 : 0;
-        }
-        if (args[0] == "--version") {
-            std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
-            return 0;
-        }
-        const Command& c = command(args[0]);
-        const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (printHelpIfAsked(c, rest))
-            return 0;
-        return boundFunction(c, bindings)(rest);
-    } catch (const UsageError& e) {
-        std::cerr << foldLineBreaks(e.what()) << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << foldLineBreaks(e.what()) << "\n";
-        return 1;
-    }
+    const int status = dispatch(args, bindings);
+    return finishStandardOutput() || status != 0 ? status : 1;
 }
 
 } // namespace sw::cli

@@ -34,6 +34,10 @@ int runSds(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
 
+// A note about the results (the point limit was reached), printed to standard error once the
+// command has succeeded; a command that fails writes nothing and prints only its failure.
+void noteForResults(const std::string& note);
+
 // Prints the command's usage when "--help" is among the arguments; returns true then.
 bool printHelpIfAsked(const Command& command, const std::vector<std::string>& args);
 

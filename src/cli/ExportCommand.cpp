@@ -86,8 +86,8 @@ namespace {
         const bool fits = worker.plan(plan);
         writer.document().busy = false;
         if (!fits)
-            throw CommandError(
-                std::string(saveErrorQuestion(command)) + "\r\n" + writer.lastError());
+            throw CommandError(withoutQuestion(saveErrorQuestion(command), kSaveElsewhereHint)
+                + "\r\n" + writer.lastError());
     }
 
     // Runs one save command as the window does, without the dialog; nobody is asked to
@@ -107,7 +107,8 @@ namespace {
         prompt.script(UserPrompt::Answer::No);
         const std::string reason = writer.lastError();
         if (finishSave(command, writer, prompt) || !prompt.empty())
-            throw CommandError(std::string(saveErrorQuestion(command)) + "\r\n" + reason);
+            throw CommandError(
+                withoutQuestion(saveErrorQuestion(command), kSaveElsewhereHint) + "\r\n" + reason);
         for (const std::string& path : writer.writtenFiles())
             std::cout << path << "\n";
     }
@@ -144,7 +145,7 @@ namespace {
     {
         SampleDocument& doc = writer.document();
         if (!song.empty() && !checkTempoBeforeCut(doc, prompt))
-            throw CommandError(kNoTempoMessage);
+            throw CommandError(withoutQuestion(kNoTempoMessage, kGiveTempoHint));
         doc.busy = true;
         bool done = false;
         HydrogenSaveWorker worker(main, writer, prompt, kit, song, [&done] { done = true; });

@@ -6,14 +6,29 @@
 #include "document/WaveProbe.h"
 #include "util/RecordingPrompt.h"
 
+#include <cctype>
 #include <iostream>
 
 namespace sw::cli {
 
-void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResult& probe)
+namespace {
+    // The container as one lower-case word: "wav", "aiff", "ogg", "caf", "wave64", "flac".
+    std::string containerKind(const AudioDescription& decoded)
+    {
+        std::string kind = decoded.container.substr(0, decoded.container.find(' '));
+        for (char& c : kind)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return kind == "aiff-c" ? "aiff" : kind;
+    }
+} // namespace
+
+void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResult& probe,
+    const AudioDescription* decoded)
 {
-    json.key("file").value(path);
-    json.key("kind").value(probe.kind == FileKind::Wav ? "wav" : "aiff");
+    json.fileName("file", path);
+    json.key("kind").value(decoded        ? containerKind(*decoded)
+            : probe.kind == FileKind::Wav ? "wav"
+                                          : "aiff");
     json.key("probe").value(static_cast<int>(probe.code));
     json.key("rate").value(probe.format.sampleRate);
     json.key("channels").value(static_cast<int>(probe.format.channels));
@@ -26,7 +41,7 @@ void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResu
 void writeConvertedFields(JsonWriter& json, const std::string& path, const SampleDocument& doc,
     const ImportResult& conversion)
 {
-    json.key("file").value(path);
+    json.fileName("file", path);
     json.key("convertedFrom").value(conversion.source.text());
     json.key("clipped").value(static_cast<std::int64_t>(conversion.clippedSamples));
     json.key("rate").value(doc.format.sampleRate);
@@ -56,7 +71,7 @@ namespace {
         if (asJson) {
             JsonWriter json;
             json.beginObject();
-            writeProbeFields(json, path, open.probe);
+            writeProbeFields(json, path, open.probe, &d);
             json.key("decoded").beginObject();
             json.key("format").value(d.text());
             json.key("container").value(d.container);

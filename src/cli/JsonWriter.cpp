@@ -1,5 +1,7 @@
 #include "cli/JsonWriter.h"
 
+#include "util/Utf8Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,7 +63,18 @@ JsonWriter& JsonWriter::value(const std::string& s)
 {
     separate();
     m_out += '"';
-    for (const unsigned char c : s) {
+    for (std::size_t at = 0; at < s.size(); ++at) {
+        const auto c = static_cast<unsigned char>(s[at]);
+        if (c >= 0x80) {
+            const std::size_t n = utf8CharacterLength(s, at);
+            if (n == 0) {
+                m_out += "\xEF\xBF\xBD"; // U+FFFD
+            } else {
+                m_out.append(s, at, n);
+                at += n - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '"':
             m_out += "\\\"";
@@ -89,6 +102,21 @@ JsonWriter& JsonWriter::value(const std::string& s)
         }
     }
     m_out += '"';
+    return *this;
+}
+
+JsonWriter& JsonWriter::fileName(const std::string& name, const std::string& path)
+{
+    key(name).value(path);
+    if (!isValidUtf8(path)) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (const unsigned char c : path) {
+            hex += kDigits[c >> 4];
+            hex += kDigits[c & 15];
+        }
+        key(name + "Bytes").value(hex);
+    }
     return *this;
 }
 

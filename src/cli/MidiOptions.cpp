@@ -36,17 +36,21 @@ std::size_t findMidiPort(
         if (names[i] == wanted)
             return i;
     }
-    std::size_t found = names.size();
+    std::vector<std::size_t> matches;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].find(wanted) == std::string::npos)
-            continue;
-        if (found < names.size())
-            throw UsageError(std::string("More than one MIDI ") + what + " matches " + wanted);
-        found = i;
+        if (names[i].find(wanted) != std::string::npos)
+            matches.push_back(i);
     }
-    if (found == names.size())
+    if (matches.empty())
         throw CommandError(std::string("No MIDI ") + what + " matches " + wanted);
-    return found;
+    if (matches.size() > 1) {
+        std::string list;
+        for (const std::size_t i : matches)
+            list += (list.empty() ? "" : ", ") + names[i];
+        throw UsageError(std::string("More than one MIDI ") + what + " matches " + wanted + ": "
+            + list + "; give the whole name");
+    }
+    return matches.front();
 }
 
 void catchInterrupts()

@@ -11,6 +11,7 @@
 #include "cli/KeymapOptions.h"
 #include "cli/MidiOptions.h"
 #include "util/QueuedMainThread.h"
+#include "util/QuietConsole.h"
 #include "util/RecordingPrompt.h"
 
 #include <chrono>
@@ -47,9 +48,14 @@ namespace {
         QueuedMainThread& m_mainThread;
     };
 
-    // Watches standard input for Enter; a closed or empty input is never an Enter.
+    // Watches standard input for Enter. The end of the input counts as Enter when asked to
+    // (nobody is left to press it); otherwise a closed input is never one.
     class EnterKey {
     public:
+        explicit EnterKey(bool endIsEnter)
+            : m_endIsEnter(endIsEnter)
+        {
+        }
         bool pressed()
         {
             if (m_closed)
@@ -61,12 +67,13 @@ namespace {
             const ssize_t n = ::read(STDIN_FILENO, &c, 1);
             if (n <= 0) {
                 m_closed = true;
-                return false;
+                return m_endIsEnter;
             }
             return c == '\n';
         }
 
     private:
+        bool m_endIsEnter;
         bool m_closed = false;
     };
 
@@ -129,6 +136,16 @@ int runPlay(const std::vector<std::string>& args)
         segment = static_cast<std::uint32_t>(p.integer("segment", 0, 0, count - 1));
     }
 
+    // The keyboard's port is found before any sound runs, so that a name matching several
+    // ports ends the command at once.
+    std::unique_ptr<MidiBackend> midi;
+    std::string keyboardName;
+    if (midiIn) {
+        midi = openMidiSystem(chooseMidiApi(p));
+        const std::vector<std::string> names = midi->inputNames();
+        keyboardName = names[findMidiPort(names, *midiIn, "input")];
+    }
+
     // Before the device, which stops calling it when it goes.
     VoicePlayer voices;
     voices.setNoteOffStops(p.has("note-off-stops"));
@@ -141,22 +158,18 @@ int runPlay(const std::vector<std::string>& args)
     if (!engine.isOpen())
         throw CommandError(prompt.last().caption + ": " + foldLineBreaks(prompt.last().text));
     engine.SetChannels(3);
-    engine.onStreamFailed = [](WaveOutput&, const std::string& text) {
-        std::cerr << "\n" << foldLineBreaks(text) << "\n";
-    };
+    // A lost output ends the command with one line, after the sound has been shut down.
+    std::optional<std::string> outputLost;
+    engine.onStreamFailed
+        = [&outputLost](WaveOutput&, const std::string& text) { outputLost = text; };
 
-    std::unique_ptr<MidiBackend> midi;
     std::unique_ptr<MidiInputPort> keyboard;
-    std::string keyboardName;
     if (midiIn) {
         std::unique_ptr<VoiceKit> kit = VoiceKit::fromRegion(*doc, keys);
         std::cout << "Keys " << kit->lowestKey() << " to " << kit->highestKey() << " play "
                   << kit->slices.size() << " slices.\n";
         voices.setKit(std::move(kit));
         device->setVoices(&voices);
-        midi = openMidiSystem(chooseMidiApi(p));
-        const std::vector<std::string> names = midi->inputNames();
-        keyboardName = names[findMidiPort(names, *midiIn, "input")];
         // Straight from the MIDI thread to the audio thread: the main thread is not on the way.
         keyboard = midi->openInput(
             keyboardName, [&voices](MidiBackend::Bytes m) { voices.receive(m.data(), m.size()); });
@@ -197,36 +210,45 @@ int runPlay(const std::vector<std::string>& args)
     const double rate = doc->format.avgBytesPerSec;
     const auto start = std::chrono::steady_clock::now();
     auto nextReport = start;
-    EnterKey enter;
-    while (transport.playing() || midiIn) {
-        mainThread.drain();
-        if (takeInterrupt())
-            break;
-        const auto now = std::chrono::steady_clock::now();
-        if (seconds > 0 && now - start >= std::chrono::duration<double>(seconds))
-            break;
-        if (enter.pressed())
-            break;
-        if (now >= nextReport && transport.playing()) {
-            const std::uint32_t played = engine.GetPosition();
-            std::uint32_t at = played;
-            if (transport.loopLength() > 0)
-                at = transport.playOrigin()
-                    + played % static_cast<std::uint32_t>(transport.loopLength());
-            std::printf("%sposition %.2f s (byte %u)%s", terminal ? "\r" : "", played / rate, at,
-                terminal ? "   " : "\n");
-            std::fflush(stdout);
-            nextReport = now + std::chrono::milliseconds(terminal ? 100 : 500);
+    // With a time given, that time is the end; without, the end of the input is.
+    EnterKey enter(seconds == 0);
+    {
+        // The sound libraries print their own lines when the server goes; the command says it.
+        const QuietConsole quiet;
+        while ((transport.playing() || midiIn) && !outputLost) {
+            mainThread.drain();
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextReport && transport.playing() && !outputLost) {
+                const std::uint32_t played = engine.GetPosition();
+                std::uint32_t at = played;
+                if (transport.loopLength() > 0)
+                    at = transport.playOrigin()
+                        + played % static_cast<std::uint32_t>(transport.loopLength());
+                std::printf("%sposition %.2f s (byte %u)%s", terminal ? "\r" : "", played / rate,
+                    at, terminal ? "   " : "\n");
+                std::fflush(stdout);
+                nextReport = now + std::chrono::milliseconds(terminal ? 100 : 500);
+            }
+            if (takeInterrupt())
+                break;
+            if (seconds > 0 && now - start >= std::chrono::duration<double>(seconds))
+                break;
+            if (enter.pressed())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        keyboard.reset();
+        device->setVoices(nullptr);
+        transport.stopPlayback();
+        engine.Close();
+        mainThread.drain();
     }
-    keyboard.reset();
-    device->setVoices(nullptr);
-    transport.stopPlayback();
-    engine.Close();
-    mainThread.drain();
     if (terminal)
         std::printf("\n");
+    if (outputLost) {
+        std::fflush(stdout);
+        throw CommandError(*outputLost);
+    }
     std::printf("stopped after %.2f s\n",
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;

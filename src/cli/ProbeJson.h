@@ -11,7 +11,10 @@ namespace sw::cli {
 
 // The fields of "info": file, kind, probe, rate, channels, bits, dataLength,
 // declaredLength (what the data chunk claims), readOnly.
-void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResult& probe);
+// kind names the container the decoder found when there is a description, else the one the
+// reader took from the name.
+void writeProbeFields(JsonWriter& json, const std::string& path, const ProbeResult& probe,
+    const AudioDescription* decoded = nullptr);
 
 // The fields of a 16-bit copy in memory: file, convertedFrom, clipped, rate, channels, bits,
 // dataLength.

@@ -42,7 +42,8 @@ namespace {
             writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
             // The message Save As would show, then the system's reason.
             if (writer.saveError())
-                throw CommandError(std::string(kSaveFileError) + "\r\n" + writer.lastError());
+                throw CommandError(withoutQuestion(kSaveFileError, kSaveElsewhereHint) + "\r\n"
+                    + writer.lastError());
             if (points && planning)
                 plan.addFile(*points, kPointFileSize);
         }

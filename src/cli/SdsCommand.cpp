@@ -156,7 +156,7 @@ namespace {
             t.driver, t.profile, &t.status, &doc->buffer, &t.input, &t.output);
         const bool regionMode = p.has("region");
         if (templatePath && !checkTempoBeforeCut(*doc, t.prompt))
-            throw CommandError(kNoTempoMessage);
+            throw CommandError(withoutQuestion(kNoTempoMessage, kGiveTempoHint));
         // More segments than notes: they are sent without a mapping, as the question of
         // the transfer dialog allows; a template needs the mapping.
         if (!regionMode && !keymapFits(keys, doc->countRegionPoints(), false)) {

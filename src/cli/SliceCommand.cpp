@@ -79,8 +79,6 @@ int runSlice(const std::vector<std::string>& args)
     RecordingPrompt prompt;
     SampleDocument doc;
     const auto conversion = prepareDocument(doc, path, options, mainThread, prompt);
-    if (doc.points.full())
-        std::cerr << foldLineBreaks(kPointLimitMessage) << "\n";
 
     if (const auto out = p.value("save-points")) {
         try {

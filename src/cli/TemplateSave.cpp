@@ -26,7 +26,7 @@ void saveTimingTemplate(SampleDocument& doc, KeyMapping& keys, const std::string
     const TemplateSaveWorker::Options& options, QueuedMainThread& main, RecordingPrompt& prompt)
 {
     if (!checkTempoBeforeCut(doc, prompt))
-        throw CommandError(kNoTempoMessage);
+        throw CommandError(withoutQuestion(kNoTempoMessage, kGiveTempoHint));
     confirmKeymap(keys, doc.countRegionPoints(), true);
     doc.busy = true;
     bool done = false;

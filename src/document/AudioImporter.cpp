@@ -4,6 +4,7 @@
 #include "document/ImportMessages.h"
 #include "document/ImportSource.h"
 #include "document/LoadMessages.h"
+#include "document/OggPageCheck.h"
 #include "document/SampleBuffer.h"
 #include "document/SoundFile.h"
 #include "document/TpdfQuantiser.h"
@@ -146,8 +147,15 @@ namespace {
         d.extensibleHeader = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX;
         d.channels = info.channels;
         d.sampleRate = info.samplerate > 0 ? static_cast<std::uint32_t>(info.samplerate) : 0;
+        if (const auto headerRate = aiffHeaderRate(source))
+            d.sampleRate = *headerRate;
         d.frames = info.frames >= 0 && info.frames < SF_COUNT_MAX ? info.frames : -1;
         d.dataPastEnd = dataChunkRunsPastEnd(source);
+        if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG) {
+            const OggPages pages = checkOggPages(source);
+            d.dataPastEnd = d.dataPastEnd || pages == OggPages::Truncated;
+            d.damaged = pages == OggPages::Damaged;
+        }
         d.exact = pathOf(info.format) == Path::Exact;
         d.losslessCopy = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16
             && uncompressedContainer(info.format);
@@ -370,6 +378,8 @@ std::optional<std::string> conversionRefusal(const AudioDescription& d)
         return std::string(kUnableToLoadMessage);
     if (d.dataPastEnd)
         return std::string(kImportTruncatedMessage);
+    if (d.damaged)
+        return std::string(kImportDamagedMessage);
     if (d.frames > 0 && std::uint64_t(d.frames) * unsigned(d.channels) * 2u > kMaxDataBytes)
         return std::string(kImportTooLongMessage);
     return std::nullopt;
@@ -417,7 +427,7 @@ ImportResult importAudio(ImportSource& source, SampleBuffer& buffer, ThreadPool&
             throw ImportError(kUnableToLoadMessage);
     } catch (const std::bad_alloc&) {
         buffer.clear();
-        throw ImportError(kUnableToLoadMessage);
+        throw ImportError(kImportOutOfMemoryMessage);
     } catch (...) {
         buffer.clear();
         throw;

@@ -28,8 +28,11 @@ struct AudioDescription {
     int channels = 0;
     std::uint32_t sampleRate = 0;
     std::int64_t frames = -1; // as the file declares it; -1 when it does not say
-    // The sample data chunk declares more bytes than the file holds (WAV and AIFF forms).
+    // The sample data chunk declares more bytes than the file holds (WAV and AIFF forms), or
+    // the last page of an Ogg file is cut off.
     bool dataPastEnd = false;
+    // A page of an Ogg file fails its checksum: the decoder would skip it without a word.
+    bool damaged = false;
 
     // Every sample fits 16 bits as it is (8 and 16-bit PCM, the companded and ADPCM codes):
     // copied without dither.

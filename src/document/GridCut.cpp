@@ -63,6 +63,7 @@ void fillGrid(SampleDocument& doc, std::int64_t divisions)
                 break;
         }
     }
+    table.setLimitReached(table.full());
     table.setBoundaries(static_cast<std::uint32_t>(length));
 }
 

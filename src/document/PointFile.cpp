@@ -3,6 +3,7 @@
 #include "util/ByteOrder.h"
 #include "util/FileIo.h"
 #include "util/SafeFileWriter.h"
+#include "util/Utf8Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,7 +47,8 @@ void openPointFile(const std::string& path, PointTable& table, std::uint32_t dat
     std::uint64_t size = 0;
     const int fd = openRegularFile(path.c_str(), size);
     if (fd < 0)
-        throw PointFileError("Cannot open point file " + path + ": " + std::strerror(errno));
+        throw PointFileError(
+            "Cannot open point file " + printableName(path) + ": " + std::strerror(errno));
     // More than a full image is never needed.
     std::vector<std::uint8_t> image(kPointFileSize);
     std::size_t got = 0;
@@ -54,7 +56,8 @@ void openPointFile(const std::string& path, PointTable& table, std::uint32_t dat
     const int error = errno;
     ::close(fd);
     if (!read)
-        throw PointFileError("Cannot read point file " + path + ": " + std::strerror(error));
+        throw PointFileError(
+            "Cannot read point file " + printableName(path) + ": " + std::strerror(error));
     readPointFileImage(image.data(), got, table, dataLength);
 }
 

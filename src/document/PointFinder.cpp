@@ -219,11 +219,16 @@ void PointFinder::detectOnsets(PointTable& table, BlockPeaks* peaks) const
         }
     });
     table.setCount(0);
+    table.setLimitReached(false);
     for (int pass = 1; pass <= m_channels; ++pass) {
+        if (passes[pass - 1].size() >= PointTable::kMaxPoints)
+            table.setLimitReached(true);
         for (const std::uint32_t position : passes[pass - 1]) {
             const auto mark = static_cast<std::uint8_t>(pass);
-            if (!table.append(SlicePoint { position, 0, 1, 0, mark, 0 }))
+            if (!table.append(SlicePoint { position, 0, 1, 0, mark, 0 })) {
+                table.setLimitReached(true);
                 return;
+            }
         }
     }
 }

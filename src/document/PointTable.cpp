@@ -119,6 +119,7 @@ void PointTable::clearFlags()
         m_slots[i].locked = 0;
     }
     m_count = 0;
+    m_limitReached = false;
 }
 
 std::uint32_t PointTable::activeCount(std::int32_t threshold) const

@@ -26,6 +26,10 @@ public:
     std::uint32_t count() const { return m_count; }
     void setCount(std::uint32_t count) { m_count = count < kMaxPoints ? count : kMaxPoints; }
     bool full() const { return m_count >= kMaxPoints; }
+    // True when the table is full or a search filled it before a later step thinned it (the
+    // linked merge): either way points past the limit were never found and the user is told.
+    bool limitReached() const { return m_limitReached || full(); }
+    void setLimitReached(bool reached) { m_limitReached = reached; }
 
     SlicePoint* data() { return m_slots.data(); }
     const SlicePoint* data() const { return m_slots.data(); }
@@ -63,6 +67,7 @@ public:
 private:
     std::array<SlicePoint, kSlots> m_slots {};
     std::uint32_t m_count = 0;
+    bool m_limitReached = false;
 };
 
 } // namespace sw

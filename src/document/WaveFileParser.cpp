@@ -167,6 +167,14 @@ std::size_t WaveFileParser::readChunk(const ChunkInfo& chunk, void* buffer, std:
     return readAt(chunk.dataOffset, buffer, std::min<std::size_t>(bufferSize, chunk.size));
 }
 
+std::uint32_t aiffSampleRate(const Extended80& rate)
+{
+    // NaN, infinities, negative rates and rates beyond 32 bits become 0, which the format
+    // check refuses.
+    const std::int64_t hz = roundHalfEven64(extended80ToDouble(rate));
+    return hz >= 0 && hz <= INT64_C(0xFFFFFFFF) ? static_cast<std::uint32_t>(hz) : 0;
+}
+
 WaveFormat WaveFileParser::readComm()
 {
     const ChunkInfo comm = findAiffChunk(fourCC("COMM"));
@@ -179,10 +187,7 @@ WaveFormat WaveFileParser::readComm()
     f.formatTag = 1;
     f.channels = readBE16(b);
     f.bitsPerSample = readBE16(b + 6);
-    // NaN, infinities, negative rates and rates beyond 32 bits become 0, which the format
-    // check refuses.
-    const std::int64_t hz = roundHalfEven64(extended80ToDouble(rate));
-    f.sampleRate = hz >= 0 && hz <= INT64_C(0xFFFFFFFF) ? static_cast<std::uint32_t>(hz) : 0;
+    f.sampleRate = aiffSampleRate(rate);
     f.avgBytesPerSec = f.channels * f.sampleRate * (f.bitsPerSample / 8u);
     f.blockAlign = static_cast<std::uint16_t>(f.channels * (f.bitsPerSample / 8u));
     return f;

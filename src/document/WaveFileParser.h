@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/WaveFormat.h"
+#include "util/Extended80.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,9 @@ enum class FileKind : std::uint8_t { Wav = 0, Aiff = 1 };
 // A file is WAV when the first ".wav" in its lower-cased name is its last four characters;
 // everything else is read as AIFF.
 FileKind fileKindFromName(const std::string& path);
+
+// The sample rate of an AIFF COMM chunk's 80-bit number, rounded; 0 for what no rate can be.
+std::uint32_t aiffSampleRate(const Extended80& rate);
 
 // Position and size of one chunk's data within the file.
 struct ChunkInfo {

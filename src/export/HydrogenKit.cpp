@@ -1,10 +1,15 @@
 #include "export/HydrogenKit.h"
 
+#include "util/TempFile.h"
+#include "util/Utf8Text.h"
+
 #include <sstream>
 
 namespace sw {
 
 namespace {
+    constexpr const char* kNotUtf8Name
+        = "A Hydrogen kit names its samples in UTF-8 text; this name is not: ";
     constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
     void element(std::ostringstream& out, const std::string& indent, const char* name,
@@ -66,6 +71,9 @@ namespace {
         element(out, c, "component_id", "0");
         element(out, c, "gain", "1");
         out << c << "<layer>\n";
+        // A replacement character would name a sample that is not there.
+        if (!isValidUtf8(i.file))
+            throw FileError(kNotUtf8Name + printableName(i.file));
         element(out, l, "filename", HydrogenKit::escape(i.file));
         element(out, l, "min", "0");
         element(out, l, "max", "1");
@@ -78,7 +86,7 @@ namespace {
 std::string HydrogenKit::escape(const std::string& text)
 {
     std::string out;
-    for (const char ch : text) {
+    for (const char ch : toValidUtf8(text)) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
             continue;

@@ -24,8 +24,9 @@ struct HydrogenKit {
     // The instrument list as a song holds it: the same entries, each naming this kit.
     std::string songInstrumentsXml(const std::string& indent) const;
 
-    // Text for an XML element: the five markup characters escaped, and characters XML does
-    // not allow dropped.
+    // Text for an XML element: the five markup characters escaped, characters XML does not
+    // allow dropped, bytes that are not UTF-8 replaced by U+FFFD. The XML of a sample whose
+    // file name is not UTF-8 throws FileError instead.
     static std::string escape(const std::string& text);
 };
 

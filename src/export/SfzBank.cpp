@@ -6,6 +6,7 @@
 #include "util/StagedFolder.h"
 #include "util/TargetLock.h"
 #include "util/TempFile.h"
+#include "util/Utf8Text.h"
 
 #include <regex>
 #include <sstream>
@@ -28,11 +29,45 @@ std::string SfzBank::sampleName(const std::string& path, std::size_t i, std::siz
         digitCount(static_cast<std::uint32_t>(count)), 0, ".wav");
 }
 
+namespace {
+    // SFZ text has no escapes: an opcode's value runs to the end of its line.
+    bool fitsOneLine(const std::string& text)
+    {
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return false;
+        }
+        return true;
+    }
+
+    // A comment may lose what it cannot hold.
+    std::string commentText(const std::string& text)
+    {
+        std::string out = text;
+        for (char& c : out) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        }
+        return out;
+    }
+} // namespace
+
+void SfzBank::checkName(const std::string& path)
+{
+    const std::string folder = fileNamePart(sampleFolder(path));
+    if (!fitsOneLine(folder))
+        throw FileError("An SFZ instrument cannot name a sample folder holding a line break or "
+                        "another control character: "
+            + printableName(folder));
+}
+
 std::string SfzBank::instrumentText(const std::string& path, const BankPass& pass)
 {
+    checkName(path);
     std::ostringstream out;
-    out << "// " << pass.keys.bankName() << ": " << pass.samples.size() << " slices of "
-        << fileNamePart(pass.doc.fileName) << ", written by Slicewright\n\n"
+    out << "// " << commentText(pass.keys.bankName()) << ": " << pass.samples.size()
+        << " slices of " << commentText(fileNamePart(pass.doc.fileName))
+        << ", written by Slicewright\n\n"
         << "<control>\ndefault_path=" << fileNamePart(sampleFolder(path)) << "/\n\n"
         << "<global>\nloop_mode=one_shot\noff_mode=normal\nampeg_release=" << kRelease << "\n";
     if (pass.letter)
@@ -76,6 +111,7 @@ void SfzBank::plan(OutputPlan& plan, const std::string& path, const BankPass& pa
 
 void SfzBank::save(const std::string& path, const BankPass& pass) const
 {
+    checkName(path);
     const TargetLock lock(path);
     StagedFolder folder(sampleFolder(path), earlierSamples(path));
     for (std::size_t i = 0; i < pass.samples.size(); ++i) {

@@ -33,6 +33,10 @@ public:
     static std::string sampleFolder(const std::string& path);
     static std::string sampleName(const std::string& path, std::size_t i, std::size_t count);
 
+    // Throws FileError for an instrument whose sample folder the text cannot name (SFZ has no
+    // escapes, so a line break would split default_path= and every sample=).
+    static void checkName(const std::string& path);
+
     // The instrument text for the samples of a pass, saved under path.
     static std::string instrumentText(const std::string& path, const BankPass& pass);
 };

@@ -144,6 +144,9 @@ namespace {
             jack_ringbuffer_write(outbox, reinterpret_cast<const char*>(data), size);
         }
 
+        // The destination's client closing takes the connection with it.
+        bool reachesDevice() override { return jack_port_connected(m_client.port()) > 0; }
+
     private:
         // Whole messages only; one that does not fit into this cycle waits for the next.
         static int process(jack_nframes_t frames, void* self)

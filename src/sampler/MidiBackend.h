@@ -22,6 +22,9 @@ public:
     virtual ~MidiOutputPort() = default;
     // Hands one complete message to the device; throws MidiError when it cannot.
     virtual void send(const std::uint8_t* data, std::size_t size) = 0;
+    // False once the device has gone (its port vanished): what is sent reaches nobody. A
+    // system that cannot tell says true.
+    virtual bool reachesDevice() { return true; }
 };
 
 // An open connection to one MIDI input device; it stops delivering when destroyed.

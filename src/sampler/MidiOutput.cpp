@@ -70,14 +70,37 @@ void MidiOutput::sendSysEx(const Bytes& message)
     m_shared->wake.notify_all();
 }
 
+namespace {
+    // How often an idle output looks whether its device is still there: a sender waiting for
+    // an answer learns within this time that none can come.
+    constexpr std::chrono::milliseconds kPresenceCheck { 250 };
+} // namespace
+
 void MidiOutput::run(std::shared_ptr<Shared> shared, MidiOutputPort* port, unsigned bytesPerSecond)
 {
     std::weak_ptr<Shared> weak = shared;
+    const auto notify = [this, weak] {
+        m_mainThread.post([this, weak] {
+            if (weak.lock() && OnMidiOutput)
+                OnMidiOutput();
+        });
+    };
+    const auto markLost = [&] {
+        if (!shared->lost.exchange(true))
+            notify();
+    };
     for (;;) {
         Bytes message;
         {
             std::unique_lock lock(shared->mutex);
-            shared->wake.wait(lock, [&] { return shared->closing || !shared->queue.empty(); });
+            while (!shared->closing && shared->queue.empty()) {
+                if (shared->wake.wait_for(lock, kPresenceCheck) == std::cv_status::timeout
+                    && !shared->lost && !port->reachesDevice()) {
+                    lock.unlock();
+                    markLost();
+                    lock.lock();
+                }
+            }
             if (shared->queue.empty())
                 return;
             message = std::move(shared->queue.front());
@@ -86,16 +109,16 @@ void MidiOutput::run(std::shared_ptr<Shared> shared, MidiOutputPort* port, unsig
         const auto sentAt = std::chrono::steady_clock::now();
         try {
             port->send(message.data(), message.size());
+            if (!port->reachesDevice())
+                shared->lost = true;
         } catch (const MidiError&) {
             // Reported as gone out all the same, so that nobody waits for it forever.
+            shared->lost = true;
         }
         if (bytesPerSecond > 0)
             std::this_thread::sleep_until(
                 sentAt + std::chrono::microseconds(message.size() * 1000000ull / bytesPerSecond));
-        m_mainThread.post([this, weak] {
-            if (weak.lock() && OnMidiOutput)
-                OnMidiOutput();
-        });
+        notify();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "sampler/MidiBackend.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -48,6 +49,10 @@ public:
     // Copies the message and queues it; throws MidiError when the output is not open.
     void sendSysEx(const Bytes& message);
 
+    // The device went away while the output was open, or refused a message: what was sent
+    // since may not have arrived. OnMidiOutput runs when the output notices.
+    bool lost() const { return m_shared && m_shared->lost.load(); }
+
     std::function<void()> OnMidiOutput;
 
 private:
@@ -56,6 +61,7 @@ private:
         std::condition_variable wake;
         std::deque<Bytes> queue;
         bool closing = false;
+        std::atomic<bool> lost { false };
     };
     void run(std::shared_ptr<Shared> shared, MidiOutputPort* port, unsigned bytesPerSecond);
 

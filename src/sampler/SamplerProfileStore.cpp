@@ -91,6 +91,7 @@ int SamplerProfileStore::store(const std::string& name, const SamplerProfile& pr
     m_config.writeBytes(kGroup, storedName, ConfigStore::Bytes(record.begin(), record.end()));
     m_config.writeString(kInputPortsGroup, storedName, ports.input);
     m_config.writeString(kOutputPortsGroup, storedName, ports.output);
+    m_config.flush();
     const auto after = m_config.names(kGroup);
     const auto at = std::find(after.begin(), after.end(), storedName);
     return it != names.end() ? position : static_cast<int>(at - after.begin());
@@ -115,6 +116,7 @@ int SamplerProfileStore::remove(const std::string& selectedItem, int selectedPos
     m_config.remove(kGroup, selectedItem);
     m_config.remove(kInputPortsGroup, selectedItem);
     m_config.remove(kOutputPortsGroup, selectedItem);
+    m_config.flush();
     return selectedPosition > 0 ? selectedPosition - 1 : 0;
 }
 

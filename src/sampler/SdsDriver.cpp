@@ -214,6 +214,12 @@ void SdsDriver::putSendProgress()
 
 void SdsDriver::outputDone()
 {
+    // The receiving port went away: the rest of the transfer would reach nobody.
+    if (m_busy && m_output && m_output->lost() && !m_devicesFailed) {
+        m_devicesFailed = true;
+        raiseAbort();
+        return;
+    }
     if (!openLoop() || m_receiveMode)
         return;
     if (m_packetsSent % 5 == 0)

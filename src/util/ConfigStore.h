@@ -39,6 +39,11 @@ public:
     // The value names of a group, in the store's order.
     virtual std::vector<std::string> names(const std::string& group) = 0;
     virtual void remove(const std::string& group, const std::string& name) = 0;
+
+    // Writes the values changed so far to where the store keeps them, all at once (a store
+    // may rewrite all it holds for each write); throws ConfigError when it cannot. A store
+    // also writes them by itself when it ends.
+    virtual void flush() { }
 };
 
 // A store held in memory. Tests make it fail to reach the error paths.

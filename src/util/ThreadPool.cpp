@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 
 #ifdef __linux__
 #include <sched.h>
@@ -31,8 +32,27 @@ ThreadPool::ThreadPool(unsigned threads)
     : m_threads(std::max(1u, threads))
 {
     m_workers.reserve(m_threads - 1);
-    for (unsigned i = 1; i < m_threads; ++i)
-        m_workers.emplace_back([this] { work(); });
+    for (unsigned i = 1; i < m_threads; ++i) {
+        // Under a thread or address-space limit the pool works with the threads it got
+        // (at the least the caller's own) rather than failing half-built.
+        try {
+            m_workers.emplace_back([this, i] { work(i); });
+        } catch (const std::system_error&) {
+            // The last one made goes again, so that the threads the program starts next (a
+            // worker, the sound output's) find room.
+            if (!m_workers.empty()) {
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_kept = static_cast<unsigned>(m_workers.size());
+                }
+                m_wake.notify_all();
+                m_workers.back().join();
+                m_workers.pop_back();
+            }
+            break;
+        }
+    }
+    m_threads = static_cast<unsigned>(m_workers.size()) + 1;
 }
 
 ThreadPool::~ThreadPool()
@@ -127,13 +147,14 @@ void ThreadPool::forEach(std::size_t count, std::size_t grain, const Range& fn)
         std::rethrow_exception(loop.error);
 }
 
-void ThreadPool::work()
+void ThreadPool::work(unsigned index)
 {
     std::size_t seen = 0;
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
-        m_wake.wait(guard, [&] { return m_stopping || (m_loop && m_generation != seen); });
-        if (m_stopping)
+        m_wake.wait(guard,
+            [&] { return m_stopping || index >= m_kept || (m_loop && m_generation != seen); });
+        if (m_stopping || index >= m_kept)
             return;
         seen = m_generation;
         Loop* loop = m_loop;

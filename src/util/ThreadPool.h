@@ -18,7 +18,8 @@ public:
     // The work of one call: parts [begin, end) of the loop.
     using Range = std::function<void(std::size_t begin, std::size_t end)>;
 
-    // threads: how many threads work on a loop, the caller included (at least 1).
+    // threads: how many threads should work on a loop, the caller included (at least 1).
+    // Where the system refuses some of them, threads() says how many there are.
     explicit ThreadPool(unsigned threads);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
@@ -43,7 +44,8 @@ public:
 
 private:
     struct Loop;
-    void work();
+    // Worker `index` (1 for the first) ends once index >= m_kept.
+    void work(unsigned index);
     static void runParts(Loop& loop);
 
     unsigned m_threads;
@@ -55,6 +57,7 @@ private:
     std::size_t m_generation = 0;
     unsigned m_busy = 0; // workers inside the current loop
     bool m_stopping = false;
+    unsigned m_kept = ~0u; // workers 1..m_kept-1 stay, under m_lock
     std::mutex m_callers; // one loop at a time
 };
 

@@ -24,8 +24,11 @@ void Worker::start()
 
 void Worker::launch(std::unique_ptr<Worker> worker)
 {
-    Worker* w = worker.release();
+    Worker* w = worker.get();
     w->m_thread = std::thread([w] { w->run(true); });
+    // From here on it deletes itself on the main thread; a thread that could not be started
+    // leaves it to the caller's unwinding.
+    worker.release();
 }
 
 void Worker::run(bool deleteWhenDone)

@@ -155,4 +155,38 @@ TEST(Configuration, AFailingStoreKeepsTheDefaults)
     EXPECT_FALSE(config.write(store));
 }
 
+TEST(Configuration, WindowFromTheSettingsFitsTheScreens)
+{
+    struct Case {
+        const char* name;
+        int width, height, left, top;
+        int areaLeft, areaTop, areaWidth, areaHeight;
+        int wantWidth, wantHeight, wantLeft, wantTop;
+    };
+    const Case cases[] = {
+        { "fits as it is", 800, 600, 100, 50, 0, 0, 1920, 1080, 800, 600, 100, 50 },
+        { "largest int size", 2147483647, 2147483647, 0, 0, 0, 0, 1920, 1080, 1920, 1080, 0, 0 },
+        { "smaller than the window can be", 1, -5, 10, 10, 0, 0, 1920, 1080, 320, 240, 10, 10 },
+        { "placed off the screens", 800, 600, 100000, -100000, 0, 0, 1920, 1080, 800, 600, 1120,
+            0 },
+        { "on a second screen to the left", 800, 600, -1500, 20, -1920, 0, 3840, 1080, 800, 600,
+            -1500, 20 },
+        { "a screen smaller than the smallest window", 640, 480, 5, 5, 0, 0, 200, 100, 320, 240, 0,
+            0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configuration config;
+        config.width = c.width;
+        config.height = c.height;
+        config.left = c.left;
+        config.top = c.top;
+        config.fitWindowInto(c.areaLeft, c.areaTop, c.areaWidth, c.areaHeight);
+        EXPECT_EQ(config.width, c.wantWidth);
+        EXPECT_EQ(config.height, c.wantHeight);
+        EXPECT_EQ(config.left, c.wantLeft);
+        EXPECT_EQ(config.top, c.wantTop);
+    }
+}
+
 } // namespace sw

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
@@ -167,6 +168,42 @@ namespace {
         EXPECT_NE(out.find("Playing the slices from " + keyboard.outputPort()), std::string::npos)
             << out;
         EXPECT_NE(out.find("stopped after"), std::string::npos) << out;
+    }
+
+    TEST(MidiKeyboard, APortNameThatIsNotOneEndsTheCommandAtOnce)
+    {
+        const std::string stem = uniqueClientName("sw-keys");
+        JackNoteSender first(stem + "-a");
+        JackNoteSender second(stem + "-b");
+        if (!first.connected() || !second.connected())
+            GTEST_SKIP() << "no JACK server is running (scripts/run-tests.sh starts one)";
+        ScratchDir dir;
+        const std::string path = dir.file("slices.wav");
+        writeBytes(path, buildWav({ .channels = 2, .rate = 44100, .samples = numberedSlices() }));
+        struct Case {
+            const char* name;
+            std::string port;
+            int status;
+            std::vector<std::string> told; // in the one line on standard error
+        };
+        const Case cases[] = {
+            { "two ports match", stem, 2,
+                { "More than one MIDI input matches " + stem + ": ", first.outputPort(),
+                    second.outputPort() } },
+            { "no port matches", stem + "-none", 1, { "No MIDI input matches " + stem + "-none" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto r = runSlicewright("play " + quote(path)
+                    + " --audio-api null --midi-api jack --midi-in " + quote(c.port)
+                    + " --seconds 60 </dev/null",
+                30);
+            EXPECT_EQ(r.status, c.status) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            for (const std::string& part : c.told) {
+                EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+            }
+        }
     }
 
 } // namespace

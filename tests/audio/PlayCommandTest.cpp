@@ -1,7 +1,10 @@
 // slicewright play: arguments, the silent device, and a loop heard through JACK.
 #include "JackCapture.h"
+#include "JackServer.h"
 
+#include "audio/WaveOutStream.h"
 #include "support/CliRunner.h"
+#include "support/TextHelpers.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,57 @@ namespace {
             const std::size_t k = (phase + i) % loopFrames;
             ASSERT_EQ(l[from + i], samples[k * 2]) << "frame " << i;
             ASSERT_EQ(r[from + i], samples[k * 2 + 1]) << "frame " << i;
+        }
+    }
+
+    TEST(PlayCommand, OutputLostWhilePlayingEndsTheCommandWithOneLine)
+    {
+        ScratchDir dir;
+        const std::string path = dir.file("loop.wav");
+        writeBytes(
+            path, buildWav({ .channels = 2, .rate = 44100, .samples = testSignal(22050, 2) }));
+        // What happens to the sound server while the loop plays, and what the user must see.
+        struct Case {
+            const char* name;
+            std::string extra;
+            bool stopServer;
+            int status;
+            std::string err;
+        };
+        const Case cases[] = {
+            { "server stopped, no time limit", "", true, 1,
+                std::string(WaveOutStream::kOutputLostMessage) + "\n" },
+            { "server stopped before the time is up", " --seconds 60", true, 1,
+                std::string(WaveOutStream::kOutputLostMessage) + "\n" },
+            { "server stays", " --seconds 2", false, 0, "" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            JackServer server(44100);
+            if (!server.running())
+                GTEST_SKIP() << "jackd is not installed or did not start";
+            // Input that never ends nor holds an Enter: only the server or the time ends the loop.
+            const std::string out = dir.file(std::string(c.name) + ".out");
+            const std::string err = dir.file(std::string(c.name) + ".err");
+            int status = -1;
+            std::thread player([&] {
+                runCommand(std::string("timeout -k 5 60 '") + SLICEWRIGHT_EXE + "' play "
+                        + quote(path) + " --audio-api jack --loop" + c.extra + " </dev/zero >"
+                        + quote(out) + " 2>" + quote(err),
+                    &status);
+            });
+            // The server goes once the loop is heard, however long the start took.
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (readText(out).find("position ") == std::string::npos
+                && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            if (c.stopServer)
+                server.stop();
+            player.join();
+            EXPECT_EQ(status, c.status) << readText(err);
+            EXPECT_EQ(readText(err), c.err);
+            EXPECT_NE(readText(out).find("Playing the loop region"), std::string::npos)
+                << readText(out);
         }
     }
 

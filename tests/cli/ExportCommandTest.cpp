@@ -196,15 +196,18 @@ TEST(ExportCommand, BadArgumentsAndFailures)
             "WARNING! -  Samples exceed available notes\n" },
         { "--sample " + quote(demo.dir.file("none/x.wav")), 1,
             "Error saving file! A file of that name may be open in another program, or its read "
-            "only file attribute set. Save under a different name? "
+            "only file attribute set. Give another output name, or add --force to replace a "
+            "read-only file. "
                 + missing("x.wav") },
         { "--region " + quote(demo.dir.file("folder.wav")), 1,
             "Error saving file! A file of that name may be open in another program, or its read "
-            "only file attribute set. Save under a different name? Cannot write "
+            "only file attribute set. Give another output name, or add --force to replace a "
+            "read-only file. Cannot write "
                 + demo.dir.file("folder.wav") + ": Is a directory\n" },
         { "--segments " + quote(demo.dir.file("none/x.wav")), 1,
             "Error saving files! Files of may be open in another program, or their read only "
-            "file attributes set. Save under a different name? "
+            "file attributes set. Give another output name, or add --force to replace a read-only "
+            "file. "
                 + missing("x01.wav") },
         { "--bank " + quote(demo.dir.file("kit.xyz")), 2,
             "--bank needs a file name ending in .sf2, .dls, .gig, .pbf, .sfz or .h2drumkit\n" },

@@ -53,6 +53,13 @@ TEST(HostileInput, EveryCommandEndsAndStaysWithinTheFile)
     add("rate-huge.aif", test::buildAiff({ .rate = 1e30, .samples = stereo }), false);
     add("rate-4g.aif", test::buildAiff({ .rate = 4.2e9, .samples = stereo }), false);
     add("rate-negative.aif", test::buildAiff({ .rate = -44100.0, .samples = stereo }), false);
+    // The decoder would round these up to 1 Hz and offer a lossless copy.
+    add("rate-0.aif", test::buildAiff({ .rate = 0.0, .samples = stereo }), false);
+    test::Bytes denormal = test::buildAiff({ .samples = stereo });
+    const std::size_t rateAt = 12 + 8 + 8; // FORM header, COMM header, channels to bits
+    std::fill(denormal.begin() + rateAt, denormal.begin() + rateAt + 10, 0);
+    denormal[rateAt + 9] = 1; // exponent 0, the smallest mantissa
+    add("rate-denormal.aif", denormal, false);
     add("declared-2g.wav", test::buildWav({ .samples = stereo, .declaredDataSize = 0x7FFFFFFF }),
         true);
     add("declared-4g.aif", test::buildAiff({ .samples = stereo, .declaredSsndSize = 0xFFFFFFF0 }),

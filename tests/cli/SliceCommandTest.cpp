@@ -147,6 +147,41 @@ TEST(SliceCommand, SplitStereoHasPointsPerChannel)
     EXPECT_EQ(field(r.out, "active"), "[88196,178844,264596]");
 }
 
+TEST(SliceCommand, EveryCommandTellsWhenTheSearchStoppedAtThePointLimit)
+{
+    // A burst every fourth block in both channels: more onsets than the table holds. The
+    // linked merge keeps only a few hundred of them, which must not hide the limit.
+    test::ScratchDir dir;
+    const std::size_t bursts = 8300;
+    std::vector<std::int16_t> samples((bursts * 4 * 205 + 2000) * 2, 0);
+    for (std::size_t b = 0; b < bursts; ++b) {
+        for (std::size_t i = 0; i < 205; ++i) {
+            const auto v = static_cast<std::int16_t>(i % 2 ? -20000 : 20000);
+            samples[((4 * b + 3) * 205 + i) * 2] = v;
+            samples[((4 * b + 3) * 205 + i) * 2 + 1] = v;
+        }
+    }
+    const std::string dense = dir.file("dense.wav");
+    test::writeBytes(dense, test::buildWav({ .channels = 2, .rate = 44100, .samples = samples }));
+    const std::string warning
+        = "Found points may exceed 8192; Try cutting the file into smaller pieces!\n";
+    const struct {
+        const char* name;
+        std::string args;
+    } cases[] = {
+        { "slice, linked", "slice " + quote(dense) },
+        { "slice, split", "slice " + quote(dense) + " --split" },
+        { "export, linked",
+            "export " + quote(dense) + " --save-points " + quote(dir.file("p.voz")) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = runSlicewright(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+    }
+}
+
 TEST(SliceCommand, Failures)
 {
     test::ScratchDir dir;

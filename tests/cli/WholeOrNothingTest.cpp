@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -128,9 +129,14 @@ namespace {
         }
     };
 
+    // The address sanitizer's runtime insists on coming first among the loaded libraries,
+    // which a preloaded shim breaks; the order does not matter for the one call it wraps.
     std::string withRenameFault(int call, const char* fault)
     {
-        return "env LD_PRELOAD=" + quote(RENAME_FAULT_LIBRARY)
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        return "env ASAN_OPTIONS="
+            + quote(std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0")
+            + " LD_PRELOAD=" + quote(RENAME_FAULT_LIBRARY)
             + " SLICEWRIGHT_RENAME_FAULT=" + std::to_string(call) + ":" + fault + " ";
     }
 
@@ -168,7 +174,8 @@ TEST(WholeOrNothing, AFailedCommandWritesNothing)
     test::SmallDisk disk(512);
     const std::string question
         = "Error saving files! Files of may be open in another program, or their read only "
-          "file attributes set. Save under a different name? ";
+          "file attributes set. Give another output name, or add --force to replace a read-only "
+          "file. ";
     const struct {
         const char* name;
         std::string args;

@@ -258,6 +258,43 @@ TEST(PointFinder, DetectionStopsAt8192Points)
     EXPECT_TRUE(t.full());
 }
 
+TEST(PointSearch, TellsOfTheLimitWhicheverStepThinnedTheTableAfterwards)
+{
+    // Bursts every fourth block in both channels: each channel pass alone finds more than
+    // the table holds. The linked merge then keeps about one point a waveform column, far
+    // below the limit, yet points past the limit were never found.
+    struct Case {
+        const char* name;
+        std::uint16_t channels;
+        ChannelMode mode;
+        std::size_t bursts;
+        bool limit;
+    };
+    for (const Case c : {
+             Case { "mono", 1, ChannelMode::Linked, 8300, true },
+             Case { "stereo linked", 2, ChannelMode::Linked, 8300, true },
+             Case { "stereo split", 2, ChannelMode::Split, 8300, true },
+             Case { "stereo linked, few points", 2, ChannelMode::Linked, 100, false },
+         }) {
+        Signal s(c.channels, c.bursts * 4 * 205 + 2000);
+        for (std::size_t b = 0; b < c.bursts; ++b)
+            s.hit((4 * b + 3) * 205, 20000, 205);
+        SampleDocument doc;
+        loadSignal(doc, s);
+        doc.channelMode = c.mode;
+        QueuedMainThread main;
+        runPointSearch(doc, main);
+        if (c.mode == ChannelMode::Linked && c.channels == 2) {
+            EXPECT_LT(doc.points.count(), PointTable::kMaxPoints) << c.name;
+        }
+        EXPECT_EQ(doc.points.limitReached(), c.limit) << c.name;
+
+        // A fresh load starts without the warning.
+        loadSignal(doc, Signal(c.channels, 1000));
+        EXPECT_FALSE(doc.points.limitReached()) << c.name;
+    }
+}
+
 TEST(PointFinder, SliderChoosesAmongTheFoundPointsWithoutANewSearch)
 {
     SampleDocument doc;

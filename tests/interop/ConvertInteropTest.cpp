@@ -139,20 +139,61 @@ namespace {
         }
     }
 
-    TEST_F(ConvertInterop, TruncatedFlacIsRefusedWithoutOutput)
+    TEST_F(ConvertInterop, CutOffOrDamagedFilesAreRefusedWithoutOutput)
     {
-        const std::string full = make("full.flac", "-b 24", 2.0);
-        test::Bytes bytes = test::readBytes(full);
-        bytes.resize(bytes.size() / 3);
-        const std::string cut = dir.file("cut.flac");
-        test::writeBytes(cut, bytes);
-        const std::string out = dir.file("out.wav");
-        const auto r = runSlicewright("export " + quote(cut) + " --convert --sample " + quote(out));
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err,
-            "Unable to convert file; The file ends before the length its header declares.\n");
-        struct stat st { };
-        EXPECT_NE(::stat(out.c_str(), &st), 0) << "no output";
+        enum class Damage { CutToAThird, ByteFlippedInTheMiddle };
+        const struct {
+            const char* name;
+            const char* soxOptions;
+            Damage damage;
+            const char* err;
+        } cases[] = {
+            { "cut.flac", "-b 24", Damage::CutToAThird,
+                "Unable to convert file; The file ends before the length its header declares.\n" },
+            { "cut.ogg", "", Damage::CutToAThird,
+                "Unable to convert file; The file ends before the length its header declares.\n" },
+            { "flipped.ogg", "", Damage::ByteFlippedInTheMiddle,
+                "Unable to convert file; Part of the file is damaged.\n" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string damaged = dir.file(c.name);
+            test::Bytes bytes
+                = test::readBytes(make(std::string("whole-") + c.name, c.soxOptions, 2.0));
+            if (c.damage == Damage::CutToAThird)
+                bytes.resize(bytes.size() / 3);
+            else
+                bytes[bytes.size() / 2] ^= 0xFF;
+            test::writeBytes(damaged, bytes);
+            const std::string out = dir.file(std::string(c.name) + ".wav");
+            const auto r
+                = runSlicewright("export " + quote(damaged) + " --convert --sample " + quote(out));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, c.err);
+            struct stat st { };
+            EXPECT_NE(::stat(out.c_str(), &st), 0) << "no output";
+        }
+    }
+
+    TEST_F(ConvertInterop, InfoNamesTheContainerTheDecoderFound)
+    {
+        const struct {
+            const char* name;
+            const char* kind;
+        } cases[] = {
+            { "a.ogg", "ogg" },
+            { "a.caf", "caf" },
+            { "a.w64", "wave64" },
+            { "a.flac", "flac" },
+            { "a.aifc", "aiff" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string file = make(c.name, "-b 16", 0.2);
+            const auto r = runSlicewright("info " + quote(file) + " --json");
+            EXPECT_NE(r.out.find(std::string("\"kind\":\"") + c.kind + "\""), std::string::npos)
+                << r.out;
+        }
     }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 namespace sw {
 
@@ -190,6 +191,33 @@ TEST_F(SdsJack, ACancelFromTheSamplerAbortsTheSend)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Transfer aborted!"), std::string::npos) << r.err;
     EXPECT_EQ(p->sampler().dumps().size(), 1u); // no further segment
+}
+
+TEST_F(SdsJack, ASamplerThatGoesAwayMidSendFailsTheSend)
+{
+    Loop loop;
+    // The sampler's MIDI client closes a second into a transfer that takes several at the
+    // cable's speed: with and without handshakes the program must say so and fail.
+    const struct {
+        const char* name;
+        bool openLoop;
+    } cases[] = { { "open loop", true }, { "closed loop", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSampler::Script s;
+        s.openLoop = c.openLoop;
+        auto p = peer(s);
+        ASSERT_TRUE(p);
+        auto result
+            = start("sds send " + test::quote(loop.wav) + " --points " + test::quote(loop.points)
+                + " --region --pause-ms 20" + (c.openLoop ? " --open-loop" : "") + midiOptions(*p));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        p.reset();
+        const auto r = result.get();
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(r.err, "Error opening midi devices!\n");
+        EXPECT_EQ(r.out.find("Transfer complete!"), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(SdsJack, RequestedReceiveWritesTheSentWords)

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace sw {
 
@@ -121,6 +126,34 @@ TEST(ThreadPool, GrainGivesEveryThreadSeveralPartsOfAtLeastTheLeast)
     EXPECT_EQ(pool.grainFor(0, 0), 1u);
     EXPECT_GE(ThreadPool::shared().threads(), 1u);
     EXPECT_LE(ThreadPool::shared().threads(), std::max(1u, std::thread::hardware_concurrency()));
+}
+
+namespace {
+    // Leaves the process a little address space above what it uses now, so that most thread
+    // stacks cannot be mapped, then runs a loop on a pool that asked for many threads.
+    [[noreturn]] void loopUnderAddressSpaceLimit()
+    {
+        alarm(20); // a hang ends the child with a signal, not the exit code the test wants
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (24u << 20);
+        const rlimit limit { room, room };
+        setrlimit(RLIMIT_AS, &limit);
+        ThreadPool pool(64);
+        Coverage cover(5000);
+        pool.forEach(5000, 3, cover.recorder(3));
+        const bool fewer = pool.threads() >= 1 && pool.threads() < 64;
+        std::_Exit(fewer && cover.everyItemOnce() ? 0 : 3);
+    }
+} // namespace
+
+TEST(ThreadPoolDeathTest, WorksWithTheThreadsItCouldMakeUnderAnAddressSpaceLimit)
+{
+    EXPECT_EXIT(loopUnderAddressSpaceLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace sw
