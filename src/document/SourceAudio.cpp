@@ -18,20 +18,6 @@ namespace {
     // nothing beside the reading.
     constexpr std::size_t kLeastPartFrames = 1 << 16;
 
-    struct FileStamp {
-        std::uint64_t size = 0;
-        std::int64_t modifiedNs = 0;
-    };
-
-    std::optional<FileStamp> stampOf(const std::string& path)
-    {
-        struct stat st { };
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return std::nullopt;
-        return FileStamp { static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec };
-    }
-
     std::string changedMessage(const SourceAudio& source)
     {
         return source.path + " changed since it was opened; only 16-bit output is possible";
@@ -64,6 +50,15 @@ namespace {
     }
 } // namespace
 
+std::optional<FileStamp> fileStamp(const std::string& path)
+{
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp { static_cast<std::uint64_t>(st.st_size),
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec };
+}
+
 const char* sampleDepthText(SampleDepth depth)
 {
     switch (depth) {
@@ -77,10 +72,11 @@ const char* sampleDepthText(SampleDepth depth)
     return "16-bit";
 }
 
-std::optional<SourceAudio> recordSource(const std::string& path, const AudioDescription& decoded)
+std::optional<SourceAudio> recordSource(const std::string& path, const AudioDescription& decoded,
+    std::uint64_t sizeBefore, std::int64_t modifiedBefore)
 {
-    const auto stamp = stampOf(path);
-    if (!stamp || decoded.frames <= 0)
+    const auto stamp = fileStamp(path);
+    if (!stamp || *stamp != FileStamp { sizeBefore, modifiedBefore } || decoded.frames <= 0)
         return std::nullopt;
     SourceAudio s;
     s.path = path;
@@ -107,7 +103,7 @@ std::optional<std::string> deepOutputRefusal(const SampleDocument& doc, SampleDe
             + " is " + source.text;
     if (doc.audioEdited)
         return "The audio was edited since it was opened; only 16-bit output is possible";
-    const auto stamp = stampOf(source.path);
+    const auto stamp = fileStamp(source.path);
     if (!stamp)
         return source.path + " is no longer there; only 16-bit output is possible";
     if (stamp->size != source.size || stamp->modifiedNs != source.modifiedNs

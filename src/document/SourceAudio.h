@@ -27,8 +27,19 @@ struct SourceAudio {
     std::uint32_t sampleRate = 0;
 };
 
-// The record of a file just decoded as described; nullopt when the file cannot be examined.
-std::optional<SourceAudio> recordSource(const std::string& path, const AudioDescription& decoded);
+// The record of a file just decoded as described, whose size and modification time were
+// sizeBefore and modifiedBefore (see fileStamp) when its decoding began; nullopt when the file
+// cannot be examined or changed meanwhile.
+std::optional<SourceAudio> recordSource(const std::string& path, const AudioDescription& decoded,
+    std::uint64_t sizeBefore, std::int64_t modifiedBefore);
+
+// A regular file's size and modification time (ns), as a record keeps them.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 // Why the document's frames cannot be written at depth from its source (no converted
 // source, a source of another resolution, audio edited since the load, the file changed or
