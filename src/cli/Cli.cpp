@@ -80,7 +80,7 @@ const std::vector<Command>& commands()
             nullptr },
         { "render",
             "slicewright render FILE --tempo BPM -o " + sample
-                + " [analysis options] [--repeat N] [--hold-decay]",
+                + " [analysis options] [--repeat N] [--hold-decay] [--bits 16|24|32f]",
             "Write the loop region at another tempo: every slice starts at its place scaled to "
             "the new tempo, at its own pitch; gaps at a slower tempo are silent, or hold the "
             "slice's end with --hold-decay.",

@@ -214,5 +214,30 @@ namespace {
         EXPECT_GT(samples, 2);
     }
 
+    // At the loop's own tempo (a bar of two seconds) every slice fills its place exactly: the
+    // rendering is the region's frames; at another tempo the fades are applied at the source's
+    // resolution.
+    TEST_F(DeepOutputInterop, RenderAtTheSourcesResolution)
+    {
+        for (const SourceCase& c : kSources) {
+            SCOPED_TRACE(c.name);
+            const std::string source = make(c.name, c.soxOptions, 2);
+            const std::string same = dir.file("same.wav");
+            auto r = runSlicewright("render " + quote(source) + " --convert --tempo 120 -o "
+                + quote(same) + " --bits " + c.bits);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(soxi("-b", same), c.soxBits);
+            EXPECT_EQ(soxi("-e", same), c.soxEncoding);
+            EXPECT_EQ(raw({ same }, c.rawOptions), raw({ source }, c.rawOptions));
+
+            const std::string slower = dir.file("slower.aif");
+            r = runSlicewright("render " + quote(source) + " --convert --tempo 100 --hold-decay -o "
+                + quote(slower) + " --bits " + c.bits);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(soxi("-b", slower), c.soxBits);
+            EXPECT_EQ(soxi("-e", slower), c.soxEncoding);
+        }
+    }
+
 } // namespace
 } // namespace sw
