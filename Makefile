@@ -2,19 +2,22 @@
 #   make run    installs what is missing, builds, and starts the program on its demo loop
 #   make test   installs what is missing, builds, and runs every test
 #   make install PREFIX=...   installs the program (default /usr/local); make uninstall removes it
-#   make deb    builds the Debian package (build/release/package)
-.PHONY: deps build run test asan-test tsan-test fuzz-smoke fuzz-readers bench screenshots format clean \
-	install uninstall deb check-install
+#   make deb    builds the Debian package (build/deb), maintainer from DEBFULLNAME/DEBEMAIL
+#   make format-check   fails when a source is not formatted as .clang-format says
+.PHONY: deps build run test asan-test tsan-test fuzz-smoke fuzz-readers bench screenshots format \
+	format-check clean install uninstall deb check-deb check-install
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# WERROR=ON turns compiler warnings into errors (CI builds with it).
+WERROR ?= OFF
 EXE := build/release/src/cli/slicewright
 
 deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake --preset release >/dev/null
+	cmake --preset release -DSLICEWRIGHT_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 # The window opens on the demo loop with its two bars set and the slider half way, so that
@@ -53,7 +56,7 @@ bench: build
 	scripts/bench-whole-process.sh $(EXE)
 
 screenshots: build
-	scripts/with-jack.sh scripts/screenshots.sh build/release build/release/screenshots
+	scripts/with-jack.sh scripts/screenshots.sh build/release docs/manual/images
 
 # A DESTDIR install is a staging copy for a package: no desktop caches to refresh there.
 install: build
@@ -64,8 +67,13 @@ uninstall: build
 	scripts/uninstall.sh build/release $(PREFIX)
 	@[ -n "$(DESTDIR)" ] || scripts/desktop-caches.sh $(PREFIX)
 
-deb: build
-	cpack --config build/release/CPackConfig.cmake
+# The source package under debian/, built from a copy of the tree with Debian's flags.
+deb: deps
+	JOBS=$(JOBS) scripts/build-deb.sh build/deb
+
+# lintian and the package's contents against an install of the release build.
+check-deb: deb build
+	scripts/check-deb.sh build/deb build/release
 
 # Installs into a scratch root and runs the desktop's and Debian's validators on the result.
 check-install: build
@@ -73,6 +81,9 @@ check-install: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 // Probe and load of arbitrary bytes, under both file kinds. A load never holds more sample
-// data than the file itself.
+// data than the file itself, and the file's markers become points inside the data.
 #include "document/SampleLoader.h"
+#include "document/SliceMarkers.h"
 #include "document/WaveProbe.h"
 #include "util/TempFile.h"
 
@@ -29,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (doc.dataLength() > size)
                 __builtin_trap();
+            if (doc.documentPresent && doc.metadata.hasMarkers()) {
+                try {
+                    sw::useSliceMarkers(doc);
+                } catch (const sw::MarkerLimitError&) {
+                }
+                for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
+                    if (doc.points[i].position >= doc.dataLength())
+                        __builtin_trap();
+                }
+            }
         }
         std::remove(path.c_str());
     }

@@ -2,7 +2,8 @@
 # Installs a build into a scratch root and checks it as a desktop and Debian see it: the
 # desktop entry, the AppStream metadata, the MIME types, the icons and the man page with their
 # own validators; the installed program run from its installed place with the source and
-# build trees out of sight; then the Debian package with lintian, unpacked and listed.
+# build trees out of sight; then make uninstall's steps. scripts/check-deb.sh checks the
+# Debian package.
 # Usage: scripts/check-install.sh [BUILD_DIR]
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,7 +58,7 @@ desktop_key() { sed -n "s/^$1=//p" "$share/applications/$id.desktop"; }
 [[ -x "$root/usr/bin/$(desktop_key TryExec)" ]] || fail "the desktop entry runs $(desktop_key TryExec)"
 ok "desktop-file-validate; the entry's icon and program are installed"
 quiet appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
-version="$("$root/usr/bin/slicewright" --version)"
+version="$("$root/usr/bin/slicewright" --version | head -n 1)"
 grep -q "<release version=\"${version#slicewright }\"" "$share/metainfo/$id.metainfo.xml" \
     || fail "the AppStream releases do not list $version"
 ok "appstreamcli validate --no-net, newest release $version"
@@ -124,30 +125,6 @@ if [[ $status -ne 124 ]]; then
     fail "the installed window ended with status $status instead of running"
 fi
 ok "installed --help, demo, slice, play and the window run with the build tree out of view"
-
-# The Debian package.
-quiet cpack --config "$build/CPackConfig.cmake"
-deb="$(ls "$build"/package/slicewright_*.deb)"
-if ! lintian --fail-on error "$deb" > "$scratch/lintian.log" 2>&1; then
-    cat "$scratch/lintian.log" >&2
-    fail "lintian reports errors for $deb"
-fi
-grep -v "running with root privileges" "$scratch/lintian.log" || true
-ok "lintian: no errors"
-outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)"
-[[ -z "$outside" ]] || fail "files outside /usr: $outside"
-depends="$(dpkg-deb -f "$deb" Depends)"
-[[ "$depends" == *libqt6widgets6* && "$depends" == *librtaudio* && "$depends" == *libsndfile1* ]] \
-    || fail "dependencies not found by shlibdeps: $depends"
-dpkg -x "$deb" "$scratch/deb"
-(cd "$scratch/deb" && find . -type f | sort) > "$scratch/deb.list"
-# Less the caches that the MIME check above built in the scratch root.
-(cd "$root" && find . -type f -path './usr/*' ! -name mimeinfo.cache \
-    \( ! -path './usr/share/mime/*' -o -path './usr/share/mime/packages/*' \) | sort) \
-    > "$scratch/install.list"
-diff -u "$scratch/install.list" "$scratch/deb.list" || fail "the package holds other files than the install"
-ok "$(basename "$deb"): only /usr, Depends: $depends"
-sed 's/^\./   /' "$scratch/deb.list"
 
 # make uninstall's steps on the scratch root: nothing of the program, and no cache that
 # only described it, stays behind.

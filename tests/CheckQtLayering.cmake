@@ -1,9 +1,9 @@
-# Fails when a Qt header is included outside src/app and src/view/widgets.
+# Fails when a Qt header is included outside src/app, src/editor and src/view/widgets.
 file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(offenders "")
 foreach(f IN LISTS sources)
     file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
-    if(rel MATCHES "^src/app/" OR rel MATCHES "^src/view/widgets/")
+    if(rel MATCHES "^src/app/" OR rel MATCHES "^src/editor/" OR rel MATCHES "^src/view/widgets/")
         continue()
     endif()
     file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")

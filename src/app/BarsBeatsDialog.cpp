@@ -1,5 +1,6 @@
 #include "app/BarsBeatsDialog.h"
 
+#include "app/HelpTopics.h"
 #include "app/UpDown.h"
 #include "document/BarsBeatsInput.h"
 
@@ -41,6 +42,7 @@ BarsBeatsDialog::BarsBeatsDialog(
     const QString& bars, const QString& beats, Field focus, QWidget* parent)
     : EnterToAcceptDialog(parent, Qt::Tool)
 {
+    setHelpTopic(this, HelpTopic::BarsBeatsDialog);
     setObjectName("BarsBeatsDialog");
     setWindowTitle("Change bars and beats");
     auto* grid = new QGridLayout(this);

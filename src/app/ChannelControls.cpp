@@ -1,11 +1,10 @@
 #include "app/ChannelControls.h"
 
-#include "app/MainWindow.h"
 #include "app/SliceControls.h"
-#include "app/WaveArea.h"
-#include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
-#include "app/WindowTransport.h"
+#include "editor/ActionTable.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,11 +13,15 @@
 
 namespace sw {
 
-ChannelControls::ChannelControls(MainWindow& window, WindowToolbars& toolbars)
-    : QObject(&window)
-    , m_window(window)
-    , m_left(window.actions().get("view-left-channel"))
-    , m_right(window.actions().get("view-right-channel"))
+ChannelControls::ChannelControls(const WindowServices& services, WindowToolbars& toolbars,
+    WaveArea& area, WindowTransport& transport, SliceControls& slicing)
+    : QObject(&services.window())
+    , m_services(services)
+    , m_area(area)
+    , m_transport(transport)
+    , m_slicing(slicing)
+    , m_left(services.actions().get("view-left-channel"))
+    , m_right(services.actions().get("view-right-channel"))
 {
     m_modeButton = new QToolButton(toolbars.sliceBar());
     m_modeButton->setObjectName("channelModeButton");
@@ -27,23 +30,23 @@ ChannelControls::ChannelControls(MainWindow& window, WindowToolbars& toolbars)
     m_modeButton->setStatusTip("Linked (L + R) or split (L / R) slicing of a stereo sample");
     m_modeButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* modes = new QMenu(m_modeButton);
-    modes->addAction(window.actions().get("channel-linked"));
-    modes->addAction(window.actions().get("channel-split"));
+    modes->addAction(services.actions().get("channel-linked"));
+    modes->addAction(services.actions().get("channel-split"));
     m_modeButton->setMenu(modes);
     connect(m_modeButton, &QToolButton::clicked, this, [this] {
-        if (!m_window.document().busy)
-            m_window.slicing().onSensitivityChanged();
+        if (!m_services.document().busy)
+            m_slicing.onSensitivityChanged();
     });
     m_modeAction = toolbars.addSliceBarWidget(m_modeButton, "channel-mode");
     m_modeAction->setVisible(false);
 
-    window.onCommand("view-left-channel", [this] { applyChoice(m_left); });
-    window.onCommand("view-right-channel", [this] { applyChoice(m_right); });
+    services.actions().registerCommand("view-left-channel", [this] { applyChoice(m_left); });
+    services.actions().registerCommand("view-right-channel", [this] { applyChoice(m_right); });
 }
 
 void ChannelControls::setEnabled(bool enabled)
 {
-    const bool stereo = enabled && m_window.document().stereo();
+    const bool stereo = enabled && m_services.document().stereo();
     for (QAction* a : { m_left, m_right }) {
         a->setEnabled(stereo);
         if (!enabled)
@@ -54,7 +57,7 @@ void ChannelControls::setEnabled(bool enabled)
 
 void ChannelControls::showFormat()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (doc.stereo()) {
         m_left->setChecked(doc.firstChannel == 1);
         m_right->setChecked(doc.lastChannel == 2);
@@ -76,14 +79,13 @@ void ChannelControls::applyChoice(QAction* clicked)
         clicked->setChecked(true); // one channel always stays chosen
         return;
     }
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     doc.firstChannel = left ? 1 : 2;
     doc.lastChannel = right ? 2 : 1;
-    m_window.transport().channelChoiceChanged();
+    m_transport.channelChoiceChanged();
     if (doc.channelMode == ChannelMode::Linked)
-        m_window.waveArea().snapLocators();
-    m_window.setRebuild();
-    m_window.redrawWaveform();
+        m_area.snapLocators();
+    m_services.notify(DocumentChange::View);
 }
 
 } // namespace sw

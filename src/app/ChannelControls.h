@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include <QObject>
 
 class QAction;
@@ -7,15 +9,18 @@ class QToolButton;
 
 namespace sw {
 
-class MainWindow;
+class SliceControls;
+class WaveArea;
 class WindowToolbars;
+class WindowTransport;
 
 // The channels of a stereo sample that the commands work on (View > Left / Right Channel)
 // and the linked or split slicing of the channel-mode button.
 class ChannelControls final : public QObject {
     Q_OBJECT
 public:
-    ChannelControls(MainWindow& window, WindowToolbars& toolbars);
+    ChannelControls(const WindowServices& services, WindowToolbars& toolbars, WaveArea& area,
+        WindowTransport& transport, SliceControls& slicing);
 
     void setEnabled(bool enabled);
     // The items and the button as the document's format and channel choice have them.
@@ -26,7 +31,10 @@ public:
 private:
     void applyChoice(QAction* clicked);
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    WaveArea& m_area;
+    WindowTransport& m_transport;
+    SliceControls& m_slicing;
     QAction* m_left;
     QAction* m_right;
     QToolButton* m_modeButton = nullptr;

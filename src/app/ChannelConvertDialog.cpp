@@ -1,5 +1,6 @@
 #include "app/ChannelConvertDialog.h"
 
+#include "app/HelpTopics.h"
 #include "app/OkCancelRow.h"
 #include "process/ProcessSettings.h"
 
@@ -15,6 +16,7 @@ ChannelConvertDialog::ChannelConvertDialog(bool stereo, QWidget* parent)
     : QDialog(parent)
     , m_choices(new QButtonGroup(this))
 {
+    setHelpTopic(this, HelpTopic::ChannelsDialog);
     setObjectName("ChannelConvertDialog");
     setWindowTitle(QString::fromStdString(ProcessSettings::convertCaption(stereo)));
     auto* column = new QVBoxLayout(this);

@@ -1,12 +1,11 @@
 #include "app/EditCommands.h"
 
-#include "app/MainWindow.h"
-#include "app/WindowActions.h"
 #include "document/EditHost.h"
 #include "document/UndoRecord.h"
 #include "document/ViewGeometry.h"
 #include "edit/Crop.h"
 #include "edit/SegmentEdits.h"
+#include "editor/ActionTable.h"
 #include "process/ProcessMessages.h"
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"
@@ -23,44 +22,41 @@
 
 namespace sw {
 
-EditCommands::EditCommands(MainWindow& window, EditHost& host, UserPrompt& prompt)
-    : QObject(&window)
-    , m_window(window)
+EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveBox& box)
+    : QObject(&services.window())
+    , m_services(services)
     , m_host(host)
-    , m_prompt(prompt)
+    , m_prompt(services.prompt())
+    , m_box(box)
 {
-    m_window.onCommand("edit-undo", [this] { onUndo(); });
-    m_window.onCommand("edit-copy-all", [this] { onCopyAll(); });
-    m_window.onCommand("segment-copy", [this] { onCopySegment(); });
-    m_window.onCommand("edit-paste-keep-points", [this] { pasteAll(PasteMode::KeepPoints); });
-    m_window.onCommand("edit-paste-find-points", [this] { pasteAll(PasteMode::FindNewPoints); });
-    m_window.onCommand("segment-paste", [this] { onPasteIntoSegment(); });
-    m_window.onCommand("segment-silence", [this] { onSilence(); });
-    m_window.onCommand("edit-silence", [this] { onSilence(); });
-    m_window.onCommand("segment-reverse", [this] { onReverse(); });
-    m_window.onCommand("edit-reverse", [this] { onReverse(); });
-    m_window.onCommand("edit-crop", [this] { onCrop(); });
-    connect(m_window.findChild<QMenu*>("menu-edit"), &QMenu::aboutToShow, this,
+    const auto present = [this] { return m_services.document().documentPresent; };
+    const auto wave = [this] { return m_clipboardHasWave; };
+    m_services.actions().registerCommands({
+        { "edit-undo", [this] { onUndo(); },
+            [this, present] { return present() && m_services.undoRecord().available(); } },
+        { "edit-copy-all", [this] { onCopyAll(); }, present },
+        { "segment-copy", [this] { onCopySegment(); }, present },
+        { "edit-paste-keep-points", [this] { pasteAll(PasteMode::KeepPoints); },
+            [present, wave] { return present() && wave(); } },
+        { "edit-paste-find-points", [this] { pasteAll(PasteMode::FindNewPoints); }, wave },
+        { "segment-paste", [this] { onPasteIntoSegment(); }, present },
+        { "segment-silence", [this] { onSilence(); }, present },
+        { "edit-silence", [this] { onSilence(); }, present },
+        { "segment-reverse", [this] { onReverse(); }, present },
+        { "edit-reverse", [this] { onReverse(); }, present },
+        { "edit-crop", [this] { onCrop(); }, present },
+    });
+    // Undo names what it undoes.
+    QAction* undo = m_services.actions().get("edit-undo");
+    connect(&m_services.actions(), &ActionTable::updating, this,
+        [this, undo] { undo->setText(QString::fromStdString(m_services.document().undoCaption)); });
+    connect(m_services.window().findChild<QMenu*>("menu-edit"), &QMenu::aboutToShow, this,
         &EditCommands::refreshPasteItems);
     // Ctrl+V works without opening the menu first once wave data was copied.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
         &EditCommands::refreshPasteItems);
-    m_window.waveBox()->installEventFilter(this);
+    m_box.installEventFilter(this);
     m_clipboardHasWave = clipboardHasWave();
-}
-
-void EditCommands::updateActions()
-{
-    const SampleDocument& doc = m_window.document();
-    const bool present = doc.documentPresent;
-    QAction* undo = m_window.actions().get("edit-undo");
-    undo->setEnabled(present && m_window.undoRecord().available());
-    undo->setText(QString::fromStdString(doc.undoCaption));
-    for (const char* name : { "edit-copy-all", "edit-crop", "segment-copy", "segment-paste",
-             "segment-silence", "edit-silence", "segment-reverse", "edit-reverse" })
-        m_window.actions().get(name)->setEnabled(present);
-    m_window.actions().get("edit-paste-keep-points")->setEnabled(present && m_clipboardHasWave);
-    m_window.actions().get("edit-paste-find-points")->setEnabled(m_clipboardHasWave);
 }
 
 bool EditCommands::eventFilter(QObject* watched, QEvent* event)
@@ -72,8 +68,8 @@ bool EditCommands::eventFilter(QObject* watched, QEvent* event)
 
 Segment EditCommands::segmentUnderMouse() const
 {
-    const SampleDocument& doc = m_window.document();
-    const WaveBox* box = m_window.waveBox();
+    const SampleDocument& doc = m_services.document();
+    const WaveBox* box = &m_box;
     const int width = std::max(2, box->width());
     const int x = std::clamp(m_mouse.x(), 1, width - 1);
     const double p = ViewGeometry::of(doc, width).exactPositionAt(x);
@@ -82,8 +78,7 @@ Segment EditCommands::segmentUnderMouse() const
 
 void EditCommands::finish()
 {
-    m_window.updateTitle();
-    updateActions();
+    m_services.notify(DocumentChange::Modified);
 }
 
 // An edit whose undo file fails changes nothing; the user learns why.
@@ -92,7 +87,7 @@ void EditCommands::runGuarded(const std::function<void()>& edit)
     try {
         edit();
     } catch (const std::exception&) {
-        m_window.document().busy = false;
+        m_services.document().busy = false;
         m_prompt.error(kProcessingErrorMessage);
     }
     finish();
@@ -100,7 +95,7 @@ void EditCommands::runGuarded(const std::function<void()>& edit)
 
 void EditCommands::onUndo()
 {
-    runGuarded([this] { m_window.undoRecord().undo(m_window.document(), m_host); });
+    runGuarded([this] { m_services.undoRecord().undo(m_services.document(), m_host); });
 }
 
 void EditCommands::putOnClipboard(const std::vector<std::uint8_t>& image)
@@ -127,69 +122,72 @@ bool EditCommands::clipboardHasWave() const
 
 void EditCommands::onCopyAll()
 {
-    if (m_window.document().documentPresent)
-        putOnClipboard(copyAll(m_window.document()));
+    if (m_services.document().documentPresent)
+        putOnClipboard(copyAll(m_services.document()));
 }
 
 void EditCommands::onCopySegment()
 {
-    if (m_window.document().documentPresent)
-        putOnClipboard(copySegment(m_window.document(), segmentUnderMouse()));
+    if (m_services.document().documentPresent)
+        putOnClipboard(copySegment(m_services.document(), segmentUnderMouse()));
 }
 
 void EditCommands::pasteAll(PasteMode mode)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (mode == PasteMode::KeepPoints && !doc.documentPresent)
         return;
     const QByteArray block = clipboardWave();
     if (block.isEmpty())
         return;
     runGuarded([&] {
-        sw::pasteAll(doc, m_window.undoRecord(), m_host, m_prompt,
+        sw::pasteAll(doc, m_services.undoRecord(), m_host, m_prompt,
             reinterpret_cast<const std::uint8_t*>(block.constData()), std::size_t(block.size()),
-            mode, m_window.configuration().setOneBar, m_window.waveBox()->width());
+            mode, m_services.configuration().setOneBar, m_box.width());
     });
 }
 
 void EditCommands::onPasteIntoSegment()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     const QByteArray block = clipboardWave();
     if (!doc.documentPresent || block.isEmpty())
         return;
     runGuarded([&] {
-        sw::pasteIntoSegment(doc, m_window.undoRecord(), m_host, segmentUnderMouse(),
+        sw::pasteIntoSegment(doc, m_services.undoRecord(), m_host, segmentUnderMouse(),
             reinterpret_cast<const std::uint8_t*>(block.constData()), std::size_t(block.size()));
     });
 }
 
 void EditCommands::onSilence()
 {
-    if (m_window.document().documentPresent)
+    if (m_services.document().documentPresent)
         runGuarded([this] {
-            silenceSegment(m_window.document(), m_window.undoRecord(), m_host, segmentUnderMouse());
+            silenceSegment(
+                m_services.document(), m_services.undoRecord(), m_host, segmentUnderMouse());
         });
 }
 
 void EditCommands::onReverse()
 {
-    if (m_window.document().documentPresent)
+    if (m_services.document().documentPresent)
         runGuarded([this] {
-            reverseSegment(m_window.document(), m_window.undoRecord(), m_host, segmentUnderMouse());
+            reverseSegment(
+                m_services.document(), m_services.undoRecord(), m_host, segmentUnderMouse());
         });
 }
 
 void EditCommands::onCrop()
 {
-    if (m_window.document().documentPresent)
-        runGuarded([this] { cropToRegion(m_window.document(), m_window.undoRecord(), m_host); });
+    if (m_services.document().documentPresent)
+        runGuarded(
+            [this] { cropToRegion(m_services.document(), m_services.undoRecord(), m_host); });
 }
 
 void EditCommands::refreshPasteItems()
 {
     m_clipboardHasWave = clipboardHasWave();
-    updateActions();
+    m_services.actions().update();
 }
 
 } // namespace sw

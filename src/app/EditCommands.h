@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "edit/ClipboardCommands.h"
 #include "edit/Segment.h"
 
@@ -13,7 +15,7 @@ class QAction;
 namespace sw {
 
 class EditHost;
-class MainWindow;
+class WaveBox;
 class UserPrompt;
 
 // The Edit menu and the waveform's segment commands: Undo, the clipboard (the system
@@ -23,11 +25,7 @@ class EditCommands final : public QObject {
 public:
     static constexpr const char* kWaveMimeType = "audio/wav";
 
-    EditCommands(MainWindow& window, EditHost& host, UserPrompt& prompt);
-
-    // Enables the items for the document, the undo record and the clipboard, and gives Undo
-    // its caption.
-    void updateActions();
+    EditCommands(const WindowServices& services, EditHost& host, WaveBox& box);
 
     void onUndo();
     void onCopyAll();
@@ -53,9 +51,10 @@ private:
     QByteArray clipboardWave() const;
     bool clipboardHasWave() const;
 
-    MainWindow& m_window;
+    WindowServices m_services;
     EditHost& m_host;
     UserPrompt& m_prompt;
+    WaveBox& m_box;
     QPoint m_mouse;
     bool m_clipboardHasWave = false;
 };

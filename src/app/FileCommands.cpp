@@ -3,18 +3,20 @@
 #include "app/ChannelControls.h"
 #include "app/FileChooser.h"
 #include "app/LoadThread.h"
-#include "app/MainWindow.h"
 #include "app/RecentFilesMenu.h"
+#include "app/SaveCommands.h"
 #include "app/SliceControls.h"
 #include "app/TempoControls.h"
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
 #include "document/DemoLoop.h"
 #include "document/LoadMessages.h"
 #include "document/OpenDescription.h"
 #include "document/PointFile.h"
 #include "document/Recut.h"
 #include "document/SampleLoader.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QDir>
@@ -39,25 +41,26 @@ namespace {
     }
 } // namespace
 
-FileCommands::FileCommands(MainWindow& window)
-    : QObject(&window)
-    , m_window(window)
+FileCommands::FileCommands(const WindowServices& services, const Controls& controls)
+    : QObject(&services.window())
+    , m_services(services)
+    , m_controls(controls)
 {
-    window.onCommand("file-open", [this] { onOpen(); });
-    window.onCommand("file-open-points", [this] { onOpenPoints(); });
-    window.onCommand("file-save-points", [this] { onSavePoints(); });
-    window.onCommand("file-revert", [this] { onRevert(); });
-    window.onCommand("file-close", [this] { onClose(); });
+    services.actions().registerCommand("file-open", [this] { onOpen(); });
+    services.actions().registerCommand("file-open-points", [this] { onOpenPoints(); });
+    services.actions().registerCommand("file-save-points", [this] { onSavePoints(); });
+    services.actions().registerCommand("file-revert", [this] { onRevert(); });
+    services.actions().registerCommand("file-close", [this] { onClose(); });
 }
 
 bool FileCommands::accept(const QString& path, Route route, LoadKind& kind)
 {
     const OpenDescription d = describeForOpen(path.toStdString());
-    UserPrompt& prompt = m_window.prompt();
+    UserPrompt& prompt = m_services.prompt();
     switch (d.action) {
     case OpenDescription::Action::Load:
         kind = LoadKind::AsItIs;
-        m_window.document().readOnly = d.probe.readOnly;
+        m_services.document().readOnly = d.probe.readOnly;
         return true;
     case OpenDescription::Action::LosslessCopy:
         kind = LoadKind::ConvertedCopy;
@@ -81,12 +84,12 @@ bool FileCommands::accept(const QString& path, Route route, LoadKind& kind)
 
 void FileCommands::onOpen()
 {
-    if (!m_window.askSaveChanges())
+    if (!m_controls.saves.askSaveChanges())
         return;
-    Configuration& config = m_window.configuration();
-    WindowTransport& transport = m_window.transport();
-    const QString path = m_window.fileChooser().openWave(
-        &m_window, QString::fromStdString(config.openDir), transport, config.autoPlay);
+    Configuration& config = m_services.configuration();
+    WindowTransport& transport = m_controls.transport;
+    const QString path = m_services.fileChooser().openWave(
+        &m_services.window(), QString::fromStdString(config.openDir), transport, config.autoPlay);
     // The audition may have left the output at the format of another file.
     transport.closeOutput();
     if (path.isEmpty()) {
@@ -102,7 +105,7 @@ bool FileCommands::openRoute(const QString& path, Route route)
     if (!accept(path, route, kind))
         return false;
     loadFile(path, kind);
-    m_window.configuration().openDir = folderOf(path).toStdString();
+    m_services.configuration().openDir = folderOf(path).toStdString();
     return true;
 }
 
@@ -116,29 +119,29 @@ void FileCommands::openAtStart(const QString& path)
     if (QFileInfo::exists(path))
         openPath(path);
     else
-        m_window.prompt().warning(kCommandLineMessage);
+        m_services.prompt().warning(kCommandLineMessage);
 }
 
 void FileCommands::openRecent(int index)
 {
     const std::string path
-        = m_window.configuration().recentFiles.at(static_cast<std::size_t>(index));
-    if (path.empty() || !m_window.askSaveChanges())
+        = m_services.configuration().recentFiles.at(static_cast<std::size_t>(index));
+    if (path.empty() || !m_controls.saves.askSaveChanges())
         return;
     if (openRoute(QString::fromStdString(path), Route::Recent))
-        m_window.recentFiles().exchangeWithFirst(index);
+        m_controls.recentFiles.exchangeWithFirst(index);
 }
 
 void FileCommands::openDropped(const QString& path)
 {
-    if (!m_window.askSaveChanges())
+    if (!m_controls.saves.askSaveChanges())
         return;
     openRoute(path, Route::Drop);
 }
 
 void FileCommands::openDemo()
 {
-    if (!m_window.askSaveChanges())
+    if (!m_controls.saves.askSaveChanges())
         return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString path = QDir(folder).filePath("demo-loop.wav");
@@ -146,7 +149,7 @@ void FileCommands::openDemo()
         QDir().mkpath(folder);
         writeDemoLoop(path.toStdString());
     } catch (const std::exception& e) {
-        m_window.prompt().error(
+        m_services.prompt().error(
             "Unable to write the demo loop to " + path.toStdString() + ":\r\n" + e.what());
         return;
     }
@@ -155,7 +158,7 @@ void FileCommands::openDemo()
 
 QString FileCommands::sourceOf(LoadKind& kind) const
 {
-    const QString own = QString::fromStdString(m_window.document().fileName);
+    const QString own = QString::fromStdString(m_services.document().fileName);
     if (m_sourceKind == LoadKind::ConvertedCopy && !QFileInfo::exists(own)) {
         kind = LoadKind::ConvertedCopy;
         return m_sourcePath;
@@ -169,157 +172,157 @@ void FileCommands::loadFile(const QString& path, LoadKind kind)
     m_sourcePath = path;
     m_sourceKind = kind;
     m_fileDate = QFileInfo(path).lastModified();
-    m_window.enterBusy();
+    m_services.busy().enter();
     m_loading = true;
-    m_window.setStatus(1, "Loading...");
-    m_window.waveArea().showLoading();
+    m_services.setStatus(1, "Loading...");
+    m_controls.area.showLoading();
     Worker::launch(
-        std::make_unique<LoadThread>(*this, m_window, m_window.mainThread(), path, kind));
-    m_window.recentFiles().offer(path.toStdString());
+        std::make_unique<LoadThread>(*this, m_services, m_controls.area.renderer(), path, kind));
+    m_controls.recentFiles.offer(path.toStdString());
 }
 
 void FileCommands::loadPrepare(const QString& path)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (doc.documentPresent) {
         doc.documentPresent = false;
         doc.points.clearFlags();
-        m_window.transport().documentClosed();
-        m_window.setDocumentCommandsEnabled(false);
-        m_window.undoRecord().reset();
+        m_controls.transport.documentClosed();
+        m_services.actions().update();
+        m_services.undoRecord().reset();
         doc.undoCaption = "&Undo";
     }
     const bool readOnly = doc.readOnly;
     closeDocument(doc);
     doc.readOnly = readOnly;
     doc.busy = true;
-    m_window.waveArea().renderer().dataChanged();
-    m_window.waveBox()->setCursorColumn(-1);
+    m_controls.area.renderer().dataChanged();
+    m_controls.area.waveBox()->setCursorColumn(-1);
     doc.fileName = path.toStdString();
 }
 
 void FileCommands::loadFinish(const LoadOutcome& outcome)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!outcome.ok) {
         closeDocument(doc);
         m_loading = false;
         m_demoStart = false;
-        m_window.leaveBusy();
-        m_window.prompt().error(outcome.error);
-        m_window.updateTitle();
-        m_window.setStatus(1, "No File Loaded");
-        m_window.setRebuild();
-        m_window.redrawWaveform();
+        m_services.busy().leave();
+        m_services.prompt().error(outcome.error);
+        m_services.notify(DocumentChange::Modified);
+        m_services.setStatus(1, "No File Loaded");
+        m_controls.area.setRebuild();
+        m_services.notify(DocumentChange::Points);
         return;
     }
-    m_window.updateTitle();
-    resetLoadedState(doc, m_window.configuration().setOneBar);
+    m_services.notify(DocumentChange::Modified);
+    resetLoadedState(doc, m_services.configuration().setOneBar);
     doc.notify(DocumentChange::All);
     const QString format
         = QString("%1 Bit / %2 hz").arg(doc.format.bitsPerSample).arg(doc.format.sampleRate);
     // Said once: the next format shown (after a save, say) is the format alone.
-    m_window.setStatus(1,
+    m_services.setStatus(1,
         format + (doc.stereo() ? " stereo" : " mono")
             + (doc.truncatedFile ? " - file is truncated" : ""));
-    m_window.slicing().resetSlider();
+    m_controls.slicing.resetSlider();
     doc.setThreshold(SampleDocument::kLoadedThreshold);
-    m_window.waveArea().showStrip(doc.stereo());
-    m_window.channels().chooseBoth();
-    m_window.setDocumentCommandsEnabled(true);
-    m_window.transport().documentLoaded();
-    m_window.tempo().showBarsAndBeats();
-    m_window.tempo().updateTempo();
+    m_controls.area.showStrip(doc.stereo());
+    m_controls.channels.chooseBoth();
+    m_services.actions().update();
+    m_controls.transport.documentLoaded();
+    m_controls.tempo.showBarsAndBeats();
+    m_controls.tempo.updateTempo();
     if (!outcome.conversion.empty())
-        m_window.setStatus(0, QString::fromStdString(outcome.conversion));
+        m_services.setStatus(0, QString::fromStdString(outcome.conversion));
     if (std::exchange(m_demoStart, false))
         applyDemoStart();
     doc.busy = false; // the search takes over the locked window
-    m_window.setRebuild();
-    m_window.waveArea().resetPointLimitWarning();
+    m_controls.area.setRebuild();
+    m_controls.area.resetPointLimitWarning();
 }
 
 void FileCommands::applyDemoStart()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     doc.bars = DemoLoop::kBars;
-    m_window.slicing().showSliderAt(SampleDocument::kSliderMax / 2 + 1);
-    m_window.tempo().showBarsAndBeats();
-    m_window.tempo().updateTempo();
+    m_controls.slicing.showSliderAt(SampleDocument::kSliderMax / 2 + 1);
+    m_controls.tempo.showBarsAndBeats();
+    m_controls.tempo.updateTempo();
 }
 
 void FileCommands::loadEnded()
 {
     m_loading = false;
-    m_window.waveArea().layout(); // its redraw starts the search of a loaded document
-    if (!m_window.finderRunning())
-        m_window.leaveBusy();
+    m_controls.area.layout(); // its redraw starts the search of a loaded document
+    if (!m_controls.slicing.searchRunning())
+        m_services.busy().leave();
 }
 
 void FileCommands::showReceivedDocument(const QString& name)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     doc.fileName = name.toStdString();
     doc.readOnly = false;
     resetLoadedState(doc, true);
     doc.markModified();
     doc.notify(DocumentChange::All);
-    m_window.updateTitle();
-    m_window.setStatus(1, QString::fromStdString(doc.formatText()));
-    m_window.slicing().resetSlider();
-    m_window.waveArea().showStrip(doc.stereo());
-    m_window.channels().chooseBoth();
-    m_window.setDocumentCommandsEnabled(true);
-    m_window.transport().documentLoaded();
-    m_window.tempo().showBarsAndBeats();
-    m_window.tempo().updateTempo();
-    m_window.setRebuild();
-    m_window.waveArea().resetPointLimitWarning();
-    m_window.waveArea().layout(); // its redraw starts the search
+    m_services.notify(DocumentChange::Modified);
+    m_services.setStatus(1, QString::fromStdString(doc.formatText()));
+    m_controls.slicing.resetSlider();
+    m_controls.area.showStrip(doc.stereo());
+    m_controls.channels.chooseBoth();
+    m_services.actions().update();
+    m_controls.transport.documentLoaded();
+    m_controls.tempo.showBarsAndBeats();
+    m_controls.tempo.updateTempo();
+    m_controls.area.setRebuild();
+    m_controls.area.resetPointLimitWarning();
+    m_controls.area.layout(); // its redraw starts the search
 }
 
 void FileCommands::showReplacedSample()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     const std::uint32_t length = doc.dataLength();
     doc.view = VisibleRegion { 0, length, length };
     doc.selection = SelectedSegment {};
     if (doc.stereo()) {
         doc.channelMode = ChannelMode::Linked;
-        m_window.channels().chooseBoth();
+        m_controls.channels.chooseBoth();
     }
-    m_window.formatChanged();
-    m_window.documentEdited();
-    PointChangeHooks hooks = m_window.slicing().pointChangeHooks();
+    m_services.notify(DocumentChange::Format);
+    m_services.notify(DocumentChange::Sample);
+    PointChangeHooks hooks = m_controls.slicing.pointChangeHooks();
     hooks.recordPointUndo = nullptr;
     recut(doc, hooks);
 }
 
 void FileCommands::onClose()
 {
-    if (!m_window.askSaveChanges())
+    if (!m_controls.saves.askSaveChanges())
         return;
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (doc.fileName.empty())
         return;
-    m_window.undoRecord().reset();
+    m_services.undoRecord().reset();
     closeDocument(doc);
-    m_window.waveArea().renderer().dataChanged();
-    m_window.setStatus(1, "No File Loaded");
-    m_window.setDocumentCommandsEnabled(false);
-    m_window.slicing().resetSlider();
-    m_window.transport().documentClosed();
-    m_window.waveArea().showStrip(false);
-    m_window.updateTitle();
-    m_window.tempo().clear();
-    m_window.setRebuild();
-    m_window.waveArea().layout();
-    m_window.redrawWaveform();
+    m_controls.area.renderer().dataChanged();
+    m_services.setStatus(1, "No File Loaded");
+    m_services.actions().update();
+    m_controls.slicing.resetSlider();
+    m_controls.transport.documentClosed();
+    m_controls.area.showStrip(false);
+    m_services.notify(DocumentChange::Modified);
+    m_controls.tempo.clear();
+    m_controls.area.setRebuild();
+    m_controls.area.layout();
+    m_services.notify(DocumentChange::Points);
 }
 
 void FileCommands::onRevert()
 {
-    if (!m_window.prompt().yesNo(UserPrompt::Icon::Warning, kRevertQuestion))
+    if (!m_services.prompt().yesNo(UserPrompt::Icon::Warning, kRevertQuestion))
         return;
     // A copy the user agreed to once is converted again without asking.
     LoadKind kind = LoadKind::AsItIs;
@@ -332,46 +335,46 @@ void FileCommands::onRevert()
 
 void FileCommands::onSavePoints()
 {
-    Configuration& config = m_window.configuration();
-    const QString path = m_window.fileChooser().saveFile(&m_window, "Save point file",
+    Configuration& config = m_services.configuration();
+    const QString path = m_services.fileChooser().saveFile(&m_services.window(), "Save point file",
         QString::fromStdString(config.savePoint), kPointFilter, "voz");
     if (path.isEmpty())
         return;
     try {
-        savePointFile(path.toStdString(), m_window.document().points);
+        savePointFile(path.toStdString(), m_services.document().points);
         config.savePoint = folderOf(path).toStdString();
     } catch (const std::exception& e) {
-        m_window.prompt().error(
+        m_services.prompt().error(
             "Unable to save the point file " + path.toStdString() + ":\r\n" + e.what());
     }
 }
 
 void FileCommands::onOpenPoints()
 {
-    Configuration& config = m_window.configuration();
-    const QString path = m_window.fileChooser().openFile(&m_window, "Load point file",
+    Configuration& config = m_services.configuration();
+    const QString path = m_services.fileChooser().openFile(&m_services.window(), "Load point file",
         QString::fromStdString(config.openPoint), kPointFilter + ";;All files (*)");
     if (path.isEmpty())
         return;
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     try {
         openPointFile(path.toStdString(), doc.points, doc.dataLength());
         config.openPoint = folderOf(path).toStdString();
     } catch (const std::exception& e) {
-        m_window.prompt().error(
+        m_services.prompt().error(
             "Unable to load the point file " + path.toStdString() + ":\r\n" + e.what());
         return;
     }
-    m_window.slicing().onSensitivityChanged();
+    m_controls.slicing.onSensitivityChanged();
 }
 
 void FileCommands::applicationDeactivated()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (doc.fileName.empty())
         return;
     m_fileDate = QFileInfo(QString::fromStdString(doc.fileName)).lastModified();
-    WindowTransport& transport = m_window.transport();
+    WindowTransport& transport = m_controls.transport;
     if (transport.outputOpen()) {
         m_reopenDevice = true;
         transport.closeOutput(); // other programs may use the device meanwhile
@@ -380,8 +383,8 @@ void FileCommands::applicationDeactivated()
 
 void FileCommands::applicationActivated()
 {
-    const SampleDocument& doc = m_window.document();
-    WindowTransport& transport = m_window.transport();
+    const SampleDocument& doc = m_services.document();
+    WindowTransport& transport = m_controls.transport;
     if (!doc.documentPresent || transport.outputOpen() || !m_reopenDevice || doc.busy)
         return;
     m_reopenDevice = false;
@@ -389,7 +392,7 @@ void FileCommands::applicationActivated()
     const QDateTime date = QFileInfo(path).lastModified();
     if (date != m_fileDate) {
         m_fileDate = date;
-        if (m_window.prompt().yesNo(UserPrompt::Icon::Warning, kReloadQuestion)) {
+        if (m_services.prompt().yesNo(UserPrompt::Icon::Warning, kReloadQuestion)) {
             openPath(path);
             return;
         }

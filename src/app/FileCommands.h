@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -8,7 +10,13 @@
 
 namespace sw {
 
-class MainWindow;
+class ChannelControls;
+class RecentFilesMenu;
+class SaveCommands;
+class SliceControls;
+class TempoControls;
+class WaveArea;
+class WindowTransport;
 
 // The File menu's commands on the document as a whole: open (with the accept test and its
 // messages) and the load behind it, close, revert, the point files; and the check for a
@@ -16,7 +24,18 @@ class MainWindow;
 class FileCommands final : public QObject {
     Q_OBJECT
 public:
-    explicit FileCommands(MainWindow& window);
+    // The controls a load, a close or a revert sets up again.
+    struct Controls {
+        WaveArea& area;
+        WindowTransport& transport;
+        SliceControls& slicing;
+        TempoControls& tempo;
+        ChannelControls& channels;
+        RecentFilesMenu& recentFiles;
+        SaveCommands& saves;
+    };
+
+    FileCommands(const WindowServices& services, const Controls& controls);
 
     // How a path reached the window: the messages of a refused file differ.
     enum class Route { Open, Recent, Drop };
@@ -74,7 +93,8 @@ private:
     QString sourceOf(LoadKind& kind) const;
     void applyDemoStart();
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    Controls m_controls;
     QDateTime m_fileDate;
     QString m_sourcePath;
     LoadKind m_sourceKind = LoadKind::AsItIs;

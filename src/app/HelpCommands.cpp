@@ -1,10 +1,8 @@
 #include "app/HelpCommands.h"
 
-#include "app/FileCommands.h"
 #include "app/HelpTopics.h"
 #include "app/HelpWindow.h"
-#include "app/MainWindow.h"
-#include "app/WindowActions.h"
+#include "editor/ActionTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,18 +12,18 @@
 
 namespace sw {
 
-HelpCommands::HelpCommands(MainWindow& window, QString manualFolder)
-    : QObject(&window)
-    , m_window(window)
+HelpCommands::HelpCommands(const WindowServices& services, QString manualFolder)
+    : QObject(&services.window())
+    , m_services(services)
     , m_folder(std::move(manualFolder))
 {
-    connect(window.actions().get("help-contents"), &QAction::triggered, this,
+    connect(services.actions().get("help-contents"), &QAction::triggered, this,
         [this] { showTopic(HelpTopic::Contents); });
-    connect(window.actions().get("help-tips"), &QAction::triggered, this,
+    connect(services.actions().get("help-tips"), &QAction::triggered, this,
         [this] { showTopic(HelpTopic::Tips); });
-    connect(window.actions().get("help-home-page"), &QAction::triggered, this,
+    connect(services.actions().get("help-home-page"), &QAction::triggered, this,
         &HelpCommands::onHomePage);
-    window.onCommand("help-demo-loop", [this] { m_window.fileCommands().openDemo(); });
+    services.actions().registerCommand("help-demo-loop", [this] { emit demoRequested(); });
     qApp->installEventFilter(this);
 }
 
@@ -50,7 +48,7 @@ void HelpCommands::showTopic(int topic)
         help = m_dialogHelp;
     } else {
         if (!m_help)
-            m_help = new HelpWindow(m_folder, &m_window);
+            m_help = new HelpWindow(m_folder, &m_services.window());
         help = m_help;
     }
     help->showTarget(target);
@@ -61,14 +59,14 @@ void HelpCommands::showTopic(int topic)
 
 void HelpCommands::onHomePage()
 {
-    const QString address = QString::fromStdString(m_window.configuration().homePage).trimmed();
+    const QString address = QString::fromStdString(m_services.configuration().homePage).trimmed();
     if (address.isEmpty()) {
         showTopic(HelpTopic::Contents);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromUserInput(address)))
-        m_window.prompt().error("Error opening homepage\r\nPlease check that a web browser is "
-                                "installed.\r\nThe address to visit is "
+        m_services.prompt().error("Error opening homepage\r\nPlease check that a web browser is "
+                                  "installed.\r\nThe address to visit is "
             + address.toStdString());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -7,7 +9,6 @@
 namespace sw {
 
 class HelpWindow;
-class MainWindow;
 
 // The Help menu and F1: the manual in the help window at the topic of the menu, dialog or
 // window that has the focus; Tips; the home page; the demo loop. Help buttons anywhere ask
@@ -16,7 +17,7 @@ class HelpCommands final : public QObject {
     Q_OBJECT
 public:
     // manualFolder: the folder of the manual's index.html.
-    HelpCommands(MainWindow& window, QString manualFolder);
+    HelpCommands(const WindowServices& services, QString manualFolder);
 
     void showTopic(int topic);
     void onHomePage();
@@ -28,8 +29,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // Help > Open the Demo Loop.
+    void demoRequested();
+
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
     QString m_folder;
     QPointer<HelpWindow> m_help;
     // A modal dialog blocks every other window: its help opens as a window of the dialog.

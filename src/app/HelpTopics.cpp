@@ -26,6 +26,13 @@ namespace {
             { HelpTopic::ProfileManager, "sampler.html#profile-manager" },
             { HelpTopic::SampleTransfer, "sampler.html#sample-transfer" },
             { HelpTopic::Tips, "tips.html#tips" },
+            { HelpTopic::BarsBeatsDialog, "dialogs.html#bars-beats" },
+            { HelpTopic::SensitivityDialog, "dialogs.html#sensitivity" },
+            { HelpTopic::NormaliseDialog, "dialogs.html#normalise" },
+            { HelpTopic::QuantiseDialog, "dialogs.html#quantise" },
+            { HelpTopic::ChannelsDialog, "dialogs.html#channels" },
+            { HelpTopic::SampleRateDialog, "dialogs.html#sample-rate" },
+            { HelpTopic::StripSilenceDialog, "dialogs.html#strip-silence" },
         };
         return table;
     }

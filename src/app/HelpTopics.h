@@ -25,6 +25,14 @@ namespace HelpTopic {
         ProfileManager = 37,
         SampleTransfer = 38,
         Tips = 41,
+        // The dialogs of the tempo, the sensitivity and the processing commands.
+        BarsBeatsDialog = 101,
+        SensitivityDialog = 102,
+        NormaliseDialog = 103,
+        QuantiseDialog = 104,
+        ChannelsDialog = 105,
+        SampleRateDialog = 106,
+        StripSilenceDialog = 107,
     };
 } // namespace HelpTopic
 

@@ -1,5 +1,7 @@
 #include "app/HelpWindow.h"
 
+#include "app/ManualBrowser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -83,7 +85,7 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
     searchColumn->addWidget(m_query);
     searchColumn->addWidget(m_results, 1);
     side->addTab(searchPage, "Search");
-    m_browser = new QTextBrowser(split);
+    m_browser = new ManualBrowser(split);
     m_browser->setObjectName("helpBrowser");
     m_browser->setOpenExternalLinks(true);
     split->addWidget(side);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "app/FileCommands.h"
 #include "util/Worker.h"
 
@@ -7,15 +9,16 @@
 
 namespace sw {
 
-class MainWindow;
+class WaveRenderer;
 
 // Sequences the load of a file: preparing and finishing run on the main thread, the read
 // (or the conversion to a 16-bit copy) runs here while the document is busy, so the window
 // keeps drawing and shows "Loading...".
 class LoadThread final : public Worker {
 public:
-    LoadThread(FileCommands& commands, MainWindow& window, MainThread& mainThread, QString path,
-        FileCommands::LoadKind kind);
+    // The renderer's summary of the samples is made here too, while nothing else reads it.
+    LoadThread(FileCommands& commands, const WindowServices& services, WaveRenderer& renderer,
+        QString path, FileCommands::LoadKind kind);
 
 protected:
     void Execute() override;
@@ -23,7 +26,8 @@ protected:
 
 private:
     FileCommands& m_commands;
-    MainWindow& m_window;
+    WindowServices m_services;
+    WaveRenderer& m_renderer;
     QString m_path;
     FileCommands::LoadKind m_kind;
 };

@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "app/Artwork.h"
 #include "app/ChannelControls.h"
 #include "app/DropTarget.h"
 #include "app/EditCommands.h"
@@ -12,7 +11,7 @@
 #include "app/PreferencesCommand.h"
 #include "app/ProcessMenu.h"
 #include "app/RecentFilesMenu.h"
-#include "app/RegionBarControl.h"
+#include "app/SampleTransferDialog.h"
 #include "app/SamplerCommands.h"
 #include "app/SaveCommands.h"
 #include "app/ShellCommands.h"
@@ -20,16 +19,25 @@
 #include "app/SplashWindow.h"
 #include "app/TempoControls.h"
 #include "app/TempoPreview.h"
-#include "app/TimeDisplay.h"
-#include "app/WaveArea.h"
-#include "app/WaveTools.h"
 #include "app/WindowActions.h"
 #include "app/WindowEditHost.h"
 #include "app/WindowMenus.h"
+#include "app/WindowServices.h"
 #include "app/WindowToolbars.h"
-#include "app/WindowTransport.h"
-#include "app/ZoomCommands.h"
 #include "audio/NullWaveOut.h"
+#include "editor/ActionTable.h"
+#include "editor/Artwork.h"
+#include "editor/BusyGate.h"
+#include "editor/DocumentModel.h"
+#include "editor/EditorServices.h"
+#include "editor/LocatorControls.h"
+#include "editor/RegionBarControl.h"
+#include "editor/StatusPanels.h"
+#include "editor/TimeDisplay.h"
+#include "editor/WaveArea.h"
+#include "editor/WaveTools.h"
+#include "editor/WindowTransport.h"
+#include "editor/ZoomCommands.h"
 #include "util/InterruptCleanup.h"
 #include "view/widgets/WaveBox.h"
 
@@ -101,21 +109,64 @@ void MainWindow::createContents()
     setWindowTitle("Slicewright");
     setWindowIcon(Artwork::icon(Artwork::Icon::AppIcon));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
-    m_actions = std::make_unique<WindowActions>(*this);
+    m_model = new DocumentModel(m_doc, this);
+    m_busy = new BusyGate(*m_model, this);
+    m_busy->addJob([this] { return loadInProgress(); });
+    m_busy->addJob([this] { return finderRunning(); });
+    m_table = new ActionTable(*m_busy, this);
+    connect(m_model, &DocumentModel::busyChanged, this, &MainWindow::showBusy);
+    connect(m_model, &DocumentModel::stateChanged, m_table, &ActionTable::update);
+    m_actions = std::make_unique<WindowActions>(*this, *m_table);
     m_menus = std::make_unique<WindowMenus>(*this, *m_actions);
     m_toolbars = std::make_unique<WindowToolbars>(*this, *m_actions);
     createStatusBar();
-    m_waveArea = new WaveArea(*this);
-    m_zoom = new ZoomCommands(*this, *m_waveArea);
-    new RegionBarControl(*this, *m_waveArea, *m_zoom);
-    m_tempo = new TempoControls(*this, *m_toolbars);
-    m_slicing = new SliceControls(*this, *m_toolbars);
-    m_channels = new ChannelControls(*this, *m_toolbars);
-    m_fileCommands = new FileCommands(*this);
-    m_recentFiles = new RecentFilesMenu(*this);
-    m_preferences = new PreferencesCommand(*this);
-    m_shell = new ShellCommands(*this);
-    m_help = new HelpCommands(*this, m_services.manualFolder);
+    m_editor = std::make_unique<EditorServices>(
+        EditorServices { *m_model, m_undo, m_services.prompt, *m_status, *m_busy, *m_table });
+    m_window = std::make_unique<WindowServices>(
+        *m_editor, m_config, m_services.mainThread, m_services.files, *this);
+    m_waveArea = new WaveArea(*m_editor, *this);
+    connect(m_waveArea, &WaveArea::laidOut, this, &MainWindow::rememberGeometry);
+    connect(m_waveArea, &WaveArea::switchesChanged, this, [this](const WaveArea::Switches& s) {
+        m_config.showIcon = s.showIcons;
+        m_config.showLock = s.showLocks;
+        m_config.showEnable = s.showDisabled;
+        m_config.showSegmentBar = s.segmentBar;
+        m_config.showRegionBar = s.regionBar;
+        m_config.showTimeRuler = s.timeRuler;
+    });
+    connect(m_actions->get("view-work-from-top"), &QAction::toggled, this,
+        [this](bool on) { m_config.panelAtTop = on; });
+    WaveOutDevice* output = m_services.waveOut;
+    if (!output) {
+        m_silentOutput = std::make_unique<NullWaveOut>(m_services.mainThread);
+        output = m_silentOutput.get();
+    }
+    m_transport = new WindowTransport(
+        m_doc, *waveBox(), *output, m_services.prompt, m_actions->playActions(), this);
+    m_waveArea->time().followTransport(*m_transport);
+    m_zoom = new ZoomCommands(*m_editor, *this, *m_waveArea, *m_transport);
+    new RegionBarControl(*m_editor, *m_waveArea, *m_zoom);
+    m_tempo = new TempoControls(*m_window, *m_toolbars, *m_waveArea);
+    m_slicing = new SliceControls(*m_window, *m_toolbars, *m_waveArea, *m_tempo);
+    m_channels = new ChannelControls(*m_window, *m_toolbars, *m_waveArea, *m_transport, *m_slicing);
+    m_recentFiles = new RecentFilesMenu(*m_window);
+    m_saveCommands = new SaveCommands(*m_window, *waveBox(), *m_transport, *m_recentFiles);
+    m_fileCommands = new FileCommands(*m_window,
+        FileCommands::Controls { *m_waveArea, *m_transport, *m_slicing, *m_tempo, *m_channels,
+            *m_recentFiles, *m_saveCommands });
+    connect(m_recentFiles, &RecentFilesMenu::reopenRequested, m_fileCommands,
+        &FileCommands::openRecent);
+    m_preferences
+        = new PreferencesCommand(*m_window, *m_transport, *m_toolbars, soundCardPresent());
+    connect(m_preferences, &PreferencesCommand::viewSwitchesChanged, this, [this] {
+        applyViewSwitches();
+        m_waveArea->setRebuild();
+    });
+    connect(m_preferences, &PreferencesCommand::rightButtonModeChanged, this,
+        &MainWindow::applyRightButtonMode);
+    m_shell = new ShellCommands(*m_window);
+    m_help = new HelpCommands(*m_window, m_services.manualFolder);
+    connect(m_help, &HelpCommands::demoRequested, m_fileCommands, &FileCommands::openDemo);
     setHelpTopic(this, HelpTopic::MainWindow);
     {
         WaveBox* box = waveBox();
@@ -130,28 +181,37 @@ void MainWindow::createContents()
     connect(m_actions->get("file-exit"), &QAction::triggered, this, &QWidget::close);
     connect(m_actions->get("help-about"), &QAction::triggered, this, &MainWindow::onAbout);
 
-    WaveOutDevice* output = m_services.waveOut;
-    if (!output) {
-        m_silentOutput = std::make_unique<NullWaveOut>(m_services.mainThread);
-        output = m_silentOutput.get();
-    }
-    m_transport = new WindowTransport(
-        m_doc, *waveBox(), *output, m_services.prompt, m_actions->playActions(), this);
-    m_waveArea->time().followTransport(*m_transport);
-    m_editHost = std::make_unique<WindowEditHost>(*this);
-    m_editCommands = new EditCommands(*this, *m_editHost, m_services.prompt);
-    m_processMenu = new ProcessMenu(
-        *this, *m_editHost, *m_editCommands, m_services.prompt, m_services.mainThread);
-    m_saveCommands
-        = new SaveCommands(*this, m_services.prompt, m_services.mainThread, m_services.files);
-    m_tools = new WaveTools(*this, *m_waveArea);
-    m_tempoPreview = new TempoPreview(*this, *m_tempo, *m_transport);
-    m_midiKeyboard = new MidiKeyboardInput(*this, *output, m_saveCommands->keymap().mapping());
+    m_editHost = std::make_unique<WindowEditHost>(*m_window, *m_transport);
+    m_editCommands = new EditCommands(*m_window, *m_editHost, *waveBox());
+    m_processMenu = new ProcessMenu(*m_window, *m_editHost, *waveBox(), *m_transport);
+    connect(m_model, &DocumentModel::modifiedChanged, this, &MainWindow::updateTitle);
+    connect(m_model, &DocumentModel::formatChanged, this, &MainWindow::showFormat);
+    connect(m_model, &DocumentModel::sampleChanged, this, &MainWindow::showEditedSample);
+    connect(m_model, &DocumentModel::tempoChanged, m_tempo, &TempoControls::refresh);
+    m_tools = new WaveTools(*m_editor, *this, *m_waveArea, *m_transport);
+    connect(m_tools, &WaveTools::saveSegmentAt, m_saveCommands, &SaveCommands::onSaveSegmentAt);
+    connect(
+        &m_waveArea->locators(), &LocatorControls::bothSnapped, m_tempo, &TempoControls::showTempo);
+    connect(&m_waveArea->locators(), &LocatorControls::locatorMoved, this, [this] {
+        m_tempo->updateTempo();
+        m_transport->restartLoop();
+    });
+    connect(m_waveArea, &WaveArea::pointSearchWanted, m_slicing, &SliceControls::startPointSearch);
+    m_tempoPreview = new TempoPreview(*m_window, *m_tempo, *m_transport);
+    m_midiKeyboard = new MidiKeyboardInput(*m_window, *output, m_saveCommands->keymap().mapping());
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
-    m_sampler = new SamplerCommands(*this, m_services.midi);
+    m_sampler = new SamplerCommands(
+        *m_window, *m_transport, m_saveCommands->keymap(), m_services.config, m_services.midi);
+    SampleTransferDialog& transfer = m_sampler->transferDialog();
+    connect(&transfer, &SampleTransferDialog::receivedAsNewDocument, m_fileCommands,
+        &FileCommands::showReceivedDocument);
+    connect(&transfer, &SampleTransferDialog::receivedIntoDocument, m_fileCommands,
+        &FileCommands::showReplacedSample);
+    connect(&transfer, &SampleTransferDialog::templateWanted, m_saveCommands,
+        &SaveCommands::saveTemplateAfterTransfer);
     if (!m_configOpened)
         m_actions->get("sampler-profiles")->setEnabled(false);
     applyConfiguration();
@@ -173,7 +233,10 @@ void MainWindow::createContents()
         setStatus(1, "No File Loaded");
         setStatus(0, "");
         m_doc.setThreshold(SampleDocument::kStartupThreshold);
-        setDocumentCommandsEnabled(false);
+        for (QAction* a : m_actions->documentActions())
+            m_table->enableWhen(a, [this] { return m_doc.documentPresent; });
+        connect(m_table, &ActionTable::updating, this, &MainWindow::enableControls);
+        m_table->update();
         m_tempo->showBarsAndBeats();
     } catch (const std::exception&) {
         m_services.prompt.error(kInitialisingMessage);
@@ -183,16 +246,12 @@ void MainWindow::createContents()
 
 void MainWindow::onCommand(const char* actionId, std::function<void()> command)
 {
-    connect(
-        m_actions->get(actionId), &QAction::triggered, this, [this, command = std::move(command)] {
-            if (idle())
-                command();
-        });
+    m_table->registerCommands({ { actionId, std::move(command) } });
 }
 
 bool MainWindow::idle() const
 {
-    return !m_doc.busy && !loadInProgress() && !finderRunning();
+    return m_busy->idle();
 }
 
 QMenu* MainWindow::createPopupMenu()
@@ -203,8 +262,9 @@ QMenu* MainWindow::createPopupMenu()
 void MainWindow::createStatusBar()
 {
     // The last two tell the time under the mouse and of the playing cursor.
-    const int widths[6] = { 365, 150, 90, 56, 80, 110 };
-    for (int i = 0; i < 6; ++i) {
+    const int widths[StatusPanels::kCount] = { 365, 150, 90, 56, 80, 110 };
+    StatusPanels::Labels panels {};
+    for (int i = 0; i < StatusPanels::kCount; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QString("statusPanel%1").arg(i));
         label->setMinimumWidth(i == 0 ? 120 : widths[i]);
@@ -213,21 +273,29 @@ void MainWindow::createStatusBar()
             statusBar()->addWidget(label, 1);
         else
             statusBar()->addPermanentWidget(label);
-        m_panels[i] = label;
+        panels[i] = label;
     }
     statusBar()->setObjectName("statusBar");
-    m_panels[3]->setText("x1.0");
+    m_status = std::make_unique<StatusPanels>(panels);
+    m_status->set(3, "x1.0");
 }
 
 // ---------------------------------------------------------------- configuration and life
 
 void MainWindow::applyConfiguration()
 {
-    m_waveArea->applyConfiguration(m_config);
+    applyViewSwitches();
     m_actions->get("view-work-from-top")->setChecked(m_config.panelAtTop);
     m_recentFiles->refresh();
     if (m_config.max)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::applyViewSwitches()
+{
+    m_waveArea->applySwitches(WaveArea::Switches { m_config.colours, m_config.showIcon,
+        m_config.showLock, m_config.showEnable, m_config.showSegmentBar, m_config.showRegionBar,
+        m_config.showTimeRuler });
 }
 
 void MainWindow::onFirstShow()
@@ -267,7 +335,7 @@ void MainWindow::onFirstShow()
 
 bool MainWindow::confirmClose()
 {
-    if (!m_terminating && (!idle() || !askSaveChanges()))
+    if (!m_terminating && (!idle() || !m_saveCommands->askSaveChanges()))
         return false;
     if (!isMaximized() && !isMinimized()) {
         m_config.width = width();
@@ -419,32 +487,17 @@ bool MainWindow::finderRunning() const
 
 void MainWindow::setStatus(int panel, const QString& text)
 {
-    m_panels[panel]->setText(text);
+    m_status->set(panel, text);
 }
 
 QString MainWindow::statusText(int panel) const
 {
-    return m_panels[panel]->text();
+    return m_status->text(panel);
 }
 
 void MainWindow::updateTitle()
 {
     setWindowTitle(QString::fromStdString(m_doc.title()));
-}
-
-void MainWindow::refreshTempoDisplay()
-{
-    m_tempo->refresh();
-}
-
-void MainWindow::redrawWaveform()
-{
-    m_waveArea->redraw();
-}
-
-void MainWindow::setRebuild()
-{
-    m_waveArea->setRebuild();
 }
 
 const WaveRenderer& MainWindow::renderer() const
@@ -457,75 +510,53 @@ WaveBox* MainWindow::waveBox() const
     return m_waveArea->waveBox();
 }
 
-void MainWindow::setDocumentCommandsEnabled(bool enabled)
+void MainWindow::enableControls()
 {
-    for (QAction* a : m_actions->documentActions())
-        a->setEnabled(enabled);
-    m_slicing->setEnabled(enabled);
-    m_tempo->setEnabled(enabled);
-    m_tempoPreview->setEnabled(enabled);
-    m_channels->setEnabled(enabled);
-    m_zoom->updateActions();
-    if (m_editCommands) {
-        m_editCommands->updateActions();
-        m_processMenu->updateActions();
-        m_saveCommands->updateEnabled();
-    }
+    const bool present = m_doc.documentPresent;
+    m_slicing->setEnabled(present);
+    m_tempo->setEnabled(present);
+    m_tempoPreview->setEnabled(present);
+    m_channels->setEnabled(present);
 }
 
 void MainWindow::enterBusy()
 {
-    m_doc.busy = true;
-    menuBar()->setEnabled(false);
-    m_toolbars->setEnabled(false);
-    m_waveArea->setEnabled(false);
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_busy->enter();
 }
 
 void MainWindow::leaveBusy()
 {
-    m_doc.busy = false;
-    menuBar()->setEnabled(true);
-    m_toolbars->setEnabled(true);
-    m_waveArea->setEnabled(true);
-    while (QApplication::overrideCursor())
+    m_busy->leave();
+}
+
+void MainWindow::showBusy()
+{
+    const bool busy = m_doc.busy;
+    menuBar()->setEnabled(!busy);
+    m_toolbars->setEnabled(!busy);
+    m_waveArea->setEnabled(!busy);
+    if (busy && !QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    while (!busy && QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
 
-void MainWindow::formatChanged()
+void MainWindow::showFormat()
 {
     setStatus(1, QString::fromStdString(m_doc.formatText()));
-    setDocumentCommandsEnabled(m_doc.documentPresent);
     m_channels->showFormat();
     m_transport->reopenOutput();
     // The same bars last longer or shorter at another rate.
     m_tempo->updateTempo();
 }
 
-void MainWindow::documentEdited()
+void MainWindow::showEditedSample()
 {
     updateTitle();
-    m_waveArea->sampleDataChanged();
     m_tempo->showBarsAndBeats();
     m_tempo->updateTempo();
     m_waveArea->layout(); // places the locator buttons and redraws
     m_midiKeyboard->documentChanged();
-}
-
-bool MainWindow::askSaveChanges()
-{
-    if (!m_doc.documentPresent || !m_doc.modified || !m_config.prompt)
-        return true;
-    const auto answer
-        = m_services.prompt.ask(UserPrompt::Icon::Warning, UserPrompt::Buttons::YesNoCancel,
-            "Save changes to " + m_doc.fileName + "?", "Current File Not Saved");
-    if (answer == UserPrompt::Answer::Cancel)
-        return false;
-    // going on before the save ends, or after it failed, would lose the changes
-    if (answer == UserPrompt::Answer::Yes)
-        return m_saveCommands->saveForPrompt();
-    return true;
 }
 
 } // namespace sw

@@ -3,6 +3,7 @@
 #include "app/Configuration.h"
 #include "document/SampleDocument.h"
 #include "document/UndoRecord.h"
+#include "editor/DocumentModel.h"
 #include "util/MainThread.h"
 #include "util/UserPrompt.h"
 
@@ -12,9 +13,12 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-
 namespace sw {
+
+class ActionTable;
+class BusyGate;
+class StatusPanels;
+struct EditorServices;
 
 class ChannelControls;
 class EditCommands;
@@ -40,6 +44,7 @@ class WaveRenderer;
 class WindowActions;
 class WindowEditHost;
 class WindowMenus;
+class WindowServices;
 class WindowToolbars;
 class WindowTransport;
 class ZoomCommands;
@@ -86,32 +91,13 @@ public:
     bool loadInProgress() const;
     bool finderRunning() const;
 
-    // The save prompt of the commands that replace or close the document; false when the
-    // user cancelled.
-    bool askSaveChanges();
-
     // The program is being ended (SIGTERM, SIGINT, a logout): the window closes without the
     // save prompt, writes its settings and leaves no temporary file. A save or process under
     // way cannot be finished; the program then ends right after the settings are written.
     void closeForTermination(int signal);
 
-    // For the edit and process commands: the window follows a changed format (status bar,
-    // channel items, channel-mode button), and a changed sample or points (title, layout,
-    // picture, locator buttons, tempo). Every change of format is followed by
-    // documentEdited(), whose redraw may start the point search: nothing may touch the
-    // document after it.
-    void formatChanged();
-    void documentEdited();
-    void setDocumentCommandsEnabled(bool enabled);
     void setStatus(int panel, const QString& text);
     QString statusText(int panel) const;
-    void updateTitle();
-    // The bars, beats and tempo labels after the document's tempo changed.
-    void refreshTempoDisplay();
-    // Redraw of the sample display; set the rebuild flag first when the picture of the
-    // sample changed.
-    void redrawWaveform();
-    void setRebuild();
     // The window's size and place, remembered for the next start while it is normal.
     void rememberGeometry();
     // The older right button: the four edit tools go and a right click opens the
@@ -121,6 +107,7 @@ public:
     bool soundCardPresent() const { return m_services.waveOut != nullptr; }
 
     SampleDocument& document() { return m_doc; }
+    DocumentModel& model() { return *m_model; }
     UndoRecord& undoRecord() { return m_undo; }
     const Configuration& configuration() const { return m_config; }
     Configuration& configuration() { return m_config; }
@@ -163,15 +150,33 @@ private:
     void createContents();
     void createStatusBar();
     void applyConfiguration();
+    void applyViewSwitches();
     void onFirstShow();
     bool confirmClose();
     void onClosed();
     void onAbout();
+    // The window takes no input while the document is busy.
+    void showBusy();
+    // The window follows a changed format (status bar, channel items, channel-mode button)
+    // and a changed sample (title, layout, picture, locator buttons, tempo). Every change of
+    // format is followed by one of the sample, whose redraw may start the point search:
+    // nothing may touch the document after it.
+    void showFormat();
+    void showEditedSample();
+    void updateTitle();
+    // The controls of the bars are enabled while a document is present.
+    void enableControls();
 
     Services m_services;
     SampleDocument m_doc;
     Configuration m_config;
     UndoRecord m_undo;
+    DocumentModel* m_model = nullptr;
+    BusyGate* m_busy = nullptr;
+    ActionTable* m_table = nullptr;
+    std::unique_ptr<StatusPanels> m_status;
+    std::unique_ptr<EditorServices> m_editor;
+    std::unique_ptr<WindowServices> m_window;
     std::unique_ptr<WindowActions> m_actions;
     std::unique_ptr<WindowMenus> m_menus;
     std::unique_ptr<WindowToolbars> m_toolbars;
@@ -196,7 +201,6 @@ private:
     WindowTransport* m_transport = nullptr;
     WaveTools* m_tools = nullptr;
     SamplerCommands* m_sampler = nullptr;
-    std::array<QLabel*, 6> m_panels {};
     bool m_configOpened = false;
     bool m_creating = true;
     bool m_shown = false;

@@ -1,6 +1,5 @@
 #include "app/MidiKeyboardInput.h"
 
-#include "app/MainWindow.h"
 #include "audio/VoiceKit.h"
 #include "audio/WaveOutStream.h"
 #include "document/KeyMapping.h"
@@ -25,13 +24,13 @@ namespace {
 } // namespace
 
 MidiKeyboardInput::MidiKeyboardInput(
-    MainWindow& window, WaveOutDevice& output, const KeyMapping& keys)
-    : QObject(&window)
-    , m_window(window)
+    const WindowServices& services, WaveOutDevice& output, const KeyMapping& keys)
+    : QObject(&services.window())
+    , m_services(services)
     , m_stream(dynamic_cast<WaveOutStream*>(&output))
     , m_keys(keys)
 {
-    QMenu* sampler = window.menuBar()->findChild<QMenu*>("menu-sampler");
+    QMenu* sampler = services.window().menuBar()->findChild<QMenu*>("menu-sampler");
     sampler->addSeparator();
     m_menu = sampler->addMenu("MIDI Keyboard Input");
     m_menu->setObjectName("menu-midi-keyboard-input");
@@ -111,7 +110,7 @@ void MidiKeyboardInput::select(const std::string& choice)
 {
     close();
     m_choice = choice;
-    m_window.configuration().midiKeyboardInput = choice;
+    m_services.configuration().midiKeyboardInput = choice;
     if (!choice.empty())
         open();
     // The menu is rebuilt when it opens next: the item that called this is still running.
@@ -121,7 +120,7 @@ void MidiKeyboardInput::select(const std::string& choice)
 void MidiKeyboardInput::setNoteOffStops(bool on)
 {
     m_voices.setNoteOffStops(on);
-    m_window.configuration().midiNoteOffStops = on;
+    m_services.configuration().midiNoteOffStops = on;
     if (m_noteOffStops->isChecked() != on)
         m_noteOffStops->setChecked(on);
 }
@@ -158,7 +157,7 @@ void MidiKeyboardInput::documentChanged()
 
 std::size_t MidiKeyboardInput::kitKey() const
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     std::size_t key = std::hash<const void*> {}(doc.buffer.data());
     const auto mix
         = [&key](std::size_t v) { key ^= v + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
@@ -179,7 +178,7 @@ std::size_t MidiKeyboardInput::kitKey() const
 
 void MidiKeyboardInput::refreshKit(bool force)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     // A worker owns the document while it is busy; the next look comes soon enough.
     if (doc.busy)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "audio/VoicePlayer.h"
 #include "sampler/MidiBackend.h"
 #include "sampler/MidiSystems.h"
@@ -18,7 +20,6 @@ class QMenu;
 namespace sw {
 
 class KeyMapping;
-class MainWindow;
 class WaveOutDevice;
 class WaveOutStream;
 
@@ -30,7 +31,8 @@ class WaveOutStream;
 class MidiKeyboardInput final : public QObject {
     Q_OBJECT
 public:
-    MidiKeyboardInput(MainWindow& window, WaveOutDevice& output, const KeyMapping& keys);
+    MidiKeyboardInput(
+        const WindowServices& services, WaveOutDevice& output, const KeyMapping& keys);
     ~MidiKeyboardInput() override;
 
     // "alsa:NAME" or "jack:NAME"; empty for Off. A port that cannot be opened leaves the
@@ -55,7 +57,7 @@ private:
     void refreshKit(bool force);
     std::size_t kitKey() const;
 
-    MainWindow& m_window;
+    WindowServices m_services;
     WaveOutStream* m_stream;
     const KeyMapping& m_keys;
     QMenu* m_menu = nullptr;

@@ -1,5 +1,6 @@
 #include "app/NormaliseDialog.h"
 
+#include "app/HelpTopics.h"
 #include "app/OkCancelRow.h"
 #include "process/ProcessSettings.h"
 
@@ -18,6 +19,7 @@ NormaliseDialog::NormaliseDialog(const ProcessSettings& settings, QWidget* paren
     , m_recutCheck(new QCheckBox("Re-cut sample", this))
     , m_dcCentreCheck(new QCheckBox("D.C. center", this))
 {
+    setHelpTopic(this, HelpTopic::NormaliseDialog);
     setObjectName("NormaliseDialog");
     setWindowTitle("Normalise");
     auto* column = new QVBoxLayout(this);

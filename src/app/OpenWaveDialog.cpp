@@ -1,8 +1,8 @@
 #include "app/OpenWaveDialog.h"
 
-#include "app/FileAudition.h"
 #include "app/HelpTopics.h"
 #include "document/OpenDescription.h"
+#include "editor/FileAudition.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

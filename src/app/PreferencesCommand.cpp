@@ -1,24 +1,26 @@
 #include "app/PreferencesCommand.h"
 
-#include "app/EditCommands.h"
-#include "app/MainWindow.h"
-#include "app/WaveArea.h"
 #include "app/WindowToolbars.h"
-#include "app/WindowTransport.h"
+#include "editor/ActionTable.h"
+#include "editor/WindowTransport.h"
 
 namespace sw {
 
-PreferencesCommand::PreferencesCommand(MainWindow& window)
-    : QObject(&window)
-    , m_window(window)
+PreferencesCommand::PreferencesCommand(const WindowServices& services, WindowTransport& transport,
+    WindowToolbars& toolbars, bool soundCardPresent)
+    : QObject(&services.window())
+    , m_services(services)
+    , m_transport(transport)
+    , m_toolbars(toolbars)
+    , m_soundCardPresent(soundCardPresent)
 {
-    window.onCommand("file-preferences", [this] { onPreferences(); });
+    services.actions().registerCommand("file-preferences", [this] { onPreferences(); });
 }
 
 PreferenceValues PreferencesCommand::current() const
 {
-    const Configuration& c = m_window.configuration();
-    const WaveOutput& output = m_window.transport().waveOutput();
+    const Configuration& c = m_services.configuration();
+    const WaveOutput& output = m_transport.waveOutput();
     PreferenceValues v;
     v.controlPanel = c.cpLoc;
     v.editor = c.editLoc;
@@ -40,31 +42,30 @@ void PreferencesCommand::onPreferences()
 {
     // Without a sound card the window plays on a silent output that is no device to choose.
     std::vector<std::string> names;
-    if (m_window.soundCardPresent())
-        names = m_window.transport().waveOutput().deviceNames();
+    if (m_soundCardPresent)
+        names = m_transport.waveOutput().deviceNames();
     PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds, Configuration::kMaxBuffers,
-        m_window.fileChooser(), &m_window);
+        m_services.fileChooser(), &m_services.window());
     if (dialog.exec() == QDialog::Accepted)
         apply(dialog.values());
-    m_window.redrawWaveform();
+    m_services.notify(DocumentChange::Points);
 }
 
 void PreferencesCommand::apply(const PreferenceValues& chosen)
 {
-    Configuration& c = m_window.configuration();
+    Configuration& c = m_services.configuration();
     c.colours = chosen.colours;
     c.cpLoc = chosen.controlPanel;
     c.editLoc = chosen.editor;
     c.showButtonText = chosen.buttonText;
-    m_window.toolbars().setPlayButtonLegends(chosen.buttonText);
+    m_toolbars.setPlayButtonLegends(chosen.buttonText);
     c.setOneBar = chosen.oneBar;
     c.showOpenDialog = chosen.openDialog;
-    m_window.waveArea().applyConfiguration(c);
-    m_window.setRebuild();
+    emit viewSwitchesChanged();
 
-    WindowTransport& transport = m_window.transport();
+    WindowTransport& transport = m_transport;
     WaveOutput& output = transport.waveOutput();
-    const bool present = m_window.document().documentPresent;
+    const bool present = m_services.document().documentPresent;
     const auto restartWith = [&](auto&& change) {
         if (transport.outputOpen())
             transport.closeOutput();
@@ -82,7 +83,7 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
         });
     }
     // "No devices found" is the one entry of an empty list: nothing to select then.
-    if (m_window.soundCardPresent() && chosen.deviceIndex - 1 != output.DeviceID()) {
+    if (m_soundCardPresent && chosen.deviceIndex - 1 != output.DeviceID()) {
         restartWith([&] {
             output.setDeviceID(chosen.deviceIndex - 1);
             c.waveId = output.DeviceID();
@@ -91,11 +92,11 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
 
     c.filterEnable = chosen.filterEnable;
     c.prompt = chosen.prompt;
-    c.enableUndo = chosen.enableUndo && m_window.undoRecord().file();
-    m_window.undoRecord().setRecordingEnabled(c.enableUndo);
-    m_window.editCommands().updateActions();
+    c.enableUndo = chosen.enableUndo && m_services.undoRecord().file();
+    m_services.undoRecord().setRecordingEnabled(c.enableUndo);
+    m_services.actions().update();
     c.oldRmb = chosen.oldRmb;
-    m_window.applyRightButtonMode(c.oldRmb);
+    emit rightButtonModeChanged(c.oldRmb);
 }
 
 } // namespace sw

@@ -1,15 +1,13 @@
 #include "app/ProcessMenu.h"
 
 #include "app/ChannelConvertDialog.h"
-#include "app/EditCommands.h"
-#include "app/MainWindow.h"
 #include "app/NormaliseDialog.h"
 #include "app/QuantiseDialog.h"
 #include "app/SampleRateDialog.h"
 #include "app/StripSilenceDialog.h"
-#include "app/WindowActions.h"
-#include "app/WindowTransport.h"
 #include "document/EditHost.h"
+#include "editor/ActionTable.h"
+#include "editor/WindowTransport.h"
 #include "process/ChannelModeSwitch.h"
 #include "process/ProcessCommands.h"
 #include "view/widgets/WaveBox.h"
@@ -19,61 +17,64 @@
 
 namespace sw {
 
-ProcessMenu::ProcessMenu(MainWindow& window, EditHost& host, EditCommands& edit, UserPrompt& prompt,
-    MainThread& mainThread)
-    : QObject(&window)
-    , m_window(window)
+ProcessMenu::ProcessMenu(
+    const WindowServices& services, EditHost& host, WaveBox& box, WindowTransport& transport)
+    : QObject(&services.window())
+    , m_services(services)
     , m_host(host)
-    , m_edit(edit)
-    , m_context { window.document(), window.undoRecord(), host, prompt, mainThread,
-        [this] { finished(); } }
+    , m_box(box)
+    , m_transport(transport)
+    , m_context { services.document(), services.undoRecord(), host, services.prompt(),
+        services.mainThread(), [this] { finished(); } }
 {
-    m_window.onCommand("process-normalise", [this] { onNormalise(); });
-    m_window.onCommand("process-invert", [this] { onInvert(); });
-    m_window.onCommand("process-quantise", [this] { onQuantise(); });
-    m_window.onCommand("process-convert-channels", [this] { onConvertChannels(); });
-    m_window.onCommand("process-sample-rate", [this] { onAdjustSampleRate(); });
-    m_window.onCommand("edit-strip-silence", [this] { onStripSilence(); });
-    m_window.onCommand("process-randomise", [this] { onRandomise(false); });
-    m_window.onCommand("process-randomise-keep-points", [this] { onRandomise(true); });
-    m_window.onCommand("channel-linked", [this] { onLinkedMode(); });
-    m_window.onCommand("channel-split", [this] { onSplitMode(); });
-    for (const char* name : { "channel-linked", "channel-split" })
-        m_window.actions().get(name)->setCheckable(true);
-    m_window.actions().get("channel-linked")->setChecked(true);
-}
-
-void ProcessMenu::updateActions()
-{
-    const SampleDocument& doc = m_window.document();
-    for (const char* name : { "process-normalise", "process-invert", "process-quantise",
-             "process-convert-channels", "process-sample-rate", "edit-strip-silence",
-             "process-randomise", "process-randomise-keep-points" })
-        m_window.actions().get(name)->setEnabled(doc.documentPresent);
-    for (const char* name : { "channel-linked", "channel-split" })
-        m_window.actions().get(name)->setEnabled(doc.documentPresent && doc.stereo());
-    m_window.actions().get("channel-linked")->setChecked(!doc.splitMode());
-    m_window.actions().get("channel-split")->setChecked(doc.splitMode());
+    const auto present = [this] { return m_services.document().documentPresent; };
+    const auto stereo = [this] {
+        const SampleDocument& doc = m_services.document();
+        return doc.documentPresent && doc.stereo();
+    };
+    m_services.actions().registerCommands({
+        { "process-normalise", [this] { onNormalise(); }, present },
+        { "process-invert", [this] { onInvert(); }, present },
+        { "process-quantise", [this] { onQuantise(); }, present },
+        { "process-convert-channels", [this] { onConvertChannels(); }, present },
+        { "process-sample-rate", [this] { onAdjustSampleRate(); }, present },
+        { "edit-strip-silence", [this] { onStripSilence(); }, present },
+        { "process-randomise", [this] { onRandomise(false); }, present },
+        { "process-randomise-keep-points", [this] { onRandomise(true); }, present },
+        { "channel-linked", [this] { onLinkedMode(); }, stereo },
+        { "channel-split", [this] { onSplitMode(); }, stereo },
+    });
+    QAction* linked = m_services.actions().get("channel-linked");
+    QAction* split = m_services.actions().get("channel-split");
+    linked->setCheckable(true);
+    split->setCheckable(true);
+    linked->setChecked(true);
+    // The two items show the document's channel mode.
+    connect(&m_services.actions(), &ActionTable::updating, this, [this, linked, split] {
+        const bool splitMode = m_services.document().splitMode();
+        linked->setChecked(!splitMode);
+        split->setChecked(splitMode);
+    });
 }
 
 void ProcessMenu::started()
 {
-    m_window.updateTitle();
-    m_edit.updateActions();
+    m_services.notify(DocumentChange::Modified);
+    m_services.actions().update();
 }
 
 void ProcessMenu::finished()
 {
     // Invert closed the output for its run; without opening it again nothing would play.
-    m_window.transport().reopenOutput();
-    m_window.documentEdited(); // also starts a pending point search
-    m_edit.updateActions();
+    m_transport.reopenOutput();
+    m_services.notify(DocumentChange::Sample); // also starts a pending point search
+    m_services.actions().update();
 }
 
 void ProcessMenu::onNormalise()
 {
     m_host.stopPlayback();
-    NormaliseDialog dialog(m_settings, &m_window);
+    NormaliseDialog dialog(m_settings, &m_services.window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.store(m_settings);
@@ -93,7 +94,7 @@ void ProcessMenu::onInvert()
 void ProcessMenu::onQuantise()
 {
     m_host.stopPlayback();
-    QuantiseDialog dialog(m_settings.quantisePosition, &m_window);
+    QuantiseDialog dialog(m_settings.quantisePosition, &m_services.window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_settings.quantisePosition = dialog.level();
@@ -104,9 +105,9 @@ void ProcessMenu::onQuantise()
 
 void ProcessMenu::onConvertChannels()
 {
-    const bool stereo = m_window.document().stereo();
+    const bool stereo = m_services.document().stereo();
     m_host.stopPlayback();
-    ChannelConvertDialog dialog(stereo, &m_window);
+    ChannelConvertDialog dialog(stereo, &m_services.window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int choice = dialog.choice();
@@ -121,7 +122,7 @@ void ProcessMenu::onConvertChannels()
 
 void ProcessMenu::onAdjustSampleRate()
 {
-    SampleRateDialog dialog(m_window.document().format.sampleRate, &m_window);
+    SampleRateDialog dialog(m_services.document().format.sampleRate, &m_services.window());
     if (dialog.exec() != QDialog::Accepted || !dialog.rate())
         return;
     adjustSampleRate(m_context, *dialog.rate());
@@ -130,8 +131,9 @@ void ProcessMenu::onAdjustSampleRate()
 
 void ProcessMenu::onStripSilence()
 {
-    Configuration& config = m_window.configuration();
-    StripSilenceDialog dialog(config.thold, config.gapp, m_settings.stripPointMode, &m_window);
+    Configuration& config = m_services.configuration();
+    StripSilenceDialog dialog(
+        config.thold, config.gapp, m_settings.stripPointMode, &m_services.window());
     const bool ok = dialog.exec() == QDialog::Accepted;
     config.thold = m_settings.stripThreshold = dialog.threshold();
     config.gapp = m_settings.stripGap = dialog.gap();
@@ -142,8 +144,9 @@ void ProcessMenu::onStripSilence()
     options.threshold = m_settings.stripThreshold;
     options.gap = m_settings.stripGap;
     options.pointMode = static_cast<StripPointMode>(m_settings.stripPointMode);
-    options.addAtCurrentLength = m_window.actions().get("edit-add-at-current-length")->isChecked();
-    options.smooth = m_window.actions().get("process-cut-smooth")->isChecked();
+    options.addAtCurrentLength
+        = m_services.actions().get("edit-add-at-current-length")->isChecked();
+    options.smooth = m_services.actions().get("process-cut-smooth")->isChecked();
     if (startStripSilence(m_context, options))
         started();
 }
@@ -159,7 +162,7 @@ void ProcessMenu::onRandomise(bool keepPoints)
 void ProcessMenu::onLinkedMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    toLinkedMode(m_window.document(), m_host, false, m_window.waveBox()->width());
+    toLinkedMode(m_services.document(), m_host, false, m_box.width());
     QApplication::restoreOverrideCursor();
     channelModeChanged();
 }
@@ -167,14 +170,14 @@ void ProcessMenu::onLinkedMode()
 void ProcessMenu::onSplitMode()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    toSplitMode(m_window.document(), m_host);
+    toSplitMode(m_services.document(), m_host);
     QApplication::restoreOverrideCursor();
     channelModeChanged();
 }
 
 void ProcessMenu::channelModeChanged()
 {
-    m_window.formatChanged();
+    m_services.notify(DocumentChange::Format);
 }
 
 } // namespace sw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "process/ProcessContext.h"
 #include "process/ProcessSettings.h"
 
@@ -9,11 +11,9 @@ class QAction;
 
 namespace sw {
 
-class EditCommands;
+class WaveBox;
+class WindowTransport;
 class EditHost;
-class MainWindow;
-class MainThread;
-class UserPrompt;
 
 // The Process menu, Strip Silence and the channel-mode items: each command asks for its
 // options, then runs on its worker while the window is busy. The settings are kept between
@@ -21,10 +21,9 @@ class UserPrompt;
 class ProcessMenu final : public QObject {
     Q_OBJECT
 public:
-    ProcessMenu(MainWindow& window, EditHost& host, EditCommands& edit, UserPrompt& prompt,
-        MainThread& mainThread);
+    ProcessMenu(
+        const WindowServices& services, EditHost& host, WaveBox& box, WindowTransport& transport);
 
-    void updateActions();
     const ProcessSettings& settings() const { return m_settings; }
 
     void onNormalise();
@@ -44,9 +43,10 @@ private:
     void finished();
     void channelModeChanged();
 
-    MainWindow& m_window;
+    WindowServices m_services;
     EditHost& m_host;
-    EditCommands& m_edit;
+    WaveBox& m_box;
+    WindowTransport& m_transport;
     ProcessSettings m_settings;
     ProcessContext m_context;
 };

@@ -1,6 +1,5 @@
 #include "app/ProfileManagerDialog.h"
 
-#include "app/MainWindow.h"
 #include "app/ProfileNameDialog.h"
 #include "app/SampleTransferDialog.h"
 #include "app/SamplerCommands.h"
@@ -32,13 +31,13 @@ namespace {
     }
 } // namespace
 
-ProfileManagerDialog::ProfileManagerDialog(SamplerCommands& sampler, MainWindow& window)
-    : QDialog(&window)
+ProfileManagerDialog::ProfileManagerDialog(SamplerCommands& sampler, const WindowServices& services)
+    : QDialog(&services.window())
     , m_sampler(sampler)
-    , m_window(window)
+    , m_services(services)
 {
     createControls();
-    m_controls.channel = std::clamp(window.configuration().midiChannel, 1, 16);
+    m_controls.channel = std::clamp(services.configuration().midiChannel, 1, 16);
     m_controls.protocolChanged();
     showControls();
 }
@@ -145,7 +144,7 @@ void ProfileManagerDialog::prepareForShow()
     // Devices come and go while the program runs: the lists show the ports of now.
     refreshMidiLists();
     fillProfiles();
-    const int last = m_window.configuration().pno;
+    const int last = m_services.configuration().pno;
     if (last >= 0 && last < m_profileCombo->count())
         selectProfile(last);
     SampleTransferDialog& transfer = m_sampler.transferDialog();
@@ -204,7 +203,7 @@ void ProfileManagerDialog::onProfileSelected()
     try {
         choice = m_sampler.readProfile(selectedName());
     } catch (const ProfileError&) {
-        m_window.prompt().error(SamplerProfileStore::kCorrupted);
+        m_services.prompt().error(SamplerProfileStore::kCorrupted);
         return;
     }
     SamplerProfile& profile = m_sampler.currentProfile();
@@ -214,7 +213,7 @@ void ProfileManagerDialog::onProfileSelected()
         message = ProfileControls::kDeviceOutOfRange;
     showControls();
     if (message)
-        m_window.prompt().warning(*message);
+        m_services.prompt().warning(*message);
 }
 
 void ProfileManagerDialog::onProtocolChanged()
@@ -263,7 +262,7 @@ void ProfileManagerDialog::onStore()
 {
     const std::string selected = selectedName();
     const QString name = selected == SamplerProfileStore::kNoPresets ? QString() : text(selected);
-    ProfileNameDialog naming(name, m_window.prompt(), this);
+    ProfileNameDialog naming(name, m_services.prompt(), this);
     if (naming.exec() == QDialog::Accepted)
         writeProfile(naming.name().toStdString());
 }
@@ -277,7 +276,7 @@ void ProfileManagerDialog::writeProfile(const std::string& name)
         position = m_sampler.profiles().store(
             name, record, position, portNamesOf(record, m_inputs, m_outputs));
     } catch (const ConfigError&) {
-        m_window.prompt().error(kRegistryUpdateMessage);
+        m_services.prompt().error(kRegistryUpdateMessage);
     }
     fillProfiles();
     selectProfile(position);
@@ -292,7 +291,7 @@ void ProfileManagerDialog::onDelete()
     try {
         position = m_sampler.profiles().remove(selected, position);
     } catch (const ConfigError&) {
-        m_window.prompt().error(kRegistryUpdateMessage);
+        m_services.prompt().error(kRegistryUpdateMessage);
     }
     fillProfiles();
     selectProfile(position);
@@ -301,7 +300,7 @@ void ProfileManagerDialog::onDelete()
 
 void ProfileManagerDialog::rememberChoice()
 {
-    Configuration& config = m_window.configuration();
+    Configuration& config = m_services.configuration();
     config.did = std::max(0, m_outputCombo->currentIndex());
     config.minId = std::max(0, m_inputCombo->currentIndex());
     config.moutId = config.did;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "sampler/ProfileControls.h"
 
 #include <QDialog>
@@ -15,7 +17,6 @@ class QSpinBox;
 
 namespace sw {
 
-class MainWindow;
 class SamplerCommands;
 
 // "Sampler profile manager": stores, chooses and deletes the named sampler profiles, each a
@@ -24,7 +25,7 @@ class SamplerCommands;
 class ProfileManagerDialog : public QDialog {
     Q_OBJECT
 public:
-    ProfileManagerDialog(SamplerCommands& sampler, MainWindow& window);
+    ProfileManagerDialog(SamplerCommands& sampler, const WindowServices& services);
 
     // Shows the dialog modally without waiting for it.
     void showModal();
@@ -55,7 +56,7 @@ private:
     std::string selectedName() const;
 
     SamplerCommands& m_sampler;
-    MainWindow& m_window;
+    WindowServices m_services;
     ProfileControls m_controls;
     std::vector<std::string> m_inputs;
     std::vector<std::string> m_outputs;

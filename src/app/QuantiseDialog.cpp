@@ -1,5 +1,6 @@
 #include "app/QuantiseDialog.h"
 
+#include "app/HelpTopics.h"
 #include "app/OkCancelRow.h"
 #include "process/ProcessSettings.h"
 
@@ -16,6 +17,7 @@ QuantiseDialog::QuantiseDialog(int level, QWidget* parent)
     , m_levelSlider(new QSlider(Qt::Horizontal, this))
     , m_value(new QLabel(this))
 {
+    setHelpTopic(this, HelpTopic::QuantiseDialog);
     setObjectName("QuantiseDialog");
     setWindowTitle("Quantise");
     auto* column = new QVBoxLayout(this);

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "app/RecentFiles.h"
 
 #include <QObject>
 
 namespace sw {
 
-class MainWindow;
-
 // File > Reopen: the four items show the paths of the configuration's recent files, most
 // recent first; an item is there exactly when it has a path.
 class RecentFilesMenu final : public QObject {
     Q_OBJECT
 public:
-    explicit RecentFilesMenu(MainWindow& window);
+    explicit RecentFilesMenu(const WindowServices& services);
 
     // A load or a save under a new name offers its path (see offerRecentFile).
     void offer(const std::string& path);
@@ -22,8 +22,12 @@ public:
     // The items as the list has them.
     void refresh();
 
+signals:
+    // Reopen item index was chosen while the window was idle.
+    void reopenRequested(int index);
+
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
 };
 
 } // namespace sw

@@ -1,5 +1,6 @@
 #include "app/SampleRateDialog.h"
 
+#include "app/HelpTopics.h"
 #include "app/OkCancelRow.h"
 #include "process/ProcessSettings.h"
 
@@ -15,6 +16,7 @@ SampleRateDialog::SampleRateDialog(std::uint32_t rate, QWidget* parent)
     : QDialog(parent)
     , m_rateCombo(new QComboBox(this))
 {
+    setHelpTopic(this, HelpTopic::SampleRateDialog);
     setObjectName("SampleRateDialog");
     setWindowTitle("Sample rate");
     auto* column = new QVBoxLayout(this);

@@ -1,14 +1,11 @@
 #include "app/SampleTransferDialog.h"
 
-#include "app/EditCommands.h"
-#include "app/FileCommands.h"
 #include "app/KeymapSettingsDialog.h"
-#include "app/MainWindow.h"
 #include "app/ProfileManagerDialog.h"
 #include "app/SamplerCommands.h"
-#include "app/SaveCommands.h"
-#include "app/WindowTransport.h"
 #include "document/Tempo.h"
+#include "editor/ActionTable.h"
+#include "editor/WindowTransport.h"
 #include "process/ProcessMessages.h"
 #include "sampler/MidiBackend.h"
 #include "sampler/ProfileControls.h"
@@ -40,10 +37,13 @@ namespace {
     }
 } // namespace
 
-SampleTransferDialog::SampleTransferDialog(SamplerCommands& sampler, MainWindow& window)
-    : QDialog(&window)
+SampleTransferDialog::SampleTransferDialog(SamplerCommands& sampler, const WindowServices& services,
+    WindowTransport& transport, KeymapSettingsDialog& keymap)
+    : QDialog(&services.window())
     , m_sampler(sampler)
-    , m_window(window)
+    , m_services(services)
+    , m_transport(transport)
+    , m_keymap(keymap)
 {
     createControls();
     unlock();
@@ -180,18 +180,18 @@ void SampleTransferDialog::prepareForShow()
 {
     m_receivedIntoEmpty = false;
     m_received = false;
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (doc.documentPresent) {
-        m_window.transport().stop();
-        m_window.transport().closeOutput();
+        m_transport.stop();
+        m_transport.closeOutput();
     }
-    m_window.setStatus(1, kInactive);
+    m_services.setStatus(1, kInactive);
     m_channelCombo->setVisible(doc.splitMode());
     m_channelCombo->setCurrentIndex(doc.firstChannel == 2 ? 1 : 0);
     unlock();
     m_profileCombo->setCurrentIndex(0);
     fillProfiles();
-    const int last = m_window.configuration().pno;
+    const int last = m_services.configuration().pno;
     if (last >= 0 && last < m_profileCombo->count())
         selectProfile(last);
     onProfileChanged();
@@ -224,7 +224,7 @@ void SampleTransferDialog::onProfileChanged()
     try {
         choice = m_sampler.readProfile(m_profileCombo->currentText().toStdString());
     } catch (const ProfileError&) {
-        m_window.prompt().error(kReadError);
+        m_services.prompt().error(kReadError);
         return;
     }
     const SamplerProfile& profile = m_sampler.currentProfile();
@@ -236,7 +236,7 @@ void SampleTransferDialog::onProfileChanged()
     if (!message && choice && choice->missing)
         message = SamplerTransfer::kDeviceOutOfRange;
     if (message)
-        m_window.prompt().warning(*message);
+        m_services.prompt().warning(*message);
     m_driver = m_sampler.drivers().driver(profile.protocol);
     if (m_driver)
         bindDocumentStream();
@@ -246,7 +246,7 @@ void SampleTransferDialog::onProfileChanged()
 void SampleTransferDialog::bindDocumentStream()
 {
     SamplerTransfer::bindDriver(*m_driver, m_sampler.currentProfile(), &m_sampler.statusPanel(),
-        &m_window.document().buffer, &m_sampler.midiInput(), &m_sampler.midiOutput());
+        &m_services.document().buffer, &m_sampler.midiInput(), &m_sampler.midiOutput());
 }
 
 void SampleTransferDialog::onEdit()
@@ -265,29 +265,29 @@ void SampleTransferDialog::onProfileManagerClosed(int result)
 
 void SampleTransferDialog::onSetMapping()
 {
-    const SampleDocument& doc = m_window.document();
-    m_window.saveCommands().keymap().run(doc.countRegionPoints(), false);
+    const SampleDocument& doc = m_services.document();
+    m_keymap.run(doc.countRegionPoints(), false);
 }
 
 // ---------------------------------------------------------------- transfers
 
 bool SampleTransferDialog::transferAllowed()
 {
-    if (m_running || !m_window.idle())
+    if (m_running || !m_services.idle())
         return false;
     const SamplerProfile& profile = m_sampler.currentProfile();
     if (const auto refusal
         = SamplerTransfer::check(m_profileCombo->currentText().toStdString(), profile)) {
-        m_window.prompt().warning(*refusal);
+        m_services.prompt().warning(*refusal);
         return false;
     }
     if (!m_driver) {
-        m_window.prompt().warning(SamplerTransfer::kNoDriver);
+        m_services.prompt().warning(SamplerTransfer::kNoDriver);
         return false;
     }
     // A number below 0 would reach the sampler as a slot far away from the one meant.
     if (m_positionSpin->value() + profile.offset < 0) {
-        m_window.prompt().warning(kNegativeNumber);
+        m_services.prompt().warning(kNegativeNumber);
         return false;
     }
     return true;
@@ -308,7 +308,7 @@ void SampleTransferDialog::lock()
 void SampleTransferDialog::unlock()
 {
     m_running = false;
-    const bool present = m_window.document().documentPresent;
+    const bool present = m_services.document().documentPresent;
     m_profileCombo->setEnabled(true);
     m_abortButton->setEnabled(false);
     m_sendRegionButton->setEnabled(present);
@@ -331,30 +331,30 @@ void SampleTransferDialog::onSendAll()
 {
     if (!transferAllowed())
         return;
-    const KeyMapping& keys = m_window.saveCommands().keymap().mapping();
+    const KeyMapping& keys = m_keymap.mapping();
     SegmentReader::Settings& reader = m_sampler.reader().settings();
     reader.smoothingOn = keys.smoothEndPoints();
     reader.smoothingLevel = keys.smoothingLevel();
     if (m_saveTemplateCheck->isChecked()) {
-        if (!checkTempoBeforeCut(m_window.document(), m_window.prompt()))
+        if (!checkTempoBeforeCut(m_services.document(), m_services.prompt()))
             return;
-        m_window.refreshTempoDisplay();
+        m_services.notify(DocumentChange::Tempo);
     }
     startSend(false);
 }
 
 void SampleTransferDialog::startSend(bool regionMode)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     const SegmentSendSequence::Options options { regionMode,
         m_channelCombo->currentIndex() == 1 ? 'R' : 'L', m_positionSpin->value(),
         m_sampler.currentProfile().offset };
     const auto started = [this, regionMode, &doc] {
         if (!regionMode) {
-            KeyMapping& keys = m_window.saveCommands().keymap().mapping();
+            KeyMapping& keys = m_keymap.mapping();
             keys.show(doc.countRegionPoints(), false);
             if (keys.warningVisible()
-                && m_window.prompt().ask(UserPrompt::Icon::Warning, UserPrompt::Buttons::OkCancel,
+                && m_services.prompt().ask(UserPrompt::Icon::Warning, UserPrompt::Buttons::OkCancel,
                        SamplerTransfer::kMappingQuestion, {})
                     != UserPrompt::Answer::Ok)
                 return false;
@@ -363,20 +363,20 @@ void SampleTransferDialog::startSend(bool regionMode)
         doc.busy = true;
         return true;
     };
-    SamplerTransfer::startSend(m_window.mainThread(), doc, *m_driver, options, m_abort, started,
+    SamplerTransfer::startSend(m_services.mainThread(), doc, *m_driver, options, m_abort, started,
         [this, regionMode] { sendFinished(regionMode); });
 }
 
 void SampleTransferDialog::sendFinished(bool regionMode)
 {
-    m_window.document().busy = false;
+    m_services.document().busy = false;
     const auto outcome = SamplerTransfer::sendFinished(
         !regionMode, m_saveTemplateCheck->isChecked(), m_abort, m_driver->IsAborted());
     if (outcome.saveTemplate)
-        m_window.saveCommands().saveTemplateAfterTransfer();
+        emit templateWanted();
     if (!m_driver->devicesFailed()) // the driver has told why
-        m_window.prompt().information(outcome.message);
-    m_window.setStatus(1, kInactive);
+        m_services.prompt().information(outcome.message);
+    m_services.setStatus(1, kInactive);
     m_abort = false;
     unlock();
 }
@@ -397,7 +397,7 @@ void SampleTransferDialog::startReceive(bool waitForSend)
         return;
     const auto started = [this] {
         lock();
-        m_window.document().busy = true;
+        m_services.document().busy = true;
         m_driver->SetDocumentStream(&m_incoming);
     };
     SamplerTransfer::startReceive(*m_driver, m_positionSpin->value(),
@@ -412,7 +412,7 @@ void SampleTransferDialog::onAbort()
     m_abort = true;
     if (m_driver)
         m_driver->Abort();
-    m_window.setStatus(1, kInactive);
+    m_services.setStatus(1, kInactive);
     // The other controls come back when the driver and the sequence report their end, a
     // packet later: a new transfer must not start while they are still on their way out.
     m_abortButton->setEnabled(false);
@@ -423,7 +423,7 @@ void SampleTransferDialog::receiveFinished(
 {
     bindDocumentStream();
     const bool taken = bytes != 0 && takeReceivedSample(channels, rate, bytes);
-    m_window.document().busy = false;
+    m_services.document().busy = false;
     m_incoming.clear();
     if (!taken) {
         unlock();
@@ -437,14 +437,14 @@ void SampleTransferDialog::receiveFinished(
 bool SampleTransferDialog::takeReceivedSample(
     std::uint8_t channels, std::uint32_t rate, std::uint32_t bytes)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     const bool present = doc.documentPresent;
     if (present) {
         doc.beginEdit();
         try {
-            m_window.undoRecord().recordSampleReplaced(doc, UndoKind::SampleReplacedKeep);
+            m_services.undoRecord().recordSampleReplaced(doc, UndoKind::SampleReplacedKeep);
         } catch (const FileError&) {
-            m_window.prompt().error(kProcessingErrorMessage);
+            m_services.prompt().error(kProcessingErrorMessage);
             return false;
         }
     }
@@ -493,19 +493,19 @@ void SampleTransferDialog::done(int result)
 void SampleTransferDialog::afterClosing()
 {
     if (selectedProfile() >= 0)
-        m_window.configuration().pno = selectedProfile();
-    SampleDocument& doc = m_window.document();
+        m_services.configuration().pno = selectedProfile();
+    SampleDocument& doc = m_services.document();
     if (m_receivedIntoEmpty) {
-        m_window.fileCommands().showReceivedDocument(kUntitled);
+        emit receivedAsNewDocument(kUntitled);
     } else if (m_received) {
-        m_window.fileCommands().showReplacedSample();
+        emit receivedIntoDocument();
     } else if (doc.documentPresent) {
-        m_window.transport().reopenOutput();
-        m_window.redrawWaveform();
+        m_transport.reopenOutput();
+        m_services.notify(DocumentChange::Points);
     }
     m_receivedIntoEmpty = false;
     m_received = false;
-    m_window.editCommands().updateActions();
+    m_services.actions().update();
 }
 
 } // namespace sw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "document/SampleBuffer.h"
 
 #include <QDialog>
@@ -16,7 +18,9 @@ class QSpinBox;
 
 namespace sw {
 
-class MainWindow;
+class KeymapSettingsDialog;
+class WindowTransport;
+
 class SamplerCommands;
 class SamplerDriver;
 
@@ -34,7 +38,8 @@ public:
         = "The sample number (position plus the profile's offset) must not be below 0.";
     static constexpr const char* kUntitled = "Untitled.wav";
 
-    SampleTransferDialog(SamplerCommands& sampler, MainWindow& window);
+    SampleTransferDialog(SamplerCommands& sampler, const WindowServices& services,
+        WindowTransport& transport, KeymapSettingsDialog& keymap);
 
     // Shows the dialog modally without waiting for it.
     void showModal();
@@ -46,6 +51,14 @@ public:
     // A send or a reception is running.
     bool transferRunning() const { return m_running; }
     SamplerDriver* selectedDriver() const { return m_driver; }
+
+signals:
+    // A sample was received into an empty window: it becomes a new document of this name.
+    void receivedAsNewDocument(const QString& name);
+    // A received sample replaced the document's data.
+    void receivedIntoDocument();
+    // A complete send asks for its MIDI template.
+    void templateWanted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,7 +91,9 @@ private:
     void bindDocumentStream();
 
     SamplerCommands& m_sampler;
-    MainWindow& m_window;
+    WindowServices m_services;
+    WindowTransport& m_transport;
+    KeymapSettingsDialog& m_keymap;
     SamplerDriver* m_driver = nullptr;
     std::atomic<bool> m_abort { false };
     bool m_running = false;

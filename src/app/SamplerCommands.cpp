@@ -1,9 +1,9 @@
 #include "app/SamplerCommands.h"
 
 #include "app/HelpTopics.h"
-#include "app/MainWindow.h"
 #include "app/ProfileManagerDialog.h"
 #include "app/SampleTransferDialog.h"
+#include "editor/ActionTable.h"
 #include "sampler/CombinedMidiBackend.h"
 #include "sampler/MidiInput.h"
 #include "sampler/MidiOutput.h"
@@ -16,30 +16,31 @@ namespace {
     // The driver's texts go to the second panel of the main status bar.
     class WindowStatusPanel final : public StatusPanel {
     public:
-        explicit WindowStatusPanel(MainWindow& window)
-            : m_window(window)
+        explicit WindowStatusPanel(const WindowServices& services)
+            : m_services(services)
         {
         }
         void setText(const std::string& text) override
         {
-            m_window.setStatus(1, QString::fromStdString(text));
+            m_services.setStatus(1, QString::fromStdString(text));
         }
 
     private:
-        MainWindow& m_window;
+        WindowServices m_services;
     };
 } // namespace
 
-SamplerCommands::SamplerCommands(MainWindow& window, MidiBackend* midi)
-    : QObject(&window)
-    , m_window(window)
+SamplerCommands::SamplerCommands(const WindowServices& services, WindowTransport& transport,
+    KeymapSettingsDialog& keymap, ConfigStore& configStore, MidiBackend* midi)
+    : QObject(&services.window())
+    , m_services(services)
     , m_ownMidi(midi ? nullptr : std::make_unique<CombinedMidiBackend>())
     , m_midi(midi ? midi : m_ownMidi.get())
-    , m_input(std::make_unique<MidiInput>(*m_midi, window.mainThread()))
-    , m_output(std::make_unique<MidiOutput>(*m_midi, window.mainThread()))
-    , m_status(std::make_unique<WindowStatusPanel>(window))
-    , m_sds(std::make_unique<SdsDriver>(window.mainThread(), window.prompt()))
-    , m_profiles(window.configStore())
+    , m_input(std::make_unique<MidiInput>(*m_midi, services.mainThread()))
+    , m_output(std::make_unique<MidiOutput>(*m_midi, services.mainThread()))
+    , m_status(std::make_unique<WindowStatusPanel>(services))
+    , m_sds(std::make_unique<SdsDriver>(services.mainThread(), services.prompt()))
+    , m_profiles(configStore)
 {
     m_current.midiInput = 0;
     m_current.midiOutput = 0;
@@ -47,13 +48,13 @@ SamplerCommands::SamplerCommands(MainWindow& window, MidiBackend* midi)
     m_current.scsiDevice = 0;
     m_drivers.set(0, m_sds.get());
     m_sds->SetSampleSource(&m_reader);
-    m_manager = new ProfileManagerDialog(*this, window);
-    m_transfer = new SampleTransferDialog(*this, window);
+    m_manager = new ProfileManagerDialog(*this, services);
+    m_transfer = new SampleTransferDialog(*this, services, transport, keymap);
     setHelpTopic(m_manager, HelpTopic::ProfileManager);
     setHelpTopic(m_transfer, HelpTopic::SampleTransfer);
     connect(this, &SamplerCommands::helpRequested, this, [](int topic) { requestHelp(topic); });
-    window.onCommand("sampler-transfer", [this] { onTransfer(); });
-    window.onCommand("sampler-profiles", [this] { onProfileManager(); });
+    services.actions().registerCommand("sampler-transfer", [this] { onTransfer(); });
+    services.actions().registerCommand("sampler-profiles", [this] { onProfileManager(); });
 }
 
 SamplerCommands::~SamplerCommands()

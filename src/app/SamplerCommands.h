@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "document/SegmentReader.h"
 #include "sampler/ProfilePorts.h"
 #include "sampler/SamplerDriverTable.h"
@@ -14,7 +16,9 @@
 
 namespace sw {
 
-class MainWindow;
+class ConfigStore;
+class KeymapSettingsDialog;
+class WindowTransport;
 class MidiBackend;
 class MidiInput;
 class MidiOutput;
@@ -32,8 +36,10 @@ public:
     // The topic of the Help buttons of both dialogs.
     static constexpr int kHelpTopic = 36;
 
-    // midi: the MIDI system to use; null for every one this machine has.
-    SamplerCommands(MainWindow& window, MidiBackend* midi);
+    // midi: the MIDI system to use; null for every one this machine has. Profiles are kept
+    // in the configuration store.
+    SamplerCommands(const WindowServices& services, WindowTransport& transport,
+        KeymapSettingsDialog& keymap, ConfigStore& configStore, MidiBackend* midi);
     ~SamplerCommands() override;
 
     void onTransfer();
@@ -62,7 +68,7 @@ signals:
     void helpRequested(int topic);
 
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
     std::unique_ptr<MidiBackend> m_ownMidi;
     MidiBackend* m_midi;
     std::unique_ptr<MidiInput> m_input;

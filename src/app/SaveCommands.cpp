@@ -3,11 +3,11 @@
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
-#include "app/MainWindow.h"
 #include "app/RecentFilesMenu.h"
-#include "app/WindowActions.h"
-#include "app/WindowTransport.h"
 #include "document/Tempo.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/WindowTransport.h"
 #include "export/BankFormats.h"
 #include "export/BankSaveWorker.h"
 #include "export/HydrogenSaveWorker.h"
@@ -79,31 +79,42 @@ namespace {
     }
 } // namespace
 
-SaveCommands::SaveCommands(
-    MainWindow& window, UserPrompt& prompt, MainThread& mainThread, FileChooser& files)
-    : QObject(&window)
-    , m_window(window)
-    , m_prompt(prompt)
-    , m_mainThread(mainThread)
-    , m_files(files)
-    , m_keymapDialog(new KeymapSettingsDialog(&window))
-    , m_writer(window.document(), m_smoother, m_keymapDialog->mapping())
+SaveCommands::SaveCommands(const WindowServices& services, WaveBox& box, WindowTransport& transport,
+    RecentFilesMenu& recentFiles)
+    : QObject(&services.window())
+    , m_services(services)
+    , m_box(box)
+    , m_transport(transport)
+    , m_recentFiles(recentFiles)
+    , m_prompt(services.prompt())
+    , m_mainThread(services.mainThread())
+    , m_files(services.fileChooser())
+    , m_keymapDialog(new KeymapSettingsDialog(&services.window()))
+    , m_writer(services.document(), m_smoother, m_keymapDialog->mapping())
     , m_bankFilter(static_cast<int>(bankFileTypes().defaultIndex()))
 {
-    connectAction("file-save", &SaveCommands::onSave);
-    connectAction("file-save-as", &SaveCommands::onSaveAs);
-    connectAction("file-save-selected-segment", &SaveCommands::onSaveSelectedSegment);
-    connectAction("file-save-region", &SaveCommands::onSaveRegion);
-    connectAction("file-save-segments", &SaveCommands::onSaveSegments);
-    connectAction("file-save-template", &SaveCommands::onSaveTemplate);
-    connectAction("file-save-bank", &SaveCommands::onSaveBank);
-    connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank);
-    m_window.onCommand("segment-save", [this] {
-        if (!m_running)
-            onSaveSegmentAt(m_popupX);
-    });
+    const SampleDocument& doc = services.document();
+    const auto present = [&doc] { return doc.documentPresent; };
+    const auto named = [&doc] { return doc.documentPresent && !doc.fileName.empty(); };
+    connectAction(
+        "file-save", &SaveCommands::onSave, [named, &doc] { return named() && !doc.readOnly; });
+    connectAction("file-save-as", &SaveCommands::onSaveAs, present);
+    connectAction("file-save-selected-segment", &SaveCommands::onSaveSelectedSegment,
+        [named, &doc] { return named() && doc.selection.selected(); });
+    connectAction("file-save-region", &SaveCommands::onSaveRegion, present);
+    connectAction("file-save-segments", &SaveCommands::onSaveSegments, present);
+    connectAction("file-save-template", &SaveCommands::onSaveTemplate, present);
+    connectAction("file-save-bank", &SaveCommands::onSaveBank, present);
+    connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank, present);
+    m_services.actions().registerCommand(
+        "segment-save",
+        [this] {
+            if (!m_running)
+                onSaveSegmentAt(m_popupX);
+        },
+        named);
     // The context menu saves the segment where it was opened.
-    connect(m_window.waveBox(), &QWidget::customContextMenuRequested, this,
+    connect(&m_box, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popupX = at.x(); });
 }
 
@@ -111,48 +122,37 @@ SaveCommands::~SaveCommands() = default;
 
 void SaveCommands::removeStaleTempFiles()
 {
-    const Configuration& c = m_window.configuration();
+    const Configuration& c = m_services.configuration();
     for (const std::string* folder : { &c.saveDir, &c.saveSFDir, &c.saveMidDir, &c.saveTrkDir }) {
         if (!folder->empty())
             SafeFileWriter::removeStaleTempFiles(*folder);
     }
 }
 
-void SaveCommands::connectAction(const char* name, Handler handler)
+void SaveCommands::connectAction(
+    const char* name, Handler handler, std::function<bool()> enabledWhen)
 {
-    m_window.onCommand(name, [this, handler] {
-        if (!m_running)
-            (this->*handler)();
-    });
+    m_services.actions().registerCommand(
+        name,
+        [this, handler] {
+            if (!m_running)
+                (this->*handler)();
+        },
+        std::move(enabledWhen));
 }
 
 bool SaveCommands::idle() const
 {
-    return !m_running && m_window.idle();
-}
-
-void SaveCommands::updateEnabled()
-{
-    const SampleDocument& doc = m_window.document();
-    const bool present = doc.documentPresent;
-    const auto enable
-        = [this](const char* name, bool on) { m_window.findChild<QAction*>(name)->setEnabled(on); };
-    enable("file-save", present && !doc.fileName.empty() && !doc.readOnly);
-    enable(
-        "file-save-selected-segment", present && !doc.fileName.empty() && doc.selection.selected());
-    enable("segment-save", present && !doc.fileName.empty());
-    for (const char* name : { "file-save-as", "file-save-region", "file-save-segments",
-             "file-save-template", "file-save-bank", "file-save-template-and-bank" })
-        enable(name, present);
+    return !m_running && m_services.idle();
 }
 
 void SaveCommands::begin(const QString& status)
 {
     m_running = true;
-    m_window.enterBusy();
+    m_services.busy().enter();
     // A save reads the document while it is written; the user hears nothing change under it.
-    m_window.transport().stop();
-    m_window.setStatus(1, status);
+    m_transport.stop();
+    m_services.setStatus(1, status);
 }
 
 bool SaveCommands::confirmReplacing(const std::vector<std::string>& names)
@@ -185,7 +185,7 @@ bool SaveCommands::confirmReplacing(const std::vector<std::string>& names)
 std::vector<std::string> SaveCommands::outputNames(
     SaveCommand command, const std::string& chosenName)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (command == SaveCommand::Save)
         return { doc.fileName };
     if (command == SaveCommand::SaveSegmentsInLoop)
@@ -196,8 +196,8 @@ std::vector<std::string> SaveCommands::outputNames(
 void SaveCommands::end()
 {
     m_running = false;
-    m_window.setStatus(1, QString::fromStdString(m_window.document().formatText()));
-    m_window.leaveBusy();
+    m_services.setStatus(1, QString::fromStdString(m_services.document().formatText()));
+    m_services.busy().leave();
 }
 
 // ---------------------------------------------------------------- wave files
@@ -206,9 +206,9 @@ QString SaveCommands::askWaveName(const QString& fileName)
 {
     const FileTypeList& formats = sampleFormats();
     const FileChooser::SaveRequest request { "Save Waveform As",
-        QString::fromStdString(m_window.configuration().saveDir), dialogFilters(formats),
+        QString::fromStdString(m_services.configuration().saveDir), dialogFilters(formats),
         static_cast<int>(formats.defaultIndex()), defaultSuffix(formats), fileName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     QString path = choice.path;
     // The workers build every name on the chosen one minus its last four characters, so
     // a name without one of the extensions gets the chosen type's.
@@ -224,7 +224,7 @@ QString SaveCommands::askWaveName(const QString& fileName)
 
 void SaveCommands::onSave()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.fileName.empty())
         return;
     // A sample that never had a file (one received from a sampler) is named first, rather
@@ -238,7 +238,7 @@ void SaveCommands::onSave()
 
 void SaveCommands::onSaveAs()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     const QString path = askWaveName(QString::fromStdString(saveAsDialogName(doc.fileName)));
@@ -248,7 +248,7 @@ void SaveCommands::onSaveAs()
 
 void SaveCommands::onSaveSelectedSegment()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.fileName.empty() || !doc.selection.selected())
         return;
     const QString path = askWaveName("*.wav");
@@ -258,7 +258,7 @@ void SaveCommands::onSaveSelectedSegment()
 
 void SaveCommands::onSaveSegmentAt(int x)
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.fileName.empty())
         return;
     startSaveSegment(x);
@@ -273,7 +273,7 @@ void SaveCommands::startSaveSegment(int mouseX)
 
 void SaveCommands::onSaveRegion()
 {
-    if (!m_window.document().documentPresent)
+    if (!m_services.document().documentPresent)
         return;
     const QString path = askWaveName({});
     if (!path.isEmpty())
@@ -282,7 +282,7 @@ void SaveCommands::onSaveRegion()
 
 void SaveCommands::onSaveSegments()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
@@ -313,8 +313,8 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
             = std::make_unique<SaveSelectedSegmentWorker>(m_mainThread, m_writer, chosenName, done);
         break;
     case SaveCommand::SaveSegment:
-        worker = std::make_unique<SaveSegmentUnderPointerWorker>(m_mainThread, m_writer, chosenName,
-            mouseX, std::max(1, m_window.waveBox()->width()), done);
+        worker = std::make_unique<SaveSegmentUnderPointerWorker>(
+            m_mainThread, m_writer, chosenName, mouseX, std::max(1, m_box.width()), done);
         break;
     case SaveCommand::SaveRegion:
         worker = std::make_unique<SaveRegionWorker>(m_mainThread, m_writer, chosenName, done);
@@ -334,20 +334,18 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
 
 void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenName, int mouseX)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     const bool failed = m_writer.saveError();
     if (command != SaveCommand::Save)
-        m_window.configuration().saveDir = folderOf(chosenName);
+        m_services.configuration().saveDir = folderOf(chosenName);
     if (!failed && (command == SaveCommand::Save || command == SaveCommand::SaveAs)) {
         if (command == SaveCommand::SaveAs) {
             doc.fileName = chosenBase(chosenName) + m_writer.extension();
             doc.readOnly = false;
-            m_window.recentFiles().offer(doc.fileName);
+            m_recentFiles.offer(doc.fileName);
         }
         doc.modified = false;
-        m_window.updateTitle();
-        updateEnabled();
-        m_window.findChild<QAction*>("file-revert")->setEnabled(true);
+        m_services.notify(DocumentChange::Modified);
     }
     end();
     if (finishSave(command, m_writer, m_prompt))
@@ -371,7 +369,8 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
         onSaveRegion();
         break;
     case SaveCommand::SaveSegmentsInLoop:
-        if (const QString path = askWaveName(QString::fromStdString(m_window.document().fileName));
+        if (const QString path
+            = askWaveName(QString::fromStdString(m_services.document().fileName));
             !path.isEmpty())
             startWaveSave(command, path.toStdString());
         break;
@@ -380,12 +379,12 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
 
 bool SaveCommands::saveForPrompt()
 {
-    if (!m_window.findChild<QAction*>("file-save")->isEnabled() || !idle())
+    if (!m_services.actions().get("file-save")->isEnabled() || !idle())
         return false;
     onSave();
     while (m_running)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !m_window.document().modified;
+    return !m_services.document().modified;
 }
 
 // ---------------------------------------------------------------- MIDI template
@@ -407,24 +406,24 @@ void SaveCommands::saveTemplateAfterTransfer()
 
 void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     m_keymapDialog->setHelpTopic(HelpTopic::TemplateKeymap);
     if (!checkTempoBeforeCut(doc, m_prompt))
         return;
-    m_window.refreshTempoDisplay();
+    m_services.notify(DocumentChange::Tempo);
     if (!keymapConfirmed && !m_keymapDialog->run(doc.countRegionPoints(), true))
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
-        QString::fromStdString(m_window.configuration().saveMidDir), kMidiFilters, 0, "mid",
+        QString::fromStdString(m_services.configuration().saveMidDir), kMidiFilters, 0, "mid",
         QString::fromStdString(doc.fileName) };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     if (choice.path.isEmpty())
         return;
     TemplateSaveWorker::Options options;
     options.format = choice.filterIndex == 1 ? 1 : 0;
-    options.filterEnable = m_window.configuration().filterEnable;
+    options.filterEnable = m_services.configuration().filterEnable;
     const std::string chosen = choice.path.toStdString();
     auto worker = std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(),
         m_prompt, chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); });
@@ -438,7 +437,7 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
 
 void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
 {
-    m_window.configuration().saveMidDir = folderOf(chosenName);
+    m_services.configuration().saveMidDir = folderOf(chosenName);
     end();
     if (!combined)
         return;
@@ -459,7 +458,7 @@ void SaveCommands::onSaveBank()
 
 void SaveCommands::saveBank(bool keymapShown)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
     if (!keymapShown) {
@@ -470,9 +469,9 @@ void SaveCommands::saveBank(bool keymapShown)
     }
     const FileTypeList& types = bankFileTypes();
     const FileChooser::SaveRequest request { "Save Sound Bank As",
-        QString::fromStdString(m_window.configuration().saveSFDir), dialogFilters(types),
+        QString::fromStdString(m_services.configuration().saveSFDir), dialogFilters(types),
         m_bankFilter, defaultSuffix(types), m_bankName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_window, request);
+    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     const std::string song = std::exchange(m_hydrogenSong, {});
     if (choice.path.isEmpty())
         return;
@@ -486,7 +485,7 @@ void SaveCommands::saveBank(bool keymapShown)
 
 void SaveCommands::startBankFile(const BankFileFormat& format, const std::string& chosenName)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (const char* refusal = format.refusal(doc)) {
         m_prompt.error(refusal);
         return;
@@ -504,10 +503,9 @@ void SaveCommands::startBankFile(const BankFileFormat& format, const std::string
 
 void SaveCommands::bankEnded(const std::string& chosenName)
 {
-    m_window.setRebuild();
-    m_window.configuration().saveSFDir = folderOf(chosenName);
+    m_services.configuration().saveSFDir = folderOf(chosenName);
     end();
-    m_window.redrawWaveform();
+    m_services.notify(DocumentChange::View);
 }
 
 void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
@@ -520,7 +518,7 @@ void SaveCommands::startHydrogen(const std::string& chosenName, const std::strin
             [&worker](OutputPlan& plan) { worker->plan(plan); }))
         return;
     begin(HydrogenSaveWorker::kStatusText);
-    m_window.document().busy = true;
+    m_services.document().busy = true;
     Worker::launch(std::move(worker));
 }
 
@@ -536,9 +534,9 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
         return;
     }
     if (!confirmReplacing(SaveSegmentsWorker::fileNames(
-            m_window.document(), waveName, chosenExtension(waveName)))) {
+            m_services.document(), waveName, chosenExtension(waveName)))) {
         m_pinnacle.reset();
-        m_window.document().busy = false;
+        m_services.document().busy = false;
         return;
     }
     auto worker = std::make_unique<SaveSegmentsWorker>(
@@ -548,7 +546,7 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
         m_prompt.error(kPinnacleFilesError + m_writer.lastError());
         m_writer.clearSaveError();
         m_pinnacle.reset();
-        m_window.document().busy = false;
+        m_services.document().busy = false;
         return;
     }
     begin(PinnacleSave::kStatusText);
@@ -557,7 +555,7 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
 
 void SaveCommands::pinnacleEnded(const std::string& chosenName)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     std::string failure;
     if (m_writer.saveError()) {
         // A bank that names missing segment files would be no use.
@@ -573,12 +571,26 @@ void SaveCommands::pinnacleEnded(const std::string& chosenName)
     }
     m_pinnacle.reset();
     doc.busy = false;
-    m_window.configuration().saveSFDir = folderOf(chosenName);
+    m_services.configuration().saveSFDir = folderOf(chosenName);
     end();
-    m_window.setRebuild();
-    m_window.redrawWaveform();
+    m_services.notify(DocumentChange::View);
     if (!failure.empty())
         m_prompt.error(failure);
+}
+
+bool SaveCommands::askSaveChanges()
+{
+    const SampleDocument& doc = m_services.document();
+    if (!doc.documentPresent || !doc.modified || !m_services.configuration().prompt)
+        return true;
+    const auto answer = m_prompt.ask(UserPrompt::Icon::Warning, UserPrompt::Buttons::YesNoCancel,
+        "Save changes to " + doc.fileName + "?", "Current File Not Saved");
+    if (answer == UserPrompt::Answer::Cancel)
+        return false;
+    // going on before the save ends, or after it failed, would lose the changes
+    if (answer == UserPrompt::Answer::Yes)
+        return saveForPrompt();
+    return true;
 }
 
 } // namespace sw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "document/SegmentReader.h"
 #include "export/BankFileFormat.h"
 #include "export/PinnacleSave.h"
@@ -16,10 +18,12 @@
 namespace sw {
 
 class FileChooser;
-class MainWindow;
 class MainThread;
 class KeymapSettingsDialog;
+class RecentFilesMenu;
 class UserPrompt;
+class WaveBox;
+class WindowTransport;
 
 // The File menu's save and export commands of the main window: the six wave saves, the MIDI
 // timing template, the sound banks and the combined template-and-bank command, with the
@@ -28,8 +32,8 @@ class UserPrompt;
 class SaveCommands : public QObject {
     Q_OBJECT
 public:
-    SaveCommands(
-        MainWindow& window, UserPrompt& prompt, MainThread& mainThread, FileChooser& files);
+    SaveCommands(const WindowServices& services, WaveBox& box, WindowTransport& transport,
+        RecentFilesMenu& recentFiles);
     ~SaveCommands() override;
 
     void onSave();
@@ -49,10 +53,9 @@ public:
     // The save prompt's Yes: runs Save and waits for it (and for a save under another name
     // that its error question may lead to). True when the document is saved.
     bool saveForPrompt();
-
-    // Enables the commands for the document as it stands (present, named, writable, a
-    // segment selected).
-    void updateEnabled();
+    // The save prompt of the commands that replace or close the document; false when the
+    // user cancelled.
+    bool askSaveChanges();
 
     bool running() const { return m_running; }
 
@@ -62,7 +65,7 @@ public:
 
 private:
     using Handler = void (SaveCommands::*)();
-    void connectAction(const char* name, Handler handler);
+    void connectAction(const char* name, Handler handler, std::function<bool()> enabledWhen);
     bool idle() const;
 
     // The wave save dialog with the given name in its box; empty when cancelled.
@@ -91,7 +94,10 @@ private:
     void begin(const QString& status);
     void end();
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    WaveBox& m_box;
+    WindowTransport& m_transport;
+    RecentFilesMenu& m_recentFiles;
     UserPrompt& m_prompt;
     MainThread& m_mainThread;
     FileChooser& m_files;

@@ -1,5 +1,7 @@
 #include "app/SensitivityDialog.h"
 
+#include "app/HelpTopics.h"
+
 #include "document/SensitivityInput.h"
 
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@ SensitivityDialog::SensitivityDialog(const QString& percent, QWidget* parent)
     : EnterToAcceptDialog(parent, Qt::Tool)
     , m_sensitivityEdit(new QLineEdit(percent, this))
 {
+    setHelpTopic(this, HelpTopic::SensitivityDialog);
     setObjectName("SensitivityDialog");
     setWindowTitle("Sensitivity");
     auto* row = new QHBoxLayout(this);

@@ -1,6 +1,6 @@
 #include "app/ShellCommands.h"
 
-#include "app/MainWindow.h"
+#include "editor/ActionTable.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -18,41 +18,41 @@ namespace {
         = "This 16-bit copy is not saved yet; save it before editing it in another program.";
 } // namespace
 
-ShellCommands::ShellCommands(MainWindow& window)
-    : QObject(&window)
-    , m_window(window)
+ShellCommands::ShellCommands(const WindowServices& services)
+    : QObject(&services.window())
+    , m_services(services)
 {
-    window.onCommand("edit-externally", [this] { onEditExternally(); });
-    window.onCommand("view-sound-control-panel", [this] { onControlPanel(); });
+    services.actions().registerCommand("edit-externally", [this] { onEditExternally(); });
+    services.actions().registerCommand("view-sound-control-panel", [this] { onControlPanel(); });
 }
 
 void ShellCommands::onEditExternally()
 {
-    const QString editor = QString::fromStdString(m_window.configuration().editLoc);
+    const QString editor = QString::fromStdString(m_services.configuration().editLoc);
     if (editor.trimmed().isEmpty()) {
-        m_window.prompt().error(kNoEditorMessage);
+        m_services.prompt().error(kNoEditorMessage);
         return;
     }
     const QString file
-        = QFileInfo(QString::fromStdString(m_window.document().fileName)).absoluteFilePath();
+        = QFileInfo(QString::fromStdString(m_services.document().fileName)).absoluteFilePath();
     // A converted copy lives in memory until it is saved: there is no file to hand over.
     if (!QFileInfo::exists(file)) {
-        m_window.prompt().warning(kUnsavedCopyMessage);
+        m_services.prompt().warning(kUnsavedCopyMessage);
         return;
     }
     if (!QProcess::startDetached(editor, { file }))
-        m_window.prompt().error(kEditorFailedMessage);
+        m_services.prompt().error(kEditorFailedMessage);
 }
 
 void ShellCommands::onControlPanel()
 {
-    const QString panel = QString::fromStdString(m_window.configuration().cpLoc);
+    const QString panel = QString::fromStdString(m_services.configuration().cpLoc);
     if (panel.trimmed().isEmpty()) {
-        m_window.prompt().error(kNoControlPanelMessage);
+        m_services.prompt().error(kNoControlPanelMessage);
         return;
     }
     if (!QProcess::startDetached(panel, {}))
-        m_window.prompt().error(kControlPanelFailedMessage);
+        m_services.prompt().error(kControlPanelFailedMessage);
 }
 
 } // namespace sw

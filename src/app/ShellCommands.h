@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include <QObject>
 
 namespace sw {
-
-class MainWindow;
 
 // The commands that hand the sample or the sound card to another program: Edit >
 // "Edit externally..." starts the sample editor on the document's file, View > "Soundcard
@@ -13,13 +13,13 @@ class MainWindow;
 class ShellCommands final : public QObject {
     Q_OBJECT
 public:
-    explicit ShellCommands(MainWindow& window);
+    explicit ShellCommands(const WindowServices& services);
 
     void onEditExternally();
     void onControlPanel();
 
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
 };
 
 } // namespace sw

@@ -1,15 +1,14 @@
 #include "app/SliceControls.h"
 
-#include "app/EditCommands.h"
-#include "app/MainWindow.h"
 #include "app/SensitivityDialog.h"
 #include "app/TempoControls.h"
-#include "app/WaveArea.h"
-#include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "document/PointSearch.h"
 #include "document/Recut.h"
 #include "document/SensitivityInput.h"
+#include "editor/ActionTable.h"
+#include "editor/BusyGate.h"
+#include "editor/WaveArea.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -23,9 +22,12 @@
 
 namespace sw {
 
-SliceControls::SliceControls(MainWindow& window, WindowToolbars& toolbars)
-    : QObject(&window)
-    , m_window(window)
+SliceControls::SliceControls(
+    const WindowServices& services, WindowToolbars& toolbars, WaveArea& area, TempoControls& tempo)
+    : QObject(&services.window())
+    , m_services(services)
+    , m_area(area)
+    , m_tempo(tempo)
 {
     auto* panel = new QWidget(toolbars.sliceBar());
     panel->setObjectName("sensitivityPanel");
@@ -50,12 +52,12 @@ SliceControls::SliceControls(MainWindow& window, WindowToolbars& toolbars)
     row->addWidget(m_percentLabel);
     toolbars.addSliceBarWidget(panel);
 
-    window.onCommand("slice-sensitivity", [this] { showSensitivityDialog(); });
-    window.onCommand("process-recut", [this] { onRecut(); });
+    services.actions().registerCommand("slice-sensitivity", [this] { showSensitivityDialog(); });
+    services.actions().registerCommand("process-recut", [this] { onRecut(); });
     for (const auto& [id, division] : { std::pair { "process-cut-8ths", GridDivision::Eighths },
              std::pair { "process-cut-16ths", GridDivision::Sixteenths },
              std::pair { "process-cut-32nds", GridDivision::ThirtySeconds } })
-        window.onCommand(id, [this, d = division] { onCutToGrid(d); });
+        services.actions().registerCommand(id, [this, d = division] { onCutToGrid(d); });
 }
 
 bool SliceControls::eventFilter(QObject* watched, QEvent* event)
@@ -64,7 +66,7 @@ bool SliceControls::eventFilter(QObject* watched, QEvent* event)
     // event is one of ours.
     if (watched != m_percentLabel || event->type() != QEvent::MouseButtonDblClick)
         return QObject::eventFilter(watched, event);
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (doc.documentPresent && !doc.busy) {
         showSensitivityDialog();
         return true;
@@ -74,10 +76,10 @@ bool SliceControls::eventFilter(QObject* watched, QEvent* event)
 
 void SliceControls::onSensitivityChanged()
 {
-    m_window.document().setSliderPosition(m_slider->value());
+    m_services.document().setSliderPosition(m_slider->value());
     m_percentLabel->setText(
         QString::fromStdString(SampleDocument::sensitivityLabel(m_slider->value())));
-    m_window.redrawWaveform();
+    m_services.notify(DocumentChange::Points);
 }
 
 void SliceControls::resetSlider()
@@ -95,7 +97,7 @@ void SliceControls::showSliderAt(int position)
         const QSignalBlocker block(m_slider);
         m_slider->setValue(position);
     }
-    m_window.document().setSliderPosition(m_slider->value());
+    m_services.document().setSliderPosition(m_slider->value());
     m_percentLabel->setText(
         QString::fromStdString(SampleDocument::sensitivityLabel(m_slider->value())));
 }
@@ -107,11 +109,11 @@ void SliceControls::setEnabled(bool enabled)
 
 void SliceControls::showSensitivityDialog()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.busy)
         return;
     SensitivityDialog dialog(
-        QString::fromStdString(SensitivityInput::initialText(doc.threshold)), &m_window);
+        QString::fromStdString(SensitivityInput::initialText(doc.threshold)), &m_services.window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const auto percent = SensitivityInput::parse(dialog.text().toStdString());
@@ -127,32 +129,33 @@ void SliceControls::showSensitivityDialog()
 void SliceControls::onRecut()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    recut(m_window.document(), pointChangeHooks());
+    recut(m_services.document(), pointChangeHooks());
     QApplication::restoreOverrideCursor();
 }
 
 void SliceControls::onCutToGrid(GridDivision division)
 {
-    const WindowActions& actions = m_window.actions();
+    const ActionTable& actions = m_services.actions();
     const GridCutOptions options { actions.get("process-cut-smooth")->isChecked(),
         actions.get("edit-add-at-current-length")->isChecked() };
-    if (!cutToGrid(m_window.document(), division, options, m_window.prompt(), pointChangeHooks()))
+    if (!cutToGrid(
+            m_services.document(), division, options, m_services.prompt(), pointChangeHooks()))
         return;
-    m_window.tempo().showBarsAndBeats();
+    m_tempo.showBarsAndBeats();
     if (!m_searchRunning)
-        m_window.redrawWaveform();
+        m_services.notify(DocumentChange::Points);
 }
 
 PointChangeHooks SliceControls::pointChangeHooks()
 {
     PointChangeHooks hooks;
     hooks.recordPointUndo = [this](SampleDocument& doc) {
-        if (m_window.configuration().enableUndo) {
-            m_window.undoRecord().recordPoints(doc);
-            m_window.editCommands().updateActions();
+        if (m_services.configuration().enableUndo) {
+            m_services.undoRecord().recordPoints(doc);
+            m_services.actions().update();
         }
     };
-    hooks.snapLocators = [this](SampleDocument&) { m_window.waveArea().snapLocators(); };
+    hooks.snapLocators = [this](SampleDocument&) { m_area.snapLocators(); };
     hooks.startFinder = [this](SampleDocument&) { startPointSearch(); };
     return hooks;
 }
@@ -161,25 +164,25 @@ void SliceControls::startPointSearch()
 {
     if (m_searchRunning || PointSearch::running())
         return;
-    m_window.enterBusy();
+    m_services.busy().enter();
     m_searchRunning = true;
     FinderHooks hooks;
-    hooks.statusText = [this] { return m_window.statusText(1).toStdString(); };
-    hooks.setStatusText
-        = [this](const std::string& text) { m_window.setStatus(1, QString::fromStdString(text)); };
+    hooks.statusText = [this] { return m_services.statusText(1).toStdString(); };
+    hooks.setStatusText = [this](const std::string& text) {
+        m_services.setStatus(1, QString::fromStdString(text));
+    };
     hooks.finished = [this] { searchEnded(); };
-    hooks.waveformWidth = m_window.waveBox()->width();
-    PointSearch::start(m_window.mainThread(), m_window.document(), std::move(hooks));
+    hooks.waveformWidth = m_area.waveBox()->width();
+    PointSearch::start(m_services.mainThread(), m_services.document(), std::move(hooks));
 }
 
 void SliceControls::searchEnded()
 {
     m_searchRunning = false;
-    m_window.leaveBusy();
-    m_window.document().findPending = false;
-    m_window.setRebuild();
-    m_window.redrawWaveform();
-    m_window.waveArea().layout();
+    m_services.busy().leave();
+    m_services.document().findPending = false;
+    m_services.notify(DocumentChange::View);
+    m_area.layout();
 }
 
 } // namespace sw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "document/GridCut.h"
 #include "document/PointChangeHooks.h"
 
@@ -10,7 +12,8 @@ class QSlider;
 
 namespace sw {
 
-class MainWindow;
+class TempoControls;
+class WaveArea;
 class WindowToolbars;
 
 // Which slices are active and where they come from: the sensitivity slider with its
@@ -19,7 +22,8 @@ class WindowToolbars;
 class SliceControls final : public QObject {
     Q_OBJECT
 public:
-    SliceControls(MainWindow& window, WindowToolbars& toolbars);
+    SliceControls(const WindowServices& services, WindowToolbars& toolbars, WaveArea& area,
+        TempoControls& tempo);
 
     // The slider moved: the threshold and the active slices follow it.
     void onSensitivityChanged();
@@ -44,7 +48,9 @@ private:
     void showSensitivityDialog();
     void searchEnded();
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    WaveArea& m_area;
+    TempoControls& m_tempo;
     QSlider* m_slider = nullptr;
     QLabel* m_percentLabel = nullptr;
     bool m_searchRunning = false;

@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 
-#include "app/Artwork.h"
+#include "editor/Artwork.h"
+#include "util/LicenceNotice.h"
 #include "view/widgets/WaveRenderer.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,7 @@ SplashWindow::SplashWindow(QWidget* parent)
 {
     setObjectName("SplashWindow");
     setWindowTitle("About Slicewright");
-    setFixedSize(420, 250);
+    setFixedSize(420, 280);
     setStyleSheet("QDialog#SplashWindow { background: #0e2246; border: 1px solid #000; }");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -39,6 +40,15 @@ SplashWindow::SplashWindow(QWidget* parent)
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet("color: #c8d4e8;");
     layout->addWidget(version);
+    auto* licence = new QLabel(
+        QString("%1. Free software under the GNU General Public License, version 3 or later.")
+            .arg(LicenceNotice::kCopyright),
+        this);
+    licence->setObjectName("licenceLabel");
+    licence->setAlignment(Qt::AlignCenter);
+    licence->setWordWrap(true);
+    licence->setStyleSheet("color: #c8d4e8; font-size: 8pt;");
+    layout->addWidget(licence);
     m_timer->setInterval(66);
     connect(m_timer, &QTimer::timeout, this, &SplashWindow::fadeTick);
     if (QScreen* screen = QGuiApplication::primaryScreen())

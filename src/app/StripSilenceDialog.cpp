@@ -1,5 +1,6 @@
 #include "app/StripSilenceDialog.h"
 
+#include "app/HelpTopics.h"
 #include "app/OkCancelRow.h"
 #include "process/ProcessSettings.h"
 
@@ -22,6 +23,7 @@ StripSilenceDialog::StripSilenceDialog(int threshold, int gap, int pointMode, QW
     , m_thresholdValue(new QLabel(this))
     , m_gapValue(new QLabel(this))
 {
+    setHelpTopic(this, HelpTopic::StripSilenceDialog);
     setObjectName("StripSilenceDialog");
     setWindowTitle("Remove silence");
     auto* column = new QVBoxLayout(this);

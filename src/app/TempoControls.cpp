@@ -1,13 +1,12 @@
 #include "app/TempoControls.h"
 
-#include "app/MainWindow.h"
-#include "app/TimeDisplay.h"
 #include "app/UpDown.h"
-#include "app/WaveArea.h"
-#include "app/WindowActions.h"
 #include "app/WindowToolbars.h"
 #include "document/BarsBeatsInput.h"
 #include "document/Tempo.h"
+#include "editor/ActionTable.h"
+#include "editor/TimeDisplay.h"
+#include "editor/WaveArea.h"
 
 #include <QAction>
 #include <QEvent>
@@ -18,9 +17,11 @@
 
 namespace sw {
 
-TempoControls::TempoControls(MainWindow& window, WindowToolbars& toolbars)
-    : QObject(&window)
-    , m_window(window)
+TempoControls::TempoControls(
+    const WindowServices& services, WindowToolbars& toolbars, WaveArea& area)
+    : QObject(&services.window())
+    , m_services(services)
+    , m_area(area)
 {
     m_barsPanel = numberPanel("bars", "Bars", m_barsLabel, m_barsUpDown);
     m_beatsPanel = numberPanel("beats", "Beats", m_beatsLabel, m_beatsUpDown);
@@ -46,13 +47,14 @@ TempoControls::TempoControls(MainWindow& window, WindowToolbars& toolbars)
     toolbars.addPlayBarWidget(tempoPanel);
     toolbars.addPlayBarSeparator();
 
-    window.onCommand("tempo-bars-beats", [this] { showDialog(BarsBeatsDialog::Field::Bars); });
+    services.actions().registerCommand(
+        "tempo-bars-beats", [this] { showDialog(BarsBeatsDialog::Field::Bars); });
 }
 
 QFrame* TempoControls::numberPanel(
     const char* id, const QString& caption, QLabel*& label, UpDown*& upDown)
 {
-    auto* panel = new QFrame(&m_window);
+    auto* panel = new QFrame(&m_services.window());
     panel->setObjectName(QString(id) + "Panel");
     panel->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(panel);
@@ -84,7 +86,7 @@ bool TempoControls::eventFilter(QObject* watched, QEvent* event)
     // event is one of ours.
     if (event->type() != QEvent::MouseButtonDblClick)
         return QObject::eventFilter(watched, event);
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     if (doc.documentPresent && !doc.busy) {
         if (watched == m_barsPanel || watched == m_barsLabel || watched == m_tempoLabel) {
             showDialog(BarsBeatsDialog::Field::Bars);
@@ -100,7 +102,7 @@ bool TempoControls::eventFilter(QObject* watched, QEvent* event)
 
 void TempoControls::showBarsAndBeats()
 {
-    const SampleDocument& doc = m_window.document();
+    const SampleDocument& doc = m_services.document();
     m_barsLabel->setText(QString::number(doc.bars));
     m_beatsLabel->setText(QString::number(doc.beats));
     m_barsUpDown->setPosition(doc.bars);
@@ -115,17 +117,17 @@ void TempoControls::refresh()
 
 void TempoControls::showTempo()
 {
-    m_tempoLabel->setText(QString::fromStdString(tempoLabel(m_window.document().tempo)));
-    m_window.waveArea().time().refresh(); // the ruler counts bars and beats at this tempo
+    m_tempoLabel->setText(QString::fromStdString(tempoLabel(m_services.document().tempo)));
+    m_area.time().refresh(); // the ruler counts bars and beats at this tempo
     emit tempoShown();
 }
 
 void TempoControls::updateTempo()
 {
-    if (auto label = UpdateTempo(m_window.document(), m_barsLabel->text().toStdString(),
+    if (auto label = UpdateTempo(m_services.document(), m_barsLabel->text().toStdString(),
             m_beatsLabel->text().toStdString())) {
         m_tempoLabel->setText(QString::fromStdString(*label));
-        m_window.waveArea().time().refresh();
+        m_area.time().refresh();
         emit tempoShown();
     }
 }
@@ -138,7 +140,7 @@ void TempoControls::setEnabled(bool enabled)
 
 void TempoControls::clear()
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     doc.bars = doc.beats = 0;
     showBarsAndBeats();
     m_tempoLabel->setText("0.0 BPM");
@@ -146,7 +148,7 @@ void TempoControls::clear()
 
 void TempoControls::onBarsStepped(int position)
 {
-    if (!m_window.document().documentPresent)
+    if (!m_services.document().documentPresent)
         return;
     m_barsLabel->setText(QString::number(position));
     updateTempo();
@@ -154,7 +156,7 @@ void TempoControls::onBarsStepped(int position)
 
 void TempoControls::onBeatsStepped(int position)
 {
-    if (!m_window.document().documentPresent)
+    if (!m_services.document().documentPresent)
         return;
     m_beatsLabel->setText(QString::number(position));
     updateTempo();
@@ -162,10 +164,10 @@ void TempoControls::onBeatsStepped(int position)
 
 void TempoControls::showDialog(BarsBeatsDialog::Field focus)
 {
-    SampleDocument& doc = m_window.document();
+    SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.busy)
         return;
-    BarsBeatsDialog dialog(m_barsLabel->text(), m_beatsLabel->text(), focus, &m_window);
+    BarsBeatsDialog dialog(m_barsLabel->text(), m_beatsLabel->text(), focus, &m_services.window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (auto label = BarsBeatsInput::accept(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "app/BarsBeatsDialog.h"
 
 #include <QObject>
@@ -9,8 +11,8 @@ class QLabel;
 
 namespace sw {
 
-class MainWindow;
 class UpDown;
+class WaveArea;
 class WindowToolbars;
 
 // The bars, beats and tempo of the Play toolbar: the two numbers with their arrows, the
@@ -18,7 +20,7 @@ class WindowToolbars;
 class TempoControls final : public QObject {
     Q_OBJECT
 public:
-    TempoControls(MainWindow& window, WindowToolbars& toolbars);
+    TempoControls(const WindowServices& services, WindowToolbars& toolbars, WaveArea& area);
 
     // The bars and beats shown as the document has them.
     void showBarsAndBeats();
@@ -46,7 +48,8 @@ private:
     void onBeatsStepped(int position);
     void showDialog(BarsBeatsDialog::Field focus);
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    WaveArea& m_area;
     QFrame* m_barsPanel = nullptr;
     QFrame* m_beatsPanel = nullptr;
     QLabel* m_barsLabel = nullptr;

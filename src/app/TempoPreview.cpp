@@ -2,10 +2,10 @@
 
 #include "app/ActionFactory.h"
 #include "app/FileChooser.h"
-#include "app/MainWindow.h"
 #include "app/TempoControls.h"
-#include "app/WindowTransport.h"
 #include "document/Tempo.h"
+#include "editor/ActionTable.h"
+#include "editor/WindowTransport.h"
 #include "util/TempFile.h"
 
 #include <QAction>
@@ -50,9 +50,10 @@ namespace {
     }
 } // namespace
 
-TempoPreview::TempoPreview(MainWindow& window, TempoControls& tempo, WindowTransport& transport)
-    : QObject(&window)
-    , m_window(window)
+TempoPreview::TempoPreview(
+    const WindowServices& services, TempoControls& tempo, WindowTransport& transport)
+    : QObject(&services.window())
+    , m_services(services)
     , m_transport(transport)
 {
     QFrame* panel = tempo.tempoPanel();
@@ -71,10 +72,10 @@ TempoPreview::TempoPreview(MainWindow& window, TempoControls& tempo, WindowTrans
     m_resetButton->setIcon(panel->style()->standardIcon(QStyle::SP_BrowserReload));
     m_resetButton->setToolTip("Reset the preview tempo to the loop's own tempo");
 
-    m_atTempo = makeAction(&window, "play-at-tempo", "at tempo",
+    m_atTempo = makeAction(&services.window(), "play-at-tempo", "at tempo",
         "at tempo|Loop plays the slices at the preview tempo");
     m_atTempo->setCheckable(true);
-    m_holdEnds = makeAction(&window, "play-hold-slice-ends", "Hold slice ends",
+    m_holdEnds = makeAction(&services.window(), "play-hold-slice-ends", "Hold slice ends",
         "Hold slice ends|At a slower tempo the end of each slice is held with a smooth decay "
         "instead of leaving the gap silent");
     m_holdEnds->setCheckable(true);
@@ -110,7 +111,7 @@ TempoPreview::TempoPreview(MainWindow& window, TempoControls& tempo, WindowTrans
             restartLoop();
     });
     transport.transport().scaledLoop = [this] { return scaledLoop(); };
-    window.onCommand("file-export-at-tempo", [this] { exportAtTempo(); });
+    services.actions().registerCommand("file-export-at-tempo", [this] { exportAtTempo(); });
     setEnabled(false);
 }
 
@@ -143,7 +144,7 @@ void TempoPreview::setEnabled(bool enabled)
 
 void TempoPreview::onLoopTempoShown()
 {
-    m_loopTempo = m_window.document().tempo;
+    m_loopTempo = m_services.document().tempo;
     if (!m_following || !(m_loopTempo >= kLowestTempo && m_loopTempo <= kHighestTempo))
         return;
     const QSignalBlocker block(m_spinBox);
@@ -163,38 +164,38 @@ Transport::ScaledLoop TempoPreview::scaledLoop()
         return {};
     try {
         auto rendering = std::make_unique<TempoRendering>(
-            TempoRender::render(m_window.document(), previewTempo(), gapFill()));
+            TempoRender::render(m_services.document(), previewTempo(), gapFill()));
         matchChannels(*rendering, m_transport.waveOutput().channels());
         m_rendering = std::move(rendering);
-        m_window.setStatus(
+        m_services.setStatus(
             0, QString("Loop at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
         return { &m_rendering->pcm, m_rendering->ratio };
     } catch (const TempoRenderError& e) {
         // The loop plays as it is.
-        m_window.setStatus(0, QString::fromStdString(e.what()));
+        m_services.setStatus(0, QString::fromStdString(e.what()));
         return {};
     }
 }
 
 void TempoPreview::exportAtTempo()
 {
-    Configuration& config = m_window.configuration();
-    const QString path = m_window.fileChooser().saveFile(&m_window, "Export At Tempo",
+    Configuration& config = m_services.configuration();
+    const QString path = m_services.fileChooser().saveFile(&m_services.window(), "Export At Tempo",
         QString::fromStdString(config.saveDir), "Wave (Microsoft) (*.wav);;AIFF (Apple) (*.aif)",
         "wav");
     if (path.isEmpty())
         return;
     try {
         const TempoRendering r
-            = TempoRender::render(m_window.document(), previewTempo(), gapFill());
+            = TempoRender::render(m_services.document(), previewTempo(), gapFill());
         TempoRender::write(path.toStdString(), r, 1);
         config.saveDir = QFileInfo(path).absolutePath().toStdString();
-        m_window.setStatus(
+        m_services.setStatus(
             0, QString("Saved at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
     } catch (const TempoRenderError& e) {
-        m_window.prompt().error(e.what());
+        m_services.prompt().error(e.what());
     } catch (const FileError& e) {
-        m_window.prompt().error(e.what());
+        m_services.prompt().error(e.what());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowServices.h"
+
 #include "audio/Transport.h"
 #include "export/TempoRender.h"
 
@@ -14,7 +16,6 @@ class QToolButton;
 
 namespace sw {
 
-class MainWindow;
 class TempoControls;
 class WindowTransport;
 
@@ -25,7 +26,7 @@ class WindowTransport;
 class TempoPreview final : public QObject {
     Q_OBJECT
 public:
-    TempoPreview(MainWindow& window, TempoControls& tempo, WindowTransport& transport);
+    TempoPreview(const WindowServices& services, TempoControls& tempo, WindowTransport& transport);
 
     double previewTempo() const;
     void setPreviewTempo(double bpm);
@@ -39,7 +40,7 @@ private:
     Transport::ScaledLoop scaledLoop();
     void exportAtTempo();
 
-    MainWindow& m_window;
+    WindowServices m_services;
     WindowTransport& m_transport;
     QDoubleSpinBox* m_spinBox = nullptr;
     QToolButton* m_resetButton = nullptr;

@@ -1,7 +1,9 @@
 #include "app/WindowActions.h"
 
 #include "app/ActionFactory.h"
-#include "app/Artwork.h"
+#include "editor/ActionTable.h"
+#include "editor/Artwork.h"
+#include "editor/MouseTools.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,8 +13,9 @@ namespace sw {
 
 using I = Artwork::Icon;
 
-WindowActions::WindowActions(QWidget& window)
+WindowActions::WindowActions(QWidget& window, ActionTable& table)
     : m_window(window)
+    , m_table(table)
 {
     createFileActions();
     createEditActions();
@@ -25,19 +28,21 @@ WindowActions::WindowActions(QWidget& window)
 
 QAction* WindowActions::get(const char* id) const
 {
-    return m_window.findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+    return m_table.get(QString::fromLatin1(id));
 }
 
 QAction* WindowActions::get(const QString& id) const
 {
-    return m_window.findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+    return m_table.get(id);
 }
 
 QAction* WindowActions::add(
     const char* id, const QString& caption, const QString& hint, const char* shortcut)
 {
-    return makeAction(&m_window, id, caption, hint,
+    QAction* action = makeAction(&m_window, id, caption, hint,
         shortcut ? QKeySequence(QString::fromLatin1(shortcut)) : QKeySequence());
+    m_table.add(action);
+    return action;
 }
 
 QAction* WindowActions::pending(
@@ -209,33 +214,15 @@ void WindowActions::createToolActions()
 {
     m_tools = new QActionGroup(&m_window);
     m_tools->setExclusive(true);
-    const std::tuple<const char*, const char*, I> tools[] = {
-        { "tool-select", "Select|Select tool", I::SelectTool },
-        { "tool-add", "Add|Add slice point tool", I::AddTool },
-        { "tool-enable", "Enable/disable|Enable/disable slice point tool", I::EnableTool },
-        { "tool-lock", "Lock/unlock|Lock/unlock slice point tool", I::LockTool },
-        { "tool-zoom", "Zoom|Zoom tool (LMB zoom in, RMB zoom out)", I::ZoomTool },
-        { "tool-silence-reverse",
-            "Silence/reverse|Silence/reverse segment tool (LMB silence segment, RMB reverse "
-            "segment, Space auditions)",
-            I::SilenceTool },
-        { "tool-copy-paste",
-            "Copy/paste|Copy/paste segment tool (LMB copy segment, RMB paste segment; spc "
-            "auditions)",
-            I::CopyTool },
-        { "tool-save-segment", "Save segment|Save segment tool (LMB audition, RMB save)",
-            I::SaveSegmentTool },
-    };
-    for (const auto& [id, hint, icon] : tools) {
-        QAction* t = add(id, QString(hint).section('|', 0, 0), hint);
-        t->setIcon(Artwork::icon(icon));
+    for (const MouseTool& tool : mouseTools()) {
+        QAction* t = add(tool.id, QString(tool.hint).section('|', 0, 0), tool.hint);
+        t->setIcon(Artwork::icon(tool.icon));
         t->setCheckable(true);
         m_tools->addAction(t);
+        if (tool.needsRightButton)
+            m_rightButtonTools.push_back(t);
     }
-    get("tool-select")->setChecked(true);
-    for (const char* id :
-        { "tool-zoom", "tool-silence-reverse", "tool-copy-paste", "tool-save-segment" })
-        m_rightButtonTools.push_back(get(id));
+    get(mouseTools().front().id)->setChecked(true);
 }
 
 void WindowActions::createPlayActions()

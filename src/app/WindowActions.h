@@ -11,12 +11,14 @@ class QWidget;
 
 namespace sw {
 
+class ActionTable;
+
 // Every command of the main window as one action, made once and shared by the menus, the
 // toolbars, the context menu and the keys. Actions live on the window under stable ids
-// ("file-open", "view-zoom-in"); the controllers connect to them by id.
+// ("file-open", "view-zoom-in"), each one entered in the window's action table.
 class WindowActions {
 public:
-    explicit WindowActions(QWidget& window);
+    WindowActions(QWidget& window, ActionTable& table);
 
     QAction* get(const char* id) const;
     QAction* get(const QString& id) const;
@@ -47,6 +49,7 @@ private:
     void createPlayActions();
 
     QWidget& m_window;
+    ActionTable& m_table;
     std::vector<QAction*> m_documentActions;
     std::vector<QAction*> m_rightButtonTools;
     QActionGroup* m_tools = nullptr;

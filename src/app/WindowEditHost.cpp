@@ -1,46 +1,46 @@
 #include "app/WindowEditHost.h"
 
-#include "app/MainWindow.h"
-#include "app/WindowTransport.h"
+#include "editor/BusyGate.h"
+#include "editor/WindowTransport.h"
 
 namespace sw {
 
 void WindowEditHost::stopPlayback()
 {
-    m_window.transport().stop();
+    m_transport.stop();
 }
 
 void WindowEditHost::closeOutput()
 {
-    m_window.transport().closeOutput();
+    m_transport.closeOutput();
 }
 
 void WindowEditHost::refreshBuffers()
 {
-    m_window.transport().refreshBuffers();
+    m_transport.refreshBuffers();
 }
 
 void WindowEditHost::formatChanged()
 {
-    m_window.formatChanged();
+    m_services.notify(DocumentChange::Format);
 }
 
 void WindowEditHost::redraw()
 {
-    m_window.documentEdited();
+    m_services.notify(DocumentChange::Sample);
 }
 
 void WindowEditHost::showStatus(const std::string& text)
 {
-    m_window.setStatus(1, QString::fromStdString(text));
+    m_services.setStatus(1, QString::fromStdString(text));
 }
 
 void WindowEditHost::busyChanged(bool busy)
 {
     if (busy)
-        m_window.enterBusy();
+        m_services.busy().enter();
     else
-        m_window.leaveBusy();
+        m_services.busy().leave();
 }
 
 } // namespace sw

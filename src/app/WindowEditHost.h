@@ -1,16 +1,19 @@
 #pragma once
 
+#include "app/WindowServices.h"
 #include "document/EditHost.h"
 
 namespace sw {
 
-class MainWindow;
+class WindowTransport;
 
-// The main window as the edits and processing commands see it.
+// The window as the edits and processing commands see it: playback through its transport, the
+// display and the status bar through the document's notices.
 class WindowEditHost final : public EditHost {
 public:
-    explicit WindowEditHost(MainWindow& window)
-        : m_window(window)
+    WindowEditHost(const WindowServices& services, WindowTransport& transport)
+        : m_services(services)
+        , m_transport(transport)
     {
     }
 
@@ -23,7 +26,8 @@ public:
     void busyChanged(bool busy) override;
 
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
+    WindowTransport& m_transport;
 };
 
 } // namespace sw

@@ -1,6 +1,7 @@
 #include "app/WindowToolbars.h"
 
 #include "app/WindowActions.h"
+#include "editor/MouseTools.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -17,11 +18,13 @@ WindowToolbars::WindowToolbars(QMainWindow& window, const WindowActions& actions
     m_fileBar = addBar("File", "fileToolbar",
         { "file-open", "file-save", "file-save-segments", "file-save-template", "file-save-bank",
             "file-save-template-and-bank" });
-    m_editBar = addBar("Edit", "editToolbar",
-        { "tool-select", "tool-add", "tool-enable", "tool-lock", "tool-zoom",
-            "tool-silence-reverse", "tool-copy-paste", "tool-save-segment", nullptr, "edit-undo",
-            "edit-crop", "edit-lock-all", "edit-unlock-all", "edit-strip-silence",
-            "sampler-transfer" });
+    std::vector<const char*> edit;
+    for (const MouseTool& tool : mouseTools())
+        edit.push_back(tool.id);
+    for (const char* id : { static_cast<const char*>(nullptr), "edit-undo", "edit-crop",
+             "edit-lock-all", "edit-unlock-all", "edit-strip-silence", "sampler-transfer" })
+        edit.push_back(id);
+    m_editBar = addBar("Edit", "editToolbar", std::move(edit));
     m_viewBar = addBar("View", "viewToolbar",
         { "view-zoom-1-1", nullptr, "view-sample-icons", "view-lock-icons",
             "view-disabled-icons" });

@@ -9,6 +9,7 @@
 #include "document/PointSearch.h"
 #include "document/SampleLoader.h"
 #include "document/SensitivityInput.h"
+#include "document/SliceMarkers.h"
 #include "document/Tempo.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
@@ -38,6 +39,10 @@ const std::vector<OptionHelp>& analysisOptionHelp()
         { "add-at-current-length", "",
             "with --grid: give the grid points a level just above the threshold" },
         { "points", "FILE.voz", "take the points from a point file instead of searching" },
+        { "markers", "",
+            "take the points from the file's slice markers (cue points or AIFF markers) instead "
+            "of searching; the beats of its acid chunk give the bars and beats unless --bars or "
+            "--beats is given" },
         { "split", "", "stereo: points per channel (L / R) instead of linked" },
         { "channel", "left|right|both", "the channels to work on (default both)" },
         { "convert", "",
@@ -58,6 +63,7 @@ AnalysisOptions readAnalysisOptions(const ArgParser& p)
     o.sensitivity = p.number("sensitivity", o.sensitivity, 0.0, 100.0);
     o.bars = static_cast<int>(p.integer("bars", o.bars, 0, 32767));
     o.beats = static_cast<int>(p.integer("beats", o.beats, 0, 32767));
+    o.barsGiven = p.has("bars") || p.has("beats");
     if (p.has("left"))
         o.left = static_cast<std::uint32_t>(p.integer("left", 0, 0, INT32_MAX));
     if (p.has("right"))
@@ -74,6 +80,10 @@ AnalysisOptions readAnalysisOptions(const ArgParser& p)
     o.pointsFile = p.value("points");
     if (o.pointsFile && o.grid)
         throw UsageError("--points and --grid cannot be used together");
+    o.markers = p.has("markers");
+    if (o.markers && (o.pointsFile || o.grid))
+        throw UsageError(std::string("--markers and --") + (o.grid ? "grid" : "points")
+            + " cannot be used together");
     o.split = p.has("split");
     o.channel = p.valueOr("channel", o.channel);
     if (o.channel != "left" && o.channel != "right" && o.channel != "both")
@@ -143,6 +153,16 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         } catch (const std::exception& e) {
             throw CommandError(e.what());
         }
+    } else if (options.markers) {
+        doc.findPending = false;
+        bool used = false;
+        try {
+            used = useSliceMarkers(doc);
+        } catch (const MarkerLimitError& e) {
+            throw CommandError(e.what());
+        }
+        if (!used)
+            throw CommandError(path + ": the file has no slice markers");
     } else {
         runPointSearch(doc, *queue);
     }
@@ -161,7 +181,8 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         hooks.startFinder = [queue](SampleDocument& d) { runPointSearch(d, *queue); };
         cutToGrid(doc, division, { options.smooth, options.addAtCurrentLength }, prompt, hooks);
     }
-    UpdateTempo(doc);
+    if (!(options.markers && !options.barsGiven && useAcidBeats(doc)))
+        UpdateTempo(doc);
     if (doc.points.limitReached())
         noteForResults(foldLineBreaks(kPointLimitMessage));
     return conversion;

@@ -30,6 +30,8 @@ struct AnalysisOptions {
     bool smooth = false;
     bool addAtCurrentLength = false;
     std::optional<std::string> pointsFile;
+    bool markers = false; // the file's slice markers as the points
+    bool barsGiven = false; // --bars or --beats: the file's beats do not replace them
     bool split = false;
     std::string channel = "both"; // "left", "right", "both"
     bool convert = false; // work on a 16-bit copy of a file the reader refuses

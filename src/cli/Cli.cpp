@@ -7,6 +7,7 @@
 #include "export/BankFormats.h"
 #include "export/SampleFormats.h"
 #include "util/InterruptCleanup.h"
+#include "util/LicenceNotice.h"
 #include "util/RecordingPrompt.h"
 #include "util/SafeFileWriter.h"
 
@@ -43,12 +44,19 @@ const std::vector<Command>& commands()
             runSlice },
         { "export",
             "slicewright export FILE [analysis options] [keymap options] [--sample " + sample
-                + "] [--region " + sample + "] [--segments " + sample
-                + "] [--midi OUT.mid [--midi-format 0|1] [--filter-enable]] [--bank " + bank
-                + " [--song OUT.h2song]] [--save-points OUT.voz] [--bits 16|24|32f]",
+                + "] [--region " + sample + "] [--segments " + sample + " [--with-keys]] [--sliced "
+                + sample
+                + " [--whole]] [--midi OUT.mid [--midi-format 0|1] [--filter-enable]] [--bank "
+                + bank
+                + " [--song OUT.h2song] [--no-choke]] [--save-points OUT.voz] [--bits 16|24|32f]",
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
             "or a sound bank (also an SFZ instrument, or a Hydrogen drumkit with a song that plays "
-            "the loop), as the File menu does. --bits 24 or 32f writes the samples at the "
+            "the loop), as the File menu does. --sliced writes the loop region (the whole sample "
+            "with --whole) as one file that carries a marker per slice, the base note as its root "
+            "key, a loop over the file and, in WAV, the tempo; --with-keys gives each segment "
+            "file its key as its root key; --no-choke leaves a Hydrogen kit's instruments out of "
+            "mute groups, so a retriggered slice rings on. --bits 24 or 32f writes the samples at "
+            "the "
             "resolution of the 24-bit or float file they were converted from, while the audio is "
             "unedited.",
             runExport },
@@ -248,7 +256,10 @@ namespace {
                 return args.empty() ? 2 : 0;
             }
             if (args[0] == "--version") {
-                std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n";
+                std::cout << "slicewright " << SLICEWRIGHT_VERSION << "\n"
+                          << LicenceNotice::kCopyright << "\n"
+                          << LicenceNotice::kLicence << ".\n"
+                          << LicenceNotice::kFreedom << "\n";
                 return 0;
             }
             const Command& c = command(args[0]);

@@ -19,6 +19,7 @@
 #include "export/SaveNames.h"
 #include "export/SaveRegionWorker.h"
 #include "export/SaveSegmentsWorker.h"
+#include "export/SaveSlicedWorker.h"
 #include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
@@ -31,7 +32,7 @@
 namespace sw::cli {
 
 namespace {
-    const char* const kWaveOutputs[] = { "sample", "region", "segments" };
+    const char* const kWaveOutputs[] = { "sample", "region", "segments", "sliced" };
 
     std::string lowerExtension(const std::string& path)
     {
@@ -77,12 +78,12 @@ namespace {
 
     // The check of one save command before anything is written: its worker runs with the
     // writer only planning. A failure ends the command with the question's text.
-    template <typename W>
+    template <typename W, typename... Extra>
     void checkSave(SaveCommand command, WaveWriter& writer, const std::string& chosenName,
-        QueuedMainThread& main, OutputPlan& plan)
+        QueuedMainThread& main, OutputPlan& plan, Extra... extra)
     {
         writer.beginSave(command, chosenName);
-        W worker(main, writer, chosenName, {});
+        W worker(main, writer, chosenName, extra..., {});
         const bool fits = worker.plan(plan);
         writer.document().busy = false;
         if (!fits)
@@ -92,13 +93,13 @@ namespace {
 
     // Runs one save command as the window does, without the dialog; nobody is asked to
     // save again, so a failure ends the command with the question's text.
-    template <typename W>
+    template <typename W, typename... Extra>
     void save(SaveCommand command, WaveWriter& writer, const std::string& chosenName,
-        QueuedMainThread& main)
+        QueuedMainThread& main, Extra... extra)
     {
         writer.beginSave(command, chosenName);
         bool done = false;
-        W worker(main, writer, chosenName, [&done] { done = true; });
+        W worker(main, writer, chosenName, extra..., [&done] { done = true; });
         worker.start();
         main.runUntil([&] { return done; }, std::chrono::hours(24));
         if (worker.error())
@@ -240,7 +241,7 @@ int runExport(const std::vector<std::string>& args)
     for (const char* o : kWaveOutputs)
         p.option(o);
     p.option("save-points").option("midi").option("midi-format").option("bank").option("song");
-    p.flag("filter-enable");
+    p.flag("filter-enable").flag("with-keys").flag("whole").flag("no-choke");
     addDepthOption(p);
     p.parse(args);
     if (p.positional().size() != 1)
@@ -248,6 +249,12 @@ int runExport(const std::vector<std::string>& args)
     const AnalysisOptions options = readAnalysisOptions(p);
     KeyMapping keys;
     readKeymapOptions(p, keys);
+    keys.setWriteSegmentKeys(p.has("with-keys"));
+    keys.setChokeSlices(!p.has("no-choke"));
+    if (p.has("with-keys") && !p.has("segments"))
+        throw UsageError("--with-keys goes with --segments");
+    if (p.has("whole") && !p.has("sliced"))
+        throw UsageError("--whole goes with --sliced");
     TemplateSaveWorker::Options midi;
     midi.format = static_cast<int>(p.integer("midi-format", 0, 0, 1));
     midi.filterEnable = p.has("filter-enable");
@@ -270,8 +277,9 @@ int runExport(const std::vector<std::string>& args)
         }
     }
     if (outputs.empty())
-        throw UsageError("Nothing to export: give --sample, --region, --segments, --midi, --bank "
-                         "or --save-points");
+        throw UsageError(
+            "Nothing to export: give --sample, --region, --segments, --sliced, --midi, "
+            "--bank or --save-points");
     const SampleDepth depth = readDepthOption(p);
     if (depth != SampleDepth::Pcm16 && p.has("bank")
         && !bankFormatOf(*p.value("bank")).writesDeepSamples())
@@ -297,6 +305,9 @@ int runExport(const std::vector<std::string>& args)
             checkSave<SaveAsWorker>(SaveCommand::SaveAs, writer, path, main, plan);
         } else if (name == "region") {
             checkSave<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main, plan);
+        } else if (name == "sliced") {
+            checkSave<SaveSlicedWorker>(
+                SaveCommand::SaveRegion, writer, path, main, plan, p.has("whole"));
         } else if (name == "segments") {
             checkSave<SaveSegmentsWorker>(
                 SaveCommand::SaveSegmentsInLoop, writer, path, main, plan);
@@ -318,6 +329,9 @@ int runExport(const std::vector<std::string>& args)
             save<SaveAsWorker>(SaveCommand::SaveAs, writer, path, main);
         } else if (name == "region") {
             save<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main);
+        } else if (name == "sliced") {
+            // Its data is the region's, so it reports and fails as Save Region does.
+            save<SaveSlicedWorker>(SaveCommand::SaveRegion, writer, path, main, p.has("whole"));
         } else if (name == "segments") {
             // Wave files need no notes: the warning is a note, as the dialog keeps it shown.
             if (!keymapFits(keys, doc.countRegionPoints(), false))

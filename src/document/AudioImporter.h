@@ -1,11 +1,11 @@
 #pragma once
 
+#include "document/ImportError.h"
 #include "document/SampleDepth.h"
 #include "document/WaveFormat.h"
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace sw {
@@ -13,12 +13,6 @@ namespace sw {
 class ImportSource;
 class SampleBuffer;
 class ThreadPool;
-
-// A conversion that could not be done; what() is the message to show.
-class ImportError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What the decoder found in a file: its container and encoding, channels, rate, length.
 struct AudioDescription {

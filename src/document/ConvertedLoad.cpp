@@ -24,6 +24,7 @@ ImportResult loadConvertedDocument(SampleDocument& doc, const std::string& path,
     doc.readOnly = false;
     if (before)
         doc.source = recordSource(path, result.source, before->size, before->modifiedNs);
+    doc.metadata = readFileMetadata(path, doc.dataLength() / (doc.stereo() ? 4u : 2u));
     resetLoadedState(doc, setOneBar);
     doc.markModified();
     return result;

@@ -1,6 +1,6 @@
 #include "document/ImportSource.h"
 
-#include "document/AudioImporter.h"
+#include "document/ImportError.h"
 #include "document/LoadMessages.h"
 #include "util/FileIo.h"
 

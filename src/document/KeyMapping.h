@@ -64,6 +64,16 @@ public:
     // "Smooth level (50%)" for the bar at 30.
     std::string smoothingHint() const;
 
+    // "Write each segment's key into its file": each segment file of Save Segments In Loop
+    // carries its note as its root key, so that samplers place it by themselves. Off by
+    // default: the files hold the format and the data alone.
+    void setWriteSegmentKeys(bool on) { m_writeSegmentKeys = on; }
+    bool writeSegmentKeys() const { return m_writeSegmentKeys; }
+    // Each instrument of a Hydrogen kit in a mute group of its own, so that a retriggered
+    // slice cuts itself off as the SFZ instrument's slices do.
+    void setChokeSlices(bool on) { m_chokeSlices = on; }
+    bool chokeSlices() const { return m_chokeSlices; }
+
     // The bank or track name: at most 255 characters are kept.
     void setBankName(const std::string& name);
     const std::string& bankName() const { return m_bankName; }
@@ -102,6 +112,8 @@ private:
     bool m_reverseNotes = false;
     bool m_smoothEndPoints = true;
     int m_smoothingLevel = 30;
+    bool m_writeSegmentKeys = false;
+    bool m_chokeSlices = true;
     std::string m_bankName = "Slicewright";
     std::uint32_t m_sampleCount = 0;
     bool m_openedForTemplate = false;

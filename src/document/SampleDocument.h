@@ -2,6 +2,7 @@
 
 #include "document/BoundaryList.h"
 #include "document/DocumentChange.h"
+#include "document/FileMetadata.h"
 #include "document/PointTable.h"
 #include "document/SampleBuffer.h"
 #include "document/SourceAudio.h"
@@ -48,6 +49,8 @@ struct SampleDocument {
     bool readOnly = false;
     // The file's data chunk claimed more than the file held; the load kept what was there.
     bool truncatedFile = false;
+    // What the opened file (or a converted copy's source) holds beside its samples.
+    FileMetadata metadata;
     // The file a converted copy was decoded from, and whether any change of its sample data
     // (an edit, processing, a paste, a crop, a received sample) has come since the load.
     std::optional<SourceAudio> source;

@@ -47,6 +47,7 @@ void readSampleData(SampleDocument& doc, const std::string& path, SampleMemory m
     }
     doc.playbackRate = doc.format.sampleRate;
     doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
+    doc.metadata = readFileMetadata(path, doc.dataLength() / (doc.stereo() ? 4u : 2u));
 }
 
 void clearDocument(SampleDocument& doc)
@@ -58,6 +59,7 @@ void clearDocument(SampleDocument& doc)
     doc.threshold = SampleDocument::thresholdFor(0);
     doc.fileName.clear();
     doc.truncatedFile = false;
+    doc.metadata = FileMetadata {};
     doc.source.reset();
     doc.audioEdited = false;
     doc.buffer.clear();

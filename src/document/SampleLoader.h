@@ -21,7 +21,8 @@ public:
 enum class SampleMemory { Copied, Mapped };
 
 // Reads the format and the PCM data of a probed file into the document: odd mono and partial
-// stereo frames are cut off, the guard bytes appended, AIFF converted to little-endian.
+// stereo frames are cut off, the guard bytes appended, AIFF converted to little-endian; what
+// the file holds beside its samples goes to the document's metadata.
 // Throws LoadError with the "Unable to load file" message; the document then holds no data.
 void readSampleData(
     SampleDocument& doc, const std::string& path, SampleMemory memory = SampleMemory::Copied);

@@ -7,13 +7,13 @@
 
 namespace sw {
 
-std::array<std::uint8_t, kWavHeaderBytes> wavHeader(
-    std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
+std::array<std::uint8_t, kWavHeaderBytes> wavHeader(std::uint16_t channels, std::uint32_t rate,
+    std::uint16_t bits, std::uint32_t dataBytes, std::uint32_t trailingBytes)
 {
     std::array<std::uint8_t, kWavHeaderBytes> h {};
     std::uint8_t* p = h.data();
     std::memcpy(p, "RIFF", 4);
-    writeLE32(p + 4, dataBytes + 36);
+    writeLE32(p + 4, dataBytes + 36 + trailingBytes);
     std::memcpy(p + 8, "WAVEfmt ", 8);
     writeLE32(p + 16, 16);
     writeLE16(p + 20, 1);
@@ -27,13 +27,13 @@ std::array<std::uint8_t, kWavHeaderBytes> wavHeader(
     return h;
 }
 
-std::array<std::uint8_t, kAiffHeaderBytes> aiffHeader(
-    std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t dataBytes)
+std::array<std::uint8_t, kAiffHeaderBytes> aiffHeader(std::uint16_t channels, std::uint32_t rate,
+    std::uint16_t bits, std::uint32_t dataBytes, std::uint32_t trailingBytes)
 {
     std::array<std::uint8_t, kAiffHeaderBytes> h {};
     std::uint8_t* p = h.data();
     std::memcpy(p, "FORM", 4);
-    writeBE32(p + 4, dataBytes + 46);
+    writeBE32(p + 4, dataBytes + 46 + trailingBytes);
     std::memcpy(p + 8, "AIFFCOMM", 8);
     writeBE32(p + 16, 18);
     writeBE16(p + 20, channels);
@@ -70,8 +70,8 @@ namespace {
             h.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
 
-    std::vector<std::uint8_t> extensibleWav(
-        std::uint16_t channels, std::uint32_t rate, SampleDepth depth, std::uint32_t dataBytes)
+    std::vector<std::uint8_t> extensibleWav(std::uint16_t channels, std::uint32_t rate,
+        SampleDepth depth, std::uint32_t dataBytes, std::uint32_t trailingBytes)
     {
         const bool isFloat = depth == SampleDepth::Float32;
         const unsigned width = sampleBytes(depth);
@@ -80,7 +80,7 @@ namespace {
         std::vector<std::uint8_t> h;
         h.reserve(chunks);
         append(h, "RIFF");
-        appendLE(h, chunks - 8 + dataBytes + (dataBytes & 1), 4);
+        appendLE(h, chunks - 8 + dataBytes + (dataBytes & 1) + trailingBytes, 4);
         append(h, "WAVE");
         append(h, "fmt ");
         appendLE(h, 40, 4);
@@ -108,8 +108,8 @@ namespace {
         return h;
     }
 
-    std::vector<std::uint8_t> deepAiff(
-        std::uint16_t channels, std::uint32_t rate, SampleDepth depth, std::uint32_t dataBytes)
+    std::vector<std::uint8_t> deepAiff(std::uint16_t channels, std::uint32_t rate,
+        SampleDepth depth, std::uint32_t dataBytes, std::uint32_t trailingBytes)
     {
         const bool isFloat = depth == SampleDepth::Float32;
         const unsigned width = sampleBytes(depth);
@@ -122,7 +122,7 @@ namespace {
         std::vector<std::uint8_t> h;
         h.reserve(chunks);
         append(h, "FORM");
-        appendBE(h, chunks - 8 + dataBytes + (dataBytes & 1), 4);
+        appendBE(h, chunks - 8 + dataBytes + (dataBytes & 1) + trailingBytes, 4);
         append(h, isFloat ? "AIFC" : "AIFF");
         if (isFloat) {
             append(h, "FVER");
@@ -149,10 +149,10 @@ namespace {
 } // namespace
 
 std::vector<std::uint8_t> deepWaveHeader(bool aiff, std::uint16_t channels, std::uint32_t rate,
-    SampleDepth depth, std::uint32_t dataBytes)
+    SampleDepth depth, std::uint32_t dataBytes, std::uint32_t trailingBytes)
 {
-    return aiff ? deepAiff(channels, rate, depth, dataBytes)
-                : extensibleWav(channels, rate, depth, dataBytes);
+    return aiff ? deepAiff(channels, rate, depth, dataBytes, trailingBytes)
+                : extensibleWav(channels, rate, depth, dataBytes, trailingBytes);
 }
 
 } // namespace sw

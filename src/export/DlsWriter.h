@@ -17,8 +17,7 @@ public:
     enum class Variant { Dls, GigaSampler };
     using Guid = std::array<std::uint8_t, 16>;
 
-    static constexpr const char* kComment
-        = "Made with Slicewright, the loop slicer: https://slicewright.org";
+    static constexpr const char* kComment = "Made with Slicewright, the loop slicer";
     static constexpr const char* kSampleGroup = "Default Sample Group";
     static constexpr const char* kInstrumentSoftware = "Voveduv Iver";
 

@@ -55,7 +55,7 @@ namespace {
         element(out, at, "Decay", "0");
         element(out, at, "Sustain", "1");
         element(out, at, "Release", "1000");
-        element(out, at, "muteGroup", "-1");
+        element(out, at, "muteGroup", std::to_string(i.muteGroup));
         element(out, at, "midiOutChannel", "-1");
         element(out, at, "midiOutNote", std::to_string(i.midiNote));
         element(out, at, "isStopNote", "false");

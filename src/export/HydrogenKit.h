@@ -14,6 +14,7 @@ struct HydrogenKit {
         std::string file; // inside the kit's folder
         double pan = 0; // -1 left .. 1 right
         int midiNote = 36;
+        int muteGroup = -1; // -1: none; instruments of one group cut each other off
     };
 
     std::string name; // also the kit's folder

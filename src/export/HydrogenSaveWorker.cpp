@@ -70,6 +70,8 @@ HydrogenSaveWorker::Contents HydrogenSaveWorker::contents() const
                 i.file = i.name + ".wav";
                 i.pan = pass.letter() == 'L' ? -1.0 : pass.letter() == 'R' ? 1.0 : 0.0;
                 i.midiNote = s.rootKey;
+                if (keys.chokeSlices())
+                    i.muteGroup = static_cast<int>(kit.instruments.size());
                 const double at = span == 0
                     ? 0.0
                     : static_cast<double>(s.sourceOffset - pass.regionStart())

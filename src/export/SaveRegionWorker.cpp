@@ -2,13 +2,17 @@
 
 namespace sw {
 
-void SaveRegionWorker::Execute()
+SaveRegionWorker::Extent SaveRegionWorker::extentOf(const SampleDocument& doc)
 {
-    const SampleDocument& doc = document();
     const std::uint32_t left = doc.leftLocator;
     const std::uint32_t right = doc.rightLocator;
-    const std::uint32_t length = right > left ? (right - left) & ~3u : 0;
-    writer().WriteSampleFile(builtName(), left & ~3u, length, doc.format.channels);
+    return { left & ~3u, right > left ? (right - left) & ~3u : 0 };
+}
+
+void SaveRegionWorker::Execute()
+{
+    const Extent region = extentOf(document());
+    writer().WriteSampleFile(builtName(), region.offset, region.length, document().format.channels);
 }
 
 } // namespace sw

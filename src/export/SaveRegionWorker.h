@@ -10,6 +10,13 @@ class SaveRegionWorker : public SaveWorker {
 public:
     using SaveWorker::SaveWorker;
 
+    // Where the region's data starts and how many bytes of it are written.
+    struct Extent {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    static Extent extentOf(const SampleDocument& doc);
+
 protected:
     void Execute() override;
 };

@@ -1,5 +1,8 @@
 #include "export/SaveSampleWorker.h"
 
+#include "export/MarkerChunks.h"
+#include "export/SaveNames.h"
+
 namespace sw {
 
 SaveSampleWorker::SaveSampleWorker(
@@ -14,7 +17,9 @@ void SaveSampleWorker::saveWhole(WaveWriter& writer, const std::string& path)
     writer.rememberChannelMode();
     if (doc.stereo())
         doc.channelMode = ChannelMode::Linked;
-    writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels);
+    writer.WriteSampleFile(path, 0, doc.dataLength(), doc.format.channels,
+        writer.keepMetadata() ? MarkerChunks::keptMetadata(doc, isAiffName(path))
+                              : std::vector<std::uint8_t> {});
 }
 
 void SaveSampleWorker::Execute()

@@ -1,6 +1,7 @@
 #include "export/SaveSegmentsWorker.h"
 
 #include "document/RegionPass.h"
+#include "export/MarkerChunks.h"
 #include "export/SaveNames.h"
 
 namespace sw {
@@ -35,6 +36,17 @@ std::vector<std::string> SaveSegmentsWorker::fileNames(
     return names;
 }
 
+std::vector<std::uint8_t> SaveSegmentsWorker::keyChunk(
+    const std::string& name, std::uint32_t segment)
+{
+    const KeyMapping& keys = writer().keyMapping();
+    if (!keys.writeSegmentKeys())
+        return {};
+    return isAiffName(name)
+        ? MarkerChunks::aiffRootKey(keys.note(segment))
+        : MarkerChunks::wavRootKey(keys.note(segment), document().format.sampleRate);
+}
+
 void SaveSegmentsWorker::Execute()
 {
     SegmentLengthTable& table = writer().segmentLengths();
@@ -44,7 +56,8 @@ void SaveSegmentsWorker::Execute()
     forEachFile(document(), chosenName(), writer().extension(),
         [this, &table](
             const std::string& name, const RegionPass& pass, const RegionPass::Segment& s) {
-            writer().WriteSampleFile(name, s.offset, s.byteLength, pass.outputChannels());
+            writer().WriteSampleFile(
+                name, s.offset, s.byteLength, pass.outputChannels(), keyChunk(name, s.number - 1));
             table.record(pass.tableChannel(), s.number, writer().SmoothedLength(s.byteLength));
         });
     writer().commitFileSet();

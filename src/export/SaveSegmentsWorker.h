@@ -26,6 +26,9 @@ protected:
     void Execute() override;
 
 private:
+    // The segment's key as its root key, when the key mapping asks for it.
+    std::vector<std::uint8_t> keyChunk(const std::string& name, std::uint32_t segment);
+
     // Calls visit(name, pass, segment) for every file of the command.
     template <typename Visit>
     static void forEachFile(SampleDocument& doc, const std::string& chosenName,

@@ -134,35 +134,38 @@ const std::vector<float>& WaveWriter::sourceFrames()
 }
 
 std::vector<std::uint8_t> WaveWriter::fileHeader(
-    bool aiff, int outputChannels, std::uint32_t byteLength)
+    bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes)
 {
     const auto channels = static_cast<std::uint16_t>(outputChannels == 2 ? 2 : 1);
     const std::uint32_t length = SmoothedLength(byteLength);
     const std::uint32_t rate = m_doc.format.sampleRate;
     if (m_depth != SampleDepth::Pcm16) {
         const std::uint64_t bytes = std::uint64_t(length / 2) * sampleBytes(m_depth);
-        return deepWaveHeader(aiff, channels, rate, m_depth, static_cast<std::uint32_t>(bytes));
+        return deepWaveHeader(
+            aiff, channels, rate, m_depth, static_cast<std::uint32_t>(bytes), trailingBytes);
     }
     const std::uint16_t bits = m_doc.format.bitsPerSample;
     if (aiff) {
-        const auto header = aiffHeader(channels, rate, bits, length);
+        const auto header = aiffHeader(channels, rate, bits, length, trailingBytes);
         return { header.begin(), header.end() };
     }
-    const auto header = wavHeader(channels, rate, bits, length);
+    const auto header = wavHeader(channels, rate, bits, length, trailingBytes);
     return { header.begin(), header.end() };
 }
 
-std::uint64_t WaveWriter::fileSize(bool aiff, int outputChannels, std::uint32_t byteLength)
+std::uint64_t WaveWriter::fileSize(
+    bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes)
 {
     const std::uint32_t length = SmoothedLength(byteLength);
     if (m_depth == SampleDepth::Pcm16)
-        return (aiff ? kAiffHeaderBytes : kWavHeaderBytes) + std::uint64_t(length);
+        return (aiff ? kAiffHeaderBytes : kWavHeaderBytes) + std::uint64_t(length) + trailingBytes;
     const std::uint64_t bytes = std::uint64_t(length / 2) * sampleBytes(m_depth);
     // The deeper samples may pass what the chunk sizes can count.
     if (bytes + 128 > UINT32_MAX)
         throw FileError(std::string("The ") + sampleDepthText(m_depth)
             + " samples would pass the 4 GB a WAV or AIFF file can hold");
-    return fileHeader(aiff, outputChannels, byteLength).size() + bytes + (bytes & 1);
+    return fileHeader(aiff, outputChannels, byteLength).size() + bytes + (bytes & 1)
+        + trailingBytes;
 }
 
 void WaveWriter::streamOutput(std::uint32_t sourceOffset, std::uint32_t byteLength,
@@ -223,13 +226,17 @@ void WaveWriter::checkDataLength(
 }
 
 void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
-    std::uint32_t byteLength, int outputChannels)
+    std::uint32_t byteLength, int outputChannels, const std::vector<std::uint8_t>& trailer)
 {
     if (m_fileSet && m_saveError)
         return;
     const bool aiff = isAiffName(path);
     const std::uint16_t channels = outputChannels == 2 ? 2 : 1;
     const std::uint32_t length = SmoothedLength(byteLength);
+    // The trailer cannot overflow the form's 32-bit size: the data stays below 2^31 (3 x 2^30
+    // at 24 bits, and fileSize refuses what passes 4 GB) and the chunks after it are kept to a
+    // few megabytes.
+    const auto trailing = static_cast<std::uint32_t>(trailer.size());
     try {
         checkDataLength(path, length, channels);
         if (m_depth != SampleDepth::Pcm16) {
@@ -237,16 +244,17 @@ void WaveWriter::WriteSampleFile(const std::string& path, std::uint32_t sourceOf
                 throw FileError(*refusal);
         }
         if (m_plan) {
-            m_plan->addFile(path, fileSize(aiff, channels, byteLength));
+            m_plan->addFile(path, fileSize(aiff, channels, byteLength, trailing));
             return;
         }
         auto out = std::make_unique<SafeFileWriter>(path);
-        const auto header = fileHeader(aiff, channels, byteLength);
+        const auto header = fileHeader(aiff, channels, byteLength, trailing);
         out->write(header.data(), header.size());
         streamOutput(
             sourceOffset, byteLength, channels, aiff, [&out](std::span<const std::uint8_t> block) {
                 out->write(block.data(), block.size());
             });
+        out->write(trailer.data(), trailer.size());
         if (m_fileSet) {
             out->finish();
             m_pending.push_back(std::move(out));

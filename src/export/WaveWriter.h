@@ -46,10 +46,13 @@ public:
 
     // Writes the header and byteLength output bytes (before smoothing) read from the
     // document's data at sourceOffset, with 1 or 2 output channels; one channel of a stereo
-    // document takes every second sample. AIFF for a name ending in ".aif". A failure sets
-    // the save error flag and keeps the system's reason in lastError().
+    // document takes every second sample. AIFF for a name ending in ".aif". The trailer, whole
+    // chunks of the file's kind, follows the data, where readers that know only the format
+    // and the data pass over it. A failure sets the save error flag and keeps the system's
+    // reason in lastError().
     void WriteSampleFile(const std::string& path, std::uint32_t sourceOffset,
-        std::uint32_t byteLength, int outputChannels);
+        std::uint32_t byteLength, int outputChannels,
+        const std::vector<std::uint8_t>& trailer = {});
 
     // Refuses (FileError) sample data a file of this program could not hold: more than the
     // reader takes, or not one frame of outputChannels.
@@ -80,9 +83,12 @@ public:
         bool bigEndian, const std::function<void(std::span<const std::uint8_t>)>& sink);
 
     // The header of a file of byteLength output bytes (before smoothing) at the writer's
-    // depth, and the size of the whole file.
-    std::vector<std::uint8_t> fileHeader(bool aiff, int outputChannels, std::uint32_t byteLength);
-    std::uint64_t fileSize(bool aiff, int outputChannels, std::uint32_t byteLength);
+    // depth, followed by trailingBytes of whole chunks after the data, and the size of the
+    // whole file.
+    std::vector<std::uint8_t> fileHeader(
+        bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes = 0);
+    std::uint64_t fileSize(
+        bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes = 0);
 
     // The resolution of the samples written: the document's 16 bits, or the converted
     // source's 24-bit or float frames (see deepOutputRefusal).
@@ -94,6 +100,11 @@ public:
 
     SampleDocument& document() { return m_doc; }
     const KeyMapping& keyMapping() const { return m_keyMapping; }
+
+    // Save of the whole sample keeps the opened file's metadata ("Keep metadata of opened
+    // files"); off, it writes the format and the data alone.
+    bool keepMetadata() const { return m_keepMetadata; }
+    void setKeepMetadata(bool on) { m_keepMetadata = on; }
 
     const std::string& extension() const { return m_extension; }
     std::uint8_t smoothingLevel() const { return m_smoothingLevel; }
@@ -124,6 +135,7 @@ private:
     const KeyMapping& m_keyMapping;
     std::string m_extension = ".wav";
     std::uint8_t m_smoothingLevel = 0;
+    bool m_keepMetadata = true;
     bool m_saveError = false;
     std::string m_lastError;
     std::vector<std::string> m_written;

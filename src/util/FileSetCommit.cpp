@@ -53,8 +53,7 @@ namespace {
 
     bool isOurs(const std::string& name)
     {
-        return name.rfind(SafeFileWriter::kTempPrefix, 0) == 0
-            && name.find('/') == std::string::npos;
+        return name.rfind(kTempPrefix, 0) == 0 && name.find('/') == std::string::npos;
     }
 
     bool isPlainName(const std::string& name)

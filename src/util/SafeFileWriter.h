@@ -2,6 +2,7 @@
 
 #include "util/InterruptCleanup.h"
 #include "util/TempFile.h"
+#include "util/TempNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +25,6 @@ public:
 // what a harder end left behind. Every failure throws FileError with the system's reason.
 class SafeFileWriter {
 public:
-    // The start of every temporary name; the process id and a unique part follow.
-    static constexpr const char* kTempPrefix = ".slicewright-";
-
     // Refuses (FileError) a target that exists and is not a regular file, and
     // (ReadOnlyTargetError) a read-only one that the user did not agree to replace.
     explicit SafeFileWriter(const std::string& path);

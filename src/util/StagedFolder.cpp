@@ -1,7 +1,7 @@
 #include "util/StagedFolder.h"
 
-#include "util/SafeFileWriter.h"
 #include "util/TempFile.h"
+#include "util/TempNames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,8 +27,7 @@ namespace {
         const fs::path t(target);
         const fs::path folder = t.parent_path().empty() ? fs::path(".") : t.parent_path();
         const std::string pattern
-            = (folder / (SafeFileWriter::kTempPrefix + std::to_string(::getpid()) + "-XXXXXX"))
-                  .string();
+            = (folder / (kTempPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (::mkdtemp(name.data()) == nullptr)

@@ -1,7 +1,8 @@
 #include "util/TargetLock.h"
 
 #include "util/InterruptCleanup.h"
-#include "util/SafeFileWriter.h"
+#include "util/TempFile.h"
+#include "util/TempNames.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -30,9 +31,7 @@ namespace {
         }
         char name[32];
         std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
-        return (
-            absolute.parent_path() / (std::string(SafeFileWriter::kTempPrefix) + kLockTag + name))
-            .string();
+        return (absolute.parent_path() / (std::string(kTempPrefix) + kLockTag + name)).string();
     }
 } // namespace
 
@@ -71,7 +70,7 @@ int TargetLock::removeStale(const std::string& folder)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return 0;
-    const std::string prefix = std::string(SafeFileWriter::kTempPrefix) + kLockTag;
+    const std::string prefix = std::string(kTempPrefix) + kLockTag;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)

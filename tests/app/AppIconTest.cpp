@@ -1,4 +1,4 @@
-#include "app/Artwork.h"
+#include "editor/Artwork.h"
 
 #include <QImage>
 

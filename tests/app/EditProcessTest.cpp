@@ -69,7 +69,7 @@ namespace {
                 doc().points.append(SlicePoint { p, 32640, 1, 1, 1, 0 });
             doc().points.setBoundaries(doc().dataLength());
             doc().notify(DocumentChange::Points);
-            window().redrawWaveform();
+            window().model().announce(DocumentChange::Points);
         }
 
         // The mouse over the waveform at a byte position of the whole-sample view.
@@ -317,7 +317,7 @@ TEST_F(EditProcessTest, SampleRateAndChannelModeFollowTheirControls)
 {
     open(writeSamples("stereo.wav", 2, test::testSignal(2000, 2)));
     doc().bars = 1;
-    window().documentEdited();
+    window().model().announce(DocumentChange::Sample);
     QLabel* tempo = window().findChild<QLabel*>("tempoLabel");
     EXPECT_EQ(tempo->text(), "5292.00 BPM"); // one bar of 2000 frames at 44100 Hz
     answer("SampleRateDialog", "okButton", [](QDialog& d) {

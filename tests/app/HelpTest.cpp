@@ -2,16 +2,28 @@
 // that exists, every link and picture of the manual resolves, and F1, the Help buttons,
 // Tips and the home page open the help window at their page.
 #include "WindowFixture.h"
+#include "app/BarsBeatsDialog.h"
+#include "app/ChannelConvertDialog.h"
 #include "app/HelpCommands.h"
 #include "app/HelpTopics.h"
 #include "app/HelpWindow.h"
 #include "app/KeymapSettingsDialog.h"
+#include "app/NormaliseDialog.h"
+#include "app/QuantiseDialog.h"
+#include "app/SampleRateDialog.h"
+#include "app/SensitivityDialog.h"
+#include "app/StripSilenceDialog.h"
+#include "process/ProcessSettings.h"
 #include "support/TextHelpers.h"
 
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +65,8 @@ namespace {
 
 TEST(Manual, EveryTopicNumberLandsOnASectionOfItsPage)
 {
-    const std::set<int> expected { 0, 2, 3, 13, 31, 32, 33, 34, 35, 36, 37, 38, 41 };
+    const std::set<int> expected { 0, 2, 3, 13, 31, 32, 33, 34, 35, 36, 37, 38, 41, 101, 102, 103,
+        104, 105, 106, 107 };
     const std::vector<int> numbers = helpTopicNumbers();
     EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()), expected);
     for (int n : numbers) {
@@ -101,6 +114,82 @@ TEST(Manual, EveryLinkAndPictureResolves)
     EXPECT_GT(pages, 8);
     EXPECT_GT(links, 50);
     EXPECT_GT(pictures, 3);
+}
+
+TEST(Manual, EveryPageIsInTheContents)
+{
+    const std::string index = test::readText(kManual / "index.html");
+    static const QRegularExpression link(R"re(href="([a-z0-9-]+\.html)")re");
+    std::set<std::string> listed;
+    for (auto it = link.globalMatch(QString::fromStdString(index)); it.hasNext();)
+        listed.insert(it.next().captured(1).toStdString());
+    std::set<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(kManual)) {
+        if (entry.path().extension() == ".html" && entry.path().filename() != "index.html")
+            pages.insert(entry.path().filename().string());
+    }
+    for (const std::string& page : pages)
+        EXPECT_TRUE(listed.count(page)) << page << " is not in the contents of index.html";
+
+    // The help window's contents tree: the front page and one entry per listed page.
+    HelpWindow help(QString::fromStdString(kManual.string()));
+    auto* tree = help.findChild<QTreeWidget*>("helpContents");
+    ASSERT_NE(tree, nullptr);
+    std::set<std::string> inTree;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        inTree.insert(tree->topLevelItem(i)->data(0, Qt::UserRole).toString().toStdString());
+    for (const std::string& page : pages)
+        EXPECT_TRUE(inTree.count(page)) << page << " is not in the help window's contents";
+}
+
+namespace {
+    // The widest picture the shown page lays out, and how many it has.
+    std::pair<int, int> widestPicture(QTextBrowser& browser)
+    {
+        int widest = 0, pictures = 0;
+        QTextDocument* doc = browser.document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QVariant image = doc->resource(
+                    QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+                ++pictures;
+                // A picture that fits stays the file's bytes.
+                const QImage picture = image.canConvert<QImage>()
+                    ? image.value<QImage>()
+                    : QImage::fromData(image.toByteArray());
+                widest = std::max(widest, picture.width());
+            }
+        }
+        return { widest, pictures };
+    }
+} // namespace
+
+TEST(HelpWindowPictures, ScaleToTheWidthOfThePageAsTheWindowChanges)
+{
+    // As F1 opens it: the front page shown, then another page before the window first lays
+    // itself out.
+    HelpWindow help(QString::fromStdString(kManual.string()));
+    help.showTarget("index.html");
+    help.show();
+    help.showTarget("menus.html#help-menu");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    QTextBrowser& browser = *help.browser();
+    QTest::qWait(50);
+    for (const int width : { 980, 640, 1400 }) {
+        help.resize(width, 680);
+        QTest::qWait(100);
+        EXPECT_EQ(browser.source().fileName(), "menus.html") << "the page stays at " << width;
+        EXPECT_EQ(browser.source().fragment(), "help-menu");
+        const auto [widest, pictures] = widestPicture(browser);
+        ASSERT_GT(pictures, 0) << "the Help menu's section shows pictures";
+        EXPECT_GT(widest, 0) << "the picture loaded at " << width;
+        EXPECT_LE(widest, browser.viewport()->width()) << "window " << width << " wide";
+        EXPECT_FALSE(browser.horizontalScrollBar()->isVisible())
+            << "the page scrolls sideways at " << width;
+    }
 }
 
 TEST_F(HelpTest, MenuItemsAndF1OpenTheirPages)
@@ -169,6 +258,37 @@ TEST_F(HelpTest, DialogsOpenTheirTopicAboveThemselves)
         });
         keymap.run(4, false);
         EXPECT_EQ(seen, page);
+    }
+}
+
+TEST_F(HelpTest, F1InTheOptionDialogsOpensTheirSection)
+{
+    window();
+    const ProcessSettings settings;
+    std::vector<std::pair<std::unique_ptr<QDialog>, const char*>> dialogs;
+    dialogs.emplace_back(
+        std::make_unique<BarsBeatsDialog>("2", "0", BarsBeatsDialog::Field::Bars, &window()),
+        "dialogs.html#bars-beats");
+    dialogs.emplace_back(
+        std::make_unique<SensitivityDialog>("50", &window()), "dialogs.html#sensitivity");
+    dialogs.emplace_back(
+        std::make_unique<NormaliseDialog>(settings, &window()), "dialogs.html#normalise");
+    dialogs.emplace_back(std::make_unique<QuantiseDialog>(4, &window()), "dialogs.html#quantise");
+    dialogs.emplace_back(
+        std::make_unique<ChannelConvertDialog>(true, &window()), "dialogs.html#channels");
+    dialogs.emplace_back(
+        std::make_unique<SampleRateDialog>(44100, &window()), "dialogs.html#sample-rate");
+    dialogs.emplace_back(std::make_unique<StripSilenceDialog>(20, 10000, 0, &window()),
+        "dialogs.html#strip-silence");
+    for (auto& [dialog, page] : dialogs) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << page;
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog.get();
+        QTest::keyClick(focus, Qt::Key_F1);
+        ASSERT_NE(help(), nullptr) << page;
+        EXPECT_EQ(shown(), page) << dialog->objectName().toStdString();
+        closeHelp();
+        dialog->close();
     }
 }
 

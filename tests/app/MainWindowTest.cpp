@@ -467,6 +467,9 @@ TEST(SplashWindow, NameFadesInToWhite)
 {
     SplashWindow about;
     EXPECT_EQ(about.findChild<QLabel*>("versionLabel")->text(), "Version 2.7");
+    EXPECT_TRUE(about.findChild<QLabel*>("licenceLabel")
+                    ->text()
+                    .contains("GNU General Public License, version 3 or later"));
     about.startFade();
     EXPECT_EQ(about.fadeColour(), SplashWindow::kFadeStart);
     EXPECT_TRUE(QTest::qWaitFor([&] { return about.fadeColour() == 0xFFFFFF; }, 5000));
@@ -542,13 +545,13 @@ TEST_F(MainWindowTest, ModifiedDocumentAsksBeforeClosing)
     EXPECT_TRUE(w.isVisible()) << "Cancel keeps the program running";
 
     w.document().readOnly = true;
-    window().saveCommands().updateEnabled();
+    w.document().notify(DocumentChange::Modified);
     prompt.script(UserPrompt::Answer::Yes);
     trigger("file-close");
     EXPECT_TRUE(w.document().documentPresent) << "Yes without a way to save keeps everything";
 
     w.document().readOnly = false;
-    window().saveCommands().updateEnabled();
+    w.document().notify(DocumentChange::Modified);
     std::remove(path.c_str());
     prompt.script(UserPrompt::Answer::Yes);
     trigger("file-close");

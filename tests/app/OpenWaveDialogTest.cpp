@@ -1,7 +1,7 @@
 // The open dialog's panel: the format and size of each selected file, and which selections
 // and Play clicks audition it, with "Auto Play" on and off.
 #include "app/OpenWaveDialog.h"
-#include "app/FileAudition.h"
+#include "editor/FileAudition.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 

@@ -2,7 +2,7 @@
 // buttons a document enables, the running cursor, the end of a one-shot play, a loop that
 // runs until stopped, and the commands that must stop playback first.
 #include "WindowFixture.h"
-#include "app/WindowTransport.h"
+#include "editor/WindowTransport.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>

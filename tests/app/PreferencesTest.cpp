@@ -3,8 +3,8 @@
 // switched off with its file emptied, and the device list of a machine without sound.
 #include "WindowFixture.h"
 #include "app/PreferencesDialog.h"
-#include "app/WindowTransport.h"
 #include "audio/FakeWaveOut.h"
+#include "editor/WindowTransport.h"
 #include "util/TempFile.h"
 #include "view/widgets/WaveBox.h"
 #include "view/widgets/WaveRenderer.h"

@@ -3,8 +3,8 @@
 #include "app/KeymapSettingsDialog.h"
 #include "app/SliceControls.h"
 #include "app/UpDown.h"
-#include "app/WindowTransport.h"
 #include "document/Tempo.h"
+#include "editor/WindowTransport.h"
 #include "export/DlsBank.h"
 #include "export/HydrogenSaveWorker.h"
 #include "export/SaveCompletion.h"
@@ -113,7 +113,7 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
     SampleDocument& doc = loadSliced("take.wav", 2);
     const std::string take = doc.fileName;
     doc.selection = { 8000, 16000, 1, false };
-    window().saveCommands().updateEnabled();
+    doc.notify(DocumentChange::Selection);
     const int popupX = child<QWidget>("waveBox")->width() * 6 / 10; // in [16000, 24000)
     struct Written {
         std::string name;
@@ -229,7 +229,7 @@ TEST_F(SaveCommandsTest, EnablingFollowsTheDocument)
     EXPECT_FALSE(act("file-save")->isEnabled()) << "a read-only file is not saved in place";
     EXPECT_FALSE(act("file-save-selected-segment")->isEnabled()) << "no segment selected";
     window().document().selection = { 0, 400, 0, false };
-    window().saveCommands().updateEnabled();
+    window().document().notify(DocumentChange::Selection);
     EXPECT_TRUE(act("file-save-selected-segment")->isEnabled());
 
     answer(dir.file("writable.wav"));
@@ -265,7 +265,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
             answerKeymap();
         prompt.script(UserPrompt::Answer::Yes);
         doc.modified = true;
-        window().updateTitle();
+        window().model().announce(DocumentChange::Modified);
         run(t.action);
         ASSERT_EQ(prompt.entries().size(), 1u);
         EXPECT_EQ(prompt.last().text, t.question);

@@ -1,12 +1,12 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
-// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, split mode, both bars off;
+// the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, with its parts numbered for
+// the quick start, split mode, both bars off;
 // zoomed in on a hit, the region bar dragged, the locators moved inside the sample; the
 // mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a
 // point being dragged); the About box, two option dialogs, the Keymap settings with their
 // limit warning, the three pages of the Preferences, the open dialog with a file selected
 // and the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
-#include "app/FileAudition.h"
 #include "app/FileChooser.h"
 #include "app/HelpCommands.h"
 #include "app/HelpWindow.h"
@@ -22,10 +22,11 @@
 #include "app/SplashWindow.h"
 #include "app/StripSilenceDialog.h"
 #include "app/TempoControls.h"
-#include "app/WaveArea.h"
-#include "app/ZoomCommands.h"
 #include "document/DemoLoop.h"
 #include "document/ViewGeometry.h"
+#include "editor/FileAudition.h"
+#include "editor/WaveArea.h"
+#include "editor/ZoomCommands.h"
 #include "process/ProcessSettings.h"
 #include "sampler/FakeSampler.h"
 #include "sampler/LoopbackMidi.h"
@@ -43,10 +44,12 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -95,6 +98,59 @@ void shoot(sw::MainWindow& window, const QString& folder, const QString& name)
     waitIdle(window);
     const QString path = folder + "/" + name + ".png";
     window.grab().save(path);
+    std::cout << path.toStdString() << "\n";
+}
+
+// The window with numbered marks on its parts, in the order the quick start explains them:
+// each mark sits on the named widget (a toolbar's given point, or the widget's centre).
+void shootAnnotated(sw::MainWindow& window, const QString& folder, const QString& name)
+{
+    waitIdle(window);
+    QPixmap picture = window.grab();
+    const struct {
+        const char* widget;
+        double x, y; // where on the widget, as parts of its width and height
+    } marks[] = {
+        { "fileToolbar", 0.97, 0.5 },
+        { "tool-save-segment-button", 1.3, 0.5 },
+        { "view-disabled-icons-button", 1.6, 0.5 },
+        { "timeRuler", 0.05, 0.5 },
+        { "waveBox", 0.06, 0.2 },
+        { "barsBox", 0.3, 0.5 },
+        { "leftLocatorButton", 3.0, 0.5 },
+        { "sensitivitySlider", 0.3, 0.5 },
+        { "channelModeButton", -0.45, 0.5 },
+        { "playToolbar", 0.06, 0.5 },
+        { "barsPanel", 0.5, 0.1 },
+        { "tempoLabel", 0.5, 0.1 },
+        { "previewTempoSpinBox", 0.5, 0.1 },
+        { "statusPanel1", 0.5, 0.15 },
+    };
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    painter.setFont(font);
+    int number = 0;
+    for (const auto& mark : marks) {
+        ++number;
+        auto* widget = window.findChild<QWidget*>(mark.widget);
+        if (!widget || !widget->isVisible()) {
+            std::cerr << "no " << mark.widget << " to mark\n";
+            continue;
+        }
+        const QPoint at = widget->mapTo(
+            &window, QPoint(int(widget->width() * mark.x), int(widget->height() * mark.y)));
+        const QRect disc(at.x() - 10, at.y() - 10, 20, 20);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(QColor(200, 30, 30));
+        painter.drawEllipse(disc);
+        painter.drawText(disc, Qt::AlignCenter, QString::number(number));
+    }
+    painter.end();
+    const QString path = folder + "/" + name + ".png";
+    picture.save(path);
     std::cout << path.toStdString() << "\n";
 }
 
@@ -160,7 +216,7 @@ void samplerShots(sw::MainWindow& window, sw::MemoryConfigStore& store, const QS
     };
     window.findChild<QAction*>("sampler-profiles")->trigger();
     sw::ProfileManagerDialog& manager = window.sampler().profileManager();
-    save(manager, "20-profile-manager");
+    save(manager, "profile-manager");
     manager.accept();
 
     window.findChild<QAction*>("sampler-transfer")->trigger();
@@ -176,10 +232,10 @@ void samplerShots(sw::MainWindow& window, sw::MemoryConfigStore& store, const QS
     const qint64 seen = t.elapsed();
     while (t.elapsed() < seen + 400) // part way through the second segment
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    transfer.grab().save(folder + "/21-sample-transfer-sending.png");
-    window.grab().save(folder + "/22-window-while-sending.png");
-    std::cout << (folder + "/21-sample-transfer-sending.png").toStdString() << "\n"
-              << (folder + "/22-window-while-sending.png").toStdString() << "\n";
+    transfer.grab().save(folder + "/sample-transfer-sending.png");
+    window.grab().save(folder + "/window-while-sending.png");
+    std::cout << (folder + "/sample-transfer-sending.png").toStdString() << "\n"
+              << (folder + "/window-while-sending.png").toStdString() << "\n";
     transfer.findChild<QPushButton*>("abortButton")->click();
     while (t.elapsed() < 30000 && transfer.transferRunning())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -194,8 +250,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? argv[1] : "screenshots";
     QDir().mkpath(folder);
-    const std::string stereo = (folder + "/demo-stereo.wav").toStdString();
-    const std::string mono = (folder + "/demo-mono.wav").toStdString();
+    // The loops live apart from the pictures, which go straight into the manual.
+    const QTemporaryDir loops;
+    const std::string stereo = loops.filePath("demo-stereo.wav").toStdString();
+    const std::string mono = loops.filePath("demo-mono.wav").toStdString();
     sw::writeDemoLoop(stereo, 2);
     sw::writeDemoLoop(mono, 1);
 
@@ -215,28 +273,34 @@ int main(int argc, char** argv)
     sw::MainWindow window({ store, prompt, mainThread, files, defaults, nullptr, false,
         SLICEWRIGHT_SOURCE_DIR "/docs/manual", &cable });
     window.show();
-    shoot(window, folder, "00-no-document");
+    shoot(window, folder, "window-empty");
 
+    // Each loop with its two bars set, so the tempo shows as the demo start shows it.
     const auto openFile = [&](const std::string& path) {
         files.next = QString::fromStdString(path);
         window.findChild<QAction*>("file-open")->trigger();
         waitIdle(window);
+        window.document().bars = 2;
+        window.model().announce(sw::DocumentChange::Tempo);
+        window.tempo().updateTempo();
     };
     openFile(stereo);
     for (int percent : { 0, 50, 100 }) {
         setSensitivity(window, percent);
-        shoot(window, folder, QString("01-stereo-%1").arg(percent, 3, 10, QChar('0')));
+        shoot(window, folder, QString("stereo-sensitivity-%1").arg(percent, 3, 10, QChar('0')));
     }
+    setSensitivity(window, 50);
+    shootAnnotated(window, folder, "window-annotated");
     window.document().channelMode = sw::ChannelMode::Split;
     window.findChild<QAction*>("process-recut")->trigger();
     waitIdle(window);
     setSensitivity(window, 60);
-    shoot(window, folder, "02-stereo-split-060");
+    shoot(window, folder, "stereo-split-060");
 
     openFile(mono);
     for (int percent : { 0, 50, 100 }) {
         setSensitivity(window, percent);
-        shoot(window, folder, QString("03-mono-%1").arg(percent, 3, 10, QChar('0')));
+        shoot(window, folder, QString("mono-sensitivity-%1").arg(percent, 3, 10, QChar('0')));
     }
     // The loop between the locators playing, its cursor part way through.
     window.findChild<QAction*>("play-loop")->trigger();
@@ -244,7 +308,7 @@ int main(int argc, char** argv)
     playing.start();
     while (playing.elapsed() < 1700)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    shoot(window, folder, "04-mono-looping");
+    shoot(window, folder, "mono-looping");
     window.findChild<QAction*>("play-stop")->trigger();
 
     // The tools on the mono loop at half sensitivity.
@@ -252,16 +316,16 @@ int main(int argc, char** argv)
     waitIdle(window);
     clickAt(window, middleOf(window, 3)); // selects and plays the fourth segment
     window.findChild<QAction*>("play-stop")->trigger();
-    shoot(window, folder, "09-tool-selected-segment");
+    shoot(window, folder, "tool-selected-segment");
     window.findChild<QAction*>("tool-enable")->trigger();
     clickAt(window, iconOf(window, 5));
     window.findChild<QAction*>("tool-lock")->trigger();
     clickAt(window, iconOf(window, 6)); // the sixth active point, after the disabled one
     mouse(window, QEvent::MouseMove, middleOf(window, 1), Qt::NoButton);
-    shoot(window, folder, "10-tool-disabled-and-locked");
+    shoot(window, folder, "tool-disabled-and-locked");
     window.findChild<QAction*>("tool-add")->trigger();
     mouse(window, QEvent::MouseMove, middleOf(window, 2), Qt::NoButton);
-    shoot(window, folder, "11-tool-add-hover-line");
+    shoot(window, folder, "tool-add-hover-line");
     window.findChild<QAction*>("tool-select")->trigger();
     const QPoint grab = iconOf(window, 2);
     const QPoint drop = middleOf(window, 2) + QPoint(0, grab.y() - middleOf(window, 2).y());
@@ -269,12 +333,12 @@ int main(int argc, char** argv)
     mouse(window, QEvent::MouseButtonPress, grab);
     for (int i = 1; i <= 6; ++i)
         mouse(window, QEvent::MouseMove, grab + (drop - grab) * i / 6);
-    shoot(window, folder, "12-tool-dragging-a-point");
+    shoot(window, folder, "tool-dragging-a-point");
     mouse(window, QEvent::MouseButtonRelease, drop);
 
     window.findChild<QAction*>("view-segment-bar")->trigger();
     window.findChild<QAction*>("view-region-bar")->trigger();
-    shoot(window, folder, "04-mono-bars-off");
+    shoot(window, folder, "mono-bars-off");
     window.findChild<QAction*>("view-segment-bar")->trigger();
     window.findChild<QAction*>("view-region-bar")->trigger();
 
@@ -290,7 +354,7 @@ int main(int argc, char** argv)
     area.setZoomCentre(view().whole().zoomCentre(view().columnOf(hit)));
     for (int i = 0; i < 6; ++i)
         window.zoom().zoomIn();
-    shoot(window, folder, "09-zoomed-on-a-hit-x64");
+    shoot(window, folder, "zoomed-on-a-hit-x64");
 
     // At x4, the visible region dragged along the region bar from the start to the middle.
     window.zoom().zoomOneToOne();
@@ -311,7 +375,7 @@ int main(int argc, char** argv)
     for (int x = 40; x <= bars->width() / 2; x += 40)
         mouse(bars, QEvent::MouseMove, Qt::LeftButton, x, barY);
     mouse(bars, QEvent::MouseButtonRelease, Qt::LeftButton, bars->width() / 2, barY);
-    shoot(window, folder, "10-region-bar-dragged");
+    shoot(window, folder, "region-bar-dragged");
 
     // Back at 1:1, the locators put around the middle bar with Ctrl+click below the bars.
     window.zoom().zoomOneToOne();
@@ -323,33 +387,30 @@ int main(int argc, char** argv)
         Qt::ControlModifier);
     mouse(frame, QEvent::MouseButtonRelease, Qt::RightButton, boxLeft + w * 8 / 10, belowBars,
         Qt::ControlModifier);
-    shoot(window, folder, "11-locators-inside");
+    shoot(window, folder, "locators-inside");
     const auto widgetShot = [&](QWidget& widget, const char* name) {
         waitIdle(window);
         widget.grab().save(folder + "/" + name + ".png");
         std::cout << (folder + "/" + name + ".png").toStdString() << "\n";
     };
-    // The Play toolbar with the loop's two bars, the preview tempo set and the loop playing
-    // at it.
-    window.document().bars = 2;
-    window.refreshTempoDisplay();
-    window.tempo().updateTempo();
+    // The Play toolbar with the preview tempo set and the whole loop playing at it.
+    openFile(stereo);
     window.findChild<QDoubleSpinBox*>("previewTempoSpinBox")->setValue(100.0);
     window.findChild<QAction*>("play-at-tempo")->trigger();
     window.findChild<QAction*>("play-loop")->trigger();
-    widgetShot(*window.findChild<QToolBar*>("playToolbar"), "14-tempo-preview");
+    widgetShot(*window.findChild<QToolBar*>("playToolbar"), "tempo-preview");
     window.findChild<QAction*>("play-stop")->trigger();
     // Sampler > MIDI Keyboard Input, open, with a keyboard on JACK when a server runs.
     const sw::test::JackNoteSender keyboard("Keystation");
     auto* midiMenu = window.findChild<QMenu*>("menu-midi-keyboard-input");
     midiMenu->popup(window.mapToGlobal(QPoint(200, 60)));
-    widgetShot(*midiMenu, "15-midi-keyboard-input");
+    widgetShot(*midiMenu, "midi-keyboard-input");
     midiMenu->hide();
     sw::SplashWindow about;
     about.show();
     waitIdle(window);
-    about.grab().save(folder + "/05-about.png");
-    std::cout << (folder + "/05-about.png").toStdString() << "\n";
+    about.grab().save(folder + "/about.png");
+    std::cout << (folder + "/about.png").toStdString() << "\n";
     const auto dialogShot = [&](QDialog& dialog, const char* name) {
         dialog.show();
         waitIdle(window);
@@ -358,17 +419,17 @@ int main(int argc, char** argv)
         dialog.hide();
     };
     sw::StripSilenceDialog strip(20, 10000, 0, &window);
-    dialogShot(strip, "06-strip-silence");
+    dialogShot(strip, "strip-silence");
     sw::NormaliseDialog normalise(sw::ProcessSettings {}, &window);
-    dialogShot(normalise, "07-normalise");
+    dialogShot(normalise, "normalise");
     // The Keymap settings as an export shows them, for a region past the highest note.
     sw::KeymapSettingsDialog keymap;
     QTimer::singleShot(300, &keymap, [&] {
-        keymap.grab().save(folder + "/08-keymap-warning.png");
+        keymap.grab().save(folder + "/keymap-warning.png");
         keymap.reject();
     });
     keymap.run(100, false);
-    std::cout << (folder + "/08-keymap-warning.png").toStdString() << "\n";
+    std::cout << (folder + "/keymap-warning.png").toStdString() << "\n";
     // The Preferences as File > Options shows them, on a machine with two outputs.
     sw::PreferenceValues values;
     values.colours = window.configuration().colours;
@@ -381,27 +442,24 @@ int main(int argc, char** argv)
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         dialogShot(preferences,
-            QString("09-preferences-%1")
-                .arg(pages->tabText(page).toLower())
-                .toLatin1()
-                .constData());
+            QString("preferences-%1").arg(pages->tabText(page).toLower()).toLatin1().constData());
     }
-    // The open dialog on the folder of the shots, the stereo demo selected.
+    // The open dialog on the folder of the loops, the stereo demo selected.
     SilentAudition silent;
-    sw::OpenWaveDialog openDialog(folder, silent, true, &window);
+    sw::OpenWaveDialog openDialog(loops.path(), silent, true, &window);
     openDialog.show();
     for (int i = 0; i < 30; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     openDialog.files()->selectFile(QString::fromStdString(stereo));
     openDialog.selectionChanged(QString::fromStdString(stereo));
-    dialogShot(openDialog, "10-open-dialog");
+    dialogShot(openDialog, "open-dialog");
     // The help window at the page of the open dialog.
     window.findChild<QAction*>("help-contents")->trigger();
     if (sw::HelpWindow* help = window.help().helpWindow()) {
         help->showTarget("menus.html#open-dialog");
         waitIdle(window);
-        help->grab().save(folder + "/11-help-window.png");
-        std::cout << (folder + "/11-help-window.png").toStdString() << "\n";
+        help->grab().save(folder + "/help-window.png");
+        std::cout << (folder + "/help-window.png").toStdString() << "\n";
         help->close();
     }
     samplerShots(window, store, folder);

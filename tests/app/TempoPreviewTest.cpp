@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 #include "app/MidiKeyboardInput.h"
 #include "app/TempoControls.h"
-#include "app/WindowTransport.h"
+#include "editor/WindowTransport.h"
 #include "util/ByteOrder.h"
 #include "util/Rounding.h"
 
@@ -29,7 +29,7 @@ namespace {
         {
             open(demo("demo.wav", 2));
             window().document().bars = 2;
-            window().refreshTempoDisplay();
+            window().model().announce(DocumentChange::Tempo);
             window().tempo().updateTempo();
             ASSERT_DOUBLE_EQ(window().document().tempo, 120.0);
         }
@@ -51,7 +51,7 @@ TEST_F(TempoPreviewTest, TheBoxFollowsTheLoopsTempoUntilSetAndResetBringsItBack)
     // Set by hand, it stays when the tempo changes.
     box()->setValue(96.5);
     window().document().bars = 1;
-    window().refreshTempoDisplay();
+    window().model().announce(DocumentChange::Tempo);
     window().tempo().updateTempo();
     EXPECT_DOUBLE_EQ(window().document().tempo, 60.0);
     EXPECT_DOUBLE_EQ(box()->value(), 96.5);
@@ -105,7 +105,7 @@ TEST_F(TempoPreviewTest, ExportAtTempoWritesTheScaledLoop)
     EXPECT_EQ(window().statusText(0), "Saved at 80.00 BPM");
     // Without a tempo: the reason, and no file.
     window().document().bars = 0;
-    window().refreshTempoDisplay();
+    window().model().announce(DocumentChange::Tempo);
     window().tempo().updateTempo();
     files.answers.push_back(QString::fromStdString(dir.file("none.wav")));
     trigger("file-export-at-tempo");

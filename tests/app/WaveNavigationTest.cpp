@@ -1,14 +1,14 @@
 // Zoom, scroll, the bars and the locators in the window, driven by real mouse and wheel
 // events: the view, the zoom readout, the zoom items, the locators and the tempo after each.
 #include "WindowFixture.h"
-#include "app/LocatorControls.h"
 #include "app/TempoControls.h"
-#include "app/TimeDisplay.h"
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
-#include "app/ZoomCommands.h"
 #include "document/Tempo.h"
 #include "document/ViewGeometry.h"
+#include "editor/LocatorControls.h"
+#include "editor/TimeDisplay.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
+#include "editor/ZoomCommands.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
@@ -331,7 +331,7 @@ TEST_F(WaveNavigationTest, LocatorsDragSnapAndSetTheTempo)
 {
     openDemo(1);
     doc().bars = 1;
-    window().refreshTempoDisplay();
+    window().model().announce(DocumentChange::Tempo);
     const std::uint32_t count = doc().boundaries.count();
     ASSERT_GE(count, 4u);
     // A few columns past boundary 2 snaps back to it; past the middle of segment 3, onward.
@@ -423,7 +423,7 @@ TEST_F(WaveNavigationTest, TimeRulerAndTimeReadouts)
     EXPECT_TRUE(ruler->ticks().front().major);
 
     doc().bars = 2;
-    window().refreshTempoDisplay();
+    window().model().announce(DocumentChange::Tempo);
     window().tempo().updateTempo();
     ASSERT_NEAR(doc().tempo, 120.0, 0.01);
     std::vector<std::string> labels;

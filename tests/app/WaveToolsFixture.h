@@ -4,8 +4,8 @@
 // the tools work in; positions, columns and rows come from the box the window shows.
 #include "PlayRecorder.h"
 #include "WindowFixture.h"
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/PointHitTest.h"
 #include "view/widgets/WaveBox.h"
 

@@ -2,9 +2,9 @@
 // dummy one the test script starts) and a JACK client of the suite records it; what sounds
 // is exactly the clicked segment, then silence.
 #include "WindowFixture.h"
-#include "app/WaveArea.h"
 #include "audio/JackCapture.h"
 #include "audio/RtAudioWaveOut.h"
+#include "editor/WaveArea.h"
 #include "view/PointHitTest.h"
 #include "view/widgets/WaveBox.h"
 
@@ -61,7 +61,7 @@ TEST_F(WaveToolsJackTest, AClickPlaysExactlyTheClickedSegment)
         doc.points.append(SlicePoint { p, 1000, 1, 1, 1, 0 });
     doc.points.setBoundaries(doc.dataLength());
     doc.notify(DocumentChange::Points);
-    window().redrawWaveform();
+    window().model().announce(DocumentChange::Points);
 
     WaveBox* box = window().waveBox();
     const PointHitTest::Box hit = window().waveArea().hitBox();

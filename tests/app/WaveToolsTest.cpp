@@ -2,11 +2,11 @@
 // split stereo sample (upper and lower half), checked in the point table, the BoundaryList,
 // the undo record, the enabled commands, the status bar and what the output was asked to
 // play.
-#include "app/WaveTools.h"
+#include "editor/WaveTools.h"
 #include "WaveToolsFixture.h"
-#include "app/WaveArea.h"
-#include "app/WindowTransport.h"
 #include "edit/PointEdits.h"
+#include "editor/WaveArea.h"
+#include "editor/WindowTransport.h"
 #include "view/PointHitTest.h"
 #include "view/widgets/WaveBox.h"
 
@@ -122,7 +122,7 @@ namespace {
             EXPECT_EQ(t.window().undoRecord().kind(), UndoKind::PointLocked);
             // locked points stay at every sensitivity
             t.doc().setSliderPosition(0);
-            t.window().redrawWaveform();
+            t.window().model().announce(DocumentChange::Points);
             ASSERT_EQ(t.doc().boundaries.count(), 1u);
             t.click(t.icon(60));
             EXPECT_EQ(t.doc().points[slot].locked, 0);
@@ -361,7 +361,7 @@ TEST_F(WaveToolsWindow, LockAllAndUnlockAllFromTheirKeys)
     activate();
     EXPECT_TRUE(act("edit-lock-all")->isEnabled());
     doc().points[1].level = -100; // below the threshold: stays unlocked
-    window().redrawWaveform();
+    window().model().announce(DocumentChange::Points);
     key(Qt::Key_L, Qt::ControlModifier, &window());
     std::vector<int> locks;
     for (std::uint32_t i = 1; i <= doc().points.count(); ++i)

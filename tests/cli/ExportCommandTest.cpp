@@ -174,8 +174,17 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         { "--segments x.mp3", 2, "--segments needs a file name ending in .wav or .aif\n" },
         { "--interval 3 --segments x.wav", 2, "--interval must be even\n" },
         { "", 2,
-            "Nothing to export: give --sample, --region, --segments, --midi, --bank or "
+            "Nothing to export: give --sample, --region, --segments, --sliced, --midi, --bank or "
             "--save-points\n" },
+        { "--sliced x.flac", 2, "--sliced needs a file name ending in .wav or .aif\n" },
+        { "--whole --region x.wav", 2, "--whole goes with --sliced\n" },
+        { "--with-keys --sliced x.wav", 2, "--with-keys goes with --segments\n" },
+        { "--markers --points x.voz --region x.wav", 2,
+            "--markers and --points cannot be used together\n" },
+        { "--markers --grid 8ths --region x.wav", 2,
+            "--markers and --grid cannot be used together\n" },
+        { "--markers --region " + quote(demo.dir.file("nomarkers.wav")), 1,
+            demo.path + ": the file has no slice markers\n" },
         { "--bank " + quote(demo.dir.file("x.DLS")), 1,
             "DLS does not support stereo samples at this time! Conver sample to mono or select "
             "individual channels.\n" },
@@ -195,6 +204,14 @@ TEST(ExportCommand, BadArgumentsAndFailures)
         { "--base-note 127 --segments " + quote(demo.dir.file("hi.wav")), 0,
             "WARNING! -  Samples exceed available notes\n" },
         { "--sample " + quote(demo.dir.file("none/x.wav")), 1,
+            "Error saving file! A file of that name may be open in another program, or its read "
+            "only file attribute set. Give another output name, or add --force to replace a "
+            "read-only file. "
+                + missing("x.wav") },
+        // Checked with the others before any is written: the region is not written either.
+        { "--region " + quote(demo.dir.file("first.wav")) + " --sliced "
+                + quote(demo.dir.file("none/x.wav")),
+            1,
             "Error saving file! A file of that name may be open in another program, or its read "
             "only file attribute set. Give another output name, or add --force to replace a "
             "read-only file. "
@@ -232,6 +249,7 @@ TEST(ExportCommand, BadArgumentsAndFailures)
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.sf2")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("x.DLS")));
     EXPECT_FALSE(std::filesystem::exists(demo.dir.file("hi.mid")));
+    EXPECT_FALSE(std::filesystem::exists(demo.dir.file("first.wav")));
     EXPECT_EQ(test::readBytes(existing), (test::Bytes { 'k', 'e', 'e', 'p' }));
 }
 
@@ -242,9 +260,10 @@ TEST(ExportCommand, UsageNamesEveryOutputType)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
         "Usage: slicewright export FILE [analysis options] [keymap options] [--sample "
-        "OUT.wav|.aif] [--region OUT.wav|.aif] [--segments OUT.wav|.aif] [--midi OUT.mid "
-        "[--midi-format 0|1] [--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit "
-        "[--song OUT.h2song]] [--save-points OUT.voz] [--bits 16|24|32f]\n");
+        "OUT.wav|.aif] [--region OUT.wav|.aif] [--segments OUT.wav|.aif [--with-keys]] "
+        "[--sliced OUT.wav|.aif [--whole]] [--midi OUT.mid [--midi-format 0|1] "
+        "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit [--song OUT.h2song] "
+        "[--no-choke]] [--save-points OUT.voz] [--bits 16|24|32f]\n");
 }
 
 // A template and a bank per channel in split mode; without bars and beats the template

@@ -13,6 +13,9 @@ TEST(Cli, VersionHelpAndBadArguments)
     auto r = runSlicewright("--version");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("slicewright ", 0), 0u);
+    EXPECT_NE(r.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("NO WARRANTY"), std::string::npos) << r.out;
     r = runSlicewright("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("info FILE"), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -45,6 +46,38 @@ namespace {
              it != std::sregex_iterator(); ++it)
             found.insert(it->str());
         return found;
+    }
+
+    // The manual's command-line page as a reader sees its words: tags apart as the cells and
+    // lines they make, entities decoded.
+    std::string manualCommandLineText()
+    {
+        std::string text = std::regex_replace(
+            test::readText(SLICEWRIGHT_SOURCE_DIR "/docs/manual/command-line.html"),
+            std::regex("<[^>]*>"), " ");
+        text = std::regex_replace(text, std::regex("&lt;"), "<");
+        text = std::regex_replace(text, std::regex("&gt;"), ">");
+        return std::regex_replace(text, std::regex("&amp;"), "&");
+    }
+
+    // Every code sample of every manual page that runs the program: its options must exist.
+    std::string manualProgramSamples()
+    {
+        namespace fs = std::filesystem;
+        std::string samples;
+        const std::regex code(R"(<(code|pre)>([\s\S]*?)</\1>)");
+        for (const auto& entry : fs::directory_iterator(SLICEWRIGHT_SOURCE_DIR "/docs/manual")) {
+            if (entry.path().extension() != ".html")
+                continue;
+            const std::string html = test::readText(entry.path().string());
+            for (auto it = std::sregex_iterator(html.begin(), html.end(), code);
+                 it != std::sregex_iterator(); ++it) {
+                const std::string sample = (*it)[2].str();
+                if (sample.find("slicewright") != std::string::npos || sample.rfind("--", 0) == 0)
+                    samples += sample + "\n";
+            }
+        }
+        return samples;
     }
 
     // Everything --help tells: the overview and each command's own help.
@@ -95,6 +128,35 @@ TEST(ManPage, AndManualNameEveryRegisteredFormat)
                 << "docs/manual/formats.html lacks " << word;
         }
     }
+}
+
+// The manual's command-line page, the man page and --help tell of the same commands and
+// options.
+TEST(ManualCommandLine, DocumentsEveryCommandAndOptionOfTheHelpAndTheManPage)
+{
+    const std::string manual = manualCommandLineText();
+    ASSERT_NE(manual.find("The command line"), std::string::npos) << "the page is missing";
+    for (const cli::Command& c : cli::commands()) {
+        EXPECT_NE(manual.find(std::string(c.name) + " "), std::string::npos)
+            << "the manual's command line page does not name the command " << c.name;
+    }
+    std::set<std::string> documented = longOptions(allHelp());
+    documented.merge(longOptions(manPageText()));
+    const std::set<std::string> named = longOptions(manual);
+    for (const std::string& option : documented)
+        EXPECT_TRUE(named.count(option))
+            << "--help or the man page names " << option << " but the manual does not";
+}
+
+TEST(ManualCommandLine, NamesNoOptionTheProgramLacks)
+{
+    const std::set<std::string> known = longOptions(allHelp());
+    std::set<std::string> named = longOptions(manualCommandLineText());
+    named.merge(longOptions(manualProgramSamples()));
+    ASSERT_FALSE(named.empty());
+    for (const std::string& option : named)
+        EXPECT_TRUE(known.count(option))
+            << "the manual names " << option << ", which no --help mentions";
 }
 
 } // namespace sw

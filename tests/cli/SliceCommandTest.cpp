@@ -1,7 +1,10 @@
 #include "support/CliRunner.h"
+#include "support/MarkerBuilder.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace sw {
 
@@ -197,6 +200,54 @@ TEST(SliceCommand, Failures)
     r = runSlicewright("slice " + quote(path) + " --points " + quote(dir.file("none.voz")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+// Every command that slices a loop takes the file's markers as its points; more than the
+// point table holds are refused with the point-limit message.
+TEST(SliceCommand, MarkersOfTheFileAreThePoints)
+{
+    test::ScratchDir dir;
+    test::WavSpec spec { .channels = 1, .rate = 44100, .samples = test::testSignal(88200, 1) };
+    spec.chunksAfterData = { { "cue ", test::markers::cue({ 66150, 22050, 44100 }) },
+        { "acid", test::markers::acid(6, 90.0f) } };
+    const std::string marked = dir.file("marked.wav");
+    test::writeBytes(marked, test::buildWav(spec));
+    std::vector<std::uint32_t> many;
+    for (std::uint32_t f = 1; f <= 8193; ++f)
+        many.push_back(f * 10);
+    spec.chunksAfterData = { { "cue ", test::markers::cue(many) } };
+    const std::string tooMany = dir.file("many.wav");
+    test::writeBytes(tooMany, test::buildWav(spec));
+
+    const struct {
+        std::string args;
+        int status;
+        std::string out; // a part of standard output
+        std::string err;
+    } cases[] = {
+        { "slice " + quote(marked) + " --markers", 0,
+            "3 active of 3 points, 4 segments from 0 to 176400, 1 bars 2 beats, 180.00 BPM", "" },
+        { "slice " + quote(marked) + " --markers", 0, "88200\tlevel 0\tlocked\n", "" },
+        { "slice " + quote(marked) + " --markers --beats 4", 0, ", 1 bars 4 beats, 240.00 BPM",
+            "" },
+        { "export " + quote(marked) + " --markers --segments " + quote(dir.file("seg.wav")), 0,
+            dir.file("seg4.wav"), "" },
+        { "render " + quote(marked) + " --markers --tempo 180 -o " + quote(dir.file("fast.wav")), 0,
+            "", "" },
+        { "play " + quote(marked) + " --markers --audio-api null --seconds 0.01", 0, "", "" },
+        { "slice " + quote(tooMany) + " --markers", 1, "",
+            "Found points may exceed 8192; Try cutting the file into smaller pieces!\n" },
+        { "slice " + quote(threeHits(dir)) + " --markers", 1, "",
+            dir.file("hits.wav") + ": the file has no slice markers\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = runSlicewright(c.args, 60);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.file("fast.wav")));
 }
 
 } // namespace sw

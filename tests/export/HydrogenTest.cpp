@@ -143,6 +143,37 @@ TEST(HydrogenSaveWorker, KitAndSongHoldEverySegment)
     }
 }
 
+// Each instrument, in the kit and in the song, cuts itself off when retriggered, as the SFZ
+// instrument's slices do; the switch turns that off.
+TEST(HydrogenSaveWorker, EachInstrumentHasAMuteGroupOfItsOwn)
+{
+    const struct {
+        bool choke;
+        std::vector<std::string> groups;
+    } cases[] = {
+        { true, { "0", "1", "2", "3" } },
+        { false, { "-1", "-1", "-1", "-1" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choke);
+        test::ScratchDir dir;
+        test::ExportRun r;
+        test::makeDocument(r.bench.doc, 1, 44100, { 22050, 44100, 70000 });
+        r.bench.doc.fileName = dir.file("take.wav");
+        r.bench.doc.bars = 1;
+        r.bench.doc.tempo = 120.0;
+        r.bench.keys.setChokeSlices(c.choke);
+        r.saveKit(dir.file("kit.h2drumkit"), dir.file("kit.h2song"));
+        ASSERT_FALSE(r.failed) << r.prompt.last().text;
+        const auto members = test::readTarGz(test::readBytes(dir.file("kit.h2drumkit")));
+        ASSERT_GE(members.size(), 2u);
+        EXPECT_EQ(allOf(textOf(members[1].data), "<muteGroup>([^<]*)</muteGroup>"), c.groups);
+        EXPECT_EQ(allOf(textOf(test::readBytes(dir.file("kit.h2song"))),
+                      "<muteGroup>([^<]*)</muteGroup>"),
+            c.groups);
+    }
+}
+
 // A song needs a length and a tempo Hydrogen plays; without them nothing is written, and
 // the message says why.
 TEST(HydrogenSaveWorker, RefusesASongHydrogenCannotPlay)

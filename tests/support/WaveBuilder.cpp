@@ -74,6 +74,10 @@ Bytes buildWav(const WavSpec& s)
     put(body, "data");
     putLE32(body, s.declaredDataSize.value_or(static_cast<std::uint32_t>(data.size())));
     body.insert(body.end(), data.begin(), data.end());
+    if (data.size() % 2 == 1 && !s.chunksAfterData.empty())
+        body.push_back(0);
+    for (const auto& c : s.chunksAfterData)
+        putChunk(body, c.id, c.data, false);
 
     Bytes file;
     put(file, "RIFF");

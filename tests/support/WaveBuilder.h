@@ -27,6 +27,7 @@ struct WavSpec {
     std::optional<std::uint32_t> declaredDataSize;
     std::vector<ExtraChunk> chunksBeforeFmt;
     std::vector<ExtraChunk> chunksBeforeData;
+    std::vector<ExtraChunk> chunksAfterData; // where most writers put markers
 };
 
 // An AIFF file; the chunks may come in either order.

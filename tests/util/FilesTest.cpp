@@ -124,7 +124,7 @@ namespace {
     {
         int n = 0;
         for (const auto& entry : fs::directory_iterator(folder))
-            n += entry.path().filename().string().rfind(SafeFileWriter::kTempPrefix, 0) == 0;
+            n += entry.path().filename().string().rfind(kTempPrefix, 0) == 0;
         return n;
     }
 } // namespace
