@@ -1,11 +1,13 @@
 // The whole point search against a bare onset-detection pass over the same data, on one,
 // two, eight and all of the machine's processors: a
 // 10-minute 44.1 kHz stereo drum loop (thousands of points) and a 5-second loop, both made
-// of the demo pattern with its level varied from bar to bar.
+// of the demo pattern with its level varied from bar to bar. Tempo detection on the
+// search's points of the ten minutes and of one bar (2 s), to be set beside the search.
 #include "document/DemoLoop.h"
 #include "document/LinkedModeMerge.h"
 #include "document/PointFinder.h"
 #include "document/SampleDocument.h"
+#include "document/TempoDetector.h"
 #include "util/ThreadPool.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +43,21 @@ sw::SampleDocument& loop(int which)
     static const auto tenMinutes = drumLoop(600.0);
     static const auto fiveSeconds = drumLoop(5.0);
     return which == 0 ? *tenMinutes : *fiveSeconds;
+}
+
+// The loop with the search's points and the whole of it as the loop region, as after a load:
+// linked (the merge keeps a point a waveform column) or split (every point of both channels).
+std::unique_ptr<sw::SampleDocument> searched(double seconds, bool linked)
+{
+    auto doc = drumLoop(seconds);
+    sw::PointFinder(*doc).search(doc->points, false);
+    if (linked)
+        sw::mergeToLinkedPoints(*doc, sw::kDefaultWaveformWidth);
+    else
+        doc->channelMode = sw::ChannelMode::Split;
+    doc->leftLocator = 0;
+    doc->rightLocator = doc->dataLength();
+    return doc;
 }
 
 void setLabel(benchmark::State& state, const sw::PointTable& table)
@@ -94,8 +111,29 @@ void BM_RefineAndLevels(benchmark::State& state)
     setLabel(state, doc.points);
 }
 
+// Detection alone, on the points the search left: range(0) 0 is the ten minutes linked, 1 one
+// bar, 2 the ten minutes split.
+void BM_TempoDetection(benchmark::State& state)
+{
+    static const auto tenMinutes = searched(600.0, true);
+    static const auto oneBar = searched(2.0, true);
+    static const auto tenMinutesSplit = searched(600.0, false);
+    const sw::SampleDocument& doc = state.range(0) == 0 ? *tenMinutes
+        : state.range(0) == 1                           ? *oneBar
+                                                        : *tenMinutesSplit;
+    sw::TempoEstimate estimate;
+    for (auto _ : state) {
+        estimate = sw::detectTempo(doc);
+        benchmark::DoNotOptimize(estimate);
+    }
+    state.SetLabel((state.range(0) == 1 ? "1 bar, " : "10 min, ")
+        + std::to_string(doc.points.count()) + " points, "
+        + std::to_string(estimate.tempo).substr(0, 6) + " BPM");
+}
+
 } // namespace
 
+BENCHMARK(BM_TempoDetection)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnsetDetection)
     ->ArgsProduct({ { 0, 1 }, { 1, 2, 8, 0 } })
     ->ArgNames({ "loop", "threads" })

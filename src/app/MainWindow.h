@@ -170,7 +170,8 @@ private:
     Services m_services;
     SampleDocument m_doc;
     Configuration m_config;
-    UndoRecord m_undo;
+    // One Undo command swaps the last step back and forth while the window has no Redo.
+    UndoRecord m_undo { true, UndoMode::Toggle };
     DocumentModel* m_model = nullptr;
     BusyGate* m_busy = nullptr;
     ActionTable* m_table = nullptr;

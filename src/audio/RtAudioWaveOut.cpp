@@ -1,5 +1,6 @@
 #include "audio/RtAudioWaveOut.h"
 
+#include "audio/JackPortNames.h"
 #include "audio/SoundLibraries.h"
 #include "util/QuietConsole.h"
 
@@ -278,6 +279,8 @@ bool RtAudioWaveOut::tryOpen(unsigned index, const WaveFormat& format, unsigned 
         failureResult = resultOf(e.getType());
     }
     if (m_stream && m_stream->isStreamRunning()) {
+        if (m_stream->getCurrentApi() == RtAudio::UNIX_JACK)
+            nameJackOutputPorts(m_clientName, channels);
         // A JACK server that dies takes the stream down without calling the error handler.
         watchForStall();
         return true;

@@ -272,7 +272,6 @@ void Transport::channelChoiceChanged()
 void Transport::stopPlayback()
 {
     m_engine.setKeepQueue(false);
-    m_engine.setSkipOnStop(false);
     m_timerInterval = kStopInterval;
     if (deviceOpen())
         m_engine.Stop();
@@ -339,8 +338,6 @@ void Transport::restartLoop()
 {
     if (!m_looping)
         return;
-    // The old region's queued buffers must not end the new loop.
-    m_engine.setSkipOnStop(true);
     m_engine.Stop();
     playLoop();
 }

@@ -27,7 +27,8 @@ struct WaveHeader {
 
 // A sound output with the semantics of a classic wave-out device: 16-bit PCM buffers are
 // written to a queue and played back to back; each one comes back, on the main thread, when
-// it has been played or when the device is reset. The position counts the bytes played since
+// it has been played or when the device is reset: once for every write, in the order the
+// device finished them. The position counts the bytes played since
 // the last reset. The volume is a 32-bit word, left channel in the low and right channel in
 // the high half, 0xFFFF being full scale. Every operation runs on the main thread.
 class WaveOutDevice {

@@ -107,6 +107,11 @@ void WaveOutput::Open()
         m_device.volume(m_savedVolume);
         return;
     }
+    // A device that failed to open may have dropped the returns still due from before; none
+    // of them may be waited for, or the next play's would be taken for them.
+    for (Slot& s : m_slots)
+        s.writtenIn.clear();
+    m_skipCount = 0;
     const std::string caption
         = "Error Opening Wave Output Device:#" + std::to_string(static_cast<int>(result));
     const std::string text
@@ -178,8 +183,28 @@ void WaveOutput::queue(Slot& s)
     const WaveOutDevice::Result result = m_device.write(s.header);
     check(result);
     // A buffer the device refused never comes back, so it must not be waited for.
-    if (result == WaveOutDevice::Ok)
+    if (result == WaveOutDevice::Ok) {
         ++m_outstanding;
+        s.writtenIn.push_back(m_generation);
+    }
+}
+
+void WaveOutput::endPlayGeneration()
+{
+    m_skipCount += m_outstanding;
+    m_outstanding = 0;
+    ++m_generation;
+}
+
+bool WaveOutput::belongsToThisPlay(const WaveHeader& header)
+{
+    const auto it = std::find_if(
+        m_slots.begin(), m_slots.end(), [&header](const Slot& s) { return &s.header == &header; });
+    if (it == m_slots.end() || it->writtenIn.empty())
+        return false;
+    const std::uint32_t generation = it->writtenIn.front();
+    it->writtenIn.pop_front();
+    return generation == m_generation;
 }
 
 void WaveOutput::Play(std::uint32_t start, std::uint32_t length, bool loop)
@@ -195,7 +220,7 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
     m_wrap = false;
     m_lastBuffer = false;
     m_restart = false;
-    m_outstanding = 0;
+    endPlayGeneration();
     m_buffersInUse = m_buffers;
     m_fillSlot = m_buffersInUse;
     m_doneSlot = 1;
@@ -261,19 +286,21 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
     m_playing = true;
 }
 
-void WaveOutput::onBufferDone(WaveHeader& /*header*/)
+void WaveOutput::onBufferDone(WaveHeader& header)
 {
-    if (!m_active)
-        return;
-    if (m_skipCount > 0) {
-        --m_skipCount;
+    // However late it comes, a return of a stopped play is no return of this one.
+    if (!belongsToThisPlay(header)) {
+        if (m_skipCount > 0)
+            --m_skipCount;
         return;
     }
+    if (!m_active)
+        return;
     if (m_outstanding > 0)
         --m_outstanding;
     // With a single buffer the queue runs empty before every refill; only a play with
-    // nothing left to queue (or one already stopped) has ended.
-    const bool nothingLeft = !m_playing || m_lastBuffer || (!m_wrap && m_consumed >= m_playLength);
+    // nothing left to queue has ended.
+    const bool nothingLeft = m_lastBuffer || (!m_wrap && m_consumed >= m_playLength);
     if (m_outstanding == 0 && !m_restart && nothingLeft) {
         m_playing = false;
         if (onPlayFinished)
@@ -324,8 +351,9 @@ void WaveOutput::Stop()
 {
     if (!m_keepQueue && m_open)
         check(m_device.reset());
+    // Buffers kept playing out stay prepared until they are back.
     for (Slot& s : m_slots) {
-        if (s.header.prepared())
+        if (s.header.prepared() && !s.header.inQueue())
             check(m_device.unprepare(s.header));
     }
     const bool wasFileMode = m_fileMode;
@@ -333,13 +361,8 @@ void WaveOutput::Stop()
         m_file.reset();
         Close();
     }
-    // Kept buffers come back later as well, after the next play has begun.
-    if (m_skipOnStop || wasFileMode || m_keepQueue) {
-        m_skipCount += m_outstanding;
-    } else {
-        m_skipCount = 0;
-        m_outstanding = 0;
-    }
+    // Returned or kept, the queued buffers come back later, perhaps after the next play began.
+    endPlayGeneration();
     m_lastBuffer = false;
     m_readPosition = 0;
     m_playing = false;
@@ -385,6 +408,7 @@ void WaveOutput::closeSteps()
     SetChannels(4);
     if (m_open)
         check(m_device.reset());
+    endPlayGeneration();
     freeSlots();
     if (m_open) {
         SetChannels(4);

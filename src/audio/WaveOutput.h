@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,16 +64,17 @@ public:
     // The document's PCM data; set once by the owner.
     void setSource(const SampleBuffer* source) { m_source = source; }
 
+    // While set, Stop leaves the queued buffers playing out.
     void setKeepQueue(bool keep) { m_keepQueue = keep; }
     bool keepQueue() const { return m_keepQueue; }
-    void setSkipOnStop(bool skip) { m_skipOnStop = skip; }
-    bool skipOnStop() const { return m_skipOnStop; }
 
     bool isOpen() const { return m_open; }
     bool isPlaying() const { return m_playing; }
     bool fileMode() const { return m_fileMode; }
     int channelMode() const { return m_channelMode; }
+    // Buffers of the current play queued and not yet returned.
     std::int32_t outstanding() const { return m_outstanding; }
+    // Returns still due from plays that were stopped; they never count for a later play.
     std::int32_t skipCount() const { return m_skipCount; }
     std::uint32_t bufferLength() const { return m_bufferLength; }
     int buffersInUse() const { return m_buffersInUse; }
@@ -96,6 +98,9 @@ private:
         std::uint32_t sourceOffset = 0;
         std::uint32_t consumedAt = 0;
         WaveHeader header;
+        // The play each write of this header belongs to, oldest first: the device returns a
+        // header once per write, in the order written, possibly long after a reset.
+        std::deque<std::uint32_t> writtenIn;
     };
 
     Slot& slot(int k) { return m_slots[static_cast<std::size_t>(k - 1)]; }
@@ -103,6 +108,8 @@ private:
 
     void playRange(std::uint32_t start, std::uint32_t length, bool loop);
     void onBufferDone(WaveHeader& header);
+    bool belongsToThisPlay(const WaveHeader& header);
+    void endPlayGeneration();
     void onDeviceError(const std::string& text);
     void closeSteps();
     void freeSlots();
@@ -140,6 +147,7 @@ private:
     bool m_lastBuffer = false;
     std::int32_t m_outstanding = 0;
     std::int32_t m_skipCount = 0;
+    std::uint32_t m_generation = 0;
     int m_fillSlot = 1;
     int m_doneSlot = 1;
     std::array<Slot, kSlots> m_slots;
@@ -149,7 +157,6 @@ private:
     bool m_playing = false;
     bool m_active = false;
     bool m_keepQueue = false;
-    bool m_skipOnStop = false;
     bool m_fileMode = false;
     std::uint32_t m_savedVolume = 0xFFFFFFFFu;
     int m_channelMode = 3;

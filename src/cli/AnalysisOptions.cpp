@@ -30,14 +30,21 @@ const std::vector<OptionHelp>& analysisOptionHelp()
 {
     static const std::vector<OptionHelp> table {
         { "sensitivity", "PCT", "0..100, as the sensitivity slider (default 50)" },
-        { "bars", "N", "bars of the loop region (default 1)" },
+        { "bars", "N|auto",
+            "bars of the loop region (default 1); auto: the bars and beats of the tempo "
+            "detected in the loop region (one bar when it has no clear tempo)" },
         { "beats", "N", "beats of the loop region beyond the bars (default 0)" },
         { "left", "BYTES", "left locator, snapped to a boundary (default 0)" },
         { "right", "BYTES", "right locator, snapped to a boundary (default the data length)" },
-        { "grid", "8ths|16ths|32nds", "cut the loop region to a grid instead of searching" },
+        { "tempo-range", "LOW-HIGH", "the tempos detection chooses from, in BPM (default 60-200)" },
+        { "grid", gridDivisionChoice(),
+            "cut the loop region to a grid instead of searching (8t, 16t: triplets)" },
         { "smooth", "", "with --grid: move the grid points to quiet frames nearby" },
         { "add-at-current-length", "",
             "with --grid: give the grid points a level just above the threshold" },
+        { "snap-zero", "",
+            "move the points the search or the grid places to the zero crossing at most 2 ms "
+            "before each" },
         { "points", "FILE.voz", "take the points from a point file instead of searching" },
         { "markers", "",
             "take the points from the file's slice markers (cue points or AIFF markers) instead "
@@ -57,11 +64,41 @@ void addAnalysisOptions(ArgParser& p)
     declareOptions(p, analysisOptionHelp());
 }
 
+namespace {
+    TempoRange parseTempoRange(const std::string& text)
+    {
+        const std::string usage = "--tempo-range must be LOW-HIGH, 20 <= LOW < HIGH <= 400 BPM";
+        const std::size_t dash = text.find('-');
+        if (dash == std::string::npos)
+            throw UsageError(usage);
+        TempoRange range;
+        try {
+            std::size_t used = 0;
+            range.slowest = std::stod(text.substr(0, dash), &used);
+            if (used != dash)
+                throw UsageError(usage);
+            const std::string high = text.substr(dash + 1);
+            range.fastest = std::stod(high, &used);
+            if (used != high.size())
+                throw UsageError(usage);
+        } catch (const std::logic_error&) {
+            throw UsageError(usage);
+        }
+        if (!(range.slowest >= 20.0 && range.slowest < range.fastest && range.fastest <= 400.0))
+            throw UsageError(usage);
+        return range;
+    }
+} // namespace
+
 AnalysisOptions readAnalysisOptions(const ArgParser& p)
 {
     AnalysisOptions o;
     o.sensitivity = p.number("sensitivity", o.sensitivity, 0.0, 100.0);
-    o.bars = static_cast<int>(p.integer("bars", o.bars, 0, 32767));
+    o.autoBars = p.value("bars") == "auto";
+    if (!o.autoBars)
+        o.bars = static_cast<int>(p.integer("bars", o.bars, 0, 32767));
+    if (const auto range = p.value("tempo-range"))
+        o.tempoRange = parseTempoRange(*range);
     o.beats = static_cast<int>(p.integer("beats", o.beats, 0, 32767));
     o.barsGiven = p.has("bars") || p.has("beats");
     if (p.has("left"))
@@ -69,10 +106,11 @@ AnalysisOptions readAnalysisOptions(const ArgParser& p)
     if (p.has("right"))
         o.right = static_cast<std::uint32_t>(p.integer("right", 0, 0, INT32_MAX));
     if (const auto g = p.value("grid")) {
-        if (*g != "8ths" && *g != "16ths" && *g != "32nds")
-            throw UsageError("--grid must be 8ths, 16ths or 32nds");
+        if (!gridDivisionNamed(*g))
+            throw UsageError(std::string("--grid must be ") + gridDivisionChoice());
         o.grid = *g;
     }
+    o.snapZero = p.has("snap-zero");
     o.smooth = p.has("smooth");
     if (o.smooth && !o.grid)
         throw UsageError("--smooth needs --grid");
@@ -122,10 +160,28 @@ namespace {
         }
         throw CommandError(open.refusal);
     }
+
+    // Detection reads the search's points, so it runs before a grid cut replaces them.
+    void useDetectedTempo(
+        SampleDocument& doc, const AnalysisOptions& options, TempoEstimate* detected)
+    {
+        const TempoEstimate estimate = detectTempo(doc, options.tempoRange);
+        if (detected)
+            *detected = estimate;
+        if (!options.autoBars)
+            return;
+        // What the window offers to use, and no less.
+        if (!estimate.clear()) {
+            std::cerr << "No clear tempo in the loop region; one bar is used\n";
+            return;
+        }
+        useTempoEstimate(doc, estimate);
+    }
 } // namespace
 
 std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::string& path,
-    const AnalysisOptions& options, MainThread& mainThread, UserPrompt& prompt)
+    const AnalysisOptions& options, MainThread& mainThread, UserPrompt& prompt,
+    TempoEstimate* detected)
 {
     // The finder hands its steps to the main thread, which here is this one draining a queue.
     auto* queue = dynamic_cast<QueuedMainThread*>(&mainThread);
@@ -144,6 +200,7 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
     }
     doc.bars = options.bars;
     doc.beats = options.beats;
+    doc.snapToZero = options.snapZero;
 
     if (options.pointsFile) {
         // The file replaces whatever the search after the load would find, so none is run.
@@ -168,11 +225,11 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
     }
     doc.setSliderPosition(options.sliderPosition());
     LocatorSnap::snapBoth(doc, options.left.value_or(0), options.right.value_or(doc.dataLength()));
+    if (options.autoBars || detected)
+        useDetectedTempo(doc, options, detected);
 
     if (options.grid) {
-        const GridDivision division = *options.grid == "8ths" ? GridDivision::Eighths
-            : *options.grid == "16ths"                        ? GridDivision::Sixteenths
-                                                              : GridDivision::ThirtySeconds;
+        const GridDivision division = *gridDivisionNamed(*options.grid);
         // Refused before anything is cut, as the window refuses it.
         if (!gridFitsRegion(doc, division))
             throw CommandError(kGridTooFineMessage);

@@ -5,6 +5,7 @@
 #include "document/AudioImporter.h"
 #include "document/SampleDocument.h"
 #include "document/SampleLoader.h"
+#include "document/TempoDetector.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,9 +25,12 @@ struct AnalysisOptions {
     double sensitivity = 50.0; // percent; slider = round(pct / 100 * 65535)
     int bars = 1;
     int beats = 0;
+    bool autoBars = false; // --bars auto: bars and beats from the detected tempo
+    TempoRange tempoRange;
     std::optional<std::uint32_t> left; // locators, bytes
     std::optional<std::uint32_t> right;
-    std::optional<std::string> grid; // "8ths", "16ths", "32nds"
+    std::optional<std::string> grid; // one of gridDivisionChoice()
+    bool snapZero = false;
     bool smooth = false;
     bool addAtCurrentLength = false;
     std::optional<std::string> pointsFile;
@@ -58,8 +62,11 @@ AnalysisOptions readAnalysisOptions(const ArgParser& parser);
 // the search drains. A file the reader refuses is worked on as a 16-bit copy in memory when
 // the copy is lossless or --convert was given (what was converted goes to standard error);
 // without --convert the refusal names the option. Throws CommandError with the program's
-// message on failure. Returns the conversion, when there was one.
+// message on failure. Returns the conversion, when there was one. With --bars auto, or when
+// `detected` is given, the tempo is detected from the search's points before any grid cut;
+// `detected` receives the estimate.
 std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::string& path,
-    const AnalysisOptions& options, MainThread& mainThread, UserPrompt& prompt);
+    const AnalysisOptions& options, MainThread& mainThread, UserPrompt& prompt,
+    TempoEstimate* detected = nullptr);
 
 } // namespace sw::cli

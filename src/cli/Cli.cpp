@@ -38,9 +38,12 @@ const std::vector<Command>& commands()
             runInfo },
         { "demo", "slicewright demo " + sampleFormats().extensionChoice("OUT") + " [--mono]",
             "Write the built-in demo loop.", runDemo },
-        { "slice", "slicewright slice FILE [analysis options] [--json] [--save-points OUT.voz]",
+        { "slice",
+            "slicewright slice FILE [analysis options] [--detect-tempo] [--json] [--save-points "
+            "OUT.voz]",
             "Find the slice points (or cut to a grid, or read a point file) and list the active "
-            "ones.",
+            "ones; --detect-tempo also prints the tempo, bars and beats detected in the loop "
+            "region, with a confidence from 0 to 1.",
             runSlice },
         { "export",
             "slicewright export FILE [analysis options] [keymap options] [--sample " + sample

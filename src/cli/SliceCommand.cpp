@@ -9,13 +9,14 @@
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace sw::cli {
 
 namespace {
     void writeJson(const SampleDocument& doc, const std::string& path,
-        const std::optional<ImportResult>& conversion)
+        const std::optional<ImportResult>& conversion, const std::optional<TempoEstimate>& tempo)
     {
         JsonWriter json;
         json.beginObject();
@@ -29,6 +30,12 @@ namespace {
         json.key("bars").value(doc.bars);
         json.key("beats").value(doc.beats);
         json.key("tempo").value(doc.tempo);
+        if (tempo) {
+            json.key("detectedTempo").value(tempo->tempo);
+            json.key("detectedBars").value(tempo->bars);
+            json.key("detectedBeats").value(tempo->beats);
+            json.key("confidence").value(tempo->confidence);
+        }
         json.key("points").beginArray();
         for (std::uint32_t i = 1; i <= doc.points.count(); ++i) {
             const SlicePoint& p = doc.points[i];
@@ -50,8 +57,14 @@ namespace {
         std::cout << json.str() << "\n";
     }
 
-    void writeText(const SampleDocument& doc)
+    void writeText(const SampleDocument& doc, const std::optional<TempoEstimate>& tempo)
     {
+        if (tempo) {
+            char confidence[16];
+            std::snprintf(confidence, sizeof confidence, "%.2f", tempo->confidence);
+            std::cout << "detected " << tempoLabel(tempo->tempo) << ", " << tempo->bars << " bars "
+                      << tempo->beats << " beats, confidence " << confidence << "\n";
+        }
         std::cout << doc.boundaries.count() << " active of " << doc.points.count() << " points, "
                   << doc.countRegionPoints() + 1 << " segments from " << doc.leftLocator << " to "
                   << doc.rightLocator << ", " << doc.bars << " bars " << doc.beats << " beats, "
@@ -68,7 +81,7 @@ int runSlice(const std::vector<std::string>& args)
 {
     ArgParser p;
     addAnalysisOptions(p);
-    p.flag("json").option("save-points");
+    p.flag("json").flag("detect-tempo").option("save-points");
     p.parse(args);
     if (p.positional().size() != 1)
         throw UsageError("Usage: " + std::string(command("slice").usage));
@@ -78,7 +91,11 @@ int runSlice(const std::vector<std::string>& args)
     QueuedMainThread mainThread;
     RecordingPrompt prompt;
     SampleDocument doc;
-    const auto conversion = prepareDocument(doc, path, options, mainThread, prompt);
+    std::optional<TempoEstimate> tempo;
+    if (p.has("detect-tempo"))
+        tempo.emplace();
+    const auto conversion
+        = prepareDocument(doc, path, options, mainThread, prompt, tempo ? &*tempo : nullptr);
 
     if (const auto out = p.value("save-points")) {
         try {
@@ -88,9 +105,9 @@ int runSlice(const std::vector<std::string>& args)
         }
     }
     if (p.has("json"))
-        writeJson(doc, path, conversion);
+        writeJson(doc, path, conversion, tempo);
     else
-        writeText(doc);
+        writeText(doc, tempo);
     return 0;
 }
 

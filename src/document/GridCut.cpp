@@ -2,19 +2,87 @@
 
 #include "document/SampleDocument.h"
 #include "document/Tempo.h"
+#include "document/ZeroCrossingSnap.h"
 #include "util/Rounding.h"
 #include "util/UserPrompt.h"
 
+#include <array>
+
 namespace sw {
+
+namespace {
+    struct DivisionInfo {
+        GridDivision division;
+        std::string_view name;
+        std::int32_t perBar;
+        std::int32_t perBeat;
+        std::int32_t perLine;
+    };
+
+    constexpr std::array kDivisions {
+        DivisionInfo { GridDivision::Quarters, "4ths", 4, 1, 1 },
+        DivisionInfo { GridDivision::Eighths, "8ths", 8, 2, 1 },
+        DivisionInfo { GridDivision::Sixteenths, "16ths", 16, 4, 1 },
+        DivisionInfo { GridDivision::ThirtySeconds, "32nds", 32, 8, 1 },
+        DivisionInfo { GridDivision::EighthTriplets, "8t", 12, 3, 1 },
+        DivisionInfo { GridDivision::SixteenthTriplets, "16t", 24, 6, 1 },
+        DivisionInfo { GridDivision::Bars, "bars", 4, 1, 4 },
+    };
+
+    constexpr bool inMenuOrder()
+    {
+        for (std::size_t i = 0; i < kDivisions.size(); ++i) {
+            if (static_cast<std::size_t>(kDivisions[i].division) != i)
+                return false;
+        }
+        return true;
+    }
+    static_assert(inMenuOrder());
+
+    // Every stride-th line, then the last one, which may be nearer.
+    std::int64_t nextLine(std::int64_t line, std::int64_t divisions, std::int64_t stride)
+    {
+        return line < divisions && line + stride > divisions ? divisions : line + stride;
+    }
+
+    const DivisionInfo& infoOf(GridDivision division)
+    {
+        return kDivisions[static_cast<std::size_t>(division)];
+    }
+} // namespace
+
+std::string_view gridDivisionName(GridDivision division)
+{
+    return infoOf(division).name;
+}
+
+std::optional<GridDivision> gridDivisionNamed(std::string_view name)
+{
+    for (const DivisionInfo& d : kDivisions) {
+        if (d.name == name)
+            return d.division;
+    }
+    return std::nullopt;
+}
+
+const char* gridDivisionChoice()
+{
+    return "4ths|8ths|16ths|32nds|8t|16t|bars";
+}
 
 std::int32_t divisionsPerBar(GridDivision division)
 {
-    return 8 << static_cast<int>(division);
+    return infoOf(division).perBar;
 }
 
 std::int32_t divisionsPerBeat(GridDivision division)
 {
-    return 2 << static_cast<int>(division);
+    return infoOf(division).perBeat;
+}
+
+std::int32_t divisionsPerLine(GridDivision division)
+{
+    return infoOf(division).perLine;
 }
 
 std::int64_t gridDivisions(const SampleDocument& doc, GridDivision division)
@@ -32,7 +100,7 @@ bool gridFitsRegion(const SampleDocument& doc, GridDivision division)
     return gridDivisions(doc, division) <= frames;
 }
 
-void fillGrid(SampleDocument& doc, std::int64_t divisions)
+void fillGrid(SampleDocument& doc, std::int64_t divisions, std::int64_t stride)
 {
     PointTable& table = doc.points;
     const std::int64_t channels = doc.format.channels;
@@ -41,7 +109,7 @@ void fillGrid(SampleDocument& doc, std::int64_t divisions)
     table[0] = SlicePoint { 0, 0, 0, 0, 1, 0 };
     table.setCount(0);
     const int passes = split ? 2 : 1;
-    for (std::int64_t i = 0; i <= divisions && !table.full(); ++i) {
+    for (std::int64_t i = 0; i <= divisions && !table.full(); i = nextLine(i, divisions, stride)) {
         for (std::int64_t m = 1; m <= passes; ++m) {
             std::int64_t c = doc.leftLocator;
             std::int64_t d = doc.rightLocator;
@@ -78,7 +146,9 @@ bool cutToGrid(SampleDocument& doc, GridDivision division, const GridCutOptions&
     }
     if (hooks.recordPointUndo)
         hooks.recordPointUndo(doc);
-    fillGrid(doc, gridDivisions(doc, division));
+    fillGrid(doc, gridDivisions(doc, division), divisionsPerLine(division));
+    if (doc.snapToZero)
+        snapPointsToZero(doc, true);
 
     // The levels are set before the search starts: with Smooth its last phase measures
     // them again, and no worker may share the table with this thread.

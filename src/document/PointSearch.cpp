@@ -2,6 +2,7 @@
 
 #include "document/PointFinder.h"
 #include "document/SampleDocument.h"
+#include "document/ZeroCrossingSnap.h"
 #include "util/QueuedMainThread.h"
 
 #include <atomic>
@@ -57,6 +58,9 @@ void PointSearch::Execute()
         m_doc.findPending = false;
         if (m_doc.stereo() && m_doc.channelMode == ChannelMode::Linked)
             mergeToLinkedPoints(m_doc, m_hooks.waveformWidth);
+        // A keep-points search moved the points it was given, locked or not.
+        if (m_doc.snapToZero)
+            snapPointsToZero(m_doc, m_doc.keepPoints);
         restoreStatus();
         m_doc.keepPoints = false;
     });

@@ -72,6 +72,10 @@ struct SampleDocument {
     int firstChannel = 1; // selected channel range: 1 = left, 2 = right
     int lastChannel = 2;
 
+    // Points placed by the finder, a grid cut, a drag or the add tool move to the zero
+    // crossing just before them.
+    bool snapToZero = false;
+
     bool documentPresent = false;
     bool findPending = false;
     bool keepPoints = false;

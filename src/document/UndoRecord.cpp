@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <utility>
 
 namespace sw {
@@ -26,14 +25,57 @@ namespace {
             || k == UndoKind::SampleReplacedFindNew;
     }
 
-    std::uint16_t channelCount(const SampleDocument& doc)
+    // Point edits leave the sample as it was, and so the file's modified mark.
+    bool leavesSample(UndoKind k)
     {
-        return doc.stereo() ? 2 : 1;
+        return isPointKind(k) || k == UndoKind::None;
     }
 } // namespace
 
-UndoRecord::UndoRecord(bool recordingEnabled)
+const char* undoStepName(UndoKind kind)
+{
+    switch (kind) {
+    case UndoKind::None:
+        return "";
+    case UndoKind::WholeSample:
+        return "Processing";
+    case UndoKind::PointMoved:
+        return "Move point";
+    case UndoKind::PointUnlocked:
+        return "Unlock point";
+    case UndoKind::PointAdded:
+        return "Add point";
+    case UndoKind::PointEnabled:
+        return "Enable point";
+    case UndoKind::PointDisabled:
+        return "Disable point";
+    case UndoKind::PointLocked:
+        return "Lock point";
+    case UndoKind::SegmentReversed:
+        return "Reverse segment";
+    case UndoKind::SegmentSilenced:
+        return "Silence segment";
+    case UndoKind::SampleReplacedKeep:
+    case UndoKind::SampleReplacedFindNew:
+        return "Replace sample";
+    case UndoKind::PastedIntoSegment:
+        return "Paste into segment";
+    case UndoKind::PointsChanged:
+        return "Change points";
+    case UndoKind::PointRemoved:
+        return "Remove point";
+    case UndoKind::RandomisedWithPoints:
+    case UndoKind::Randomised:
+        return "Randomise";
+    case UndoKind::SampleRateChanged:
+        return "Change sample rate";
+    }
+    return "";
+}
+
+UndoRecord::UndoRecord(bool recordingEnabled, UndoMode mode)
     : m_enabled(recordingEnabled)
+    , m_mode(mode)
 {
     if (!recordingEnabled)
         return;
@@ -46,6 +88,20 @@ UndoRecord::UndoRecord(bool recordingEnabled)
 
 UndoRecord::~UndoRecord() = default;
 
+void UndoRecord::setMode(UndoMode mode)
+{
+    if (mode != m_mode)
+        forget();
+    m_mode = mode;
+}
+
+void UndoRecord::setBudget(std::uint64_t bytes, std::uint32_t steps)
+{
+    m_byteBudget = bytes;
+    m_stepBudget = std::max<std::uint32_t>(steps, 1);
+    keepBudget();
+}
+
 void UndoRecord::setRecordingEnabled(bool enabled)
 {
     m_enabled = enabled;
@@ -53,17 +109,88 @@ void UndoRecord::setRecordingEnabled(bool enabled)
         forget();
 }
 
+const UndoRecord::Step* UndoRecord::undoStep() const
+{
+    if (m_mode == UndoMode::Toggle)
+        return m_steps.empty() ? nullptr : &m_steps.front();
+    return m_done > 0 ? &m_steps[m_done - 1] : nullptr;
+}
+
+UndoKind UndoRecord::kind() const
+{
+    const Step* step = undoStep();
+    return step ? step->kind : UndoKind::None;
+}
+
+bool UndoRecord::available() const
+{
+    return undoStep() != nullptr;
+}
+
+std::string UndoRecord::undoText() const
+{
+    if (m_mode == UndoMode::Toggle || !canUndo())
+        return "&Undo";
+    return std::string("&Undo ") + undoStepName(m_steps[m_done - 1].madeAs);
+}
+
+std::string UndoRecord::redoText() const
+{
+    if (!canRedo())
+        return "&Redo";
+    return std::string("&Redo ") + undoStepName(m_steps[m_done].madeAs);
+}
+
+std::uint64_t UndoRecord::newestFileOffset() const
+{
+    return m_steps.empty() ? 0 : m_steps.back().fileOffset;
+}
+
+std::uint32_t UndoRecord::savedOffset() const
+{
+    const Step* step = undoStep();
+    return step ? step->savedOffset : 0;
+}
+
+std::uint32_t UndoRecord::savedLength() const
+{
+    const Step* step = undoStep();
+    return step ? step->savedLength : 0;
+}
+
+const PointTable& UndoRecord::savedPoints() const
+{
+    static const PointTable kNoPoints;
+    const Step* step = undoStep();
+    return step ? step->points : kNoPoints;
+}
+
+void UndoRecord::releaseData(Step& step)
+{
+    if (m_file && step.savedLength > 0) {
+        // The latest region freed stays for the next step to reuse; the one before goes.
+        m_file->discard(m_spareOffset, m_spareLength);
+        m_spareOffset = step.fileOffset;
+        m_spareLength = step.savedLength;
+    }
+    m_storedBytes -= std::min<std::uint64_t>(m_storedBytes, step.savedLength);
+    step.savedLength = 0;
+}
+
 void UndoRecord::forget()
 {
-    m_kind = UndoKind::None;
-    m_available = false;
-    m_savedOffset = 0;
-    m_savedLength = 0;
+    m_steps.clear();
+    m_done = 0;
+    m_cleanAt = -1;
+    m_fileEnd = 0;
+    m_spareOffset = 0;
+    m_spareLength = 0;
+    m_storedBytes = 0;
     if (m_file) {
         try {
             m_file->truncate(0);
         } catch (const FileError&) {
-            // The length kept beside the file already says it holds nothing.
+            // The lengths kept beside the file already say it holds nothing.
         }
     }
 }
@@ -73,30 +200,89 @@ void UndoRecord::reset()
     forget();
 }
 
-void UndoRecord::setRecord(UndoKind kind)
+void UndoRecord::dropNewest()
 {
-    m_kind = kind;
-    m_available = true;
+    releaseData(m_steps.back());
+    m_steps.pop_back();
+    if (m_cleanAt > static_cast<std::ptrdiff_t>(m_steps.size()))
+        m_cleanAt = -1;
 }
 
-void UndoRecord::saveFormat(const SampleDocument& doc)
+void UndoRecord::dropRedoSteps()
 {
-    m_savedChannels = channelCount(doc);
-    m_savedRate = doc.format.sampleRate;
-    m_savedLinked = doc.channelMode == ChannelMode::Linked;
+    while (m_steps.size() > m_done)
+        dropNewest();
 }
 
-void UndoRecord::writeSaved(const std::uint8_t* data, std::uint32_t length, std::uint32_t offset)
+void UndoRecord::dropOldest()
 {
-    try {
-        m_file->truncate(0);
-        m_file->writeAt(0, data, length);
-    } catch (const FileError&) {
+    releaseData(m_steps.front());
+    m_steps.pop_front();
+    --m_done;
+    m_cleanAt = m_cleanAt > 0 ? m_cleanAt - 1 : -1;
+}
+
+void UndoRecord::keepBudget()
+{
+    while (m_steps.size() > 1 && (m_steps.size() > m_stepBudget || m_storedBytes > m_byteBudget)) {
+        // With only redo steps left the furthest one goes: the others still follow on.
+        if (m_done > 0)
+            dropOldest();
+        else
+            dropNewest();
+    }
+    if (m_steps.empty())
         forget();
+}
+
+void UndoRecord::makeRoom()
+{
+    // The toggle mode keeps one step; the history drops what Redo would have replayed over
+    // the edit about to happen.
+    if (m_mode == UndoMode::Toggle)
+        forget();
+    else
+        dropRedoSteps();
+}
+
+void UndoRecord::add(const SampleDocument& doc, Step&& step)
+{
+    if (!doc.modified)
+        m_cleanAt = static_cast<std::ptrdiff_t>(m_done);
+    m_steps.push_back(std::move(step));
+    m_done = m_steps.size();
+    keepBudget();
+}
+
+void UndoRecord::writeSaved(
+    Step& step, const std::uint8_t* data, std::uint32_t length, std::uint32_t offset)
+{
+    // Overwriting the spare region costs a copy; fresh space at the end costs the system
+    // new blocks as well, twice the time.
+    const bool reuse = m_spareLength >= length && length > 0;
+    const std::uint64_t at = reuse ? m_spareOffset : m_fileEnd;
+    try {
+        m_file->writeAt(at, data, length);
+    } catch (const FileError&) {
+        if (!reuse) {
+            try {
+                m_file->truncate(at);
+            } catch (const FileError&) {
+                // What was written past the end stays unused.
+            }
+        }
         throw;
     }
-    m_savedOffset = offset;
-    m_savedLength = length;
+    if (reuse) {
+        m_spareOffset += length;
+        m_spareLength -= length;
+    } else {
+        m_fileEnd += length;
+    }
+    m_storedBytes += length;
+    step.fileOffset = at;
+    step.savedOffset = offset;
+    step.savedLength = length;
 }
 
 void UndoRecord::doUndo(const SampleDocument& doc)
@@ -104,22 +290,20 @@ void UndoRecord::doUndo(const SampleDocument& doc)
     recordSampleReplaced(doc, UndoKind::WholeSample);
 }
 
-void UndoRecord::recordSampleReplaced(
-    const SampleDocument& doc, UndoKind kind, bool pcmAlreadySaved)
+void UndoRecord::recordSampleReplaced(const SampleDocument& doc, UndoKind kind)
 {
     if (!recording()) {
         forget();
         return;
     }
-    if (pcmAlreadySaved) {
-        m_savedOffset = 0;
-        m_savedLength = doc.dataLength();
-    } else {
-        writeSaved(doc.buffer.data(), doc.dataLength(), 0);
-    }
-    saveFormat(doc);
-    m_points = doc.points;
-    setRecord(kind);
+    makeRoom();
+    Step step;
+    step.kind = step.madeAs = kind;
+    writeSaved(step, doc.buffer.data(), doc.dataLength(), 0);
+    step.savedFormat = doc.format;
+    step.savedLinked = doc.channelMode == ChannelMode::Linked;
+    step.points = doc.points;
+    add(doc, std::move(step));
 }
 
 void UndoRecord::recordRange(
@@ -131,10 +315,13 @@ void UndoRecord::recordRange(
     }
     if (offset > doc.dataLength() || length > doc.dataLength() - offset)
         throw std::out_of_range("undo range outside the sample data");
-    writeSaved(doc.buffer.data() + offset, length, offset);
+    makeRoom();
+    Step step;
+    step.kind = step.madeAs = kind;
+    writeSaved(step, doc.buffer.data() + offset, length, offset);
     if (kind == UndoKind::RandomisedWithPoints)
-        m_points = doc.points;
-    setRecord(kind);
+        step.points = doc.points;
+    add(doc, std::move(step));
 }
 
 void UndoRecord::recordSampleRate(const SampleDocument& doc)
@@ -143,87 +330,139 @@ void UndoRecord::recordSampleRate(const SampleDocument& doc)
         forget();
         return;
     }
-    m_savedRate = doc.format.sampleRate;
-    setRecord(UndoKind::SampleRateChanged);
+    makeRoom();
+    Step step;
+    step.kind = step.madeAs = UndoKind::SampleRateChanged;
+    step.savedRate = doc.format.sampleRate;
+    add(doc, std::move(step));
 }
 
 void UndoRecord::recordPoints(const SampleDocument& doc)
 {
-    m_points = doc.points;
-    setRecord(UndoKind::PointsChanged);
+    makeRoom();
+    Step step;
+    step.kind = step.madeAs = UndoKind::PointsChanged;
+    step.points = doc.points;
+    add(doc, std::move(step));
+}
+
+void UndoRecord::recordPointEdit(UndoKind kind, std::uint32_t index, std::uint32_t position)
+{
+    makeRoom();
+    Step step;
+    step.kind = step.madeAs = kind;
+    step.savedIndex = index;
+    step.savedPosition = position;
+    // Point edits leave the modified mark as it is; the clean position moves only with data.
+    m_steps.push_back(std::move(step));
+    m_done = m_steps.size();
+    keepBudget();
 }
 
 void UndoRecord::recordPointMoved(std::uint32_t index, std::uint32_t oldPosition)
 {
-    m_savedIndex = index;
-    m_savedPosition = oldPosition;
-    setRecord(UndoKind::PointMoved);
+    recordPointEdit(UndoKind::PointMoved, index, oldPosition);
 }
 
 void UndoRecord::recordPointAdded(std::uint32_t index, std::uint32_t position)
 {
-    m_savedIndex = index;
-    m_savedPosition = position;
-    setRecord(UndoKind::PointAdded);
+    recordPointEdit(UndoKind::PointAdded, index, position);
 }
 
 void UndoRecord::recordPointFlag(UndoKind kind, std::uint32_t index)
 {
-    m_savedIndex = index;
-    setRecord(kind);
+    recordPointEdit(kind, index, 0);
 }
 
 void UndoRecord::undo(SampleDocument& doc, EditHost& host)
 {
-    if (!m_available) {
+    if (m_mode == UndoMode::Toggle) {
+        if (m_steps.empty()) {
+            host.redraw();
+            return;
+        }
+        swapStep(m_steps.front(), doc, host, false);
+        return;
+    }
+    if (!canUndo()) {
         host.redraw();
         return;
     }
-    const UndoKind k = m_kind;
+    swapStep(m_steps[m_done - 1], doc, host, false);
+    --m_done;
+}
+
+void UndoRecord::redo(SampleDocument& doc, EditHost& host)
+{
+    if (!canRedo()) {
+        host.redraw();
+        return;
+    }
+    swapStep(m_steps[m_done], doc, host, true);
+    ++m_done;
+}
+
+void UndoRecord::updateModified(const Step& step, SampleDocument& doc, bool redoing)
+{
+    if (m_mode == UndoMode::Toggle) {
+        if (doc.titleWasClean) {
+            doc.modified = false;
+            doc.titleWasClean = false;
+        } else if (!isPointKind(step.kind)) {
+            doc.titleWasClean = !doc.modified;
+            doc.modified = true;
+        }
+        return;
+    }
+    if (leavesSample(step.kind))
+        return;
+    // The document equals its file again only back at the clean position, across nothing
+    // but point edits.
+    const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(m_done);
+    if (!doc.modified)
+        m_cleanAt = from;
+    const std::ptrdiff_t to = redoing ? from + 1 : from - 1;
+    bool clean = m_cleanAt >= 0;
+    for (std::ptrdiff_t i = std::min(to, m_cleanAt); clean && i < std::max(to, m_cleanAt); ++i)
+        clean = leavesSample(m_steps[static_cast<std::size_t>(i)].kind);
+    doc.modified = !clean;
+}
+
+void UndoRecord::swapStep(Step& step, SampleDocument& doc, EditHost& host, bool redoing)
+{
+    const UndoKind k = step.kind;
     doc.busy = true;
     // The modified mark and the Undo caption change with every step.
     DocumentChange changes = DocumentChange::Points | DocumentChange::Modified;
 
     // The data goes first: when the undo file cannot be read the document stays as it was.
-    std::exception_ptr recordLost;
     const bool dataKind = !isPointKind(k) && k != UndoKind::SampleRateChanged;
-    const bool swapsData = dataKind && m_savedLength > 0;
+    const bool swapsData = dataKind && (step.savedLength > 0 || isWholeKind(k));
     if (swapsData) {
         try {
-            swapData(doc);
+            swapData(step, doc);
         } catch (const FileError&) {
-            if (m_kind != UndoKind::None) { // the document was not touched
-                doc.busy = false;
-                throw;
-            }
-            recordLost = std::current_exception();
+            doc.busy = false;
+            throw;
         }
     }
 
-    doc.undoCaption = doc.undoCaption == "&Undo" ? "&Redo" : "&Undo";
+    if (m_mode == UndoMode::Toggle)
+        doc.undoCaption = doc.undoCaption == "&Undo" ? "&Redo" : "&Undo";
     if (k == UndoKind::RandomisedWithPoints || isWholeKind(k) || k == UndoKind::PointsChanged)
-        std::swap(doc.points, m_points);
-
-    if (doc.titleWasClean) {
-        doc.modified = false;
-        doc.titleWasClean = false;
-    } else if (!isPointKind(k)) {
-        doc.titleWasClean = !doc.modified;
-        doc.modified = true;
-    }
+        std::swap(doc.points, step.points);
+    updateModified(step, doc, redoing);
 
     if (k == UndoKind::SampleRateChanged) {
         host.stopPlayback();
         host.closeOutput();
-        std::swap(doc.format.sampleRate, m_savedRate);
+        std::swap(doc.format.sampleRate, step.savedRate);
         doc.playbackRate = doc.format.sampleRate;
         changes |= DocumentChange::Format;
         host.formatChanged();
     } else if (isWholeKind(k)) {
-        if (k == UndoKind::WholeSample)
-            m_savedRate = doc.format.sampleRate;
-        if (m_savedChannels != channelCount(doc) || m_savedRate != doc.format.sampleRate)
-            swapFormat(doc, host);
+        if (std::memcmp(&step.savedFormat, &doc.format, sizeof doc.format) != 0)
+            swapFormat(step, doc, host);
         const std::uint32_t length = doc.dataLength();
         doc.view = VisibleRegion { 0, length, length };
         doc.leftLocator = 0;
@@ -235,7 +474,7 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
             doc.keepPoints = false;
         }
     } else if (isPointKind(k) && k != UndoKind::PointsChanged) {
-        undoPoint(doc);
+        undoPoint(step, doc);
     } else if (swapsData) {
         host.refreshBuffers();
     }
@@ -251,61 +490,69 @@ void UndoRecord::undo(SampleDocument& doc, EditHost& host)
     doc.busy = false;
     doc.notify(changes);
     host.redraw();
-    if (recordLost)
-        std::rethrow_exception(recordLost);
 }
 
-// Exchanges the saved bytes with the document's. Throws FileError: with the record intact
-// when the document is unchanged, with the record forgotten when the document was restored
-// but its previous bytes could not be kept for a redo.
-void UndoRecord::swapData(SampleDocument& doc)
+// Exchanges the step's bytes with the document's: in place when their lengths agree, else
+// the document's go to a fresh place in the undo file and the step's are read over them.
+// Throws FileError with the document and the step as they were.
+void UndoRecord::swapData(Step& step, SampleDocument& doc)
 {
-    const bool whole = isWholeKind(m_kind);
-    const std::uint32_t offset = whole ? 0 : m_savedOffset;
-    if (!whole && (offset > doc.dataLength() || m_savedLength > doc.dataLength() - offset))
+    const bool whole = isWholeKind(step.kind);
+    const std::uint32_t offset = whole ? 0 : step.savedOffset;
+    if (!whole && (offset > doc.dataLength() || step.savedLength > doc.dataLength() - offset))
         throw FileError("The undo record does not fit the sample data");
-    const std::uint32_t current = whole ? doc.dataLength() : m_savedLength;
-    // The whole sample may pass through here: memory in huge pages spares the faults.
-    PageMemory scratch(current);
-    if (current > 0)
-        std::memcpy(scratch.data(), doc.buffer.data() + offset, current);
+    const std::string unreadable = "Cannot read the undo file " + m_file->path();
+    if (m_file->size() < step.fileOffset + step.savedLength)
+        throw FileError(unreadable);
+
+    const std::uint32_t current = whole ? doc.dataLength() : step.savedLength;
+    if (current == step.savedLength) {
+        m_file->exchangeAt(step.fileOffset, doc.buffer.data() + offset, current);
+        step.savedOffset = offset;
+        return;
+    }
+    Step swapped = step;
+    writeSaved(swapped, doc.buffer.data() + offset, current, offset);
 
     if (whole)
-        doc.buffer.resize(m_savedLength);
+        doc.buffer.resize(step.savedLength);
     std::size_t got = 0;
     try {
-        got = m_file->readAt(0, doc.buffer.data() + offset, m_savedLength);
+        got = m_file->readAt(step.fileOffset, doc.buffer.data() + offset, step.savedLength);
     } catch (const FileError&) {
     }
-    if (got != m_savedLength) {
+    if (got != step.savedLength) {
         if (whole)
             doc.buffer.resize(current);
-        std::memcpy(doc.buffer.data() + offset, scratch.data(), current);
-        throw FileError("Cannot read the undo file " + m_file->path());
+        got = 0;
+        try {
+            got = m_file->readAt(swapped.fileOffset, doc.buffer.data() + offset, current);
+        } catch (const FileError&) {
+        }
+        if (got != current) {
+            forget(); // nothing left fits the document
+            throw FileError(unreadable);
+        }
+        releaseData(swapped);
+        throw FileError(unreadable);
     }
-    try {
-        m_file->truncate(0);
-        m_file->writeAt(0, scratch.data(), current);
-    } catch (const FileError&) {
-        forget();
-        throw;
-    }
-    m_savedOffset = offset;
-    m_savedLength = current;
+    releaseData(step);
+    step.fileOffset = swapped.fileOffset;
+    step.savedOffset = offset;
+    step.savedLength = current;
 }
 
-void UndoRecord::swapFormat(SampleDocument& doc, EditHost& host)
+void UndoRecord::swapFormat(Step& step, SampleDocument& doc, EditHost& host)
 {
     host.closeOutput();
-    const std::uint16_t channels = m_savedChannels;
-    const std::uint32_t rate = m_savedRate;
-    m_savedChannels = channelCount(doc);
-    m_savedRate = doc.format.sampleRate;
-    doc.format = WaveFormat::pcm16(channels, rate);
-    doc.playbackRate = rate;
+    const bool linked = step.savedLinked;
+    step.savedLinked = doc.channelMode == ChannelMode::Linked;
+    std::swap(doc.format, step.savedFormat);
+    const std::uint16_t channels = doc.format.channels;
+    doc.playbackRate = doc.format.sampleRate;
     doc.playbackChannels = static_cast<std::uint8_t>(channels);
     if (channels == 2) {
-        doc.channelMode = m_savedLinked ? ChannelMode::Linked : ChannelMode::Split;
+        doc.channelMode = linked ? ChannelMode::Linked : ChannelMode::Split;
         doc.firstChannel = 1;
         doc.lastChannel = 2;
     } else {
@@ -315,37 +562,37 @@ void UndoRecord::swapFormat(SampleDocument& doc, EditHost& host)
     host.formatChanged();
 }
 
-void UndoRecord::undoPoint(SampleDocument& doc)
+void UndoRecord::undoPoint(Step& step, SampleDocument& doc)
 {
     PointTable& table = doc.points;
-    const bool indexed = m_savedIndex >= 1 && m_savedIndex <= table.count();
-    switch (m_kind) {
+    const bool indexed = step.savedIndex >= 1 && step.savedIndex <= table.count();
+    switch (step.kind) {
     case UndoKind::PointRemoved: {
-        const std::uint32_t at = table.firstAbove(m_savedPosition);
-        table.insertAt(at, m_savedEntry);
-        m_savedIndex = at;
-        m_kind = UndoKind::PointAdded;
+        const std::uint32_t at = table.firstAbove(step.savedPosition);
+        table.insertAt(at, step.savedEntry);
+        step.savedIndex = at;
+        step.kind = UndoKind::PointAdded;
         break;
     }
     case UndoKind::PointAdded: {
         if (indexed)
-            m_savedEntry = table[m_savedIndex];
-        const std::uint32_t at = table.firstAtOrAbove(m_savedPosition);
+            step.savedEntry = table[step.savedIndex];
+        const std::uint32_t at = table.firstAtOrAbove(step.savedPosition);
         table.removeAt(at);
-        m_kind = UndoKind::PointRemoved;
+        step.kind = UndoKind::PointRemoved;
         break;
     }
     case UndoKind::PointMoved: {
         if (!indexed)
             break;
-        SlicePoint entry = table[m_savedIndex];
-        table.removeAt(m_savedIndex);
-        const std::uint32_t at = table.firstAtOrAbove(m_savedPosition);
+        SlicePoint entry = table[step.savedIndex];
+        table.removeAt(step.savedIndex);
+        const std::uint32_t at = table.firstAtOrAbove(step.savedPosition);
         const std::uint32_t movedFrom = entry.position;
-        entry.position = m_savedPosition;
+        entry.position = step.savedPosition;
         table.insertAt(at, entry);
-        m_savedPosition = movedFrom;
-        m_savedIndex = at;
+        step.savedPosition = movedFrom;
+        step.savedIndex = at;
         break;
     }
     case UndoKind::PointEnabled:
@@ -354,18 +601,18 @@ void UndoRecord::undoPoint(SampleDocument& doc)
     case UndoKind::PointUnlocked:
         if (!indexed)
             break;
-        if (m_kind == UndoKind::PointEnabled) {
-            table[m_savedIndex].enabled = 0;
-            m_kind = UndoKind::PointDisabled;
-        } else if (m_kind == UndoKind::PointDisabled) {
-            table[m_savedIndex].enabled = 1;
-            m_kind = UndoKind::PointEnabled;
-        } else if (m_kind == UndoKind::PointUnlocked) {
-            table[m_savedIndex].locked = 1;
-            m_kind = UndoKind::PointLocked;
+        if (step.kind == UndoKind::PointEnabled) {
+            table[step.savedIndex].enabled = 0;
+            step.kind = UndoKind::PointDisabled;
+        } else if (step.kind == UndoKind::PointDisabled) {
+            table[step.savedIndex].enabled = 1;
+            step.kind = UndoKind::PointEnabled;
+        } else if (step.kind == UndoKind::PointUnlocked) {
+            table[step.savedIndex].locked = 1;
+            step.kind = UndoKind::PointLocked;
         } else {
-            table[m_savedIndex].locked = 0;
-            m_kind = UndoKind::PointUnlocked;
+            table[step.savedIndex].locked = 0;
+            step.kind = UndoKind::PointUnlocked;
         }
         break;
     default:

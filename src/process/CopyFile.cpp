@@ -7,8 +7,10 @@
 
 namespace sw {
 
-CopyFile::CopyFile(TempFile* file, std::unique_ptr<TempFile> owned, bool holdsData)
+CopyFile::CopyFile(
+    TempFile* file, std::uint64_t base, std::unique_ptr<TempFile> owned, bool holdsData)
     : m_file(file)
+    , m_base(base)
     , m_owned(std::move(owned))
     , m_holdsData(holdsData)
 {
@@ -18,13 +20,14 @@ CopyFile::~CopyFile() = default;
 
 std::unique_ptr<CopyFile> CopyFile::open(UndoRecord& undo, bool holdsData, bool inMemory)
 {
-    if (undo.recording())
-        return std::unique_ptr<CopyFile>(new CopyFile(undo.file(), nullptr, holdsData));
+    if (undo.recording() && holdsData)
+        return std::unique_ptr<CopyFile>(
+            new CopyFile(undo.file(), undo.newestFileOffset(), nullptr, holdsData));
     if (inMemory)
-        return std::unique_ptr<CopyFile>(new CopyFile(nullptr, nullptr, false));
+        return std::unique_ptr<CopyFile>(new CopyFile(nullptr, 0, nullptr, false));
     auto owned = TempFile::create("QZRND");
     TempFile* file = owned.get();
-    return std::unique_ptr<CopyFile>(new CopyFile(file, std::move(owned), false));
+    return std::unique_ptr<CopyFile>(new CopyFile(file, 0, std::move(owned), false));
 }
 
 void CopyFile::store(const std::uint8_t* data, std::uint32_t length)
@@ -45,7 +48,7 @@ void CopyFile::read(std::uint64_t offset, void* to, std::uint32_t n) const
         std::memcpy(to, m_memory.data() + offset, n);
         return;
     }
-    if (m_file->readAt(offset, to, n) != n)
+    if (m_file->readAt(m_base + offset, to, n) != n)
         throw FileError("The copy file " + m_file->path() + " ended early");
 }
 

@@ -11,9 +11,9 @@ class TempFile;
 class UndoRecord;
 
 // The copy a processing run takes of the data before transforming it back into the sample:
-// the undo file when sample data is recorded, else a fresh owner-only "QZRND" file in the
-// temporary folder, deleted when the copy goes away, or memory when the run may write
-// nothing but its output (the command line).
+// the newest step of the undo file when it holds the data, else a fresh owner-only "QZRND" file in
+// the temporary folder, deleted when the copy goes away, or memory when the run may write nothing
+// but its output (the command line).
 class CopyFile {
 public:
     // holdsData: the undo record has just saved exactly the data the run copies. Throws
@@ -31,9 +31,10 @@ public:
     void read(std::uint64_t offset, void* to, std::uint32_t n) const;
 
 private:
-    CopyFile(TempFile* file, std::unique_ptr<TempFile> owned, bool holdsData);
+    CopyFile(TempFile* file, std::uint64_t base, std::unique_ptr<TempFile> owned, bool holdsData);
 
     TempFile* m_file;
+    std::uint64_t m_base; // where the copy starts in the file
     std::unique_ptr<TempFile> m_owned;
     std::vector<std::uint8_t> m_memory;
     bool m_holdsData;

@@ -1,5 +1,7 @@
 #include "sampler/JackMidiBackend.h"
 
+#include "sampler/JackConnection.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -12,7 +14,8 @@
 namespace sw {
 
 namespace {
-    constexpr const char* kClientName = "Slicewright";
+    // Apart from the sound output's client, which carries the program's own name.
+    constexpr const char* kClientName = "Slicewright MIDI";
     constexpr std::size_t kOutboxBytes = 1 << 16;
     constexpr auto kSettleTimeout = std::chrono::seconds(1);
 
@@ -47,7 +50,7 @@ namespace {
 
         bool connect(const char* source, const char* destination)
         {
-            if (jack_connect(m_client, source, destination) != 0)
+            if (!connectJackPorts(m_client, source, destination))
                 return false;
             waitCycles(2);
             return true;

@@ -6,9 +6,11 @@ typedef struct _jack_client jack_client_t;
 
 namespace sw {
 
-// MIDI devices through JACK MIDI. Every open port has a JACK client of its own, and closing
-// it deactivates that client before the port goes, so that no process callback is still
-// reading or writing it. Messages arrive on JACK's process thread.
+// MIDI devices through JACK MIDI. Its clients are called "Slicewright MIDI" (JACK numbers the
+// further ones), leaving the program's own name to the sound output. Every open port has a
+// JACK client of its own, and closing it deactivates that client before the port goes, so
+// that no process callback is still reading or writing it. Messages arrive on JACK's process
+// thread.
 class JackMidiBackend final : public MidiBackend {
 public:
     JackMidiBackend();

@@ -250,13 +250,17 @@ void SdsDriver::resumeSequencerAfterPause()
         m_pauseThread.join();
     SendSequencer* sequencer = m_sequencer;
     const auto pause = m_pause;
-    m_pauseThread = std::thread([sequencer, pause] {
-        if (pause) {
-            std::this_thread::sleep_for(*pause);
-        } else {
-            using namespace std::chrono;
-            const auto now = system_clock::now();
-            std::this_thread::sleep_until(floor<seconds>(now) + seconds(2));
+    // An abort ends the pause at once: the sequence then sees it and ends.
+    m_pauseThread = std::thread([this, sequencer, pause] {
+        {
+            std::unique_lock lock(m_waitMutex);
+            const auto aborted = [this] { return m_abort.load(); };
+            if (pause) {
+                m_wake.wait_for(lock, *pause, aborted);
+            } else {
+                using namespace std::chrono;
+                m_wake.wait_until(lock, floor<seconds>(system_clock::now()) + seconds(2), aborted);
+            }
         }
         sequencer->Resume();
     });

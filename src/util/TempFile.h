@@ -36,10 +36,20 @@ public:
     void writeAt(std::uint64_t offset, const void* data, std::size_t bytes);
     std::size_t readAt(std::uint64_t offset, void* data, std::size_t bytes) const;
     void truncate(std::uint64_t size);
+    // Exchanges the bytes [offset, offset + bytes) of the file with those in memory, in
+    // place. Throws FileError, with both unchanged, when the file ends before them or they
+    // cannot be mapped.
+    void exchangeAt(std::uint64_t offset, void* data, std::size_t bytes);
+    // Gives the bytes' storage back to the system, the file keeping its size; a system that
+    // cannot punch holes keeps them, which costs space only.
+    void discard(std::uint64_t offset, std::uint64_t bytes) noexcept;
     std::uint64_t size() const;
 
 private:
     TempFile(int fd, std::string path);
+    // A shared mapping of the bytes at offset, or null when the system refuses one.
+    void* map(std::uint64_t offset, std::size_t bytes, int protection) const;
+    static void unmap(void* at, std::uint64_t offset, std::size_t bytes);
 
     int m_fd;
     std::string m_path;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <exception>
 
 #ifdef __linux__
 #include <sched.h>
@@ -35,9 +35,11 @@ ThreadPool::ThreadPool(unsigned threads)
     for (unsigned i = 1; i < m_threads; ++i) {
         // Under a thread or address-space limit the pool works with the threads it got
         // (at the least the caller's own) rather than failing half-built.
+        // A thread that cannot start throws system_error, or bad_alloc when even its state
+        // finds no memory; either escaping would leave the started ones waiting for ever.
         try {
             m_workers.emplace_back([this, i] { work(i); });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             // The last one made goes again, so that the threads the program starts next (a
             // worker, the sound output's) find room.
             if (!m_workers.empty()) {

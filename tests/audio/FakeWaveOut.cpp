@@ -86,6 +86,8 @@ void FakeWaveOut::deliver()
 
 bool FakeWaveOut::finish()
 {
+    // One return queue, as a real device has: the returns of a reset arrive first.
+    deliver();
     if (m_queue.empty())
         return false;
     WaveHeader* h = m_queue.front();

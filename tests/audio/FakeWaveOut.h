@@ -10,7 +10,8 @@ namespace sw::test {
 
 // A wave-out device the test plays by hand: written buffers wait until finish() returns
 // them; reset() returns them all, and their returns arrive (like posted messages) only when
-// the test calls deliver(). Every byte written is recorded in the order played.
+// the test calls deliver() or the next finish(), in the order they came back. Every byte
+// written is recorded in the order played.
 class FakeWaveOut final : public WaveOutDevice {
 public:
     std::map<int, std::string> names { { -1, "Fake Mapper" }, { 0, "Fake Card" } };
@@ -38,8 +39,8 @@ public:
     Result setVolume(std::uint32_t v) override;
     std::string errorText(Result result) override;
 
-    // Plays the oldest queued buffer to its end and returns it (delivered at once). Returns
-    // false when nothing is queued.
+    // Delivers the returns still waiting, then plays the oldest queued buffer to its end and
+    // returns it (delivered at once). Returns false when nothing is queued.
     bool finish();
     // Plays and returns buffers until the queue is empty or the limit is reached.
     int finishAll(int limit = 1000);

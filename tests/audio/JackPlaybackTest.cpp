@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <jack/jack.h>
+
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -108,6 +111,25 @@ namespace {
             }
         }
     };
+
+    TEST_F(JackPlaybackTest, TheOutputIsOneClientWithPortsNamedForTheirChannels)
+    {
+        open(2, 6);
+        jack_client_t* lister
+            = jack_client_open(uniqueClientName("sw-lister").c_str(), JackNoStartServer, nullptr);
+        ASSERT_TRUE(lister);
+        std::vector<std::string> names;
+        if (const char** ports = jack_get_ports(lister, ("^" + clientName + "(-[0-9]+)?:").c_str(),
+                JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)) {
+            for (int i = 0; ports[i]; ++i)
+                names.emplace_back(ports[i]);
+            jack_free(ports);
+        }
+        jack_client_close(lister);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(
+            names, (std::vector<std::string> { clientName + ":left", clientName + ":right" }));
+    }
 
     TEST_F(JackPlaybackTest, OneShotSoundsAsTheSourceAndEndsOnce)
     {
@@ -249,7 +271,6 @@ namespace {
         // As the loop restart after a locator move does it.
         const std::uint32_t start = rate * 4 * 2, frames = rate / 3;
         const auto t0 = std::chrono::steady_clock::now();
-        engine->setSkipOnStop(true);
         engine->Stop();
         const auto stopped = std::chrono::steady_clock::now();
         engine->Play(start, frames * 4, false);

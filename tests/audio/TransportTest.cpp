@@ -315,5 +315,162 @@ namespace {
             EXPECT_FALSE(transport.button(id).enabled);
     }
 
+    // What the user does, and when the buffers that step took back from the device return:
+    // at once, only after the next step (as posted returns do), or mixed with the next play's.
+    enum class Act { Play, Loop, Segment, Space, Restart, Stop };
+    enum class Returns { Early, Late, Interleaved };
+    struct Step {
+        Act act;
+        Returns returns;
+    };
+    struct QuickSwitchCase {
+        const char* name;
+        std::vector<Step> steps;
+        Act heard; // what plays after the last step; Stop for silence
+        friend void PrintTo(const QuickSwitchCase& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class QuickSwitchTest : public TransportTest,
+                            public ::testing::WithParamInterface<QuickSwitchCase> {
+    protected:
+        // One-second buffers, three queued: the loop and the visible region need refills.
+        static constexpr std::uint32_t kBytes = 4 * 44100 * 4;
+        static constexpr std::uint32_t kLoopStart = 4000, kLoopEnd = 620000;
+        static constexpr std::uint32_t kSpaceStart = 200000, kSpaceLength = 400000;
+        const SelectedSegment kSegment { 10000, 90000, 1, false };
+
+        void SetUp() override
+        {
+            load(2, kBytes / 4);
+            engine.setSeconds(1);
+            engine.setBuffers(3);
+            doc.leftLocator = kLoopStart;
+            doc.rightLocator = kLoopEnd;
+            doc.selection = kSegment;
+            transport.segmentSelected();
+        }
+
+        void act(Act a)
+        {
+            switch (a) {
+            case Act::Play:
+                transport.click(Transport::Play);
+                break;
+            case Act::Loop:
+                transport.click(Transport::Loop);
+                break;
+            case Act::Segment:
+                transport.playSelectedSegment();
+                break;
+            case Act::Space:
+                transport.audition(kSpaceStart, kSpaceLength, 3);
+                break;
+            case Act::Restart:
+                transport.restartLoop();
+                break;
+            case Act::Stop:
+                transport.click(Transport::Stop);
+                break;
+            }
+        }
+
+        std::vector<std::uint8_t> bytes(std::uint32_t start, std::uint32_t length) const
+        {
+            return { doc.buffer.data() + start, doc.buffer.data() + start + length };
+        }
+    };
+
+    TEST_P(QuickSwitchTest, EachPlayIsHeardWholeWhateverTheOrderOfReturns)
+    {
+        const QuickSwitchCase& c = GetParam();
+        std::size_t mark = 0;
+        for (const Step& step : c.steps) {
+            mark = device.played().size();
+            act(step.act);
+            if (step.returns == Returns::Early)
+                device.deliver();
+            else if (step.returns == Returns::Interleaved)
+                device.finish();
+        }
+
+        if (c.heard == Act::Loop) {
+            for (int i = 0; i < 12; ++i)
+                ASSERT_TRUE(device.finish()) << "buffer " << i;
+            const std::vector<std::uint8_t> played(
+                device.played().begin() + static_cast<std::ptrdiff_t>(mark), device.played().end());
+            const std::vector<std::uint8_t> loop = bytes(kLoopStart, kLoopEnd - kLoopStart);
+            ASSERT_GT(played.size(), 2 * loop.size());
+            for (std::size_t i = 0; i < played.size(); ++i)
+                ASSERT_EQ(played[i], loop[i % loop.size()]) << "byte " << i;
+            EXPECT_TRUE(transport.looping());
+            EXPECT_TRUE(down(Transport::Loop));
+            EXPECT_EQ(engine.outstanding(), static_cast<std::int32_t>(device.queued()));
+        } else {
+            // Until its last buffer has been heard, a one-shot play goes on.
+            while (device.queued() > 0) {
+                EXPECT_TRUE(engine.isPlaying());
+                device.finish();
+            }
+            device.deliver();
+            std::vector<std::uint8_t> expected;
+            if (c.heard == Act::Play)
+                expected = bytes(0, kBytes);
+            else if (c.heard == Act::Segment)
+                expected = bytes(kSegment.start, kSegment.end - kSegment.start);
+            else if (c.heard == Act::Space)
+                expected = bytes(kSpaceStart, kSpaceLength);
+            EXPECT_EQ(std::vector<std::uint8_t>(
+                          device.played().begin() + static_cast<std::ptrdiff_t>(mark),
+                          device.played().end()),
+                expected);
+            EXPECT_FALSE(engine.isPlaying());
+            EXPECT_FALSE(transport.playing());
+            EXPECT_EQ(engine.outstanding(), 0);
+        }
+        EXPECT_EQ(engine.skipCount(), 0);
+        EXPECT_EQ(engine.lastError(), "");
+    }
+
+    using A = Act;
+    using R = Returns;
+    INSTANTIATE_TEST_SUITE_P(StopAndPlay, QuickSwitchTest,
+        ::testing::Values(QuickSwitchCase { "SegmentDuringLoop",
+                              { { A::Loop, R::Late }, { A::Segment, R::Late } }, A::Segment },
+            QuickSwitchCase { "ThreeSegmentsDuringLoop",
+                { { A::Loop, R::Late }, { A::Segment, R::Late }, { A::Segment, R::Interleaved },
+                    { A::Segment, R::Late } },
+                A::Segment },
+            QuickSwitchCase {
+                "SpaceDuringPlay", { { A::Play, R::Late }, { A::Space, R::Late } }, A::Space },
+            QuickSwitchCase {
+                "PlayDuringSegment", { { A::Segment, R::Late }, { A::Play, R::Late } }, A::Play },
+            QuickSwitchCase {
+                "LoopAfterPlay", { { A::Play, R::Late }, { A::Loop, R::Late } }, A::Loop },
+            QuickSwitchCase { "LoopAfterSpaceInterleaved",
+                { { A::Loop, R::Interleaved }, { A::Space, R::Late }, { A::Loop, R::Interleaved } },
+                A::Loop },
+            QuickSwitchCase { "LocatorRestarts",
+                { { A::Loop, R::Late }, { A::Restart, R::Late }, { A::Restart, R::Interleaved },
+                    { A::Restart, R::Late } },
+                A::Loop },
+            QuickSwitchCase { "LoopResumesAfterSegments",
+                { { A::Loop, R::Late }, { A::Segment, R::Late }, { A::Segment, R::Late },
+                    { A::Loop, R::Late } },
+                A::Loop },
+            QuickSwitchCase {
+                "StopWithReturnsOut", { { A::Loop, R::Late }, { A::Stop, R::Late } }, A::Stop },
+            QuickSwitchCase {
+                "PlayDuringLoopStops", { { A::Loop, R::Late }, { A::Play, R::Late } }, A::Stop },
+            QuickSwitchCase { "StopThenPlayAtOnce",
+                { { A::Play, R::Late }, { A::Stop, R::Late }, { A::Play, R::Late } }, A::Play },
+            QuickSwitchCase { "AllReturnsEarly",
+                { { A::Loop, R::Early }, { A::Segment, R::Early }, { A::Play, R::Early } },
+                A::Play },
+            QuickSwitchCase { "SegmentsOnEarlyAndLateReturns",
+                { { A::Segment, R::Early }, { A::Segment, R::Late }, { A::Space, R::Late },
+                    { A::Segment, R::Late } },
+                A::Segment }),
+        [](const ::testing::TestParamInfo<QuickSwitchCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace sw::test

@@ -192,7 +192,7 @@ namespace {
         }
     }
 
-    TEST_F(EngineTest, StopResetsAndLaterReturnsCountAsTheOriginalDid)
+    TEST_F(EngineTest, StopResetsAndItsLateReturnsEndNothing)
     {
         load(20000);
         engine.Play(0, 10 * kBuffer, true);
@@ -201,19 +201,18 @@ namespace {
         EXPECT_EQ(device.queued(), 0u);
         EXPECT_FALSE(engine.isPlaying());
         EXPECT_EQ(engine.outstanding(), 0);
-        // The returns of the reset arrive after the stop and report an end, which the
-        // transport answers with another (idempotent) stop.
+        // The returns of the reset arrive after the stop: the stopped play has already ended.
         device.deliver();
-        EXPECT_GE(ends, 1);
+        EXPECT_EQ(ends, 0);
+        EXPECT_EQ(engine.skipCount(), 0);
         EXPECT_EQ(device.queued(), 0u);
     }
 
-    TEST_F(EngineTest, SkipOnStopKeepsOldReturnsFromCountingForTheNextPlay)
+    TEST_F(EngineTest, StopKeepsOldReturnsFromCountingForTheNextPlay)
     {
         load(20000);
         engine.Play(0, 10 * kBuffer, true);
         device.finish();
-        engine.setSkipOnStop(true);
         engine.Stop();
         EXPECT_EQ(engine.skipCount(), 3);
         engine.Play(5000, 700, false);
@@ -301,6 +300,25 @@ namespace {
         EXPECT_FALSE(device.isOpen());
         engine.SetChannels(1); // closed: nothing happens
         EXPECT_EQ(device.deviceVolume, 0x12345678u);
+    }
+
+    TEST_F(EngineTest, ReturnsDroppedByAFailedOpenAreNotWaitedFor)
+    {
+        load(20000);
+        engine.Play(0, 10 * kBuffer, true);
+        engine.Close(); // the device returns the queued buffers later...
+        device.detach(); // ...but a failed open drops them, as the sound output's does
+        device.openResult = WaveOutDevice::NoDriver;
+        engine.Open();
+        device.deliver();
+        device.openResult = WaveOutDevice::Ok;
+        engine.Open();
+        ASSERT_TRUE(engine.isOpen());
+        engine.Play(1000, 3 * kBuffer, false);
+        device.finishAll();
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(engine.isPlaying());
+        EXPECT_EQ(engine.skipCount(), 0);
     }
 
     TEST_F(EngineTest, OpenFailureShowsTheMessageOncePerAttempt)

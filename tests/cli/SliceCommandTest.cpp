@@ -1,9 +1,12 @@
 #include "support/CliRunner.h"
 #include "support/MarkerBuilder.h"
+#include "support/TempoLoops.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace sw {
@@ -28,6 +31,21 @@ namespace {
         const std::string path = dir.file("hits.wav");
         test::writeBytes(
             path, test::buildWav({ .channels = channels, .rate = 44100, .samples = samples }));
+        return path;
+    }
+
+    // Two bars of drums at 126 BPM, cut to the bars; with a hum, no frame is silent.
+    std::string tempoLoop(const test::ScratchDir& dir, bool hum = false)
+    {
+        test::TempoLoop loop = test::makeTempoLoop({ .bpm = 126.0, .bars = 2, .channels = 2 });
+        for (std::size_t i = 0; hum && i < loop.samples.size(); ++i) {
+            const double v
+                = loop.samples[i] + 1500.0 * std::sin(2.0 * M_PI * 400.0 * (i / 2) / 44100.0);
+            loop.samples[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+        }
+        const std::string path = dir.file("loop.wav");
+        test::writeBytes(
+            path, test::buildWav({ .channels = 2, .rate = 44100, .samples = loop.samples }));
         return path;
     }
 
@@ -103,6 +121,102 @@ TEST(SliceCommand, GridListsTheGrid)
     EXPECT_EQ(field(r.out, "tempo"), "240");
     EXPECT_EQ(field(r.out, "segments"), "32");
     EXPECT_NE(r.out.find("\"level\":32640,\"enabled\":true,\"locked\":true"), std::string::npos);
+}
+
+TEST(SliceCommand, EveryGridDivisionByName)
+{
+    test::ScratchDir dir;
+    const std::string path = threeHits(dir);
+    // 2 s of data, the region all of it: the line at the end is dropped like the one at 0.
+    const struct {
+        const char* options;
+        int points;
+    } cases[] = { { "--grid 4ths --bars 2", 7 }, { "--grid 8ths --bars 1", 7 },
+        { "--grid 32nds --bars 0 --beats 1", 7 }, { "--grid 8t --bars 1", 11 },
+        { "--grid 16t --bars 1", 23 }, { "--grid bars --bars 4", 3 },
+        { "--grid bars --bars 1 --beats 2", 1 } };
+    for (const auto& c : cases) {
+        const auto r = runSlicewright("slice " + quote(path) + " " + c.options + " --json");
+        ASSERT_EQ(r.status, 0) << c.options << r.err;
+        const std::string points = field(r.out, "points");
+        EXPECT_EQ(std::count(points.begin(), points.end(), '{'), c.points) << c.options;
+    }
+}
+
+TEST(SliceCommand, DetectTempoPrintsTheEstimate)
+{
+    test::ScratchDir dir;
+    const std::string path = tempoLoop(dir);
+    auto r = runSlicewright("slice " + quote(path) + " --detect-tempo --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(std::stod(field(r.out, "detectedTempo")), 126.0, 0.5);
+    EXPECT_EQ(field(r.out, "detectedBars"), "2");
+    EXPECT_EQ(field(r.out, "detectedBeats"), "0");
+    EXPECT_GE(std::stod(field(r.out, "confidence")), 0.5);
+    // Bars and beats stay as given: one bar by default.
+    EXPECT_EQ(field(r.out, "bars"), "1");
+
+    r = runSlicewright("slice " + quote(path) + " --detect-tempo");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("detected 126.00 BPM, 2 bars 0 beats, confidence 0.", 0), 0u) << r.out;
+
+    r = runSlicewright("slice " + quote(path) + " --json");
+    EXPECT_EQ(field(r.out, "detectedTempo"), "<missing>");
+}
+
+TEST(SliceCommand, BarsAutoTakesTheDetectedBars)
+{
+    test::ScratchDir dir;
+    const std::string path = tempoLoop(dir);
+    auto r = runSlicewright("slice " + quote(path) + " --bars auto --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "bars"), "2");
+    EXPECT_EQ(field(r.out, "beats"), "0");
+    EXPECT_NEAR(std::stod(field(r.out, "tempo")), 126.0, 0.01);
+    // The grid is cut on the detected bars: 2 bars of 16ths.
+    r = runSlicewright("slice " + quote(path) + " --bars auto --grid 16ths --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string points = field(r.out, "points");
+    EXPECT_EQ(std::count(points.begin(), points.end(), '{'), 31);
+    // A range above the played tempo doubles it, and the bars with it.
+    r = runSlicewright("slice " + quote(path) + " --bars auto --tempo-range 200-300 --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "bars"), "4");
+
+    // Three hits make no clear beat: one bar, said on standard error.
+    const std::string hits = threeHits(dir);
+    r = runSlicewright("slice " + quote(hits) + " --bars auto --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "bars"), "1");
+    EXPECT_EQ(r.err, "No clear tempo in the loop region; one bar is used\n");
+}
+
+TEST(SliceCommand, SnapZeroMovesPointsBackOnly)
+{
+    test::ScratchDir dir;
+    const std::string path = tempoLoop(dir, true);
+    const auto positions = [&](const std::string& options) {
+        const auto r
+            = runSlicewright("slice " + quote(path) + " --sensitivity 100 " + options + " --json");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<long> out;
+        const std::string points = field(r.out, "points");
+        for (std::size_t at = points.find("\"position\":"); at != std::string::npos;
+             at = points.find("\"position\":", at + 1))
+            out.push_back(std::stol(points.substr(at + 11)));
+        return out;
+    };
+    for (const char* grid : { "", "--grid 16ths --bars 2" }) {
+        const std::vector<long> plain = positions(grid);
+        const std::vector<long> snapped = positions(std::string(grid) + " --snap-zero");
+        ASSERT_EQ(plain.size(), snapped.size()) << grid;
+        ASSERT_FALSE(plain.empty());
+        EXPECT_NE(plain, snapped) << grid;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_LE(snapped[i], plain[i]) << grid << i;
+            EXPECT_LE(plain[i] - snapped[i], 88 * 4) << grid << i;
+        }
+    }
 }
 
 TEST(SliceCommand, SmoothAndAddAtCurrentLength)
@@ -191,7 +305,13 @@ TEST(SliceCommand, Failures)
     const std::string path = threeHits(dir);
     auto r = runSlicewright("slice " + quote(path) + " --grid 12ths");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "--grid must be 8ths, 16ths or 32nds\n");
+    EXPECT_EQ(r.err, "--grid must be 4ths|8ths|16ths|32nds|8t|16t|bars\n");
+    for (const char* bad : { "--bars fast", "--tempo-range 200-100", "--tempo-range 90",
+             "--tempo-range 10-100", "--tempo-range 60-200x" }) {
+        r = runSlicewright("slice " + quote(path) + " " + bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << bad;
+    }
     r = runSlicewright("slice");
     EXPECT_EQ(r.status, 2);
     r = runSlicewright("slice " + quote(dir.file("missing.wav")));

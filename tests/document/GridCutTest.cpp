@@ -78,6 +78,15 @@ std::vector<std::uint32_t> sixteenths(bool withLast)
     return out;
 }
 
+// Lines 1..n, `step` bytes apart (frame-aligned), plus 50 bytes.
+std::vector<std::uint32_t> spaced(std::uint32_t step, std::uint32_t n)
+{
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = 1; i <= n; ++i)
+        out.push_back(step * i + 50);
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GridCuts,
     ::testing::Values(
         // The line at 0 is dropped (50 is not above 100); the last line at 176450 lies
@@ -96,8 +105,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridCuts,
             GridDivision::Eighths, { 88248, 88250, 176448, 176450, 264648, 264650 }, { 2, 1 } },
         // A region that does not start at 0: the line at the left locator is taken.
         GridCase { "monoRegion", 1, ChannelMode::Linked, 88200, 1000, 9000, 0, 1,
-            GridDivision::Eighths, { 1050, 5050, 9050 }, { 1 } }),
+            GridDivision::Eighths, { 1050, 5050, 9050 }, { 1 } },
+        // The other divisions over the same 2 s bar: lines every 176400 / g bytes.
+        GridCase { "quarters", 1, ChannelMode::Linked, 88200, 0, 176400, 1, 0,
+            GridDivision::Quarters, spaced(44100, 3), { 1 } },
+        GridCase { "quartersWithBeats", 1, ChannelMode::Linked, 88200, 0, 176400, 0, 2,
+            GridDivision::Quarters, { 88250 }, { 1 } },
+        GridCase { "eighthTriplets", 1, ChannelMode::Linked, 88200, 0, 176400, 1, 0,
+            GridDivision::EighthTriplets, spaced(14700, 11), { 1 } },
+        GridCase { "sixteenthTriplets", 1, ChannelMode::Linked, 88200, 0, 176400, 1, 0,
+            GridDivision::SixteenthTriplets, spaced(7350, 23), { 1 } },
+        // A beat of triplets is three lines; the split document gets them per channel.
+        GridCase { "tripletsSplit", 2, ChannelMode::Split, 88200, 0, 352800, 0, 1,
+            GridDivision::EighthTriplets, { 117648, 117650, 235248, 235250 }, { 2, 1 } },
+        // Bars: a line a bar from the left locator, then the right locator after the extra
+        // beats (2 bars and 2 beats: lines at beats 4 and 8 of 10; the last lies past the
+        // data).
+        GridCase { "barsAndBeats", 1, ChannelMode::Linked, 88200, 0, 176400, 2, 2,
+            GridDivision::Bars, { 70610, 141170 }, { 1 } },
+        GridCase { "barsRightLocatorKept", 1, ChannelMode::Linked, 132300, 0, 176400, 2, 2,
+            GridDivision::Bars, { 70610, 141170, 176450 }, { 1 } },
+        GridCase { "twoBars", 1, ChannelMode::Linked, 88200, 0, 176400, 2, 0, GridDivision::Bars,
+            { 88250 }, { 1 } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GridCut, DivisionsHaveTheirCommandLineNames)
+{
+    const std::pair<const char*, GridDivision> names[] = { { "4ths", GridDivision::Quarters },
+        { "8ths", GridDivision::Eighths }, { "16ths", GridDivision::Sixteenths },
+        { "32nds", GridDivision::ThirtySeconds }, { "8t", GridDivision::EighthTriplets },
+        { "16t", GridDivision::SixteenthTriplets }, { "bars", GridDivision::Bars } };
+    for (const auto& [name, division] : names) {
+        EXPECT_EQ(gridDivisionNamed(name), division) << name;
+        EXPECT_EQ(gridDivisionName(division), name);
+    }
+    for (const char* unknown : { "12ths", "", "8T", "bar" })
+        EXPECT_FALSE(gridDivisionNamed(unknown)) << unknown;
+}
 
 TEST(GridCut, LevelsFollowAddAtCurrentLength)
 {

@@ -37,7 +37,7 @@ namespace {
 
 TEST(UndoRecord, TheUndoFileHasItsPrefixAndNoNameInTheFolder)
 {
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     ASSERT_NE(undo.file(), nullptr);
     const std::string path = undo.file()->path();
     EXPECT_EQ(fileNamePart(path).rfind("QZT", 0), 0u);
@@ -53,7 +53,7 @@ TEST(UndoRecord, WholeSampleUndoRestoresDataPointsAndFormatAndRedoes)
     setUpDocument(doc, test::testSignal(3000, 1), 1);
     test::addPoints(doc, { 1000, 3000 });
     const auto before = samplesOf(doc);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
 
     doc.beginEdit();
@@ -106,7 +106,7 @@ TEST(UndoRecord, PointEditsSwapBackAndForth)
         setUpDocument(doc, test::testSignal(1000, 1), 1);
         test::addPoints(doc, { 400, c.kind == UndoKind::PointMoved ? 1000u : 800u, 1200 });
         const auto edited = test::pointPositions(doc);
-        UndoRecord undo;
+        UndoRecord undo { true, UndoMode::Toggle };
         RecordingHost host;
         if (c.kind == UndoKind::PointMoved)
             undo.recordPointMoved(c.index, c.position);
@@ -129,7 +129,7 @@ TEST(UndoRecord, FlagEditsAndTheUnlockedUndoOfADisable)
     test::addPoints(doc, { 400 });
     doc.points[1].locked = 1;
     doc.points[1].enabled = 0; // the user disabled a locked point
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     undo.recordPointFlag(UndoKind::PointDisabled, 1);
     undo.undo(doc, host);
@@ -152,7 +152,7 @@ TEST(UndoRecord, PointTableChangesAndSampleRate)
     SampleDocument doc;
     setUpDocument(doc, test::testSignal(1000, 2), 2);
     test::addPoints(doc, { 400, 800 });
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     undo.recordPoints(doc);
     doc.points.setCount(0);
@@ -178,7 +178,7 @@ TEST(UndoRecord, FindNewPointsRunsTheFinderAgainAfterUndo)
 {
     SampleDocument doc;
     setUpDocument(doc, test::testSignal(1000, 1), 1);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     const auto before = samplesOf(doc);
     undo.recordSampleReplaced(doc, UndoKind::SampleReplacedFindNew);
@@ -198,7 +198,7 @@ TEST(UndoRecord, RecordingOffForgetsSampleDataButKeepsPointEdits)
     SampleDocument doc;
     setUpDocument(doc, test::testSignal(1000, 1), 1);
     test::addPoints(doc, { 400 });
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     undo.doUndo(doc);
     undo.setRecordingEnabled(false);
@@ -220,7 +220,7 @@ TEST(UndoRecord, RecordingOffForgetsSampleDataButKeepsPointEdits)
 TEST(UndoRecord, WithoutAnUndoFileOnlyPointEditsAreRecorded)
 {
     test::ScopedTempFolder missing("/nonexistent-folder-for-undo");
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     EXPECT_EQ(undo.file(), nullptr);
     EXPECT_FALSE(undo.recording());
     undo.setRecordingEnabled(true);
@@ -238,7 +238,7 @@ TEST(UndoRecord, AFullDiskForgetsTheRecordAndLeavesTheDocument)
 {
     SampleDocument doc;
     setUpDocument(doc, test::testSignal(20000, 2), 2);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     undo.recordPoints(doc);
     const auto before = samplesOf(doc);
     {
@@ -254,7 +254,7 @@ TEST(UndoRecord, AnUnreadableUndoFileLeavesTheDocumentAndTheRecord)
 {
     SampleDocument doc;
     setUpDocument(doc, test::testSignal(1000, 1), 1);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     undo.doUndo(doc);
     convertToStereo(doc);
@@ -271,7 +271,7 @@ TEST(UndoRecord, ResetOnCloseDisablesUndo)
 {
     SampleDocument doc;
     setUpDocument(doc, test::testSignal(1000, 1), 1);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     undo.doUndo(doc);
     EXPECT_EQ(undo.file()->size(), 2000u);
     undo.reset();

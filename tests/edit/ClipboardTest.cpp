@@ -145,7 +145,7 @@ TEST(Clipboard, PasteIntoSegmentFillsExactlyTheSegment)
         SampleDocument doc;
         setUpDocument(doc, before, 2);
         doc.channelMode = c.mode;
-        UndoRecord undo;
+        UndoRecord undo { true, UndoMode::Toggle };
         RecordingHost host;
         const auto block = clip(c.clip, 1);
         ASSERT_TRUE(pasteIntoSegment(doc, undo, host, c.segment, block.data(), block.size()));
@@ -164,7 +164,7 @@ TEST(Clipboard, PasteIntoSegmentWithoutWaveDataChangesNothing)
 {
     SampleDocument doc;
     setUpDocument(doc, { 1, 2, 3, 4 }, 1);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     undo.recordPoints(doc);
     const std::vector<std::uint8_t> text { 'h', 'e', 'l', 'l', 'o' };
@@ -180,7 +180,7 @@ TEST(Clipboard, PasteAllKeepReplacesTheSampleAndUndoRestoresIt)
     setUpDocument(doc, test::testSignal(1000, 1), 1, 44100);
     test::addPoints(doc, { 402, 1000, 1900 });
     const auto before = samplesOf(doc);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     RecordingPrompt prompt;
     const auto stereo = test::testSignal(300, 2, 5);
@@ -212,7 +212,7 @@ TEST(Clipboard, PasteAllKeepReplacesTheSampleAndUndoRestoresIt)
 TEST(Clipboard, PasteAllFindNewWithoutADocumentCreatesOne)
 {
     SampleDocument doc;
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     RecordingPrompt prompt;
     const auto block = clip(test::testSignal(500, 2), 2);
@@ -230,7 +230,7 @@ TEST(Clipboard, PasteAllOfAnotherSampleWidthIsRefused)
 {
     SampleDocument doc;
     setUpDocument(doc, { 1, 2, 3, 4 }, 1);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     RecordingPrompt prompt;
     auto block = clip({ 9, 9 }, 1);

@@ -50,7 +50,7 @@ namespace {
 
     struct Bench {
         SampleDocument doc;
-        UndoRecord undo;
+        UndoRecord undo { true, UndoMode::Toggle };
         test::RecordingHost host;
         RecordingPrompt prompt;
         QueuedMainThread mainThread;

@@ -117,7 +117,7 @@ TEST(PointEdits, MoveAndAddAreOneUndoStepEach)
     SampleDocument doc;
     test::setUpDocument(doc, std::vector<std::int16_t>(4000), 1);
     test::addPoints(doc, { 1000, 2000, 3000 });
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     test::RecordingHost host;
 
     const std::uint32_t slot = PointEdits::move(doc, 1, 2500);

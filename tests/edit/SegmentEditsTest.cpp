@@ -41,7 +41,7 @@ TEST(SegmentEdits, ReverseSwapsUnitsAroundTheMiddle)
         SampleDocument doc;
         setUpDocument(doc, before, c.channels);
         doc.channelMode = c.mode;
-        UndoRecord undo;
+        UndoRecord undo { true, UndoMode::Toggle };
         RecordingHost host;
         ASSERT_TRUE(reverseSegment(doc, undo, host, c.segment));
         EXPECT_EQ(samplesOf(doc), c.after);
@@ -61,7 +61,7 @@ TEST(SegmentEdits, SilenceFadesTheFramesBeforeAndKeepsTheNextSegment)
     SampleDocument doc;
     std::vector<std::int16_t> before(600, 1000);
     setUpDocument(doc, before, 1);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     ASSERT_TRUE(silenceSegment(doc, undo, host, Segment { 600, 1000, 1 }));
     const auto after = samplesOf(doc);
@@ -88,7 +88,7 @@ TEST(SegmentEdits, SilenceInSplitModeLeavesTheOtherChannel)
     }
     setUpDocument(doc, before, 2);
     doc.channelMode = ChannelMode::Split;
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     ASSERT_TRUE(silenceSegment(doc, undo, host, Segment { 1202, 2002, 1 })); // right channel
     const auto after = samplesOf(doc);
@@ -104,7 +104,7 @@ TEST(SegmentEdits, SilenceNearTheStartHasNoFade)
 {
     SampleDocument doc;
     setUpDocument(doc, std::vector<std::int16_t>(400, 500), 1);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     undo.setRecordingEnabled(false);
     RecordingHost host;
     ASSERT_TRUE(silenceSegment(doc, undo, host, Segment { 400, 600, 1 }));
@@ -120,7 +120,7 @@ TEST(SegmentEdits, MisplacedSegmentsAreRefused)
 {
     SampleDocument doc;
     setUpDocument(doc, { 1, 2, 3, 4 }, 2);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     EXPECT_FALSE(reverseSegment(doc, undo, host, Segment { 0, 12, 1 }));
     EXPECT_FALSE(reverseSegment(doc, undo, host, Segment { 2, 6, 1 }));
@@ -137,7 +137,7 @@ TEST(Crop, KeepsTheRegionAndThePointsInsideIt)
     test::addPoints(doc, { 800, 1002, 1200, 2000, 3000 });
     doc.leftLocator = 1002; // rounded down to the frame at 1000
     doc.rightLocator = 3000;
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     ASSERT_TRUE(cropToRegion(doc, undo, host));
     EXPECT_EQ(doc.dataLength(), 2000u);
@@ -165,7 +165,7 @@ TEST(Crop, TheWholeSampleKeepsEverythingButAPointAtTheStart)
     setUpDocument(doc, test::testSignal(1000, 1), 1);
     test::addPoints(doc, { 2, 400, 1600 });
     const auto before = samplesOf(doc);
-    UndoRecord undo;
+    UndoRecord undo { true, UndoMode::Toggle };
     RecordingHost host;
     ASSERT_TRUE(cropToRegion(doc, undo, host));
     EXPECT_EQ(samplesOf(doc), before);

@@ -15,7 +15,7 @@ namespace sw::test {
 // A document with everything a processing command needs, run to its completion.
 struct ProcessFixture {
     explicit ProcessFixture(bool recording = true)
-        : undo(recording)
+        : undo(recording, UndoMode::Toggle)
     {
     }
 

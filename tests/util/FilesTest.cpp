@@ -43,6 +43,50 @@ TEST(TempFile, UsableButNeverVisibleInTheFolder)
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST(TempFile, ExchangesAndLargeReadsKeepEveryByteInPlace)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t offset;
+        std::size_t bytes;
+    };
+    // Around page boundaries and past the size where reads go through a mapping.
+    const Case cases[] = {
+        { "small, odd offset", 4093, 7 },
+        { "page aligned", 8192, 4096 },
+        { "large, odd offset", 12345, (std::size_t(3) << 20) + 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = TempFile::create("QZT");
+        std::vector<std::uint8_t> file(c.offset + c.bytes + 100);
+        for (std::size_t i = 0; i < file.size(); ++i)
+            file[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        f->writeAt(0, file.data(), file.size());
+        const auto original = file;
+        std::vector<std::uint8_t> memory(c.bytes);
+        for (std::size_t i = 0; i < memory.size(); ++i)
+            memory[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        const auto memoryBefore = memory;
+
+        f->exchangeAt(c.offset, memory.data(), c.bytes);
+        EXPECT_TRUE(std::equal(memory.begin(), memory.end(), file.begin() + c.offset));
+        std::vector<std::uint8_t> back(file.size());
+        ASSERT_EQ(f->readAt(0, back.data(), back.size()), back.size());
+        std::copy(memoryBefore.begin(), memoryBefore.end(), file.begin() + c.offset);
+        EXPECT_EQ(back, file) << "only the exchanged bytes changed in the file";
+
+        // A read running past the end is short, whichever way it is made.
+        std::vector<std::uint8_t> tail(c.bytes + 1000);
+        EXPECT_EQ(f->readAt(c.offset + 100, tail.data(), tail.size()), c.bytes);
+        EXPECT_TRUE(
+            std::equal(tail.begin(), tail.begin() + c.bytes, file.begin() + c.offset + 100));
+        EXPECT_THROW(f->exchangeAt(c.offset + 200, memory.data(), c.bytes), FileError);
+        EXPECT_TRUE(std::equal(memory.begin(), memory.end(), original.begin() + c.offset))
+            << "a failed exchange leaves the memory";
+    }
+}
+
 TEST(TempFile, UnwritableTempFolderThrows)
 {
     const char* old = std::getenv("TMPDIR");
