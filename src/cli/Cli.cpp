@@ -50,14 +50,18 @@ const std::vector<Command>& commands()
                 + "] [--region " + sample + "] [--segments " + sample + " [--with-keys]] [--sliced "
                 + sample
                 + " [--whole]] [--midi OUT.mid [--midi-format 0|1] [--filter-enable]] [--bank "
-                + bank + " [--song OUT.h2song] [--no-choke]] [--save-points OUT.voz]",
+                + bank
+                + " [--song OUT.h2song] [--no-choke]] [--save-points OUT.voz] [--bits 16|24|32f]",
             "Save the sample, the loop region or its segments as files, a MIDI timing template "
             "or a sound bank (also an SFZ instrument, or a Hydrogen drumkit with a song that plays "
             "the loop), as the File menu does. --sliced writes the loop region (the whole sample "
             "with --whole) as one file that carries a marker per slice, the base note as its root "
             "key, a loop over the file and, in WAV, the tempo; --with-keys gives each segment "
             "file its key as its root key; --no-choke leaves a Hydrogen kit's instruments out of "
-            "mute groups, so a retriggered slice rings on.",
+            "mute groups, so a retriggered slice rings on. --bits 24 or 32f writes the samples at "
+            "the "
+            "resolution of the 24-bit or float file they were converted from, while the audio is "
+            "unedited.",
             runExport },
         { "process",
             "slicewright process FILE -o|--output " + sample
@@ -87,7 +91,7 @@ const std::vector<Command>& commands()
             nullptr },
         { "render",
             "slicewright render FILE --tempo BPM -o " + sample
-                + " [analysis options] [--repeat N] [--hold-decay]",
+                + " [analysis options] [--repeat N] [--hold-decay] [--bits 16|24|32f]",
             "Write the loop region at another tempo: every slice starts at its place scaled to "
             "the new tempo, at its own pitch; gaps at a slower tempo are silent, or hold the "
             "slice's end with --hold-decay.",

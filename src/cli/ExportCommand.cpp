@@ -1,6 +1,7 @@
 #include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
+#include "cli/DepthOption.h"
 #include "cli/KeymapOptions.h"
 #include "cli/TemplateSave.h"
 #include "cli/WaveOutputName.h"
@@ -241,6 +242,7 @@ int runExport(const std::vector<std::string>& args)
         p.option(o);
     p.option("save-points").option("midi").option("midi-format").option("bank").option("song");
     p.flag("filter-enable").flag("with-keys").flag("whole").flag("no-choke");
+    addDepthOption(p);
     p.parse(args);
     if (p.positional().size() != 1)
         throw UsageError("Usage: " + std::string(command("export").usage));
@@ -278,13 +280,22 @@ int runExport(const std::vector<std::string>& args)
         throw UsageError(
             "Nothing to export: give --sample, --region, --segments, --sliced, --midi, "
             "--bank or --save-points");
+    const SampleDepth depth = readDepthOption(p);
+    if (depth != SampleDepth::Pcm16 && p.has("bank")
+        && !bankFormatOf(*p.value("bank")).writesDeepSamples())
+        throw UsageError(std::string(bankFormatOf(*p.value("bank")).type().name)
+            + " banks hold 16-bit samples only; --bits " + *p.value("bits")
+            + " goes with the sample, the region, the segments, SFZ instruments and Hydrogen "
+              "kits");
 
     QueuedMainThread main;
     RecordingPrompt prompt;
     SampleDocument doc;
     prepareDocument(doc, p.positional()[0], options, main, prompt);
+    checkDepth(doc, depth);
     SegmentReader smoother;
     WaveWriter writer(doc, smoother, keys);
+    writer.setDepth(depth);
 
     // Every output is checked before the first byte of any is written, so that a failure
     // leaves nothing half made.

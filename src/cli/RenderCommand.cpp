@@ -1,13 +1,17 @@
 #include "cli/AnalysisOptions.h"
 #include "cli/ArgParser.h"
 #include "cli/Commands.h"
+#include "cli/DepthOption.h"
 #include "cli/WaveOutputName.h"
+#include "document/AudioImporter.h"
+#include "document/SourceAudio.h"
 #include "document/Tempo.h"
 #include "export/TempoRender.h"
 #include "util/OutputPlan.h"
 #include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "util/TempFile.h"
+#include "util/ThreadPool.h"
 
 #include <cstdio>
 #include <iostream>
@@ -20,6 +24,7 @@ int runRender(const std::vector<std::string>& args)
     addAnalysisOptions(p);
     p.option("tempo").option("output").alias("-o", "output").option("repeat");
     p.flag("hold-decay");
+    addDepthOption(p);
     p.parse(args);
     if (p.positional().size() != 1 || !p.has("output") || !p.has("tempo"))
         throw UsageError("Usage: " + std::string(command("render").usage));
@@ -28,14 +33,19 @@ int runRender(const std::vector<std::string>& args)
     const int repeat = static_cast<int>(p.integer("repeat", 1, 1, 1000));
     const std::string output = *p.value("output");
     checkWaveOutputName(output);
+    const SampleDepth depth = readDepthOption(p);
 
     QueuedMainThread mainThread;
     RecordingPrompt prompt;
     auto doc = std::make_unique<SampleDocument>();
     prepareDocument(*doc, p.positional()[0], options, mainThread, prompt);
+    checkDepth(*doc, depth);
     try {
-        const TempoRendering r = TempoRender::render(
-            *doc, tempo, p.has("hold-decay") ? GapFill::HeldDecay : GapFill::Silence);
+        const GapFill gap = p.has("hold-decay") ? GapFill::HeldDecay : GapFill::Silence;
+        std::vector<float> frames;
+        if (depth != SampleDepth::Pcm16)
+            frames = readSourceFrames(*doc->source, ThreadPool::shared());
+        const TempoRendering r = TempoRender::render(*doc, tempo, gap, depth, frames);
         OutputPlan plan;
         TempoRender::plan(plan, output, r, repeat);
         TempoRender::write(output, r, repeat);
@@ -45,6 +55,8 @@ int runRender(const std::vector<std::string>& args)
     } catch (const TempoRenderError& e) {
         throw CommandError(e.what());
     } catch (const FileError& e) {
+        throw CommandError(e.what());
+    } catch (const ImportError& e) {
         throw CommandError(e.what());
     }
     return 0;

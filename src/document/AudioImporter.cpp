@@ -6,6 +6,7 @@
 #include "document/LoadMessages.h"
 #include "document/OggPageCheck.h"
 #include "document/SampleBuffer.h"
+#include "document/SoundFile.h"
 #include "document/TpdfQuantiser.h"
 #include "document/WaveFormat.h"
 #include "util/ThreadPool.h"
@@ -34,91 +35,6 @@ namespace {
     {
         return kImportDecoderMessage + std::string(text);
     }
-
-    // The decoder reads the source through these, so it never sees more than the source.
-    struct VirtualFile {
-        ImportSource& source;
-        sf_count_t position = 0;
-        bool readFailed = false;
-
-        static VirtualFile& of(void* user) { return *static_cast<VirtualFile*>(user); }
-        static sf_count_t length(void* user)
-        {
-            return static_cast<sf_count_t>(of(user).source.size());
-        }
-        static sf_count_t seek(sf_count_t offset, int whence, void* user)
-        {
-            VirtualFile& f = of(user);
-            const sf_count_t base = whence == SEEK_CUR ? f.position
-                : whence == SEEK_END                   ? length(user)
-                                                       : 0;
-            if ((offset > 0 && base > LLONG_MAX - offset) || base + offset < 0)
-                return -1;
-            f.position = base + offset;
-            return f.position;
-        }
-        static sf_count_t read(void* ptr, sf_count_t count, void* user)
-        {
-            VirtualFile& f = of(user);
-            if (count <= 0)
-                return 0;
-            try {
-                const std::size_t n = f.source.readAt(
-                    static_cast<std::uint64_t>(f.position), ptr, static_cast<std::size_t>(count));
-                f.position += static_cast<sf_count_t>(n);
-                return static_cast<sf_count_t>(n);
-            } catch (const ImportError&) {
-                f.readFailed = true;
-                return 0;
-            }
-        }
-        static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
-        static sf_count_t tell(void* user) { return of(user).position; }
-    };
-
-    SF_VIRTUAL_IO virtualIo()
-    {
-        return { &VirtualFile::length, &VirtualFile::seek, &VirtualFile::read, &VirtualFile::write,
-            &VirtualFile::tell };
-    }
-
-    class SoundFile {
-    public:
-        explicit SoundFile(ImportSource& source)
-            : m_file { source }
-        {
-            SF_VIRTUAL_IO io = virtualIo();
-            m_handle = sf_open_virtual(&io, SFM_READ, &m_info, &m_file);
-            if (!m_handle)
-                throw ImportError(kUnableToLoadMessage);
-        }
-        ~SoundFile() { sf_close(m_handle); }
-        SoundFile(const SoundFile&) = delete;
-        SoundFile& operator=(const SoundFile&) = delete;
-
-        SNDFILE* handle() const { return m_handle; }
-        const SF_INFO& info() const { return m_info; }
-        bool readFailed() const { return m_file.readFailed; }
-        ImportSource& source() const { return m_file.source; }
-        // Where the decoder's next read of the source starts.
-        std::uint64_t position() const { return static_cast<std::uint64_t>(m_file.position); }
-
-        std::string formatName(int format)
-        {
-            SF_FORMAT_INFO info {};
-            info.format = format;
-            if (sf_command(m_handle, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name)
-                return "unknown";
-            // "WAVEX (Microsoft)" names the format; the part in brackets names its owner.
-            std::string name = info.name;
-            return name.substr(0, name.find(" ("));
-        }
-
-    private:
-        VirtualFile m_file;
-        SF_INFO m_info {};
-        SNDFILE* m_handle = nullptr;
-    };
 
     bool isAifc(ImportSource& source)
     {
@@ -243,6 +159,16 @@ namespace {
         d.exact = pathOf(info.format) == Path::Exact;
         d.losslessCopy = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16
             && uncompressedContainer(info.format);
+        switch (info.format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_24:
+            d.depth = SampleDepth::Pcm24;
+            break;
+        case SF_FORMAT_FLOAT:
+            d.depth = SampleDepth::Float32;
+            break;
+        default:
+            break;
+        }
         return d;
     }
 

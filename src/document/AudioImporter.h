@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ImportError.h"
+#include "document/SampleDepth.h"
 #include "document/WaveFormat.h"
 
 #include <cstdint>
@@ -33,6 +34,9 @@ struct AudioDescription {
     // 16-bit PCM in an uncompressed container that only its header form keeps from the
     // reader: the copy is the file's own samples.
     bool losslessCopy = false;
+    // The deeper resolution the file's own frames can be written at: 24-bit PCM or 32-bit
+    // float; Pcm16 for anything else.
+    SampleDepth depth = SampleDepth::Pcm16;
 
     // "24-bit WAV", "16-bit WAV (extensible)", "Ogg Vorbis".
     std::string text() const;

@@ -8,6 +8,8 @@ namespace sw {
 ImportResult loadConvertedDocument(SampleDocument& doc, const std::string& path, bool setOneBar)
 {
     clearDocument(doc);
+    // A file that changes while it is decoded is not one whose frames the copy can stand for.
+    const std::optional<FileStamp> before = fileStamp(path);
     ImportResult result;
     try {
         result = importAudioFile(path, doc.buffer);
@@ -20,6 +22,8 @@ ImportResult loadConvertedDocument(SampleDocument& doc, const std::string& path,
     doc.playbackChannels = static_cast<std::uint8_t>(doc.format.channels);
     doc.fileName = convertedCopyName(path);
     doc.readOnly = false;
+    if (before)
+        doc.source = recordSource(path, result.source, before->size, before->modifiedNs);
     doc.metadata = readFileMetadata(path, doc.dataLength() / (doc.stereo() ? 4u : 2u));
     resetLoadedState(doc, setOneBar);
     doc.markModified();

@@ -64,6 +64,8 @@ void SampleDocument::notify(DocumentChange changes)
 {
     if (touches(changes, DocumentChange::Points | DocumentChange::Sample))
         rebuildBoundaries();
+    if (changes != DocumentChange::All && touches(changes, DocumentChange::Sample))
+        audioEdited = true;
     if (m_observer)
         m_observer->documentChanged(changes);
 }

@@ -5,9 +5,11 @@
 #include "document/FileMetadata.h"
 #include "document/PointTable.h"
 #include "document/SampleBuffer.h"
+#include "document/SourceAudio.h"
 #include "document/WaveFormat.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sw {
@@ -49,6 +51,10 @@ struct SampleDocument {
     bool truncatedFile = false;
     // What the opened file (or a converted copy's source) holds beside its samples.
     FileMetadata metadata;
+    // The file a converted copy was decoded from, and whether any change of its sample data
+    // (an edit, processing, a paste, a crop, a received sample) has come since the load.
+    std::optional<SourceAudio> source;
+    bool audioEdited = false;
 
     PointTable points;
     BoundaryList boundaries;
@@ -106,9 +112,10 @@ struct SampleDocument {
         return boundaries.countRegionPoints(leftLocator, rightLocator);
     }
 
-    // Whoever changed the document says what changed: derived state follows, then the
-    // observer (the window's model; none on the command line) hears of it. Called on the
-    // main thread only, never by a worker while the document is busy.
+    // Whoever changed the document says what changed: derived state follows (a change of the
+    // sample data that is not a load marks the audio edited), then the observer (the window's
+    // model; none on the command line) hears of it. Called on the main thread only, never by a
+    // worker while the document is busy.
     void notify(DocumentChange changes);
     void setObserver(DocumentObserver* observer) { m_observer = observer; }
 

@@ -60,6 +60,8 @@ void clearDocument(SampleDocument& doc)
     doc.fileName.clear();
     doc.truncatedFile = false;
     doc.metadata = FileMetadata {};
+    doc.source.reset();
+    doc.audioEdited = false;
     doc.buffer.clear();
     doc.documentPresent = false;
     doc.findPending = false;

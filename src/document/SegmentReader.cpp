@@ -57,11 +57,12 @@ std::int16_t SegmentReader::sourceSample(std::int64_t sampleIndex) const
     return static_cast<std::int16_t>(v);
 }
 
-void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::uint8_t* out)
+template <typename Fetch>
+void SegmentReader::layOut(std::uint64_t first, std::uint64_t count, Fetch fetch)
 {
-    // First where each sample comes from and its step into the fade (negative: none), channel
-    // by channel and stretch by stretch, in each of which the source runs straight forward
-    // or back; then the fade of the whole run in one loop of vector arithmetic.
+    // Where each sample comes from and its step into the fade (negative: none), channel by
+    // channel and stretch by stretch, in each of which the source runs straight forward or
+    // back.
     const int channels = m_active.outputChannels;
     for (int c = 0; c < channels; ++c) {
         const std::uint64_t j0 = static_cast<std::uint64_t>(c - int(first % channels) + channels)
@@ -78,7 +79,7 @@ void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::
                   end = std::min(end, frameEnd);
                   for (; f < end; ++f) {
                       const std::size_t j = j0 + static_cast<std::size_t>(f - frame0) * channels;
-                      m_values[j] = sourceSample((base + direction * f) * channels + c);
+                      m_values[j] = fetch((base + direction * f) * channels + c);
                       m_steps[j] = fading ? static_cast<double>((f - tailStart) * channels) : -1.0;
                   }
               };
@@ -93,15 +94,27 @@ void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::
         run(tailStart, early ? earlyBase : 0, early ? -1 : 1, false);
         run(frameEnd, early ? earlyBase : 2 * tailStart - 1, -1, true);
     }
+}
+
+namespace {
+    // The gain of a sample `step` samples into a fade of `half` steps, 1 outside the fade
+    // (negative step). It has no branch, so that the loops using it run in vectors.
+    inline double fadeGain(double half, double step)
+    {
+        const double faded = (half - step) / half;
+        const double fade = 0.0 < faded ? faded : 0.0; // std::max(0.0, faded), NaN giving 0
+        return step < 0.0 ? 1.0 : fade;
+    }
+} // namespace
+
+void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::uint8_t* out)
+{
+    layOut(first, count, [this](std::int64_t index) { return sourceSample(index); });
     // A gain of one leaves a sample as it is. The rounding is that of roundHalfEven, the
-    // integer-indefinite value (0 in 16 bits) included, for every product the gains give;
-    // the loop has no branch, so that it runs in vectors.
+    // integer-indefinite value (0 in 16 bits) included, for every product the gains give.
     const double half = m_tailHalf;
     for (std::uint64_t j = 0; j < count; ++j) {
-        const double faded = (half - m_steps[j]) / half;
-        const double fade = 0.0 < faded ? faded : 0.0; // std::max(0.0, faded), NaN giving 0
-        const double gain = m_steps[j] < 0.0 ? 1.0 : fade;
-        const double sum = m_values[j] * gain + kRoundingShift;
+        const double sum = m_values[j] * fadeGain(half, m_steps[j]) + kRoundingShift;
         const double rounded = sum - kRoundingShift;
         const auto low = static_cast<std::uint16_t>(std::bit_cast<std::uint64_t>(sum));
         m_rounded[j] = rounded >= -2147483648.0 && rounded < 2147483648.0 ? low : 0;
@@ -113,6 +126,33 @@ void SegmentReader::writeSamples(std::uint64_t first, std::uint64_t count, std::
         for (std::uint64_t j = 0; j < count; ++j)
             writeLE16(out + 2 * j, m_rounded[j]);
     }
+}
+
+std::span<const double> SegmentReader::nextDeepBlock()
+{
+    const std::uint32_t count = std::min(m_block, remaining());
+    if (count == 0)
+        return {};
+    const std::uint64_t first = m_delivered / 2;
+    const std::uint64_t samples = blockSamples(count);
+    const std::int64_t base = m_active.start / 2;
+    const std::int64_t step = m_active.sourceStep;
+    const auto size = static_cast<std::int64_t>(m_deep.size());
+    layOut(first, samples, [&](std::int64_t index) {
+        const std::int64_t i = base + step * index;
+        return i >= 0 && i < size ? static_cast<double>(m_deep[static_cast<std::size_t>(i)]) : 0.0;
+    });
+    const double half = m_tailHalf;
+    for (std::uint64_t j = 0; j < samples; ++j)
+        m_values[j] *= fadeGain(half, m_steps[j]);
+    m_delivered += count;
+    return { m_values.data(), static_cast<std::size_t>(samples) };
+}
+
+std::uint64_t SegmentReader::blockSamples(std::uint32_t count) const
+{
+    const std::uint64_t first = m_delivered / 2;
+    return (static_cast<std::uint64_t>(m_delivered) + count + 1) / 2 - first;
 }
 
 void SegmentReader::prepare()
@@ -168,7 +208,7 @@ std::span<const std::uint8_t> SegmentReader::nextBlock()
     if (count == 0)
         return {};
     const std::uint64_t first = m_delivered / 2;
-    const std::uint64_t samples = (static_cast<std::uint64_t>(m_delivered) + count + 1) / 2 - first;
+    const std::uint64_t samples = blockSamples(count);
     std::uint8_t* out = m_out.data();
 
     // The unsmoothed stretch of a plain little-endian span is the source itself: a block

@@ -52,6 +52,10 @@ public:
 
     void setSourceA(std::span<const std::uint8_t> source) { m_sourceA = source; }
     void setSourceB(std::span<const std::uint8_t> source) { m_sourceB = source; }
+    // The same samples as the source at a deeper resolution (integer or float values, one
+    // per 16-bit sample of the source, in its order) for nextDeepBlock(); the span's layout,
+    // its peaks included, still comes from the 16-bit source.
+    void setDeepSource(std::span<const float> samples) { m_deep = samples; }
 
     // The settings for the next prepare().
     Settings& settings() { return m_settings; }
@@ -79,6 +83,11 @@ public:
     // been delivered. The bytes stay valid until the next call and may lie in the source.
     std::span<const std::uint8_t> nextBlock();
 
+    // The samples of the next block that nextBlock() would give, read from the deep source
+    // with the same gains and left unrounded, so that the caller rounds them at its own
+    // resolution. Valid until the next call.
+    std::span<const double> nextDeepBlock();
+
     // Output bytes not yet delivered since prepare().
     std::uint32_t remaining() const { return m_total - m_delivered; }
 
@@ -90,9 +99,15 @@ private:
     std::int16_t sourceSample(std::int64_t sampleIndex) const;
     // Output samples from `first` on, as bytes of the output.
     void writeSamples(std::uint64_t first, std::uint64_t count, std::uint8_t* out);
+    // Puts the source value of each output sample from `first` on (fetched by its sample
+    // index in the source) in m_values and its step into the fade in m_steps.
+    template <typename Fetch> void layOut(std::uint64_t first, std::uint64_t count, Fetch fetch);
+    // Samples of the next block and where it starts.
+    std::uint64_t blockSamples(std::uint32_t count) const;
 
     std::span<const std::uint8_t> m_sourceA;
     std::span<const std::uint8_t> m_sourceB;
+    std::span<const float> m_deep;
     Settings m_settings;
 
     // Fixed when prepared.

@@ -17,6 +17,10 @@ public:
     // A Hydrogen song that plays the loop can go with it.
     virtual bool takesSong() const { return false; }
 
+    // Its samples are wave files of their own, which can be written at a converted source's
+    // deeper resolution; the other banks hold 16-bit samples only.
+    virtual bool writesDeepSamples() const { return false; }
+
     // Starts the save of the chosen name through the front end.
     virtual void startSave(const BankSaves& saves) const = 0;
 };

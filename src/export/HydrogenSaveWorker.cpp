@@ -106,7 +106,6 @@ void HydrogenSaveWorker::plan(OutputPlan& plan) const
 
 void HydrogenSaveWorker::save()
 {
-    SampleDocument& doc = m_writer.document();
     const Contents c = contents();
     const HydrogenKit& kit = c.kit;
     const std::string& songXml = c.songXml;
@@ -122,13 +121,11 @@ void HydrogenSaveWorker::save()
     const std::string xml = kit.drumkitXml();
     archive.addFile(kit.name + "/drumkit.xml", xml.data(), xml.size());
     for (const Member& m : members) {
-        const std::uint32_t length = m_writer.smoothedLength(m.byteLength);
-        const auto channels = static_cast<std::uint16_t>(m.outputChannels);
-        const auto header
-            = wavHeader(channels, doc.format.sampleRate, doc.format.bitsPerSample, length);
-        archive.beginFile(kit.name + "/" + m.file, header.size() + std::uint64_t(length));
+        const auto header = m_writer.fileHeader(false, m.outputChannels, m.byteLength);
+        archive.beginFile(
+            kit.name + "/" + m.file, m_writer.fileSize(false, m.outputChannels, m.byteLength));
         archive.write(header.data(), header.size());
-        m_writer.streamSegment(m.sourceOffset, m.byteLength, m.outputChannels, false,
+        m_writer.streamOutput(m.sourceOffset, m.byteLength, m.outputChannels, false,
             [&archive](std::span<const std::uint8_t> block) {
                 archive.write(block.data(), block.size());
             });

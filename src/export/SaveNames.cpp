@@ -10,7 +10,7 @@ bool isAiffName(const std::string& path)
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto at = lower.find(".aif");
+    const auto at = lower.rfind(".aif");
     return at != std::string::npos && at + 4 == lower.size();
 }
 

@@ -11,6 +11,7 @@
 #include "util/SafeFileWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -37,6 +38,7 @@ namespace {
         std::uint32_t frames; // of the rendering
         std::uint32_t fade;
         GapFill gap;
+        const std::vector<float>* deep; // the source's frames, for a deeper rendering
     };
 
     class LaneRenderer {
@@ -46,6 +48,8 @@ namespace {
             , m_out(out)
         {
             m_reader.setSourceA({ lane.doc.buffer.data(), lane.doc.dataLength() });
+            if (lane.deep)
+                m_reader.setDeepSource(*lane.deep);
         }
 
         void run()
@@ -100,22 +104,43 @@ namespace {
             const std::uint32_t fade = cut ? std::min(m_lane.fade, take) : 0;
             m_reader.prepare();
 
-            std::int16_t* samples = m_out.pcm.samples();
             const unsigned stride = m_out.channels;
+            const auto gainAt = [&](std::uint32_t frame) {
+                const std::uint32_t fromEnd = take - frame; // 1 for the last frame
+                return fromEnd <= fade ? static_cast<double>(fromEnd - 1) / fade : 1.0;
+            };
+            const auto indexOf = [&](std::uint32_t frame, unsigned c) {
+                return (std::size_t(at) + frame) * stride + m_lane.firstOutput + c;
+            };
             std::uint32_t frame = 0;
+            if (m_lane.deep) {
+                const bool isFloat = m_out.depth == SampleDepth::Float32;
+                while (frame < take && m_reader.remaining() > 0) {
+                    const std::span<const double> block = m_reader.nextDeepBlock();
+                    for (std::size_t b = 0; b + m_lane.channels <= block.size() && frame < take;
+                         b += m_lane.channels, ++frame) {
+                        const double gain = gainAt(frame);
+                        for (unsigned c = 0; c < m_lane.channels; ++c) {
+                            const double v = block[b + c] * gain;
+                            m_out.deep[indexOf(frame, c)] = isFloat
+                                ? static_cast<float>(v)
+                                : static_cast<float>(
+                                    std::clamp(std::nearbyint(v), -8388608.0, 8388607.0));
+                        }
+                    }
+                }
+                return;
+            }
+            std::int16_t* samples = m_out.pcm.samples();
             while (frame < take && m_reader.remaining() > 0) {
                 const std::span<const std::uint8_t> block = m_reader.nextBlock();
                 for (std::size_t b = 0; b + laneFrameBytes <= block.size() && frame < take;
                      b += laneFrameBytes, ++frame) {
-                    const std::uint32_t fromEnd = take - frame; // 1 for the last frame
-                    const double gain
-                        = fromEnd <= fade ? static_cast<double>(fromEnd - 1) / fade : 1.0;
+                    const double gain = gainAt(frame);
                     for (unsigned c = 0; c < m_lane.channels; ++c) {
                         const auto value
                             = static_cast<std::int16_t>(readLE16(block.data() + b + 2 * c));
-                        const std::size_t index
-                            = (std::size_t(at) + frame) * stride + m_lane.firstOutput + c;
-                        samples[index] = gain == 1.0
+                        samples[indexOf(frame, c)] = gain == 1.0
                             ? value
                             : static_cast<std::int16_t>(roundHalfEven(value * gain));
                     }
@@ -128,6 +153,36 @@ namespace {
         SegmentReader m_reader;
     };
 
+    // The passes of a deeper rendering, packed at its resolution in the file's byte order.
+    void writeDeep(SafeFileWriter& out, bool aiff, const TempoRendering& rendering, int repeat,
+        std::uint32_t dataBytes)
+    {
+        const auto header = deepWaveHeader(
+            aiff, rendering.channels, rendering.sampleRate, rendering.depth, dataBytes);
+        out.write(header.data(), header.size());
+        const unsigned width = sampleBytes(rendering.depth);
+        const bool isFloat = rendering.depth == SampleDepth::Float32;
+        std::vector<std::uint8_t> block;
+        block.reserve(kSwapBytes + 4);
+        for (int r = 0; r < std::max(repeat, 1); ++r) {
+            for (const float v : rendering.deep) {
+                const std::uint32_t bits = isFloat
+                    ? std::bit_cast<std::uint32_t>(v)
+                    : static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
+                for (unsigned i = 0; i < width; ++i)
+                    block.push_back(
+                        static_cast<std::uint8_t>(bits >> (8 * (aiff ? width - 1 - i : i))));
+                if (block.size() >= kSwapBytes) {
+                    out.write(block.data(), block.size());
+                    block.clear();
+                }
+            }
+        }
+        if (dataBytes & 1)
+            block.push_back(0);
+        out.write(block.data(), block.size());
+    }
+
 } // namespace
 
 std::uint32_t TempoRender::fadeFrames(std::uint32_t sampleRate)
@@ -136,6 +191,13 @@ std::uint32_t TempoRender::fadeFrames(std::uint32_t sampleRate)
 }
 
 TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill gap)
+{
+    static const std::vector<float> none;
+    return render(doc, newTempo, gap, SampleDepth::Pcm16, none);
+}
+
+TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill gap,
+    SampleDepth depth, const std::vector<float>& sourceFrames)
 {
     if (!std::isfinite(doc.tempo) || doc.tempo <= 0.0)
         throw TempoRenderError("The loop has no tempo: set its bars and beats first.");
@@ -163,13 +225,19 @@ TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill
     out.frames = static_cast<std::uint32_t>(roundHalfEven64(frames));
     if (out.frames == 0)
         throw TempoRenderError("The loop would be shorter than one frame at that tempo.");
-    const std::uint32_t bytes = out.frames * out.channels * 2u;
-    out.pcm.resize(bytes);
-    std::memset(out.pcm.data(), 0, bytes);
+    out.depth = depth;
+    if (depth == SampleDepth::Pcm16) {
+        const std::uint32_t bytes = out.frames * out.channels * 2u;
+        out.pcm.resize(bytes);
+        std::memset(out.pcm.data(), 0, bytes);
+    } else {
+        out.deep.assign(std::size_t(out.frames) * out.channels, 0.0f);
+    }
 
     for (std::size_t i = 0; i < passes.size(); ++i) {
         const Lane lane { doc, passes[i], static_cast<unsigned>(i * laneChannels), laneChannels,
-            regionStart, regionFrames, out.ratio, out.frames, fadeFrames(out.sampleRate), gap };
+            regionStart, regionFrames, out.ratio, out.frames, fadeFrames(out.sampleRate), gap,
+            depth == SampleDepth::Pcm16 ? nullptr : &sourceFrames };
         LaneRenderer(lane, out).run();
     }
     return out;
@@ -177,8 +245,10 @@ TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill
 
 std::uint32_t TempoRender::dataBytes(const TempoRendering& rendering, int repeat)
 {
-    const std::uint64_t total
-        = rendering.pcm.length() * static_cast<std::uint64_t>(std::max(repeat, 1));
+    const std::uint64_t pass = rendering.depth == SampleDepth::Pcm16
+        ? rendering.pcm.length()
+        : rendering.deep.size() * std::uint64_t(sampleBytes(rendering.depth));
+    const std::uint64_t total = pass * static_cast<std::uint64_t>(std::max(repeat, 1));
     // The reader takes no more, so a longer file would be one this program refuses.
     if (total > kMaxWaveDataLength)
         throw TempoRenderError("The rendering is too long for one file.");
@@ -188,8 +258,14 @@ std::uint32_t TempoRender::dataBytes(const TempoRendering& rendering, int repeat
 void TempoRender::plan(
     OutputPlan& plan, const std::string& path, const TempoRendering& rendering, int repeat)
 {
-    const std::size_t header = isAiffName(path) ? kAiffHeaderBytes : kWavHeaderBytes;
-    plan.addFile(path, header + std::uint64_t(dataBytes(rendering, repeat)));
+    const std::uint32_t bytes = dataBytes(rendering, repeat);
+    const bool aiff = isAiffName(path);
+    const std::size_t header = rendering.depth != SampleDepth::Pcm16
+        ? deepWaveHeader(aiff, rendering.channels, rendering.sampleRate, rendering.depth, bytes)
+              .size()
+        : aiff ? kAiffHeaderBytes
+               : kWavHeaderBytes;
+    plan.addFile(path, header + std::uint64_t(bytes) + (bytes & 1));
 }
 
 void TempoRender::write(const std::string& path, const TempoRendering& rendering, int repeat)
@@ -198,6 +274,11 @@ void TempoRender::write(const std::string& path, const TempoRendering& rendering
     const bool aiff = isAiffName(path);
     const std::uint32_t dataBytes = TempoRender::dataBytes(rendering, repeat);
     SafeFileWriter out(path);
+    if (rendering.depth != SampleDepth::Pcm16) {
+        writeDeep(out, aiff, rendering, repeat, dataBytes);
+        out.commit();
+        return;
+    }
     if (aiff) {
         const auto header = aiffHeader(rendering.channels, rendering.sampleRate, 16, dataBytes);
         out.write(header.data(), header.size());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "document/SampleBuffer.h"
+#include "document/SampleDepth.h"
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -32,6 +34,10 @@ struct TempoRendering {
     std::uint32_t frames = 0;
     // The pass, interleaved; frames * channels * 2 bytes.
     SampleBuffer pcm;
+    // Pcm24 or Float32: the pass at the source's resolution in `deep` instead, frames *
+    // channels values (24-bit integers or floats) already rounded at that resolution.
+    SampleDepth depth = SampleDepth::Pcm16;
+    std::vector<float> deep;
 };
 
 // Raised when a loop cannot be rendered; the text is the message for the user.
@@ -61,6 +67,10 @@ public:
     // The document's tempo must be set (bars and beats over a region that is not empty).
     // The document is left as it was.
     static TempoRendering render(SampleDocument& doc, double newTempo, GapFill gap);
+    // The same from the frames of the document's converted source (see readSourceFrames) at
+    // its resolution, placed and faded as the 16-bit copy's are.
+    static TempoRendering render(SampleDocument& doc, double newTempo, GapFill gap,
+        SampleDepth depth, const std::vector<float>& sourceFrames);
 
     // The sample data of repeat passes; TempoRenderError when it passes the data limit of
     // every file this program writes.

@@ -6,6 +6,11 @@
 #include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/TargetLock.h"
+#include "util/ThreadPool.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace sw {
 
@@ -74,9 +79,8 @@ std::uint32_t WaveWriter::smoothedLength(std::uint32_t n) const
     return SegmentReader::outputLengthFor(n, m_keyMapping.smoothEndPoints(), m_smoothingLevel);
 }
 
-void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength,
-    int outputChannels, bool swapBytes,
-    const std::function<void(std::span<const std::uint8_t>)>& sink)
+void WaveWriter::prepareSegment(
+    std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels, bool swapBytes)
 {
     SegmentReader::Settings& s = m_smoother.settings();
     s = SegmentReader::Settings {};
@@ -90,8 +94,120 @@ void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLen
     s.blockSize = SegmentReader::kMaxBlockSize;
     m_smoother.setSourceA({ m_doc.buffer.data(), m_doc.dataLength() });
     m_smoother.prepare();
+}
+
+void WaveWriter::streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength,
+    int outputChannels, bool swapBytes,
+    const std::function<void(std::span<const std::uint8_t>)>& sink)
+{
+    prepareSegment(sourceOffset, byteLength, outputChannels, swapBytes);
     while (m_smoother.remaining() > 0)
         sink(m_smoother.nextBlock());
+}
+
+void WaveWriter::setDepth(SampleDepth depth)
+{
+    m_depth = depth;
+    if (depth == SampleDepth::Pcm16) {
+        m_framesOf.reset();
+        m_sourceFrames = {};
+    }
+}
+
+const std::vector<float>& WaveWriter::sourceFrames()
+{
+    if (const auto refusal = deepOutputRefusal(m_doc, m_depth))
+        throw FileError(*refusal);
+    const SourceAudio& source = *m_doc.source;
+    if (!m_framesOf || m_framesOf->path != source.path || m_framesOf->size != source.size
+        || m_framesOf->modifiedNs != source.modifiedNs) {
+        m_framesOf.reset();
+        m_sourceFrames = {};
+        try {
+            m_sourceFrames = readSourceFrames(source, ThreadPool::shared());
+        } catch (const std::exception& e) {
+            throw FileError(e.what());
+        }
+        m_framesOf = source;
+    }
+    return m_sourceFrames;
+}
+
+std::vector<std::uint8_t> WaveWriter::fileHeader(
+    bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes)
+{
+    const auto channels = static_cast<std::uint16_t>(outputChannels == 2 ? 2 : 1);
+    const std::uint32_t length = smoothedLength(byteLength);
+    const std::uint32_t rate = m_doc.format.sampleRate;
+    if (m_depth != SampleDepth::Pcm16) {
+        const std::uint64_t bytes = std::uint64_t(length / 2) * sampleBytes(m_depth);
+        return deepWaveHeader(
+            aiff, channels, rate, m_depth, static_cast<std::uint32_t>(bytes), trailingBytes);
+    }
+    const std::uint16_t bits = m_doc.format.bitsPerSample;
+    if (aiff) {
+        const auto header = aiffHeader(channels, rate, bits, length, trailingBytes);
+        return { header.begin(), header.end() };
+    }
+    const auto header = wavHeader(channels, rate, bits, length, trailingBytes);
+    return { header.begin(), header.end() };
+}
+
+std::uint64_t WaveWriter::fileSize(
+    bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes)
+{
+    const std::uint32_t length = smoothedLength(byteLength);
+    if (m_depth == SampleDepth::Pcm16)
+        return (aiff ? kAiffHeaderBytes : kWavHeaderBytes) + std::uint64_t(length) + trailingBytes;
+    const std::uint64_t bytes = std::uint64_t(length / 2) * sampleBytes(m_depth);
+    // The deeper samples may pass what the chunk sizes can count.
+    if (bytes + 128 > UINT32_MAX)
+        throw FileError(std::string("The ") + sampleDepthText(m_depth)
+            + " samples would pass the 4 GB a WAV or AIFF file can hold");
+    return fileHeader(aiff, outputChannels, byteLength).size() + bytes + (bytes & 1)
+        + trailingBytes;
+}
+
+void WaveWriter::streamOutput(std::uint32_t sourceOffset, std::uint32_t byteLength,
+    int outputChannels, bool bigEndian,
+    const std::function<void(std::span<const std::uint8_t>)>& sink)
+{
+    if (m_depth == SampleDepth::Pcm16) {
+        streamSegment(sourceOffset, byteLength, outputChannels, bigEndian, sink);
+        return;
+    }
+    const std::vector<float>& frames = sourceFrames();
+    const unsigned width = sampleBytes(m_depth);
+    const bool isFloat = m_depth == SampleDepth::Float32;
+    // The layout (the peaks of the smoothing included) comes from the 16-bit copy, whose
+    // samples stand at the same places; only the values are the source's, rounded here.
+    m_smoother.setDeepSource(frames);
+    prepareSegment(sourceOffset, byteLength, outputChannels, false);
+    std::uint64_t written = 0;
+    while (m_smoother.remaining() > 0) {
+        const std::span<const double> values = m_smoother.nextDeepBlock();
+        m_deepBlock.resize(values.size() * width + 1);
+        std::uint8_t* out = m_deepBlock.data();
+        for (const double v : values) {
+            std::uint32_t bits = 0;
+            if (isFloat) {
+                bits = std::bit_cast<std::uint32_t>(static_cast<float>(v));
+            } else {
+                const double rounded = std::clamp(std::nearbyint(v), -8388608.0, 8388607.0);
+                bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(rounded));
+            }
+            for (unsigned i = 0; i < width; ++i)
+                out[i] = static_cast<std::uint8_t>(bits >> (8 * (bigEndian ? width - 1 - i : i)));
+            out += width;
+        }
+        written += values.size() * width;
+        sink({ m_deepBlock.data(), values.size() * width });
+    }
+    m_smoother.setDeepSource({});
+    if (written & 1) {
+        static constexpr std::uint8_t kPad = 0;
+        sink({ &kPad, 1 });
+    }
 }
 
 void WaveWriter::checkDataLength(
@@ -117,27 +233,24 @@ void WaveWriter::writeSampleFile(const std::string& path, std::uint32_t sourceOf
     const bool aiff = isAiffName(path);
     const std::uint16_t channels = outputChannels == 2 ? 2 : 1;
     const std::uint32_t length = smoothedLength(byteLength);
-    const std::uint16_t bits = m_doc.format.bitsPerSample;
-    const std::uint32_t rate = m_doc.format.sampleRate;
+    // The trailer cannot overflow the form's 32-bit size: the data stays below 2^31 (3 x 2^30
+    // at 24 bits, and fileSize refuses what passes 4 GB) and the chunks after it are kept to a
+    // few megabytes.
+    const auto trailing = static_cast<std::uint32_t>(trailer.size());
     try {
         checkDataLength(path, length, channels);
+        if (m_depth != SampleDepth::Pcm16) {
+            if (const auto refusal = deepOutputRefusal(m_doc, m_depth))
+                throw FileError(*refusal);
+        }
         if (m_plan) {
-            const std::size_t header = aiff ? kAiffHeaderBytes : kWavHeaderBytes;
-            m_plan->addFile(path, header + std::uint64_t(length) + trailer.size());
+            m_plan->addFile(path, fileSize(aiff, channels, byteLength, trailing));
             return;
         }
         auto out = std::make_unique<SafeFileWriter>(path);
-        // The trailer cannot overflow the form's 32-bit size: the data stays below 2^31 and
-        // the chunks after it are kept to a few megabytes.
-        const auto trailing = static_cast<std::uint32_t>(trailer.size());
-        if (aiff) {
-            const auto header = aiffHeader(channels, rate, bits, length, trailing);
-            out->write(header.data(), header.size());
-        } else {
-            const auto header = wavHeader(channels, rate, bits, length, trailing);
-            out->write(header.data(), header.size());
-        }
-        streamSegment(
+        const auto header = fileHeader(aiff, channels, byteLength, trailing);
+        out->write(header.data(), header.size());
+        streamOutput(
             sourceOffset, byteLength, channels, aiff, [&out](std::span<const std::uint8_t> block) {
                 out->write(block.data(), block.size());
             });

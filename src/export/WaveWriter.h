@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,6 +75,26 @@ public:
     void streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
         bool swapBytes, const std::function<void(std::span<const std::uint8_t>)>& sink);
 
+    // The samples of streamSegment() at the writer's depth, as bytes of the file: 16-bit
+    // output is streamSegment() itself; deeper output reads the source's own frames at the
+    // same places and ends with the pad byte of an odd data chunk. A source that can no
+    // longer give them throws FileError.
+    void streamOutput(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
+        bool bigEndian, const std::function<void(std::span<const std::uint8_t>)>& sink);
+
+    // The header of a file of byteLength output bytes (before smoothing) at the writer's
+    // depth, followed by trailingBytes of whole chunks after the data, and the size of the
+    // whole file.
+    std::vector<std::uint8_t> fileHeader(
+        bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes = 0);
+    std::uint64_t fileSize(
+        bool aiff, int outputChannels, std::uint32_t byteLength, std::uint32_t trailingBytes = 0);
+
+    // The resolution of the samples written: the document's 16 bits, or the converted
+    // source's 24-bit or float frames (see deepOutputRefusal).
+    void setDepth(SampleDepth depth);
+    SampleDepth depth() const { return m_depth; }
+
     // The data length written for n output bytes at the current smoothing level.
     std::uint32_t smoothedLength(std::uint32_t n) const;
 
@@ -104,6 +125,11 @@ public:
     ChannelMode savedChannelMode() const { return m_savedChannelMode; }
 
 private:
+    void prepareSegment(
+        std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels, bool swapBytes);
+    // The source's frames, read once per source for the saves at a deeper resolution.
+    const std::vector<float>& sourceFrames();
+
     SampleDocument& m_doc;
     SegmentReader& m_smoother;
     const KeyMapping& m_keyMapping;
@@ -119,6 +145,10 @@ private:
     SegmentLengthTable m_segmentLengths;
     OutputPlan* m_plan = nullptr;
     ChannelMode m_savedChannelMode = ChannelMode::Linked;
+    SampleDepth m_depth = SampleDepth::Pcm16;
+    std::optional<SourceAudio> m_framesOf; // the source m_sourceFrames were read from
+    std::vector<float> m_sourceFrames;
+    std::vector<std::uint8_t> m_deepBlock;
 };
 
 } // namespace sw

@@ -263,7 +263,7 @@ TEST(ExportCommand, UsageNamesEveryOutputType)
         "OUT.wav|.aif] [--region OUT.wav|.aif] [--segments OUT.wav|.aif [--with-keys]] "
         "[--sliced OUT.wav|.aif [--whole]] [--midi OUT.mid [--midi-format 0|1] "
         "[--filter-enable]] [--bank OUT.sf2|.dls|.gig|.pbf|.sfz|.h2drumkit [--song OUT.h2song] "
-        "[--no-choke]] [--save-points OUT.voz]\n");
+        "[--no-choke]] [--save-points OUT.voz] [--bits 16|24|32f]\n");
 }
 
 // A template and a bank per channel in split mode; without bars and beats the template

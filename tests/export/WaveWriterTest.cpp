@@ -34,6 +34,8 @@ TEST(SaveNames, FormatExtensionAndSegmentNames)
         { "/x/take.AIF", true },
         { "/x/take.aiff", false },
         { "/x/take.aif.wav", false },
+        { "/x.aif/take.aif", true },
+        { "/x.aif/take.wav", false },
         { "/x/take.wav", false },
         { "aif", false },
     };
