@@ -3,6 +3,7 @@
 #include "util/InterruptCleanup.h"
 #include "util/SafeFileWriter.h"
 #include "util/StagedFolder.h"
+#include "util/TempNames.h"
 
 #include <atomic>
 #include <cerrno>
@@ -237,17 +238,10 @@ int FileSetCommit::recover(const std::string& folder)
     if (!dir)
         return 0;
     std::vector<std::string> journals;
-    const std::size_t prefix = std::strlen(kJournalPrefix);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strncmp(name, kJournalPrefix, prefix) != 0)
-            continue;
-        char* end = nullptr;
-        const long pid = std::strtol(name + prefix, &end, 10);
-        if (pid <= 0 || *end != '-')
-            continue;
         // A live program is committing its set now.
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        if (!leftByEndedProgram(name, kJournalPrefix))
             continue;
         struct stat st { };
         if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)

@@ -278,18 +278,10 @@ int SafeFileWriter::removeStaleTempFiles(const std::string& folder)
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return 0;
-    const std::size_t prefix = std::strlen(kTempPrefix);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strncmp(name, kTempPrefix, prefix) != 0)
-            continue;
-        char* end = nullptr;
-        const long pid = std::strtol(name + prefix, &end, 10);
-        if (pid <= 0 || *end != '-')
-            continue;
-        // Only a program that is gone leaves a stale file; a live one may be saving now.
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        if (!leftByEndedProgram(name, kTempPrefix))
             continue;
         struct stat st { };
         if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::getuid())
