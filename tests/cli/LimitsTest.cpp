@@ -13,6 +13,9 @@ using test::quote;
 
 TEST(Limits, CommandsUnderAnAddressSpaceLimitWorkOrSaySo)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's shadow memory alone is larger than the limits";
+#endif
     test::ScratchDir dir;
     const std::string loop = dir.file("loop.wav");
     test::writeBytes(loop,
