@@ -392,10 +392,11 @@ void FileCommands::applicationActivated()
     const QDateTime date = QFileInfo(path).lastModified();
     if (date != m_fileDate) {
         m_fileDate = date;
-        if (m_services.prompt().yesNo(UserPrompt::Icon::Warning, kReloadQuestion)) {
-            openPath(path);
+        // A reload that cannot start (the file was deleted, say) keeps the document, which
+        // must still play.
+        if (m_services.prompt().yesNo(UserPrompt::Icon::Warning, kReloadQuestion)
+            && openRoute(path, Route::Open))
             return;
-        }
     }
     transport.reopenOutput();
 }

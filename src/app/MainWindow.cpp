@@ -144,6 +144,8 @@ void MainWindow::createContents()
     m_transport = new WindowTransport(
         m_doc, *waveBox(), *output, m_services.prompt, m_actions->playActions(), this);
     m_waveArea->time().followTransport(*m_transport);
+    connect(m_transport, &WindowTransport::outputLost, this,
+        [this](const QString& text) { setStatus(0, text); });
     m_zoom = new ZoomCommands(*m_editor, *this, *m_waveArea, *m_transport);
     new RegionBarControl(*m_editor, *m_waveArea, *m_zoom);
     m_tempo = new TempoControls(*m_window, *m_toolbars, *m_waveArea);

@@ -21,6 +21,8 @@ WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevic
     , m_engine(device, prompt)
     , m_transport(doc, m_engine, *this)
     , m_buttons(buttons)
+    , m_returnWatch(device)
+    , m_returnTimer(this) // a child, so that tests can find it
 {
     m_engine.setSource(&doc.buffer);
     m_cursorTimer.setObjectName("cursorTimer");
@@ -35,18 +37,30 @@ WindowTransport::WindowTransport(SampleDocument& doc, WaveBox& box, WaveOutDevic
         connect(m_buttons[i], &QAction::triggered, this,
             [this, id = ids[i]] { m_transport.click(id); });
     }
-    // The sound server went away or the card was unplugged: say so, and let the next load or
-    // activation open the output again.
+    // The sound server went away or the card was unplugged: say so, and open the output
+    // again by itself once the device lists one (or at the next load or activation).
     m_engine.onStreamFailed = [this](WaveOutput&, const std::string& text) {
         closeOutput();
+        m_returnWatch.start();
+        m_returnTimer.start();
+        emit outputLost(QString::fromStdString(text));
         m_prompt.error(text);
     };
+    m_returnTimer.setObjectName("outputReturnTimer");
+    m_returnTimer.setInterval(OutputReturnWatch::kInterval);
+    connect(&m_returnTimer, &QTimer::timeout, this, [this] {
+        if (!m_returnWatch.outputReturned())
+            return;
+        m_returnTimer.stop();
+        reopenOutput();
+    });
     transportChanged();
 }
 
 WindowTransport::~WindowTransport()
 {
     m_cursorTimer.stop();
+    m_returnTimer.stop();
     m_engine.onPlayFinished = nullptr;
     m_engine.close();
 }
@@ -69,6 +83,10 @@ void WindowTransport::reopenOutput()
         closeOutput();
     m_engine.setFormat(channels, rate);
     m_engine.open();
+    if (m_engine.isOpen()) {
+        m_returnWatch.stop();
+        m_returnTimer.stop();
+    }
 }
 
 void WindowTransport::documentLoaded()

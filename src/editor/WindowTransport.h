@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/OutputReturnWatch.h"
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
 #include "audio/WaveOutput.h"
@@ -78,6 +79,8 @@ public:
 signals:
     // A timer tick moved the cursor, or the timer stopped.
     void cursorMoved();
+    // The sound output went away; the text says so, for the status bar.
+    void outputLost(const QString& text);
 
 private:
     int paintBoxWidth() const override;
@@ -96,6 +99,8 @@ private:
     Transport m_transport;
     std::array<QAction*, 4> m_buttons;
     QTimer m_cursorTimer;
+    OutputReturnWatch m_returnWatch;
+    QTimer m_returnTimer;
 };
 
 } // namespace sw

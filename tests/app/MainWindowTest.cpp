@@ -9,8 +9,10 @@
 #include "app/SplashWindow.h"
 #include "app/UpDown.h"
 #include "document/DemoLoop.h"
+#include "document/LoadMessages.h"
 #include "document/ViewGeometry.h"
 #include "document/WaveProbe.h"
+#include "editor/WindowTransport.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
 #include "util/RecordingPrompt.h"
@@ -376,6 +378,22 @@ TEST_F(MainWindowTest, AFileChangedInTheBackgroundAsksToReload)
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(prompt.entries().size(), 1u) << "not again until the date changes again";
+}
+
+TEST_F(MainWindowTest, AReloadOfADeletedFileKeepsTheDocumentPlaying)
+{
+    const std::string path = writeWav("gone.wav", 1, 8000);
+    open(path);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_FALSE(window().transport().outputOpen()) << "left to other programs";
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    prompt.script(UserPrompt::Answer::Yes);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(prompt.entries().size(), 2u);
+    EXPECT_EQ(prompt.entries()[0].text, "File has changed! Reload?");
+    EXPECT_EQ(prompt.last().text, kFileNotFoundMessage);
+    EXPECT_TRUE(window().document().documentPresent);
+    EXPECT_TRUE(window().transport().outputOpen());
 }
 
 TEST_F(MainWindowTest, ClosingMaximisedKeepsTheNormalGeometry)

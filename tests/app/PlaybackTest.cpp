@@ -2,12 +2,15 @@
 // buttons a document enables, the running cursor, the end of a one-shot play, a loop that
 // runs until stopped, and the commands that must stop playback first.
 #include "WindowFixture.h"
+#include "audio/FakeWaveOut.h"
+#include "audio/WaveOutStream.h"
 #include "editor/WindowTransport.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@ namespace sw {
 namespace {
     class PlaybackTest : public WindowFixture {
     protected:
+        void TearDown() override { mainWindow.reset(); } // before the fake device goes
         // Play, Loop, Selected, Stop.
         std::array<QAction*, 4> buttons()
         {
@@ -31,6 +35,9 @@ namespace {
         }
         bool playing() { return window().transport().waveOutput().isPlaying(); }
         WaveBox& box() { return *window().waveBox(); }
+
+        // For the tests that take the device away; it outlives the window.
+        test::FakeWaveOut card;
     };
 } // namespace
 
@@ -127,6 +134,43 @@ TEST_F(PlaybackTest, TheBackgroundStopsPlaybackAndFreesTheDevice)
     trigger("play-all");
     EXPECT_TRUE(playing());
     EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(PlaybackTest, ALostOutputIsReportedOnceAndReopensWhenTheDeviceReturns)
+{
+    output = &card;
+    MainWindow& w = window();
+    open(writeWav("a.wav", 2, 44100));
+    trigger("play-loop");
+    ASSERT_TRUE(playing());
+    auto* watch = w.findChild<QTimer*>("outputReturnTimer");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_FALSE(watch->isActive());
+
+    const std::string fake = card.names[0];
+    card.names.erase(0);
+    card.lose(WaveOutStream::kOutputLostMessage);
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text, WaveOutStream::kOutputLostMessage);
+    EXPECT_EQ(w.statusText(0).toStdString(), WaveOutStream::kOutputLostMessage);
+    EXPECT_FALSE(act("play-loop")->isChecked());
+    EXPECT_FALSE(w.transport().outputOpen());
+    EXPECT_TRUE(watch->isActive());
+    EXPECT_EQ(std::chrono::milliseconds(watch->interval()), OutputReturnWatch::kInterval);
+
+    // The watch's ticks, by hand: none reopens before the device lists an output again.
+    const int opens = card.opens;
+    ASSERT_TRUE(QMetaObject::invokeMethod(watch, "timeout"));
+    EXPECT_FALSE(w.transport().outputOpen());
+    EXPECT_EQ(card.opens, opens);
+    EXPECT_TRUE(watch->isActive());
+    card.names[0] = fake;
+    ASSERT_TRUE(QMetaObject::invokeMethod(watch, "timeout"));
+    EXPECT_TRUE(w.transport().outputOpen());
+    EXPECT_FALSE(watch->isActive());
+    trigger("play-loop");
+    EXPECT_TRUE(playing()) << "without the focus leaving and returning";
+    EXPECT_EQ(prompt.entries().size(), 1u);
 }
 
 TEST_F(PlaybackTest, ProcessingStopsPlaybackAndTheOutputComesBack)

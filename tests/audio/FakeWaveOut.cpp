@@ -12,7 +12,7 @@ WaveOutDevice::Result FakeWaveOut::productName(int id, std::string& name)
 }
 
 WaveOutDevice::Result FakeWaveOut::open(
-    int id, const WaveFormat& format, DoneHandler onDone, ErrorHandler /*onError*/)
+    int id, const WaveFormat& format, DoneHandler onDone, ErrorHandler onError)
 {
     ++opens;
     if (openResult != Ok)
@@ -20,6 +20,7 @@ WaveOutDevice::Result FakeWaveOut::open(
     openedId = id;
     openedFormat = format;
     m_onDone = std::move(onDone);
+    m_onError = std::move(onError);
     m_open = true;
     m_position = 0;
     return Ok;

@@ -46,6 +46,8 @@ public:
     int finishAll(int limit = 1000);
     // Delivers the returns that reset() queued.
     void deliver();
+    // The device goes away: the open stream reports the text, as the sound thread would.
+    void lose(const std::string& text) { m_onError(text); }
 
     std::size_t queued() const { return m_queue.size(); }
     // Lengths of the buffers in the order they were written.
@@ -60,6 +62,7 @@ private:
 
     bool m_open = false;
     DoneHandler m_onDone;
+    ErrorHandler m_onError;
     std::deque<WaveHeader*> m_queue;
     std::vector<WaveHeader*> m_returned;
     std::vector<std::uint32_t> m_lengths;
