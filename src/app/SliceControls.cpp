@@ -1,5 +1,6 @@
 #include "app/SliceControls.h"
 
+#include "app/GridCutItems.h"
 #include "app/SensitivityDialog.h"
 #include "app/TempoControls.h"
 #include "app/WindowToolbars.h"
@@ -54,10 +55,8 @@ SliceControls::SliceControls(
 
     services.actions().registerCommand("slice-sensitivity", [this] { showSensitivityDialog(); });
     services.actions().registerCommand("process-recut", [this] { onRecut(); });
-    for (const auto& [id, division] : { std::pair { "process-cut-8ths", GridDivision::Eighths },
-             std::pair { "process-cut-16ths", GridDivision::Sixteenths },
-             std::pair { "process-cut-32nds", GridDivision::ThirtySeconds } })
-        services.actions().registerCommand(id, [this, d = division] { onCutToGrid(d); });
+    for (const GridCutItem& item : kGridCutItems)
+        services.actions().registerCommand(item.id, [this, d = item.division] { onCutToGrid(d); });
 }
 
 bool SliceControls::eventFilter(QObject* watched, QEvent* event)

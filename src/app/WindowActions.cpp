@@ -1,6 +1,7 @@
 #include "app/WindowActions.h"
 
 #include "app/ActionFactory.h"
+#include "app/GridCutItems.h"
 #include "editor/ActionTable.h"
 #include "editor/Artwork.h"
 #include "editor/MouseTools.h"
@@ -172,10 +173,9 @@ void WindowActions::createProcessActions()
         "Randomise and keep the current point settings", "Ctrl+N");
     m_documentActions.push_back(
         add("process-recut", "&Re-cut", "Find the slice points again", "Ctrl+R"));
-    for (const auto& [id, caption] :
-        { std::pair { "process-cut-8ths", "8ths" }, std::pair { "process-cut-16ths", "16ths" },
-            std::pair { "process-cut-32nds", "32nds" } })
-        m_documentActions.push_back(add(id, caption, "Cut the loop region to an even grid"));
+    for (const GridCutItem& item : kGridCutItems)
+        m_documentActions.push_back(
+            add(item.id, item.caption, "Cut the loop region to an even grid"));
     QAction* smooth = add("process-cut-smooth", "Smooth", "Move grid points to quiet spots");
     smooth->setCheckable(true);
     smooth->setChecked(true);

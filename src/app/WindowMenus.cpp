@@ -1,5 +1,6 @@
 #include "app/WindowMenus.h"
 
+#include "app/GridCutItems.h"
 #include "app/HelpTopics.h"
 #include "app/WindowActions.h"
 
@@ -71,7 +72,8 @@ void WindowMenus::createMenuBar()
             "process-randomise-keep-points", "process-recut", nullptr });
     QMenu* cutTo = process->addMenu("Cut to");
     cutTo->setObjectName("menu-cut-to");
-    addAll(cutTo, m_actions, { "process-cut-8ths", "process-cut-16ths", "process-cut-32nds" });
+    for (const GridCutItem& item : kGridCutItems)
+        cutTo->addAction(m_actions.get(item.id));
     addAll(process, m_actions, { "process-cut-smooth" });
 
     QMenu* sampler = bar->addMenu("&Sampler");

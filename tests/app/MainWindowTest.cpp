@@ -9,12 +9,16 @@
 #include "app/SplashWindow.h"
 #include "app/UpDown.h"
 #include "document/DemoLoop.h"
+#include "document/GridCut.h"
 #include "document/LoadMessages.h"
+#include "document/PointSearch.h"
+#include "document/SampleLoader.h"
 #include "document/ViewGeometry.h"
 #include "document/WaveProbe.h"
 #include "editor/WindowTransport.h"
 #include "support/ScratchDir.h"
 #include "support/WaveBuilder.h"
+#include "util/QueuedMainThread.h"
 #include "util/RecordingPrompt.h"
 #include "view/widgets/WaveBox.h"
 #include "view/widgets/WaveRenderer.h"
@@ -25,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTest>
@@ -242,6 +247,60 @@ TEST_F(MainWindowTest, GridCutFromTheMenuAsksForATempoAndLocksTheGrid)
     settle();
     EXPECT_EQ(doc.points.count(), 7u) << "smoothing keeps the number of grid points";
     EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz mono");
+}
+
+// Each of the newer divisions puts, from the menu, the points the engine's cut puts on the
+// same loop, with and without the refine step, and has its place in the submenu.
+TEST_F(MainWindowTest, GridCutItemsGiveTheEnginesCut)
+{
+    const std::string path = demo("demo.wav", 2); // two bars, 4 seconds
+    open(path);
+    SampleDocument& doc = window().document();
+    SampleDocument expected; // the same loop, cut by the engine alone
+    loadDocument(expected, path, false, false);
+    QueuedMainThread main;
+    runPointSearch(expected, main); // the search after the load; the refine step runs it again
+    PointChangeHooks engineHooks;
+    engineHooks.startFinder = [&](SampleDocument& d) { runPointSearch(d, main); };
+    doc.bars = expected.bars = 2;
+    const struct {
+        const char* id;
+        const char* caption;
+        GridDivision division;
+    } table[] = {
+        { "process-cut-4ths", "Quarters", GridDivision::Quarters },
+        { "process-cut-8t", "8th Triplets", GridDivision::EighthTriplets },
+        { "process-cut-16t", "16th Triplets", GridDivision::SixteenthTriplets },
+        { "process-cut-bars", "Bars", GridDivision::Bars },
+    };
+    const auto positions = [](const PointTable& t) {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t i = 1; i <= t.count(); ++i)
+            out.push_back(t[i].position);
+        return out;
+    };
+    for (const bool smooth : { false, true }) {
+        act("process-cut-smooth")->setChecked(smooth);
+        for (const auto& t : table) {
+            RecordingPrompt enginePrompt;
+            ASSERT_TRUE(
+                cutToGrid(expected, t.division, { .smooth = smooth }, enginePrompt, engineHooks));
+            trigger(t.id);
+            settle();
+            EXPECT_EQ(act(t.id)->text(), t.caption);
+            EXPECT_EQ(positions(doc.points), positions(expected.points))
+                << t.id << (smooth ? " smoothed" : "");
+            EXPECT_TRUE(doc.points[1].locked) << t.id;
+        }
+    }
+    EXPECT_TRUE(prompt.empty());
+
+    QStringList items;
+    for (const QAction* a : window().findChild<QMenu*>("menu-cut-to")->actions())
+        items << a->objectName();
+    EXPECT_EQ(items,
+        QStringList({ "process-cut-4ths", "process-cut-8ths", "process-cut-16ths",
+            "process-cut-32nds", "process-cut-8t", "process-cut-16t", "process-cut-bars" }));
 }
 
 TEST_F(MainWindowTest, BarAndBeatArrowsUpdateTheTempo)
