@@ -96,6 +96,7 @@ void WindowActions::createEditActions()
 {
     add("edit-undo", "&Undo", "Undo|Undo the last operation", "Ctrl+Z")
         ->setIcon(Artwork::icon(I::Undo));
+    add("edit-redo", "&Redo", "Redo|Redo the last undone operation", "Ctrl+Shift+Z");
     add("edit-copy-all", "&Copy All", "Copy the whole sample", "Ctrl+C");
     add("edit-paste-keep-points", "Paste All And &Keep", "Paste and keep the points", "Ctrl+K");
     add("edit-paste-find-points", "Paste All And Find &New", "Paste and find new points", "Ctrl+V");
