@@ -5,12 +5,12 @@
 namespace sw {
 
 QAction* makeAction(QObject* owner, const char* id, const QString& caption, const QString& hint,
-    const QKeySequence& shortcut)
+    const QList<QKeySequence>& shortcuts)
 {
     auto* a = new QAction(caption, owner);
     a->setObjectName(id);
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
+    if (!shortcuts.isEmpty())
+        a->setShortcuts(shortcuts);
     if (!hint.isEmpty()) {
         const int bar = hint.indexOf('|');
         a->setToolTip(bar < 0 ? hint : hint.left(bar));

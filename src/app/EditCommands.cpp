@@ -34,6 +34,8 @@ EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveB
     m_services.actions().registerCommands({
         { "edit-undo", [this] { onUndo(); },
             [this, present] { return present() && m_services.undoRecord().available(); } },
+        { "edit-redo", [this] { onRedo(); },
+            [this, present] { return present() && m_services.undoRecord().canRedo(); } },
         { "edit-copy-all", [this] { onCopyAll(); }, present },
         { "segment-copy", [this] { onCopySegment(); }, present },
         { "edit-paste-keep-points", [this] { pasteAll(PasteMode::KeepPoints); },
@@ -46,10 +48,16 @@ EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveB
         { "edit-reverse", [this] { onReverse(); }, present },
         { "edit-crop", [this] { onCrop(); }, present },
     });
-    // Undo names what it undoes.
+    // Undo and Redo name what they change; the one-step toggle names the direction instead.
     QAction* undo = m_services.actions().get("edit-undo");
-    connect(&m_services.actions(), &ActionTable::updating, this,
-        [this, undo] { undo->setText(QString::fromStdString(m_services.document().undoCaption)); });
+    QAction* redo = m_services.actions().get("edit-redo");
+    connect(&m_services.actions(), &ActionTable::updating, this, [this, undo, redo] {
+        const UndoRecord& record = m_services.undoRecord();
+        undo->setText(QString::fromStdString(record.mode() == UndoMode::Toggle
+                ? m_services.document().undoCaption
+                : record.undoText()));
+        redo->setText(QString::fromStdString(record.redoText()));
+    });
     connect(m_services.window().findChild<QMenu*>("menu-edit"), &QMenu::aboutToShow, this,
         &EditCommands::refreshPasteItems);
     // Ctrl+V works without opening the menu first once wave data was copied.
@@ -96,6 +104,11 @@ void EditCommands::runGuarded(const std::function<void()>& edit)
 void EditCommands::onUndo()
 {
     runGuarded([this] { m_services.undoRecord().undo(m_services.document(), m_host); });
+}
+
+void EditCommands::onRedo()
+{
+    runGuarded([this] { m_services.undoRecord().redo(m_services.document(), m_host); });
 }
 
 void EditCommands::putOnClipboard(const std::vector<std::uint8_t>& image)

@@ -28,6 +28,7 @@ public:
     EditCommands(const WindowServices& services, EditHost& host, WaveBox& box);
 
     void onUndo();
+    void onRedo();
     void onCopyAll();
     void onCopySegment();
     void pasteAll(PasteMode mode);

@@ -170,8 +170,8 @@ private:
     Services m_services;
     SampleDocument m_doc;
     Configuration m_config;
-    // One Undo command swaps the last step back and forth while the window has no Redo.
-    UndoRecord m_undo { true, UndoMode::Toggle };
+    // A history of steps for Undo and Redo; the one-step toggle stays a mode of the record.
+    UndoRecord m_undo { true, UndoMode::History };
     DocumentModel* m_model = nullptr;
     BusyGate* m_busy = nullptr;
     ActionTable* m_table = nullptr;

@@ -41,7 +41,8 @@ QAction* WindowActions::add(
     const char* id, const QString& caption, const QString& hint, const char* shortcut)
 {
     QAction* action = makeAction(&m_window, id, caption, hint,
-        shortcut ? QKeySequence(QString::fromLatin1(shortcut)) : QKeySequence());
+        shortcut ? QKeySequence::listFromString(QString::fromLatin1(shortcut))
+                 : QList<QKeySequence>());
     m_table.add(action);
     return action;
 }
@@ -64,7 +65,7 @@ void WindowActions::createFileActions()
         recent->setVisible(false);
     }
     add("file-save", "&Save", "Save|Save the sample", "Ctrl+S")->setIcon(Artwork::icon(I::Save));
-    add("file-save-as", "Save &As...", "Save As|Save the sample under a new name");
+    add("file-save-as", "Save &As...", "Save As|Save the sample under a new name", "Ctrl+Shift+S");
     add("file-save-selected-segment", "Save Selected Se&gment", "Save the selected segment");
     add("file-save-region", "Save Region Defined In Loop", "Save the region between the locators");
     add("file-save-segments", "Save Segments In Loop",
@@ -88,13 +89,15 @@ void WindowActions::createFileActions()
     m_documentActions.push_back(add("file-revert", "&Revert", "Revert to the sample on disk"));
     m_documentActions.push_back(add("file-close", "C&lose", "Close the sample"));
     add("file-preferences", "Opt&ions", "Preferences|Change the settings of Slicewright");
-    add("file-exit", "E&xit", "Quit Slicewright", "Alt+F4");
+    // The desktop's own quit key beside the traditional one, which the menu keeps showing.
+    add("file-exit", "E&xit", "Quit Slicewright", "Alt+F4; Ctrl+Q");
 }
 
 void WindowActions::createEditActions()
 {
     add("edit-undo", "&Undo", "Undo|Undo the last operation", "Ctrl+Z")
         ->setIcon(Artwork::icon(I::Undo));
+    add("edit-redo", "&Redo", "Redo|Redo the last undone operation", "Ctrl+Shift+Z");
     add("edit-copy-all", "&Copy All", "Copy the whole sample", "Ctrl+C");
     add("edit-paste-keep-points", "Paste All And &Keep", "Paste and keep the points", "Ctrl+K");
     add("edit-paste-find-points", "Paste All And Find &New", "Paste and find new points", "Ctrl+V");

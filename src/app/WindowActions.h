@@ -35,6 +35,7 @@ public:
     static QString recentFileId(int index) { return QString("file-reopen-%1").arg(index + 1); }
 
 private:
+    // shortcut: one key, or several separated by "; ", the first shown in the menus.
     QAction* add(const char* id, const QString& caption, const QString& hint = {},
         const char* shortcut = nullptr);
     // An action whose command is not built yet: shown, but disabled.

@@ -53,9 +53,10 @@ void WindowMenus::createMenuBar()
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("menu-edit");
     addAll(edit, m_actions,
-        { "edit-undo", nullptr, "edit-copy-all", "edit-paste-keep-points", "edit-paste-find-points",
-            nullptr, "edit-crop", "edit-strip-silence", nullptr, "edit-lock-all", "edit-unlock-all",
-            "edit-add-at-current-length", nullptr, "edit-externally" });
+        { "edit-undo", "edit-redo", nullptr, "edit-copy-all", "edit-paste-keep-points",
+            "edit-paste-find-points", nullptr, "edit-crop", "edit-strip-silence", nullptr,
+            "edit-lock-all", "edit-unlock-all", "edit-add-at-current-length", nullptr,
+            "edit-externally" });
 
     QMenu* view = bar->addMenu("&View");
     view->setObjectName("menu-view");

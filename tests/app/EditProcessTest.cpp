@@ -45,6 +45,9 @@ namespace {
 
     class EditProcessTest : public WindowFixture {
     protected:
+        // Every case here undoes with the one-step toggle.
+        EditProcessTest() { undoMode = UndoMode::Toggle; }
+
         SampleDocument& doc() { return window().document(); }
 
         Samples samples()
@@ -165,6 +168,47 @@ TEST_F(EditProcessTest, SegmentEditsAndCropChangeTheSampleAndUndoRestoresIt)
         run("edit-undo"); // back to the fixture for the next case
         ASSERT_EQ(samples(), before);
     }
+    EXPECT_TRUE(prompt.empty());
+}
+
+TEST_F(EditProcessTest, HistoryUndoesStepByStepAndRedoesWithTheKeys)
+{
+    undoMode = UndoMode::History;
+    const struct {
+        const char* item;
+        std::uint32_t mouse;
+        const char* name;
+    } edits[] = {
+        { "segment-silence", 3500, "Silence segment" },
+        { "segment-reverse", 1000, "Reverse segment" },
+    };
+    open(writeSamples("edit.wav", 1, test::testSignal(4000, 1)));
+    setPoints({ 2000, 5000 });
+    std::vector<Samples> states { samples() };
+    for (const auto& e : edits) {
+        mouseAt(e.mouse);
+        run(e.item);
+        states.push_back(samples());
+        ASSERT_NE(states.back(), states[states.size() - 2]) << e.item;
+    }
+    const auto press = [this](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(&window(), Qt::Key_Z, modifiers);
+        settle();
+    };
+    for (std::size_t i = std::size(edits); i-- > 0;) {
+        EXPECT_EQ(act("edit-undo")->text(), QString("&Undo ") + edits[i].name);
+        press(Qt::ControlModifier);
+        EXPECT_EQ(samples(), states[i]) << edits[i].item;
+        EXPECT_EQ(act("edit-redo")->text(), QString("&Redo ") + edits[i].name);
+        EXPECT_TRUE(act("edit-redo")->isEnabled());
+    }
+    EXPECT_FALSE(act("edit-undo")->isEnabled()) << "back at the file as opened";
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        press(Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(samples(), states[i + 1]) << edits[i].item;
+    }
+    EXPECT_FALSE(act("edit-redo")->isEnabled()) << "every step redone";
+    EXPECT_EQ(act("edit-redo")->text(), "&Redo");
     EXPECT_TRUE(prompt.empty());
 }
 

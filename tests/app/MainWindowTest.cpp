@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,8 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace sw {
 
@@ -522,6 +525,32 @@ TEST_F(MainWindowTest, MenuCommandsCarryTheirCaptionsAndKeys)
     EXPECT_FALSE(act("edit-add-at-current-length")->isChecked());
     for (const char* hidden : { "view-work-from-top" })
         EXPECT_FALSE(act(hidden)->isVisible()) << hidden;
+}
+
+TEST_F(MainWindowTest, StandardDesktopKeysReachTheirCommands)
+{
+    MainWindow& w = window();
+    open(demo("demo.wav", 2));
+    const struct {
+        QKeyCombination keys;
+        const char* name;
+    } table[] = {
+        { QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S), "file-save-as" },
+        { QKeyCombination(Qt::ControlModifier, Qt::Key_Q),
+            "file-exit" }, // last: it closes the window
+    };
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const auto& t : table)
+        spies.push_back(std::make_unique<QSignalSpy>(act(t.name), &QAction::triggered));
+    QSignalSpy save(act("file-save"), &QAction::triggered);
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        QTest::keyClick(&w, table[i].keys.key(), table[i].keys.keyboardModifiers());
+        for (std::size_t j = 0; j < spies.size(); ++j)
+            EXPECT_EQ(spies[j]->count(), j <= i ? 1 : 0) << table[i].name << " " << table[j].name;
+    }
+    EXPECT_EQ(save.count(), 0) << "Ctrl+Shift+S is not Save";
+    EXPECT_EQ(files.requests.size(), 1u) << "Save As asked for a name";
+    EXPECT_FALSE(w.isVisible()) << "Ctrl+Q closed the window";
 }
 
 TEST_F(MainWindowTest, BusyWhileLoading)

@@ -44,6 +44,7 @@ protected:
             PlatformDefaults { dir.path(), "" } };
         services.waveOut = &output;
         mainWindow = std::make_unique<MainWindow>(services);
+        mainWindow->undoRecord().setMode(undoMode);
         mainWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
         settle();

@@ -26,6 +26,9 @@ namespace sw {
 namespace {
     class WaveToolsTest : public WaveToolsFixture {
     public:
+        // The point tools' cases undo with the one-step toggle.
+        WaveToolsTest() { undoMode = UndoMode::Toggle; }
+
         // The tools, each on the sample of the test's mode.
         static void select(WaveToolsTest& t)
         {

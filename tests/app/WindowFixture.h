@@ -78,6 +78,7 @@ protected:
             mainWindow
                 = std::make_unique<MainWindow>(MainWindow::Services { store, prompt, mainThread,
                     files, PlatformDefaults { dir.path(), "" }, output, false, manualFolder() });
+            mainWindow->undoRecord().setMode(undoMode);
             mainWindow->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
             settle();
@@ -120,6 +121,9 @@ protected:
             button->click();
         });
     }
+
+    // The window's undo mode, set as it is made.
+    UndoMode undoMode = UndoMode::History;
 
     QAction* act(const char* name) { return window().findChild<QAction*>(name); }
     void trigger(const char* name) { act(name)->trigger(); }
