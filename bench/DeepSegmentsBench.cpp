@@ -1,6 +1,7 @@
 // Every segment of a ten-minute 24-bit stereo source (one segment per half second, 1200 files,
 // end smoothing on) at 16 bits from the converted copy against at 24 bits from the source's
 // own frames, which each save reads anew over the thread pool.
+#include "TenMinute24BitWav.h"
 #include "document/ConvertedLoad.h"
 #include "document/KeyMapping.h"
 #include "document/SampleDocument.h"
@@ -8,7 +9,6 @@
 #include "export/SaveSegmentsWorker.h"
 #include "export/WaveWriter.h"
 #include "util/QueuedMainThread.h"
-#include "util/SafeFileWriter.h"
 #include "util/TempFile.h"
 
 #include <benchmark/benchmark.h>
@@ -17,14 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t kFrames = 44100u * 600u;
+constexpr std::uint32_t kFrames = bench::kTenMinuteFrames;
 constexpr std::uint32_t kSegmentFrames = 22050u;
-
-void putLE(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 struct Setup {
     std::string folder = sw::TempFile::tempFolder() + "/sw-bench-deep-segments";
@@ -35,35 +29,7 @@ struct Setup {
     {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        const std::uint32_t dataBytes = kFrames * 6u;
-        std::vector<std::uint8_t> header;
-        const auto tag = [&header](const char* t) { header.insert(header.end(), t, t + 4); };
-        tag("RIFF");
-        putLE(header, 36 + dataBytes, 4);
-        tag("WAVE");
-        tag("fmt ");
-        putLE(header, 16, 4);
-        putLE(header, 1, 2);
-        putLE(header, 2, 2);
-        putLE(header, 44100, 4);
-        putLE(header, 44100 * 6, 4);
-        putLE(header, 6, 2);
-        putLE(header, 24, 2);
-        tag("data");
-        putLE(header, dataBytes, 4);
-        sw::SafeFileWriter out(source);
-        out.write(header.data(), header.size());
-        std::vector<std::uint8_t> block;
-        std::uint32_t x = 1;
-        for (int i = 0; i < 65536; ++i)
-            putLE(block, (x = x * 1664525u + 1013904223u) >> 8, 3);
-        for (std::uint32_t written = 0; written < dataBytes;) {
-            const auto n = std::min<std::uint32_t>(
-                dataBytes - written, static_cast<std::uint32_t>(block.size()));
-            out.write(block.data(), n);
-            written += n;
-        }
-        out.commit();
+        bench::writeTenMinute24BitWav(source);
 
         sw::loadConvertedDocument(doc, source, true);
         doc.notify(sw::DocumentChange::All);

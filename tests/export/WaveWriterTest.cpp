@@ -2,6 +2,7 @@
 #include "export/SaveNames.h"
 #include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
+#include "support/TextHelpers.h"
 #include "util/ByteOrder.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,7 @@
 
 namespace sw {
 
-namespace {
-    std::vector<std::string> filesIn(const std::string& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-} // namespace
+using test::filesIn;
 
 TEST(SaveNames, FormatExtensionAndSegmentNames)
 {

@@ -1,6 +1,7 @@
 #include "support/CliRunner.h"
 #include "support/MarkerBuilder.h"
 #include "support/ScratchDir.h"
+#include "support/TextHelpers.h"
 #include "support/WaveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <sstream>
 
 namespace sw {
+
+using test::filesIn;
 
 using test::quote;
 using test::runSlicewright;
@@ -53,14 +56,6 @@ namespace {
         return out;
     }
 
-    std::vector<std::string> filesIn(const std::string& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 } // namespace
 
 // sndfile-info lists every cue point with its label, and the instrument data, of what we write.
