@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sw::Configuration second;
     second.read(store, true);
     if (!(second.colours == first.colours) || second.width != first.width
-        || second.recentFiles != first.recentFiles || second.max != first.max)
+        || second.recentFiles != first.recentFiles || second.maximised != first.maximised)
         __builtin_trap();
     return 0;
 }
