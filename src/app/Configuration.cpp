@@ -184,6 +184,8 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { homePage = r.text("HomePage", homePage); });
     one([&] { midiKeyboardInput = r.text("MidiKeyboardInput", midiKeyboardInput); });
     one([&] { midiNoteOffStops = r.flag("MidiNoteOffStops", midiNoteOffStops); });
+    one([&] { tempoFromDetection = r.flag("TempoFromDetection", tempoFromDetection); });
+    one([&] { snapToZero = r.flag("SnapToZero", snapToZero); });
     r.flushCreated();
     return opened;
 }
@@ -243,7 +245,8 @@ bool Configuration::write(ConfigStore& store) const
             { "ShowLock", showLock }, { "ShowEnable", showEnable },
             { "FilterEnable", filterEnable }, { "PanelAtTop", panelAtTop },
             { "EnableUndo", enableUndo }, { "OldRMB", oldRmb }, { "SetOneBar", setOneBar },
-            { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
+            { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops },
+            { "TempoFromDetection", tempoFromDetection }, { "SnapToZero", snapToZero } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
         store.flush();

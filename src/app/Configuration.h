@@ -54,6 +54,10 @@ struct Configuration {
     // for none. Whether its note-offs end the slices they started.
     std::string midiKeyboardInput;
     bool midiNoteOffStops = false;
+    // A newly opened loop takes the bars and beats its tempo detection offers.
+    bool tempoFromDetection = false;
+    // Points placed by the finder, a grid cut, a drag or the add tool go to a zero crossing.
+    bool snapToZero = false;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

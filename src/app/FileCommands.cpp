@@ -233,6 +233,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome)
     m_controls.transport.documentLoaded();
     m_controls.tempo.showBarsAndBeats();
     m_controls.tempo.updateTempo();
+    m_controls.tempo.documentLoaded();
     if (!outcome.conversion.empty())
         m_services.setStatus(0, QString::fromStdString(outcome.conversion));
     if (std::exchange(m_demoStart, false))

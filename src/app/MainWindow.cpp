@@ -287,6 +287,7 @@ void MainWindow::createStatusBar()
 void MainWindow::applyConfiguration()
 {
     applyViewSwitches();
+    m_doc.snapToZero = m_config.snapToZero;
     m_actions->get("view-work-from-top")->setChecked(m_config.panelAtTop);
     m_recentFiles->refresh();
     if (m_config.maximised)

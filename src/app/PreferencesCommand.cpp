@@ -31,6 +31,8 @@ PreferenceValues PreferencesCommand::current() const
     v.buttonText = c.showButtonText;
     v.openDialog = c.showOpenDialog;
     v.oneBar = c.setOneBar;
+    v.tempoFromDetection = c.tempoFromDetection;
+    v.snapToZero = c.snapToZero;
     v.colours = c.colours;
     v.deviceIndex = output.deviceId() + 1;
     v.seconds = output.seconds();
@@ -60,6 +62,8 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     c.showButtonText = chosen.buttonText;
     m_toolbars.setPlayButtonLegends(chosen.buttonText);
     c.setOneBar = chosen.oneBar;
+    c.tempoFromDetection = chosen.tempoFromDetection;
+    c.snapToZero = m_services.document().snapToZero = chosen.snapToZero;
     c.showOpenDialog = chosen.openDialog;
     emit viewSwitchesChanged();
 

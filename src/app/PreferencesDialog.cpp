@@ -128,6 +128,10 @@ QWidget* PreferencesDialog::createGeneralPage()
         { "buttonTextBox", "Show legend on transport controls", &PreferenceValues::buttonText },
         { "openDialogBox", "Show open dialog on startup", &PreferenceValues::openDialog },
         { "oneBarBox", "Default to 1 bar on loading", &PreferenceValues::oneBar },
+        { "tempoFromDetectionBox", "Set the tempo of a newly opened loop from its detection",
+            &PreferenceValues::tempoFromDetection },
+        { "snapToZeroBox", "Move slice points to the zero crossing before them",
+            &PreferenceValues::snapToZero },
     };
     int row = 4;
     for (const auto& [name, caption, field] : switches) {

@@ -172,6 +172,7 @@ void SliceControls::startPointSearch()
     };
     hooks.finished = [this] { searchEnded(); };
     hooks.waveformWidth = m_area.waveBox()->width();
+    hooks.searched = [this](const PointTable& points) { m_tempo.keepSearchedPoints(points); };
     PointSearch::start(m_services.mainThread(), m_services.document(), std::move(hooks));
 }
 
@@ -182,6 +183,7 @@ void SliceControls::searchEnded()
     m_services.document().findPending = false;
     m_services.notify(DocumentChange::View);
     m_area.layout();
+    m_tempo.pointsFound();
 }
 
 } // namespace sw

@@ -4,7 +4,9 @@
 #include "app/WindowToolbars.h"
 #include "document/BarsBeatsInput.h"
 #include "document/Tempo.h"
+#include "document/TempoDetector.h"
 #include "editor/ActionTable.h"
+#include "editor/DocumentModel.h"
 #include "editor/TimeDisplay.h"
 #include "editor/WaveArea.h"
 
@@ -13,9 +15,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolBar>
 
+#include <utility>
+
 namespace sw {
+
+namespace {
+    constexpr const char* kNoClearTempoMessage = "No clear tempo in the loop region";
+} // namespace
 
 TempoControls::TempoControls(
     const WindowServices& services, WindowToolbars& toolbars, WaveArea& area)
@@ -44,11 +53,28 @@ TempoControls::TempoControls(
     m_tempoLabel->setFont(bold);
     m_tempoLabel->installEventFilter(this);
     row->addWidget(m_tempoLabel);
+    // Not the label's bold figure but a value not yet taken, in the colour of a link.
+    m_offerLabel = new QLabel(tempoPanel);
+    m_offerLabel->setObjectName("tempoOffer");
+    QFont italic = m_offerLabel->font();
+    italic.setItalic(true);
+    m_offerLabel->setFont(italic);
+    m_offerLabel->setForegroundRole(QPalette::Link);
+    m_offerLabel->setCursor(Qt::PointingHandCursor);
+    m_offerLabel->setToolTip("Set bars and beats from the detected tempo");
+    m_offerLabel->setAlignment(Qt::AlignCenter);
+    m_offerLabel->hide();
+    m_offerLabel->installEventFilter(this);
+    row->addWidget(m_offerLabel);
     toolbars.addPlayBarWidget(tempoPanel);
     toolbars.addPlayBarSeparator();
 
     services.actions().registerCommand(
         "tempo-bars-beats", [this] { showDialog(BarsBeatsDialog::Field::Bars); });
+    services.actions().registerCommand("process-detect-tempo", [this] { onDetectTempo(); });
+    // Points found in another sample say nothing of this one.
+    connect(&services.editor().model, &DocumentModel::sampleChanged, this,
+        [this] { m_searchedPoints.reset(); });
 }
 
 QFrame* TempoControls::numberPanel(
@@ -84,6 +110,16 @@ bool TempoControls::eventFilter(QObject* watched, QEvent* event)
 {
     // Events also come while the window is being destroyed: it is asked nothing before the
     // event is one of ours.
+    if (watched == m_offerLabel && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const SampleDocument& doc = m_services.document();
+        if (!doc.busy) {
+            const TempoEstimate offer = estimate();
+            if (offersTempo(doc, offer))
+                useEstimate(offer);
+        }
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonDblClick)
         return QObject::eventFilter(watched, event);
     const SampleDocument& doc = m_services.document();
@@ -118,6 +154,7 @@ void TempoControls::refresh()
 void TempoControls::showTempo()
 {
     m_tempoLabel->setText(QString::fromStdString(tempoLabel(m_services.document().tempo)));
+    showOffer();
     m_area.time().refresh(); // the ruler counts bars and beats at this tempo
     emit tempoShown();
 }
@@ -130,6 +167,70 @@ void TempoControls::updateTempo()
         m_area.time().refresh();
         emit tempoShown();
     }
+    showOffer(); // the loop region may have moved
+}
+
+void TempoControls::showOffer()
+{
+    const SampleDocument& doc = m_services.document();
+    bool offering = false;
+    // A busy document is being changed: neither its points nor its samples can be read.
+    if (doc.documentPresent && !doc.busy && doc.bars == 0 && doc.beats == 0) {
+        const TempoEstimate offer = estimate();
+        offering = offersTempo(doc, offer);
+        if (offering)
+            m_offerLabel->setText(QString::fromStdString(tempoOfferText(offer)));
+    }
+    m_offerLabel->setVisible(offering);
+    m_tempoLabel->setVisible(!offering);
+}
+
+TempoEstimate TempoControls::estimate() const
+{
+    const SampleDocument& doc = m_services.document();
+    return detectTempo(doc, m_searchedPoints ? *m_searchedPoints : doc.points);
+}
+
+void TempoControls::useEstimate(const TempoEstimate& estimate)
+{
+    useTempoEstimate(m_services.document(), estimate);
+    refresh();
+}
+
+void TempoControls::onDetectTempo()
+{
+    const TempoEstimate found = estimate();
+    if (!found.clear()) {
+        m_services.setStatus(0, kNoClearTempoMessage);
+        return;
+    }
+    useEstimate(found);
+}
+
+void TempoControls::documentLoaded()
+{
+    m_loadPending = true;
+}
+
+void TempoControls::keepSearchedPoints(const PointTable& points)
+{
+    // A keep-points search only refines points already placed (a grid's, say): the onsets
+    // the detection hears are those of the last search that found them.
+    if (!m_services.document().keepPoints)
+        m_searchedPoints = points;
+}
+
+void TempoControls::pointsFound()
+{
+    const SampleDocument& doc = m_services.document();
+    if (std::exchange(m_loadPending, false) && m_services.configuration().tempoFromDetection) {
+        const TempoEstimate offer = estimate();
+        if (offersTempo(doc, offer)) {
+            useEstimate(offer);
+            return;
+        }
+    }
+    showOffer();
 }
 
 void TempoControls::setEnabled(bool enabled)
@@ -142,8 +243,10 @@ void TempoControls::clear()
 {
     SampleDocument& doc = m_services.document();
     doc.bars = doc.beats = 0;
+    m_searchedPoints.reset();
     showBarsAndBeats();
     m_tempoLabel->setText("0.0 BPM");
+    showOffer();
 }
 
 void TempoControls::onBarsStepped(int position)
@@ -174,6 +277,7 @@ void TempoControls::showDialog(BarsBeatsDialog::Field focus)
             doc, dialog.barsText().toStdString(), dialog.beatsText().toStdString())) {
         showBarsAndBeats();
         m_tempoLabel->setText(QString::fromStdString(*label));
+        showOffer();
     }
 }
 

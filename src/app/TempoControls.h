@@ -3,6 +3,9 @@
 #include "app/WindowServices.h"
 
 #include "app/BarsBeatsDialog.h"
+#include "document/PointTable.h"
+
+#include <optional>
 
 #include <QObject>
 
@@ -11,12 +14,15 @@ class QLabel;
 
 namespace sw {
 
+struct TempoEstimate;
 class UpDown;
 class WaveArea;
 class WindowToolbars;
 
 // The bars, beats and tempo of the Play toolbar: the two numbers with their arrows, the
-// tempo label, and the bars-and-beats dialog behind a double click or Ctrl+T.
+// tempo label, and the bars-and-beats dialog behind a double click or Ctrl+T. While bars
+// and beats are unset and the loop region has a clear beat, the panel offers the detected
+// tempo in place of the label; a click on the offer, or Process > Detect Tempo, takes it.
 class TempoControls final : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +41,16 @@ public:
     // The panel of the tempo label, for the controls that belong beside it.
     QFrame* tempoPanel() const { return m_tempoPanel; }
 
+    // A loop was opened: once its points are found its detected tempo may be taken at once.
+    void documentLoaded();
+    // The points a search found, before a linked merge thinned them: the detection reads
+    // them until the sample changes.
+    void keepSearchedPoints(const PointTable& points);
+    // The search has ended and its points are the document's.
+    void pointsFound();
+    // Detection on the loop region, from the kept points or else the document's.
+    TempoEstimate estimate() const;
+
 signals:
     // The tempo label shows a tempo worked out anew.
     void tempoShown();
@@ -47,6 +63,11 @@ private:
     void onBarsStepped(int position);
     void onBeatsStepped(int position);
     void showDialog(BarsBeatsDialog::Field focus);
+    // The tempo label, or the offer of the detected tempo in its place.
+    void showOffer();
+    // Bars and beats from the estimate, as if typed.
+    void useEstimate(const TempoEstimate& estimate);
+    void onDetectTempo();
 
     WindowServices m_services;
     WaveArea& m_area;
@@ -57,7 +78,10 @@ private:
     UpDown* m_barsUpDown = nullptr;
     UpDown* m_beatsUpDown = nullptr;
     QLabel* m_tempoLabel = nullptr;
+    QLabel* m_offerLabel = nullptr;
     QFrame* m_tempoPanel = nullptr;
+    std::optional<PointTable> m_searchedPoints;
+    bool m_loadPending = false;
 };
 
 } // namespace sw

@@ -176,6 +176,8 @@ void WindowActions::createProcessActions()
         "Randomise and keep the current point settings", "Ctrl+N");
     m_documentActions.push_back(
         add("process-recut", "&Re-cut", "Find the slice points again", "Ctrl+R"));
+    m_documentActions.push_back(add("process-detect-tempo", "Detect &Tempo",
+        "Set bars and beats from the tempo the loop region plays at", "Ctrl+Shift+T"));
     for (const GridCutItem& item : kGridCutItems)
         m_documentActions.push_back(
             add(item.id, item.caption, "Cut the loop region to an even grid"));

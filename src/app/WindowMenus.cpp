@@ -70,7 +70,7 @@ void WindowMenus::createMenuBar()
     addAll(process, m_actions,
         { "process-normalise", "process-invert", "process-quantise", nullptr,
             "process-convert-channels", "process-sample-rate", nullptr, "process-randomise",
-            "process-randomise-keep-points", "process-recut", nullptr });
+            "process-randomise-keep-points", "process-recut", "process-detect-tempo", nullptr });
     QMenu* cutTo = process->addMenu("Cut to");
     cutTo->setObjectName("menu-cut-to");
     for (const GridCutItem& item : kGridCutItems)

@@ -16,6 +16,7 @@
 #include "view/LocatorSnap.h"
 
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 namespace sw::cli {
@@ -162,10 +163,10 @@ namespace {
     }
 
     // Detection reads the search's points, so it runs before a grid cut replaces them.
-    void useDetectedTempo(
-        SampleDocument& doc, const AnalysisOptions& options, TempoEstimate* detected)
+    void useDetectedTempo(SampleDocument& doc, const PointTable& searched,
+        const AnalysisOptions& options, TempoEstimate* detected)
     {
-        const TempoEstimate estimate = detectTempo(doc, options.tempoRange);
+        const TempoEstimate estimate = detectTempo(doc, searched, options.tempoRange);
         if (detected)
             *detected = estimate;
         if (!options.autoBars)
@@ -202,6 +203,7 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
     doc.beats = options.beats;
     doc.snapToZero = options.snapZero;
 
+    std::optional<PointTable> searched;
     if (options.pointsFile) {
         // The file replaces whatever the search after the load would find, so none is run.
         doc.findPending = false;
@@ -221,12 +223,15 @@ std::optional<ImportResult> prepareDocument(SampleDocument& doc, const std::stri
         if (!used)
             throw CommandError(path + ": the file has no slice markers");
     } else {
-        runPointSearch(doc, *queue);
+        // The points before a linked merge thins them: a long loop keeps too few to count by.
+        FinderHooks hooks;
+        hooks.searched = [&searched](const PointTable& points) { searched = points; };
+        runPointSearch(doc, *queue, std::move(hooks));
     }
     doc.setSliderPosition(options.sliderPosition());
     LocatorSnap::snapBoth(doc, options.left.value_or(0), options.right.value_or(doc.dataLength()));
     if (options.autoBars || detected)
-        useDetectedTempo(doc, options, detected);
+        useDetectedTempo(doc, searched ? *searched : doc.points, options, detected);
 
     if (options.grid) {
         const GridDivision division = *gridDivisionNamed(*options.grid);

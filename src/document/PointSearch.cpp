@@ -56,6 +56,8 @@ void PointSearch::execute()
 
     synchronize([this, &restoreStatus] {
         m_doc.findPending = false;
+        if (m_hooks.searched)
+            m_hooks.searched(m_doc.points);
         if (m_doc.stereo() && m_doc.channelMode == ChannelMode::Linked)
             mergeToLinkedPoints(m_doc, m_hooks.waveformWidth);
         // A keep-points search moved the points it was given, locked or not.

@@ -8,6 +8,7 @@
 
 namespace sw {
 
+class PointTable;
 class QueuedMainThread;
 struct SampleDocument;
 
@@ -21,6 +22,10 @@ struct FinderHooks {
     std::function<void()> finished;
     // Width of the waveform box, for the merge of a linked stereo document's points.
     int waveformWidth = kDefaultWaveformWidth;
+    // Runs on the main thread with the points just found, before a linked stereo document's
+    // merge leaves one a waveform column (on a long sample too few to hear a beat in): the
+    // tempo detection keeps them.
+    std::function<void(const PointTable&)> searched;
 };
 
 // The point finder worker. With the document's find-pending flag set it runs the search

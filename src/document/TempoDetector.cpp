@@ -524,7 +524,7 @@ TempoEstimate estimateTempo(
     return e;
 }
 
-std::vector<TempoOnset> regionOnsets(const SampleDocument& doc)
+std::vector<TempoOnset> regionOnsets(const SampleDocument& doc, const PointTable& points)
 {
     std::vector<TempoOnset> onsets;
     const std::int64_t channels = doc.format.channels;
@@ -538,8 +538,8 @@ std::vector<TempoOnset> regionOnsets(const SampleDocument& doc)
     const std::int64_t rightFrame = std::min<std::int64_t>(doc.rightLocator / frameBytes, frames);
     const auto window = static_cast<std::int64_t>(std::lround(kLoudnessSeconds * rate));
     const std::int16_t* samples = doc.buffer.samples();
-    for (std::uint32_t j = 1; j <= doc.points.count(); ++j) {
-        const SlicePoint& p = doc.points[j];
+    for (std::uint32_t j = 1; j <= points.count(); ++j) {
+        const SlicePoint& p = points[j];
         const std::int64_t frame = p.position / frameBytes;
         if (p.level <= 0 || frame < leftFrame || frame >= rightFrame)
             continue;
@@ -556,13 +556,19 @@ std::vector<TempoOnset> regionOnsets(const SampleDocument& doc)
 
 TempoEstimate detectTempo(const SampleDocument& doc, const TempoRange& range)
 {
+    return detectTempo(doc, doc.points, range);
+}
+
+TempoEstimate detectTempo(
+    const SampleDocument& doc, const PointTable& points, const TempoRange& range)
+{
     const std::int64_t frameBytes
         = static_cast<std::int64_t>(doc.format.bytesPerSample()) * doc.format.channels;
     if (frameBytes == 0 || doc.format.sampleRate == 0 || doc.rightLocator <= doc.leftLocator)
         return {};
     const double seconds = static_cast<double>(doc.rightLocator - doc.leftLocator)
         / static_cast<double>(frameBytes) / doc.format.sampleRate;
-    return estimateTempo(regionOnsets(doc), seconds, range);
+    return estimateTempo(regionOnsets(doc, points), seconds, range);
 }
 
 bool TempoEstimate::clear() const

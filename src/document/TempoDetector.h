@@ -6,6 +6,7 @@
 
 namespace sw {
 
+class PointTable;
 struct SampleDocument;
 
 // The tempos a detection may choose from, in beats per minute.
@@ -55,11 +56,15 @@ struct TempoOnset {
 TempoEstimate estimateTempo(
     std::vector<TempoOnset> onsets, double regionSeconds, const TempoRange& range = {});
 
-// The hits of the document's loop region: the points the finder left in its table, each
-// weighted by its level and by the loudness just after it. The table is only read.
-std::vector<TempoOnset> regionOnsets(const SampleDocument& doc);
+// The hits of the document's loop region: the points of a table found in its sample (the
+// document's own, or the finder's before a linked merge thinned them), each weighted by its
+// level and by the loudness just after it. The table is only read.
+std::vector<TempoOnset> regionOnsets(const SampleDocument& doc, const PointTable& points);
 
-// Detection on the document's loop region, from the finder's points.
+// Detection on the document's loop region, from the finder's points: the document's own or
+// those the search found before the merge.
 TempoEstimate detectTempo(const SampleDocument& doc, const TempoRange& range = {});
+TempoEstimate detectTempo(
+    const SampleDocument& doc, const PointTable& points, const TempoRange& range = {});
 
 } // namespace sw

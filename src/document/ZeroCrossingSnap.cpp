@@ -46,6 +46,22 @@ std::uint32_t zeroCrossingBefore(
     return position;
 }
 
+std::uint32_t zeroCrossingPlace(
+    const SampleDocument& doc, std::uint32_t position, std::uint8_t mark)
+{
+    if (!doc.snapToZero)
+        return position;
+    const PointTable& table = doc.points;
+    std::int64_t previous = -1;
+    for (std::uint32_t j = table.firstAtOrAbove(position); j-- > 1;) {
+        if (table[j].channel == mark) {
+            previous = table[j].position;
+            break;
+        }
+    }
+    return zeroCrossingBefore(doc, position, previous);
+}
+
 void snapPointsToZero(SampleDocument& doc, bool lockedToo)
 {
     PointTable& table = doc.points;

@@ -17,6 +17,12 @@ inline constexpr double kZeroSnapSeconds = 0.002;
 std::uint32_t zeroCrossingBefore(
     const SampleDocument& doc, std::uint32_t position, std::int64_t after = -1);
 
+// Where a point of channel mark `mark` that a drag or the add tool puts at `position` is
+// settled: with the document's snap switch on, the crossing before it that lies after the
+// previous point of its channel; otherwise the position itself.
+std::uint32_t zeroCrossingPlace(
+    const SampleDocument& doc, std::uint32_t position, std::uint8_t mark);
+
 // Moves the points of the table, in order, to the crossings before them, none onto or past
 // the previous point of its channel. Locked points stay unless lockedToo is set (a grid cut,
 // whose points are all new and locked).

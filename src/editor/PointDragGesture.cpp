@@ -1,6 +1,7 @@
 #include "editor/PointDragGesture.h"
 
 #include "document/UndoRecord.h"
+#include "document/ZeroCrossingSnap.h"
 #include "edit/PointEdits.h"
 #include "editor/WaveArea.h"
 
@@ -55,6 +56,7 @@ void PointDragGesture::release(QPoint at, Qt::MouseButton)
     move(at);
     if (!m_started)
         return;
+    moveTo(zeroCrossingPlace(m_doc, m_doc.points[m_slot].position, m_mark));
     if (m_doc.points[m_slot].position == m_from)
         return; // back where it was: nothing to undo
     m_doc.beginEdit();

@@ -1,6 +1,7 @@
 #include "editor/WaveTools.h"
 
 #include "document/UndoRecord.h"
+#include "document/ZeroCrossingSnap.h"
 #include "edit/PointEdits.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
@@ -340,8 +341,8 @@ void WaveTools::addPoint(QPoint at)
     }
     const PointHits::Box box = m_area.hitBox();
     const std::uint8_t mark = doc.splitMode() && at.y() <= box.height / 2 ? 2 : 1;
-    const std::uint32_t position
-        = PointEdits::placeFor(doc, PointHits::positionAt(box, at.x()), mark);
+    const std::uint32_t position = zeroCrossingPlace(
+        doc, PointEdits::placeFor(doc, PointHits::positionAt(box, at.x()), mark), mark);
     const bool atCurrentLength = m_services.actions.get("edit-add-at-current-length")->isChecked();
     const SlicePoint point { position,
         atCurrentLength ? doc.threshold + 10 : PointEdits::kAddedLevel, 1, 1, mark, 0 };

@@ -1,13 +1,16 @@
 #include "document/TempoDetector.h"
 #include "document/LinkedModeMerge.h"
 #include "document/PointFinder.h"
+#include "document/PointSearch.h"
 #include "support/DocumentFixture.h"
 #include "support/FinderFixtures.h"
 #include "support/TempoLoops.h"
+#include "util/QueuedMainThread.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace sw {
@@ -216,6 +219,36 @@ TEST(TempoOffer, IsOfferedWhileUnsetAndTakenAsTyped)
     EXPECT_EQ(doc.bars, 2);
     EXPECT_EQ(doc.beats, 0);
     EXPECT_FALSE(offersTempo(doc, clear)) << "bars are set now";
+}
+
+} // namespace sw
+
+namespace sw {
+
+// On a long linked stereo loop the merge keeps one point a waveform column, too few to hear
+// the beat in; the search's hook hands over its points before that, and detection on them
+// counts every bar.
+TEST(TempoOfALongLoop, ComesFromThePointsBeforeTheMerge)
+{
+    const int bars = 150; // five minutes at 120 BPM
+    const test::TempoLoop loop = test::makeTempoLoop({ .bpm = 120.0, .bars = bars, .channels = 2 });
+    SampleDocument doc;
+    test::setUpDocument(doc, loop.samples, loop.channels);
+    doc.findPending = true;
+    std::optional<PointTable> searched;
+    FinderHooks hooks;
+    hooks.searched = [&searched](const PointTable& points) { searched = points; };
+    QueuedMainThread main;
+    runPointSearch(doc, main, std::move(hooks));
+    ASSERT_TRUE(searched);
+    doc.leftLocator = 0;
+    doc.rightLocator = doc.dataLength();
+    ASSERT_LT(doc.points.count() * 4, searched->count()) << "the merge thinned the points";
+
+    const TempoEstimate e = detectTempo(doc, *searched);
+    EXPECT_NEAR(e.tempo, 120.0, 0.5);
+    EXPECT_EQ(e.bars, bars);
+    EXPECT_GE(e.confidence, kConfidentTempo);
 }
 
 } // namespace sw

@@ -102,6 +102,46 @@ TEST(ZeroSnapTable, LockedPointsAndNeighboursHoldTheirPlace)
     EXPECT_EQ(snapped(true), (std::vector<std::uint32_t> { 1960, 3960, 5950, 6000 }));
 }
 
+// A point put down by a drag or the add tool: bounded by the previous point of its own
+// channel only, and left alone while the switch is off.
+TEST(ZeroSnapPlace, StopsAfterThePreviousPointOfItsChannel)
+{
+    const struct {
+        const char* name;
+        std::uint16_t channels;
+        ChannelMode mode;
+        std::vector<SlicePoint> points;
+        std::uint32_t position;
+        std::uint8_t mark;
+        std::uint32_t expected;
+    } cases[] = {
+        // Mono: the turn at frame 980, nothing before.
+        { "free", 1, ChannelMode::Linked, {}, 2000, 1, 1960 },
+        // A point at frame 985 stands between the place and the turn.
+        { "neighbourInTheWay", 1, ChannelMode::Linked, { { 1970, 100, 1, 0, 1, 0 } }, 2000, 1,
+            2000 },
+        // A point after the place does not hold it back.
+        { "neighbourAfter", 1, ChannelMode::Linked, { { 2400, 100, 1, 0, 1, 0 } }, 2000, 1, 1960 },
+        // Split: a right-channel point (mark 1) between the left place and its turn is no bar.
+        { "otherChannel", 2, ChannelMode::Split, { { 3942, 100, 1, 0, 1, 0 } }, 4000, 2, 3920 },
+        { "ownChannel", 2, ChannelMode::Split, { { 3940, 100, 1, 0, 2, 0 } }, 4000, 2, 4000 },
+    };
+    for (const auto& c : cases) {
+        for (const bool snap : { true, false }) {
+            SampleDocument doc;
+            test::setUpDocument(
+                doc, steps(c.channels, 4000, { { 980 }, { 970 } }).samples, c.channels);
+            doc.channelMode = c.mode;
+            doc.snapToZero = snap;
+            for (const SlicePoint& p : c.points)
+                doc.points.append(p);
+            doc.points.setBoundaries(doc.dataLength());
+            EXPECT_EQ(zeroCrossingPlace(doc, c.position, c.mark), snap ? c.expected : c.position)
+                << c.name << (snap ? "" : " with the switch off");
+        }
+    }
+}
+
 // The finder's and the grid's points land on crossings when the document asks for it, and
 // only ever move back, by 2 ms at most.
 TEST(ZeroSnapTable, FinderAndGridPointsLandOnCrossings)
