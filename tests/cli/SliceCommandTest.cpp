@@ -164,6 +164,20 @@ TEST(SliceCommand, DetectTempoPrintsTheEstimate)
     EXPECT_EQ(field(r.out, "detectedTempo"), "<missing>");
 }
 
+// Five minutes of linked stereo, whose merged points alone read 60 BPM: the estimate is
+// counted from the search's points before the merge.
+TEST(SliceCommand, DetectTempoOfALongLinkedLoop)
+{
+    test::ScratchDir dir;
+    const test::TempoLoop loop = test::makeTempoLoop({ .bpm = 120.0, .bars = 150, .channels = 2 });
+    const std::string path = dir.file("long.wav");
+    test::writeBytes(path, test::buildWav({ .channels = 2, .samples = loop.samples }));
+    const auto r = runSlicewright("slice " + quote(path) + " --bars auto --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "bars"), "150");
+    EXPECT_NEAR(std::stod(field(r.out, "tempo")), 120.0, 0.01);
+}
+
 TEST(SliceCommand, BarsAutoTakesTheDetectedBars)
 {
     test::ScratchDir dir;
