@@ -112,12 +112,8 @@ bool TempoControls::eventFilter(QObject* watched, QEvent* event)
     // event is one of ours.
     if (watched == m_offerLabel && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        const SampleDocument& doc = m_services.document();
-        if (!doc.busy) {
-            const TempoEstimate offer = estimate();
-            if (offersTempo(doc, offer))
-                useEstimate(offer);
-        }
+        if (!m_services.document().busy)
+            takeOffer();
         return true;
     }
     if (event->type() != QEvent::MouseButtonDblClick)
@@ -197,6 +193,15 @@ void TempoControls::useEstimate(const TempoEstimate& estimate)
     refresh();
 }
 
+bool TempoControls::takeOffer()
+{
+    const TempoEstimate offer = estimate();
+    if (!offersTempo(m_services.document(), offer))
+        return false;
+    useEstimate(offer);
+    return true;
+}
+
 void TempoControls::onDetectTempo()
 {
     const TempoEstimate found = estimate();
@@ -222,14 +227,9 @@ void TempoControls::keepSearchedPoints(const PointTable& points)
 
 void TempoControls::pointsFound()
 {
-    const SampleDocument& doc = m_services.document();
-    if (std::exchange(m_loadPending, false) && m_services.configuration().tempoFromDetection) {
-        const TempoEstimate offer = estimate();
-        if (offersTempo(doc, offer)) {
-            useEstimate(offer);
-            return;
-        }
-    }
+    if (std::exchange(m_loadPending, false) && m_services.configuration().tempoFromDetection
+        && takeOffer())
+        return;
     showOffer();
 }
 

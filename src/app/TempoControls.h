@@ -48,8 +48,6 @@ public:
     void keepSearchedPoints(const PointTable& points);
     // The search has ended and its points are the document's.
     void pointsFound();
-    // Detection on the loop region, from the kept points or else the document's.
-    TempoEstimate estimate() const;
 
 signals:
     // The tempo label shows a tempo worked out anew.
@@ -65,8 +63,12 @@ private:
     void showDialog(BarsBeatsDialog::Field focus);
     // The tempo label, or the offer of the detected tempo in its place.
     void showOffer();
+    // Detection on the loop region, from the kept points or else the document's.
+    TempoEstimate estimate() const;
     // Bars and beats from the estimate, as if typed.
     void useEstimate(const TempoEstimate& estimate);
+    // The estimate taken when the panel would offer it.
+    bool takeOffer();
     void onDetectTempo();
 
     WindowServices m_services;
