@@ -5,7 +5,8 @@
 // mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a
 // point being dragged); the About box, two option dialogs, the Keymap settings with their
 // limit warning, the three pages of the Preferences, the open dialog with a file selected
-// and the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
+// and the help window; the Play toolbar at a preview tempo and offering a detected tempo, and
+// the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
 #include "app/FileChooser.h"
 #include "app/HelpCommands.h"
@@ -399,6 +400,11 @@ int main(int argc, char** argv)
     window.findChild<QAction*>("play-loop")->trigger();
     widgetShot(*window.findChild<QToolBar*>("playToolbar"), "tempo-preview");
     window.findChild<QAction*>("play-stop")->trigger();
+    // The tempo panel offering the detected tempo of a loop opened without bars and beats.
+    window.findChild<QAction*>("play-at-tempo")->trigger();
+    files.next = QString::fromStdString(mono);
+    window.findChild<QAction*>("file-open")->trigger();
+    widgetShot(*window.findChild<QToolBar*>("playToolbar"), "tempo-offer");
     // Sampler > MIDI Keyboard Input, open, with a keyboard on JACK when a server runs.
     const sw::test::JackNoteSender keyboard("Keystation");
     auto* midiMenu = window.findChild<QMenu*>("menu-midi-keyboard-input");
