@@ -205,6 +205,7 @@ void MainWindow::createContents()
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
+    PreferencesCommand::applyUndoSettings(m_config, m_undo);
     m_sampler = new SamplerCommands(
         *m_window, *m_transport, m_saveCommands->keymap(), m_services.config, m_services.midi);
     SampleTransferDialog& transfer = m_sampler->transferDialog();
