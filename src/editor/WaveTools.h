@@ -52,7 +52,7 @@ protected:
 private:
     void chooseTool(const MouseTool& tool);
     void press(const QMouseEvent& event);
-    void move(QPoint at);
+    void move(QPoint raw, Qt::KeyboardModifiers modifiers);
     void release(const QMouseEvent& event);
     void left();
     void hover(QPoint at);
@@ -60,9 +60,10 @@ private:
     void showToolCursor();
     bool ready() const;
     bool pointCursor() const;
-    void clicked(QPoint at, Qt::MouseButton button);
-    void addPoint(QPoint at);
-    void flipPoint(std::uint32_t slot, bool lockTool);
+    // The mouse as the gestures see it, with the hover's findings.
+    ToolPointer pointer(QPoint raw, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
+    // What a gesture's step asks of the window.
+    void carryOut(const GestureOutcome& outcome);
     void pointsChanged();
     void lockAll();
     void unlockAll();
