@@ -7,10 +7,12 @@
 #include "editor/PlayFromHereGesture.h"
 #include "editor/PointDragGesture.h"
 #include "editor/StatusPanels.h"
+#include "editor/TimeDisplay.h"
 #include "editor/WaveArea.h"
 #include "editor/WaveKeys.h"
 #include "editor/WindowTransport.h"
 #include "util/UserPrompt.h"
+#include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -56,6 +58,13 @@ WaveTools::WaveTools(
     for (QObject* watched :
         std::initializer_list<QObject*> { box, m_area.frame(), m_area.barsBox(), m_area.strip() })
         watched->installEventFilter(this);
+    connect(m_area.time().ruler(), &TimeRuler::pressedAt, this, [this](int x) {
+        if (!ready())
+            return;
+        const PointHits::Box box = m_area.hitBox();
+        m_transport.playFrom(
+            static_cast<std::uint32_t>(PointHits::positionAt(box, PointHits::clampX(box, x))));
+    });
     m_keys = std::make_unique<WaveKeys>(services, window, *this);
     showToolCursor();
 }
@@ -128,6 +137,8 @@ void WaveTools::carryOut(const GestureOutcome& outcome)
         m_services.prompt.warning(outcome.warning);
     if (outcome.chosenSegment && m_transport.outputOpen())
         m_player.selectAndPlay(*outcome.chosenSegment, outcome.chosenInUpperHalf);
+    if (outcome.playFrom)
+        m_transport.playFrom(*outcome.playFrom);
     if (outcome.command)
         m_services.actions.get(outcome.command)->trigger();
     if (outcome.saveColumn)
