@@ -10,6 +10,7 @@ SelectGesture::SelectGesture(const GestureStart& start)
     : m_doc(start.doc)
     , m_pressedAt(start.press.at)
     , m_leftButton(start.press.button == Qt::LeftButton)
+    , m_ctrlPressed(start.press.modifiers & Qt::ControlModifier)
 {
 }
 
@@ -46,7 +47,8 @@ GestureOutcome SelectGesture::move(const ToolPointer& pointer)
     const bool upper = m_pressedAt.y() < pointer.box.height / 2;
     outcome.dragOut = segmentAt(
         m_doc, PointHits::positionAt(pointer.box, m_pressedAt.x()), clickChannelFor(m_doc, upper));
-    outcome.dragOutRegion = pointer.modifiers & Qt::ControlModifier;
+    // Ctrl held at the press or at the move that leaves the box
+    outcome.dragOutRegion = m_ctrlPressed || (pointer.modifiers & Qt::ControlModifier);
     return outcome;
 }
 

@@ -25,6 +25,7 @@ private:
     const SampleDocument& m_doc;
     QPoint m_pressedAt;
     bool m_leftButton;
+    bool m_ctrlPressed;
     bool m_draggedOut = false;
 };
 

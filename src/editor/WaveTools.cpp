@@ -143,6 +143,11 @@ void WaveTools::carryOut(const GestureOutcome& outcome)
         m_services.actions.get(outcome.command)->trigger();
     if (outcome.saveColumn)
         emit saveSegmentAt(*outcome.saveColumn);
+    if (outcome.dragOut) {
+        // the drag takes the mouse from here on, its release included
+        m_gesture.reset();
+        emit segmentDraggedOut(*outcome.dragOut, outcome.dragOutRegion);
+    }
     if (outcome.refresh != DocumentChange::None)
         m_services.model.announce(outcome.refresh);
 }

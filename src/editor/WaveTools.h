@@ -45,6 +45,9 @@ public:
 signals:
     // The save tool's right click: the segment under column x is saved.
     void saveSegmentAt(int x);
+    // The select tool dragged the segment out of the box: it, or with Ctrl every segment of
+    // the loop region, goes to another program.
+    void segmentDraggedOut(const Segment& segment, bool wholeRegion);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -129,21 +129,25 @@ namespace {
             const char* name;
             QPoint to;
             Qt::KeyboardModifiers modifiers;
+            Qt::KeyboardModifiers pressModifiers;
             Qt::MouseButton button;
             bool offered;
             bool region;
         } cases[] = {
-            { "above the box", QPoint(300, -far), {}, Qt::LeftButton, true, false },
-            { "left of the box", QPoint(-far, 100), {}, Qt::LeftButton, true, false },
-            { "with Ctrl, the region", QPoint(300, kHeight + far), Qt::ControlModifier,
+            { "above the box", QPoint(300, -far), {}, {}, Qt::LeftButton, true, false },
+            { "left of the box", QPoint(-far, 100), {}, {}, Qt::LeftButton, true, false },
+            { "with Ctrl, the region", QPoint(300, kHeight + far), Qt::ControlModifier, {},
                 Qt::LeftButton, true, true },
-            { "inside the box", QPoint(300 + far, 100), {}, Qt::LeftButton, false, false },
-            { "just outside, short of the distance", QPoint(300, -1), {}, Qt::LeftButton, false,
+            { "Ctrl pressed, the region", QPoint(300, -far), {}, Qt::ControlModifier,
+                Qt::LeftButton, true, true },
+            { "inside the box", QPoint(300 + far, 100), {}, {}, Qt::LeftButton, false, false },
+            { "just outside, short of the distance", QPoint(300, -1), {}, {}, Qt::LeftButton, false,
                 false },
-            { "the right button", QPoint(300, -far), {}, Qt::RightButton, false, false },
+            { "the right button", QPoint(300, -far), {}, {}, Qt::RightButton, false, false },
         };
         for (const auto& c : cases) {
-            const ToolPointer press = pointer(300, c.button, 5);
+            ToolPointer press = pointer(300, c.button, 5);
+            press.modifiers = c.pressModifiers;
             const auto gesture
                 = tool("tool-select")
                       .gesture(GestureStart { doc, undo, tool("tool-select"), press, false });
