@@ -4,7 +4,7 @@
 
 namespace sw {
 
-// Alt and a press with any tool: playing goes on from the sample under the mouse.
+// Alt and a left press with any tool: playing goes on from the sample under the mouse.
 class PlayFromHereGesture final : public ToolGesture {
 public:
     GestureOutcome pressed(const ToolPointer& pointer) override;

@@ -291,7 +291,7 @@ void WaveTools::press(const QMouseEvent& event)
     pressed = pointer(pressed.raw, button, event.modifiers());
 
     SampleDocument& doc = m_services.model.document();
-    if (event.modifiers() & Qt::AltModifier) {
+    if ((event.modifiers() & Qt::AltModifier) && button == Qt::LeftButton) {
         m_gesture = std::make_unique<PlayFromHereGesture>();
     } else if ((event.modifiers() & Qt::ShiftModifier) && m_tool->shiftZooms) {
         m_shiftZoom = true;
