@@ -5,6 +5,7 @@
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
 #include "audio/WaveOutput.h"
+#include "document/SampleBuffer.h"
 #include "document/SampleDocument.h"
 #include "util/RecordingPrompt.h"
 
@@ -532,6 +533,31 @@ namespace {
                 << c.position;
             transport.click(Transport::Stop);
         }
+    }
+
+    // A loop played at another tempo is entered at the same place of its own: half way into
+    // the region is half way into the scaled loop, on a frame.
+    TEST_F(TransportTest, PlayFromHereEntersAScaledLoopAtTheSamePlace)
+    {
+        load(2);
+        doc.view = { 0, 176400, 176400 };
+        doc.leftLocator = 44100;
+        doc.rightLocator = 88200;
+        SampleBuffer scaled;
+        scaled.resize(88200); // twice as long: half the tempo
+        for (std::uint32_t i = 0; i < scaled.length(); ++i)
+            scaled.data()[i] = static_cast<std::uint8_t>(i * 7 + i / 100);
+        transport.scaledLoop = [&scaled] { return Transport::ScaledLoop { &scaled, 2.0 }; };
+        transport.click(Transport::Loop);
+        transport.playFrom(44100 + 22050);
+        const std::vector<std::uint8_t> q = device.queuedBytes();
+        ASSERT_GE(q.size(), 88200u);
+        for (std::size_t i = 0; i < 88200u; ++i)
+            ASSERT_EQ(q[i], scaled.data()[(44100 + i) % 88200]) << i;
+        device.finish();
+        transport.onCursorTimer();
+        const std::uint32_t played = device.writtenLengths().back();
+        EXPECT_DOUBLE_EQ(transport.cursorPosition(), 44100 + ((44100 + played) % 88200) / 2.0);
     }
 
     TEST_F(TransportTest, PlayFromHereWithoutAnOpenDeviceDoesNothing)
