@@ -44,7 +44,7 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "Buffers", "Max", "ShowIcon", "ShowLock", "ShowSegmentBar", "ShowRegionBar", "ShowEnable",
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
         "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
-        "MidiNoteOffStops",
+        "MidiNoteOffStops", "UndoToggles", "UndoMegabytes",
         // the tempo taken from detection at load, the zero-crossing snap
         "TempoFromDetection", "SnapToZero" };
     const auto names = store.names(kConfigGroup);
