@@ -174,8 +174,11 @@ void TempoControls::showOffer()
     if (doc.documentPresent && !doc.busy && doc.bars == 0 && doc.beats == 0) {
         const TempoEstimate offer = estimate();
         offering = offersTempo(doc, offer);
+        // On two lines the offer takes little more room than the figure it stands for, so
+        // the panel stays in its row at 640 pixels.
         if (offering)
-            m_offerLabel->setText(QString::fromStdString(tempoOfferText(offer)));
+            m_offerLabel->setText(QString::fromStdString(tempoOfferText(offer))
+                                      .replace(QString(" \u2014 "), QString("\n\u2014 ")));
     }
     m_offerLabel->setVisible(offering);
     m_tempoLabel->setVisible(!offering);

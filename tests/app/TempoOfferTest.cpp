@@ -26,6 +26,8 @@ namespace {
         }
 
         QLabel* offer() { return child<QLabel>("tempoOffer"); }
+        // The offer's words, which the panel shows on two lines.
+        std::string offerText() { return offer()->text().replace('\n', ' ').toStdString(); }
         QLabel* tempo() { return child<QLabel>("tempoLabel"); }
         QString bars() { return child<QLabel>("barsLabel")->text(); }
         QString beats() { return child<QLabel>("beatsLabel")->text(); }
@@ -58,7 +60,9 @@ TEST_F(TempoOfferTest, AnUnsetLoopOffersItsTempoAndAClickTakesItAsTyped)
         open(loopFile(c.name, c.spec));
         ASSERT_FALSE(offer()->isHidden());
         EXPECT_TRUE(tempo()->isHidden()) << "the offer stands in the figure's place";
-        EXPECT_EQ(offer()->text().toStdString(), c.offerText);
+        EXPECT_EQ(offerText(), c.offerText);
+        EXPECT_LE(offer()->sizeHint().width(), 2 * tempo()->sizeHint().width())
+            << "the offer takes little more room than the figure";
         EXPECT_NE(offer()->font().italic(), tempo()->font().italic()) << "in a style of its own";
         EXPECT_EQ(bars(), "0");
 
@@ -78,7 +82,7 @@ TEST_F(TempoOfferTest, ALongLinkedLoopIsCountedFromThePointsBeforeTheMerge)
 {
     open(loopFile("long.wav", { .bpm = 120.0, .bars = 150, .channels = 2 }));
     ASSERT_FALSE(offer()->isHidden());
-    EXPECT_EQ(offer()->text().toStdString(), "\u2248 120.0 BPM, 150 bars \u2014 click to use");
+    EXPECT_EQ(offerText(), "\u2248 120.0 BPM, 150 bars \u2014 click to use");
     EXPECT_LT(window().document().points.count(), 600u) << "the merge thinned the points";
 }
 
