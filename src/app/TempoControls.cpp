@@ -72,9 +72,13 @@ TempoControls::TempoControls(
     services.actions().registerCommand(
         "tempo-bars-beats", [this] { showDialog(BarsBeatsDialog::Field::Bars); });
     services.actions().registerCommand("process-detect-tempo", [this] { onDetectTempo(); });
-    // Points found in another sample say nothing of this one.
-    connect(&services.editor().model, &DocumentModel::sampleChanged, this,
-        [this] { m_searchedPoints.reset(); });
+    // Points found in another sample say nothing of this one. A load tells the document, not
+    // the window, of its new sample, so the document's own notice is the one heard.
+    connect(&services.editor().model, &DocumentModel::stateChanged, this,
+        [this](DocumentChange changes) {
+            if (touches(changes, DocumentChange::Sample))
+                m_searchedPoints.reset();
+        });
 }
 
 QFrame* TempoControls::numberPanel(
@@ -170,8 +174,9 @@ void TempoControls::showOffer()
 {
     const SampleDocument& doc = m_services.document();
     bool offering = false;
-    // A busy document is being changed: neither its points nor its samples can be read.
-    if (doc.documentPresent && !doc.busy && doc.bars == 0 && doc.beats == 0) {
+    // A busy document is being changed: neither its points nor its samples can be read; with
+    // a search pending, its points are about to be replaced.
+    if (doc.documentPresent && !doc.busy && !doc.findPending && doc.bars == 0 && doc.beats == 0) {
         const TempoEstimate offer = estimate();
         offering = offersTempo(doc, offer);
         // On two lines the offer takes little more room than the figure it stands for, so

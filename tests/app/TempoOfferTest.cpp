@@ -86,6 +86,27 @@ TEST_F(TempoOfferTest, ALongLinkedLoopIsCountedFromThePointsBeforeTheMerge)
     EXPECT_LT(window().document().points.count(), 600u) << "the merge thinned the points";
 }
 
+// A crop runs no search: the offer then counts the points the crop left, moved with the
+// sample, and not those the search found in the sample before.
+TEST_F(TempoOfferTest, ACroppedLoopIsCountedFromItsOwnPoints)
+{
+    const test::TempoLoop fast = test::makeTempoLoop({ .bpm = 126.0, .bars = 2 });
+    const test::TempoLoop slow = test::makeTempoLoop({ .bpm = 87.0, .bars = 2 });
+    std::vector<std::int16_t> joined = fast.samples;
+    joined.insert(joined.end(), slow.samples.begin(), slow.samples.end());
+    const std::string path = dir.file("joined.wav");
+    test::writeBytes(path, test::buildWav({ .channels = 1, .samples = joined }));
+    open(path);
+    SampleDocument& doc = window().document();
+    doc.leftLocator = static_cast<std::uint32_t>(fast.samples.size() * 2);
+    doc.rightLocator = doc.dataLength();
+    trigger("edit-crop");
+    settle();
+    ASSERT_EQ(doc.dataLength(), slow.samples.size() * 2);
+    ASSERT_FALSE(offer()->isHidden());
+    EXPECT_EQ(offerText(), "\u2248 87.0 BPM, 2 bars \u2014 click to use");
+}
+
 TEST_F(TempoOfferTest, DetectTempoSetsBarsAndBeatsWhateverTheyWere)
 {
     store.writeString(kConfigGroup, "SetOneBar", "true");
