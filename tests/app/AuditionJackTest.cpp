@@ -1,0 +1,162 @@
+// Auditions while the loop plays, heard for real through the JACK server: three clicked
+// segments, Space, Play, then Loop again. Each is heard from its first frame to its last,
+// once, with silence between; the loop comes back without a gap.
+#include "JackWindowFixture.h"
+#include "editor/WaveArea.h"
+#include "view/PointHits.h"
+#include "view/widgets/WaveBox.h"
+
+#include <QAction>
+#include <QMouseEvent>
+
+#include <optional>
+
+namespace sw {
+
+namespace {
+    class AuditionJackTest : public JackWindowFixture {
+    protected:
+        // A column inside the segment between two byte positions.
+        QPoint between(std::uint32_t from, std::uint32_t to)
+        {
+            const PointHits::Box hit = window().waveArea().hitBox();
+            return QPoint((PointHits::columnOf(hit, from) + PointHits::columnOf(hit, to)) / 2,
+                window().waveBox()->height() / 2);
+        }
+        void hover(QPoint p)
+        {
+            WaveBox* box = window().waveBox();
+            QMouseEvent e(QEvent::MouseMove, p, box->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
+            QApplication::sendEvent(box, &e);
+        }
+        // Waits until something sounds after the given recorded frame and then the output has
+        // been silent for a fifth of a second.
+        void waitUntilHeard(std::size_t since)
+        {
+            const std::size_t fifth = capture->sampleRate() / 5;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const auto left = capture->channel(0);
+                    const auto right = capture->channel(1);
+                    std::size_t last = left.size();
+                    while (last > since && left[last - 1] == 0 && right[last - 1] == 0)
+                        --last;
+                    return last > since && left.size() - last >= fifth;
+                },
+                10000));
+        }
+    };
+
+    // The recording as frames, and the places of the source's frames in it.
+    struct Heard {
+        std::vector<std::int32_t> left, right;
+        const std::int16_t* source = nullptr; // interleaved stereo
+
+        bool silent(std::size_t i) const { return left[i] == 0 && right[i] == 0; }
+        bool matches(std::size_t at, std::uint32_t frame) const
+        {
+            return left[at] == source[2 * frame] && right[at] == source[2 * frame + 1];
+        }
+        // The first place at or after from where frames [first, last) sound whole.
+        std::optional<std::size_t> find(
+            std::size_t from, std::uint32_t first, std::uint32_t last) const
+        {
+            for (std::size_t at = from; at + (last - first) <= left.size(); ++at) {
+                std::uint32_t f = first;
+                while (f < last && matches(at + (f - first), f))
+                    ++f;
+                if (f == last)
+                    return at;
+            }
+            return std::nullopt;
+        }
+    };
+} // namespace
+
+TEST_F(AuditionJackTest, AuditionsDuringTheLoopAreHeardWholeAndTheLoopResumesGapless)
+{
+    const std::uint32_t rate = capture->sampleRate();
+    const std::uint32_t frames = rate; // one second
+    ASSERT_NO_FATAL_FAILURE(openSignal(frames));
+    SampleDocument& doc = window().document();
+    // five segments of odd lengths, so that no buffer ends where a segment does
+    const std::uint32_t cuts[]
+        = { 0, rate / 5 + 7, rate * 7 / 20 + 3, rate / 2 + 11, rate * 13 / 20 + 1, frames };
+    setPoints({ cuts[1] * 4, cuts[2] * 4, cuts[3] * 4, cuts[4] * 4 });
+    doc.leftLocator = 0;
+    doc.rightLocator = doc.dataLength();
+
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    trigger("play-loop");
+    ASSERT_TRUE(capture->waitForFrames(rate * 3 / 2, std::chrono::seconds(10)));
+
+    // three clicks in a row, each after the one before is heard
+    const int clicked[] = { 1, 3, 2 };
+    for (int segment : clicked) {
+        const QPoint p = between(cuts[segment] * 4, cuts[segment + 1] * 4);
+        hover(p);
+        const std::size_t since = capture->frames();
+        QTest::mouseClick(window().waveBox(), Qt::LeftButton, {}, p);
+        ASSERT_EQ(doc.selection.start, cuts[segment] * 4);
+        ASSERT_NO_FATAL_FAILURE(waitUntilHeard(since));
+    }
+    // Space over the last segment, through the key path
+    hover(between(cuts[4] * 4, cuts[5] * 4));
+    QWidget* focus = QApplication::focusWidget();
+    std::size_t since = capture->frames();
+    QTest::keyClick(focus ? focus : &window(), Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(waitUntilHeard(since));
+    since = capture->frames();
+    trigger("play-all");
+    ASSERT_NO_FATAL_FAILURE(waitUntilHeard(since));
+    trigger("play-loop");
+    const std::size_t before = capture->frames();
+    ASSERT_TRUE(capture->waitForFrames(before + frames * 3, std::chrono::seconds(10)));
+    trigger("play-stop");
+
+    Heard heard { capture->channel(0), capture->channel(1),
+        reinterpret_cast<const std::int16_t*>(doc.buffer.data()) };
+    const std::size_t first = capture->firstSound();
+    ASSERT_LT(first, heard.left.size());
+
+    // The loop ran from frame 0, without a gap, until the first click cut it.
+    std::size_t at = first;
+    while (at < heard.left.size() && heard.matches(at, std::uint32_t((at - first) % frames)))
+        ++at;
+    ASSERT_GT(at - first, std::size_t(frames)) << "the loop broke before it went round once";
+
+    struct Audition {
+        const char* what;
+        std::uint32_t first, last;
+    };
+    const Audition auditions[] = {
+        { "first click", cuts[1], cuts[2] },
+        { "second click", cuts[3], cuts[4] },
+        { "third click", cuts[2], cuts[3] },
+        { "Space", cuts[4], cuts[5] },
+        { "Play", 0, frames },
+    };
+    for (const Audition& a : auditions) {
+        const auto found = heard.find(at, a.first, a.last);
+        ASSERT_TRUE(found) << a.what << ": not heard whole after frame " << at;
+        // Between the end of one and the start of the next there is only silence (the first
+        // click may also cut the loop at once).
+        for (std::size_t i = at; i < *found; ++i)
+            ASSERT_TRUE(heard.silent(i)) << a.what << ": sound before it, at frame " << i;
+        at = *found + (a.last - a.first);
+        ASSERT_TRUE(at < heard.left.size() && heard.silent(at))
+            << a.what << ": no silence after it";
+    }
+
+    // The loop again: from frame 0, round three times without a gap.
+    while (at < heard.left.size() && heard.silent(at))
+        ++at;
+    for (std::uint32_t i = 0; i < frames * 3; ++i) {
+        ASSERT_TRUE(at + i < heard.left.size() && heard.matches(at + i, i % frames))
+            << "the loop broke at frame " << i << " of its " << frames << " frames";
+    }
+}
+
+} // namespace sw
