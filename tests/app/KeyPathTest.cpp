@@ -6,6 +6,7 @@
 #include "app/TempoControls.h"
 #include "app/TempoPreview.h"
 #include "document/SensitivityInput.h"
+#include "document/ViewGeometry.h"
 #include "editor/MouseTools.h"
 #include "editor/WaveTools.h"
 
@@ -107,6 +108,34 @@ TEST_F(KeyPathTest, TheWindowsKeysTypedIntoThePreviewBoxStayThere)
     pressKey(Qt::Key_Insert);
     EXPECT_TRUE(doc().modified);
     EXPECT_FALSE(bytes(0, doc().dataLength()) == before);
+}
+
+// Delete and Insert work on the segment under the mouse and zoom later around it; a move over
+// the bars below the waveform moves that mouse sideways, the bars having its width.
+TEST_F(KeyPathTest, DeleteAndInsertWorkAtTheMouseAndSetTheZoomCentre)
+{
+    ASSERT_NO_FATAL_FAILURE(focusOn(box()));
+    const auto centreOf
+        = [&](int x) { return ViewGeometry::of(doc(), box()->width()).zoomCentre(x); };
+    window().waveArea().setZoomCentre(-1);
+    const std::vector<std::uint8_t> first = bytes(at(20), at(40));
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(window().waveArea().zoomCentre(), centreOf(inside(70).x()));
+    EXPECT_EQ(channelSamples(at(60), at(80)), std::vector<std::int16_t>((at(80) - at(60)) / 4, 0))
+        << "the segment under the mouse is silent";
+
+    WaveBox* bars = window().waveArea().barsBox();
+    const QPoint overBars(inside(30).x(), bars->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, overBars, bars->mapToGlobal(overBars), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bars, &move);
+    pressKey(Qt::Key_Insert);
+    EXPECT_EQ(window().waveArea().zoomCentre(), centreOf(inside(30).x()));
+    EXPECT_FALSE(bytes(at(20), at(40)) == first) << "the segment under the bars' mouse x";
+    trigger("view-zoom-in");
+    const ViewGeometry zoomed = ViewGeometry::of(doc(), box()->width());
+    EXPECT_NEAR(zoomed.exactPositionAt(box()->width() / 2) / double(doc().dataLength()), 0.30, 0.01)
+        << "Zoom In centres where Insert worked";
 }
 
 TEST_F(KeyPathTest, DigitsTypedIntoTheSensitivityEditAreItsOwn)
