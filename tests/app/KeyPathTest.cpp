@@ -111,7 +111,8 @@ TEST_F(KeyPathTest, TheWindowsKeysTypedIntoThePreviewBoxStayThere)
 }
 
 // Delete and Insert work on the segment under the mouse and zoom later around it; a move over
-// the bars below the waveform moves that mouse sideways, the bars having its width.
+// the bars below the waveform moves that mouse sideways for them and for Space, the bars
+// having its width.
 TEST_F(KeyPathTest, DeleteAndInsertWorkAtTheMouseAndSetTheZoomCentre)
 {
     ASSERT_NO_FATAL_FAILURE(focusOn(box()));
@@ -132,6 +133,8 @@ TEST_F(KeyPathTest, DeleteAndInsertWorkAtTheMouseAndSetTheZoomCentre)
     pressKey(Qt::Key_Insert);
     EXPECT_EQ(window().waveArea().zoomCentre(), centreOf(inside(30).x()));
     EXPECT_FALSE(bytes(at(20), at(40)) == first) << "the segment under the bars' mouse x";
+    pressKey(Qt::Key_Space);
+    EXPECT_EQ(output.lastPlay(), bytes(at(20), at(40))) << "Space auditions it too";
     trigger("view-zoom-in");
     const ViewGeometry zoomed = ViewGeometry::of(doc(), box()->width());
     EXPECT_NEAR(zoomed.exactPositionAt(box()->width() / 2) / double(doc().dataLength()), 0.30, 0.01)
