@@ -2,11 +2,15 @@
 // segments, Space, Play, then Loop again. Each is heard from its first frame to its last,
 // once, with silence between; the loop comes back without a gap.
 #include "JackWindowFixture.h"
+#include "app/TempoControls.h"
+#include "app/TempoPreview.h"
 #include "editor/WaveArea.h"
+#include "export/TempoRender.h"
 #include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QMouseEvent>
 
 #include <optional>
@@ -156,6 +160,64 @@ TEST_F(AuditionJackTest, AuditionsDuringTheLoopAreHeardWholeAndTheLoopResumesGap
     for (std::uint32_t i = 0; i < frames * 3; ++i) {
         ASSERT_TRUE(at + i < heard.left.size() && heard.matches(at + i, i % frames))
             << "the loop broke at frame " << i << " of its " << frames << " frames";
+    }
+}
+
+// A tempo typed into the preview box while the loop plays at tempo: Enter takes it, and the
+// loop starts again at once at that tempo, round after round without a gap.
+TEST_F(AuditionJackTest, ATempoTypedWhileTheLoopPlaysRestartsItAtThatTempoGapless)
+{
+    const std::uint32_t rate = capture->sampleRate();
+    const std::uint32_t frames = rate; // one bar of four beats: 240 BPM
+    ASSERT_NO_FATAL_FAILURE(openSignal(frames));
+    SampleDocument& doc = window().document();
+    setPoints({ (rate / 4 + 5) * 4, (rate / 2 + 9) * 4, (rate * 3 / 4 + 2) * 4 });
+    doc.leftLocator = 0;
+    doc.rightLocator = doc.dataLength();
+    doc.bars = 1;
+    window().model().announce(DocumentChange::Tempo);
+    window().tempo().updateTempo();
+    ASSERT_DOUBLE_EQ(doc.tempo, 240.0);
+    window().resize(1200, 600); // the tempo panel unfolded
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    act("play-at-tempo")->trigger();
+    trigger("play-loop");
+    ASSERT_TRUE(capture->waitForFrames(rate * 3 / 2, std::chrono::seconds(10)));
+
+    auto* box = window().findChild<QDoubleSpinBox*>("previewTempoSpinBox");
+    box->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([box] {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == box || box->isAncestorOf(f));
+    }));
+    box->selectAll();
+    for (Qt::Key k : { Qt::Key_2, Qt::Key_0, Qt::Key_0 })
+        pressKey(k);
+    const std::size_t since = capture->frames();
+    pressKey(Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(window().tempoPreview().previewTempo(), 200.0);
+
+    const TempoRendering slower = TempoRender::render(doc, 200.0, GapFill::Silence);
+    ASSERT_EQ(slower.channels, 2);
+    const std::uint32_t period = slower.frames;
+    ASSERT_TRUE(capture->waitForFrames(since + rate + 3 * period, std::chrono::seconds(10)));
+    trigger("play-stop");
+
+    Heard heard { capture->channel(0), capture->channel(1), slower.pcm.samples() };
+    // the new loop starts within a second of Enter, and goes round three times whole
+    std::optional<std::size_t> start;
+    for (std::size_t at = since; at < since + rate && !start; ++at) {
+        std::uint32_t f = 0;
+        while (f < period && heard.matches(at + f, f))
+            ++f;
+        if (f == period)
+            start = at;
+    }
+    ASSERT_TRUE(start) << "the loop at 200 BPM was not heard whole after Enter";
+    for (std::uint32_t i = 0; i < 3 * period; ++i) {
+        ASSERT_TRUE(heard.matches(*start + i, i % period))
+            << "the loop broke at frame " << i % period << " of round " << i / period + 1;
     }
 }
 
