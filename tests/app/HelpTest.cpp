@@ -361,4 +361,31 @@ TEST_F(HelpTest, F1WhereTheFocusIsOpensItsPageInTheOneHelpWindow)
     delete toolbarMenu;
 }
 
+// The save dialogs, both kinds, open the page that explains them.
+TEST_F(HelpTest, F1InTheSaveDialogsOpensTheirPage)
+{
+    window();
+    DialogFileChooser chooser;
+    const std::function<void()> saves[] = {
+        [&] { chooser.saveFile(&window(), "Save As", dir.path().c_str(), "Wave (*.wav)", "wav"); },
+        [&] {
+            chooser.saveFileAs(&window(),
+                { "Save Segments", dir.path().c_str(), { "Wave (*.wav)", "AIFF (*.aif)" }, 0, "wav",
+                    {} });
+        },
+    };
+    for (const auto& save : saves) {
+        QString seen;
+        QTimer::singleShot(50, [&] {
+            pressKey(Qt::Key_F1);
+            seen = shown();
+            help()->close();
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        save();
+        EXPECT_EQ(seen, "dialogs.html#save-dialogs");
+    }
+}
+
 } // namespace sw
