@@ -1,7 +1,6 @@
 #include "app/FileChooser.h"
 
 #include "app/HelpTopics.h"
-
 #include "app/OpenWaveDialog.h"
 #include "export/SaveNames.h"
 
