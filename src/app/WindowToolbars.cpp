@@ -1,7 +1,6 @@
 #include "app/WindowToolbars.h"
 
 #include "app/HelpTopics.h"
-
 #include "app/WindowActions.h"
 #include "editor/MouseTools.h"
 
