@@ -1,6 +1,7 @@
 // Auditions while the loop plays, heard for real through the JACK server: three clicked
 // segments, Space, Play, then Loop again. Each is heard from its first frame to its last,
-// once, with silence between; the loop comes back without a gap.
+// once, with silence between; the loop comes back without a gap. A tempo typed while the
+// loop plays, and each play started over another, are heard whole too.
 #include "JackWindowFixture.h"
 #include "app/TempoControls.h"
 #include "app/TempoPreview.h"
@@ -220,5 +221,111 @@ TEST_F(AuditionJackTest, ATempoTypedWhileTheLoopPlaysRestartsItAtThatTempoGaples
             << "the loop broke at frame " << i % period << " of round " << i / period + 1;
     }
 }
+
+namespace {
+    enum class Act { Play, Loop, Click, Space };
+    struct Interruption {
+        const char* name;
+        Act first, then;
+    };
+    void PrintTo(const Interruption& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class InterruptedAudition : public AuditionJackTest,
+                                public ::testing::WithParamInterface<Interruption> {
+    protected:
+        void perform(Act act)
+        {
+            switch (act) {
+            case Act::Play:
+                trigger("play-all");
+                break;
+            case Act::Loop:
+                trigger("play-loop");
+                break;
+            case Act::Click:
+                hover(between(m_cuts[1] * 4, m_cuts[2] * 4));
+                QTest::mouseClick(
+                    window().waveBox(), Qt::LeftButton, {}, between(m_cuts[1] * 4, m_cuts[2] * 4));
+                break;
+            case Act::Space:
+                hover(between(m_cuts[1] * 4, m_cuts[2] * 4));
+                pressKey(Qt::Key_Space);
+                break;
+            }
+        }
+        std::uint32_t m_cuts[4] {};
+    };
+} // namespace
+
+// Whatever plays, the next play started over it is heard whole, once: the buffers the first
+// one leaves behind count for nothing of the second.
+TEST_P(InterruptedAudition, TheSecondIsHeardWholeOnce)
+{
+    const Interruption& c = GetParam();
+    const std::uint32_t rate = capture->sampleRate();
+    const std::uint32_t frames = rate;
+    ASSERT_NO_FATAL_FAILURE(openSignal(frames));
+    SampleDocument& doc = window().document();
+    // the clicked and auditioned segment lasts half a second, long enough to be interrupted
+    const std::uint32_t cuts[] = { 0, rate / 4 + 7, rate * 3 / 4 + 3, frames };
+    std::copy(std::begin(cuts), std::end(cuts), m_cuts);
+    setPoints({ cuts[1] * 4, cuts[2] * 4 });
+    doc.leftLocator = 0;
+    doc.rightLocator = doc.dataLength();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_TRUE(capture->waitForFrames(rate / 10, std::chrono::seconds(10)));
+
+    const std::size_t before = capture->frames();
+    perform(c.first);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::size_t first = capture->firstSound();
+            return first >= before && first < capture->frames();
+        },
+        10000))
+        << "the first is not heard";
+    QTest::qWait(100);
+    const std::size_t since = capture->frames();
+    perform(c.then);
+    const bool loops = c.then == Act::Loop;
+    if (loops) {
+        ASSERT_TRUE(capture->waitForFrames(since + rate + 3 * frames, std::chrono::seconds(10)));
+        trigger("play-stop");
+    } else {
+        ASSERT_NO_FATAL_FAILURE(waitUntilHeard(since));
+    }
+
+    const Heard heard { capture->channel(0), capture->channel(1),
+        reinterpret_cast<const std::int16_t*>(doc.buffer.data()) };
+    const bool segment = c.then == Act::Click || c.then == Act::Space;
+    const std::uint32_t first = segment ? cuts[1] : 0;
+    const std::uint32_t last = segment ? cuts[2] : frames;
+    const auto found = heard.find(since, first, last);
+    ASSERT_TRUE(found) << "not heard whole";
+    if (loops) {
+        for (std::uint32_t i = 0; i < 3 * frames; ++i) {
+            ASSERT_TRUE(heard.matches(*found + i, i % frames))
+                << "the loop broke at frame " << i % frames << " of round " << i / frames + 1;
+        }
+        return;
+    }
+    for (std::size_t i = *found + (last - first); i < heard.left.size(); ++i)
+        ASSERT_TRUE(heard.silent(i)) << "sound after it, at frame " << i - *found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, InterruptedAudition,
+    ::testing::Values(Interruption { "SpaceDuringPlay", Act::Play, Act::Space },
+        Interruption { "ClickDuringPlay", Act::Play, Act::Click },
+        Interruption { "PlayDuringAClickedSegment", Act::Click, Act::Play },
+        Interruption { "PlayDuringSpace", Act::Space, Act::Play },
+        Interruption { "ClickDuringSpace", Act::Space, Act::Click },
+        Interruption { "SpaceDuringAClickedSegment", Act::Click, Act::Space },
+        Interruption { "LoopDuringPlay", Act::Play, Act::Loop },
+        Interruption { "LoopDuringAClickedSegment", Act::Click, Act::Loop }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace sw
