@@ -94,8 +94,14 @@ namespace {
             const int sx = x < x1 ? 1 : -1;
             const int sy = y < y1 ? 1 : -1;
             if (dx == 0) {
-                for (; y != y1; y += sy)
-                    plot(x, y);
+                // the trace's own column: a run straight down the image
+                if (x < 0 || x >= w)
+                    continue;
+                const int from = std::max(0, sy > 0 ? y : y1 + 1);
+                const int to = std::min(h, sy > 0 ? y1 : y + 1);
+                uchar* at = bits + from * stride + x * qsizetype(sizeof(QRgb));
+                for (int row = from; row < to; ++row, at += stride)
+                    *reinterpret_cast<QRgb*>(at) = colour;
                 continue;
             }
             int err = dx + dy;
@@ -161,8 +167,12 @@ void WaveRenderer::copyWave(const SampleDocument& doc, const Options& options, i
     const int bytes = (x1 - x0) * 4;
     if (bytes <= 0)
         return;
-    for (int y = 0; y < m_wave.height(); ++y)
-        std::memcpy(m_composed.scanLine(y) + x0 * 4, m_wave.constScanLine(y) + x0 * 4, bytes);
+    if (bytes == m_wave.bytesPerLine()) {
+        m_composed = m_wave.copy();
+    } else {
+        for (int y = 0; y < m_wave.height(); ++y)
+            std::memcpy(m_composed.scanLine(y) + x0 * 4, m_wave.constScanLine(y) + x0 * 4, bytes);
+    }
     if (!doc.documentPresent || doc.view.length == 0)
         return;
     const int w = m_box.width();
