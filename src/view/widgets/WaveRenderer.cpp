@@ -84,6 +84,34 @@ namespace {
             if (x >= 0 && x < w && y >= 0 && y < h)
                 reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
         };
+        // rows a .. b of column x, both included, in either order
+        const auto paint = [&](int x, int a, int b) {
+            if (x < 0 || x >= w)
+                return;
+            const int from = std::max(0, std::min(a, b));
+            const int to = std::min(h - 1, std::max(a, b));
+            uchar* at = bits + from * stride + x * qsizetype(sizeof(QRgb));
+            for (int row = from; row <= to; ++row, at += stride)
+                *reinterpret_cast<QRgb*>(at) = colour;
+        };
+        // The runs of one column touch each other: gathered, each row is written once. Every
+        // pixel has the one colour, so the order of writing does not matter.
+        int runX = -1;
+        int runTop = 0;
+        int runBottom = -1;
+        const auto run = [&](int x, int a, int b) {
+            const int top = std::min(a, b);
+            const int bottom = std::max(a, b);
+            if (x == runX && top <= runBottom + 1 && bottom >= runTop - 1) {
+                runTop = std::min(runTop, top);
+                runBottom = std::max(runBottom, bottom);
+                return;
+            }
+            paint(runX, runTop, runBottom);
+            runX = x;
+            runTop = top;
+            runBottom = bottom;
+        };
         for (std::size_t i = 1; i < path.size(); ++i) {
             int x = path[i - 1].x();
             int y = path[i - 1].y();
@@ -95,13 +123,17 @@ namespace {
             const int sy = y < y1 ? 1 : -1;
             if (dx == 0) {
                 // the trace's own column: a run straight down the image
-                if (x < 0 || x >= w)
-                    continue;
-                const int from = std::max(0, sy > 0 ? y : y1 + 1);
-                const int to = std::min(h, sy > 0 ? y1 : y + 1);
-                uchar* at = bits + from * stride + x * qsizetype(sizeof(QRgb));
-                for (int row = from; row < to; ++row, at += stride)
-                    *reinterpret_cast<QRgb*>(at) = colour;
+                if (y != y1)
+                    run(x, y, y1 - sy);
+                continue;
+            }
+            if (dx == 1 && -dy >= 2) {
+                // from one column to the next, as the steps below would draw it: the first
+                // ceil((n - 2) / 2) + 1 rows in this column, the rest up to the end in the next
+                const int n = -dy;
+                const int k = n / 2 - (n % 2 == 0 ? 1 : 0);
+                run(x, y, y + k * sy);
+                run(x1, y + (k + 1) * sy, y1 - sy);
                 continue;
             }
             int err = dx + dy;
@@ -118,6 +150,7 @@ namespace {
                 }
             }
         }
+        paint(runX, runTop, runBottom);
     }
 } // namespace
 
