@@ -256,12 +256,15 @@ TEST(WaveRendererLooks, EveryDeviceColumnIsTheExactExtremesOfItsSpan)
                     ASSERT_LE(lo, hi) << "every device column covers frames, " << d;
                     int first = -1;
                     int last = -1;
+                    int painted = 0;
                     for (int y = rowFrom; y < rowTo; ++y) {
                         if (img.pixel(d, y) == rgb(o.colours.wave)) {
                             first = first < 0 ? y : first;
                             last = y;
+                            ++painted;
                         }
                     }
+                    ASSERT_EQ(painted, last - first + 1) << "no gap in device column " << d;
                     ASSERT_EQ(first, y0 - roundHalfEven(hi * span / (65535.0 * (1 + 2.0 / h))))
                         << "top of device column " << d;
                     ASSERT_EQ(last, y0 - roundHalfEven(lo * span / (65535.0 * (1 + 3.0 / h))))
