@@ -66,8 +66,6 @@ public:
     // The picture shown while a file loads: background and a centre line.
     void showLoading(QSize box, const Options& options);
 
-    // The logical size the wave and composed images were drawn for.
-    QSize box() const { return m_box; }
     const QImage& waveImage() const { return m_wave; }
     const QImage& composedImage() const { return m_composed; }
     const QImage& barsImage() const { return m_bars; }
