@@ -39,6 +39,24 @@ namespace {
     {
         return QFileInfo(path).absolutePath();
     }
+
+    // The sample a load read into the worker's document; a converted copy brings its own name
+    // and is new, unsaved work.
+    void takeLoadedSample(SampleDocument& doc, SampleDocument& loaded, bool converted)
+    {
+        std::swap(doc.buffer, loaded.buffer);
+        doc.format = loaded.format;
+        doc.playbackRate = loaded.playbackRate;
+        doc.playbackChannels = loaded.playbackChannels;
+        doc.truncatedFile = loaded.truncatedFile;
+        doc.metadata = std::move(loaded.metadata);
+        doc.source = std::move(loaded.source);
+        if (converted) {
+            doc.fileName = std::move(loaded.fileName);
+            doc.readOnly = false;
+            doc.markModified();
+        }
+    }
 } // namespace
 
 FileCommands::FileCommands(const WindowServices& services, const Controls& controls)
@@ -67,7 +85,9 @@ bool FileCommands::accept(const QString& path, Route route, LoadKind& kind)
         return true;
     case OpenDescription::Action::ConvertedCopy:
         kind = LoadKind::ConvertedCopy;
-        return prompt.yesNo(UserPrompt::Icon::Question, d.question());
+        // A copy that keeps every sample as the file has it (16-bit FLAC, 8-bit PCM) loses
+        // nothing to ask about; the status bar says what was opened.
+        return d.decoded->exact || prompt.yesNo(UserPrompt::Icon::Question, d.question());
     case OpenDescription::Action::Refuse:
         break;
     }
@@ -181,7 +201,7 @@ void FileCommands::loadFile(const QString& path, LoadKind kind)
     m_controls.recentFiles.offer(path.toStdString());
 }
 
-void FileCommands::loadPrepare(const QString& path)
+void FileCommands::loadPrepare(const QString& path, SampleDocument& loaded)
 {
     SampleDocument& doc = m_services.document();
     if (doc.documentPresent) {
@@ -199,11 +219,13 @@ void FileCommands::loadPrepare(const QString& path)
     m_controls.area.renderer().dataChanged();
     m_controls.area.waveBox()->setCursorColumn(-1);
     doc.fileName = path.toStdString();
+    std::swap(doc.buffer, loaded.buffer); // the storage is reused from file to file
 }
 
-void FileCommands::loadFinish(const LoadOutcome& outcome)
+void FileCommands::loadFinish(const LoadOutcome& outcome, SampleDocument& loaded)
 {
     SampleDocument& doc = m_services.document();
+    takeLoadedSample(doc, loaded, !outcome.conversion.empty());
     if (!outcome.ok) {
         closeDocument(doc);
         m_loading = false;
@@ -233,8 +255,8 @@ void FileCommands::loadFinish(const LoadOutcome& outcome)
     m_controls.transport.documentLoaded();
     m_controls.tempo.showBarsAndBeats();
     m_controls.tempo.updateTempo();
-    if (!outcome.conversion.empty())
-        m_services.setStatus(0, QString::fromStdString(outcome.conversion));
+    // The copy's note is cleared by the next file's load.
+    m_services.setStatus(0, QString::fromStdString(outcome.conversion));
     if (std::exchange(m_demoStart, false))
         applyDemoStart();
     doc.busy = false; // the search takes over the locked window

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -70,6 +71,27 @@ namespace {
         for (const FileType& type : list.types())
             filters << type.dialogFilter;
         return filters;
+    }
+
+    // What a finished save wrote and where, for the status bar: "loop.wav saved to …/kit",
+    // "14 segments saved to …/kit". The folder goes by its own name so that the note fits.
+    QString savedNote(const std::vector<std::string>& files, const char* several)
+    {
+        if (files.empty())
+            return {};
+        const QFileInfo first(QString::fromStdString(files.front()));
+        const QString folder = QString::fromUtf8("\u2026/") + first.absoluteDir().dirName();
+        const QString what = files.size() == 1
+            ? first.fileName()
+            : QString("%1 %2").arg(files.size()).arg(QString::fromUtf8(several));
+        return what + " saved to " + folder;
+    }
+
+    // The note of a worker that shows its own error box: nothing when it failed.
+    template <typename SaveWorkerType>
+    QString reportOf(const SaveWorkerType& worker, const char* several)
+    {
+        return worker.failed() ? QString() : savedNote(worker.writtenFiles(), several);
     }
 
     // The dialog's default suffix: the fallback's extension without its dot.
@@ -347,7 +369,11 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
         doc.modified = false;
         m_services.notify(DocumentChange::Modified);
     }
+    const std::vector<std::string> written = failed ? std::vector<std::string> {}
+        : command == SaveCommand::SaveAs            ? std::vector<std::string> { doc.fileName }
+                                                    : outputNames(command, chosenName);
     end();
+    showNote(failed ? QString() : savedNote(written, "segments"));
     if (finishSave(command, m_writer, m_prompt))
         rerun(rerunCommand(command), mouseX);
 }
@@ -425,8 +451,12 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
     options.format = choice.filterIndex == 1 ? 1 : 0;
     options.filterEnable = m_services.configuration().filterEnable;
     const std::string chosen = choice.path.toStdString();
+    const auto running = std::make_shared<const TemplateSaveWorker*>();
     auto worker = std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(),
-        m_prompt, chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); });
+        m_prompt, chosen, options, [this, running, chosen, combined] {
+            templateEnded(chosen, combined, reportOf(**running, "templates"));
+        });
+    *running = worker.get();
     if (!outputsFit(m_prompt, withReasonBelow(TemplateSaveWorker::kErrorMessage),
             [&worker](OutputPlan& plan) { worker->plan(plan); }))
         return;
@@ -435,10 +465,11 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
     Worker::launch(std::move(worker));
 }
 
-void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
+void SaveCommands::templateEnded(const std::string& chosenName, bool combined, const QString& note)
 {
     m_services.configuration().saveMidDir = folderOf(chosenName);
     end();
+    showNote(note);
     if (!combined)
         return;
     // A Hydrogen kit gets the template in Hydrogen's own form beside the MIDI file.
@@ -497,22 +528,36 @@ void SaveCommands::startBankFile(const BankFileFormat& format, const std::string
         return;
     begin(format.statusText());
     doc.busy = true;
-    Worker::launch(std::make_unique<BankSaveWorker>(m_mainThread, m_writer, format, m_prompt,
-        chosenName, [this, chosenName] { bankEnded(chosenName); }));
+    const auto running = std::make_shared<const BankSaveWorker*>();
+    auto worker = std::make_unique<BankSaveWorker>(m_mainThread, m_writer, format, m_prompt,
+        chosenName,
+        [this, running, chosenName] { bankEnded(chosenName, reportOf(**running, "bank files")); });
+    *running = worker.get();
+    Worker::launch(std::move(worker));
 }
 
-void SaveCommands::bankEnded(const std::string& chosenName)
+void SaveCommands::bankEnded(const std::string& chosenName, const QString& note)
 {
     m_services.configuration().saveSFDir = folderOf(chosenName);
     end();
     m_services.notify(DocumentChange::View);
+    showNote(note);
+}
+
+void SaveCommands::showNote(const QString& note)
+{
+    // A failed save's box said what happened; the last success's note would mislead.
+    m_services.setStatus(0, note);
 }
 
 void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
 {
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
+    const auto running = std::make_shared<const HydrogenSaveWorker*>();
     auto worker = std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt, chosenName,
-        songName, [this, chosenName] { bankEnded(chosenName); });
+        songName,
+        [this, running, chosenName] { bankEnded(chosenName, reportOf(**running, "files")); });
+    *running = worker.get();
     // The box of a failed kit carries its reason already.
     if (!outputsFit(m_prompt, HydrogenSaveWorker::kErrorMessage,
             [&worker](OutputPlan& plan) { worker->plan(plan); }))
@@ -533,14 +578,16 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
         m_prompt.error(e.what());
         return;
     }
-    if (!confirmReplacing(SaveSegmentsWorker::fileNames(
-            m_services.document(), waveName, chosenExtension(waveName)))) {
+    std::vector<std::string> files
+        = SaveSegmentsWorker::fileNames(m_services.document(), waveName, chosenExtension(waveName));
+    if (!confirmReplacing(files)) {
         m_pinnacle.reset();
         m_services.document().busy = false;
         return;
     }
-    auto worker = std::make_unique<SaveSegmentsWorker>(
-        m_mainThread, m_writer, waveName, [this, chosenName] { pinnacleEnded(chosenName); });
+    files.insert(files.begin(), chosenName);
+    auto worker = std::make_unique<SaveSegmentsWorker>(m_mainThread, m_writer, waveName,
+        [this, chosenName, files] { pinnacleEnded(chosenName, files); });
     OutputPlan plan;
     if (!worker->plan(plan)) {
         m_prompt.error(kPinnacleFilesError + m_writer.lastError());
@@ -553,7 +600,8 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
     Worker::launch(std::move(worker));
 }
 
-void SaveCommands::pinnacleEnded(const std::string& chosenName)
+void SaveCommands::pinnacleEnded(
+    const std::string& chosenName, const std::vector<std::string>& files)
 {
     SampleDocument& doc = m_services.document();
     std::string failure;
@@ -574,6 +622,7 @@ void SaveCommands::pinnacleEnded(const std::string& chosenName)
     m_services.configuration().saveSFDir = folderOf(chosenName);
     end();
     m_services.notify(DocumentChange::View);
+    showNote(failure.empty() ? savedNote(files, "files") : QString());
     if (!failure.empty())
         m_prompt.error(failure);
 }
