@@ -98,7 +98,7 @@ Configuration::Configuration(const PlatformDefaults& defaults)
 {
     openDir = saveDir = saveSFDir = saveMidDir = saveTrkDir = openPoint = savePoint
         = defaults.folder;
-    controlPanelProgram = externalEditor = defaults.controlPanel;
+    controlPanelProgram = defaults.controlPanel;
     width = defaults.width;
     height = defaults.height;
 }
@@ -139,7 +139,11 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
             for (int i = 0; i < 4; ++i)
                 recentFiles[i] = r.text("File" + std::to_string(i + 1), "");
             controlPanelProgram = r.text("CPLoc", m_defaults.controlPanel);
-            externalEditor = r.text("EditLoc", controlPanelProgram);
+            // No wave editor until the user names one; the sound control program, which
+            // earlier versions stored here as the default, is none.
+            externalEditor = r.text("EditLoc", "");
+            if (!externalEditor.empty() && externalEditor == m_defaults.controlPanel)
+                externalEditor.clear();
             height = r.number("Height", height);
             width = r.number("Width", width);
             left = r.number("Left", left);

@@ -2,6 +2,7 @@
 // dropped from the desktop, the demo loop; and the two outside programs started from the
 // menus, with a small script standing in for each.
 #include "WindowFixture.h"
+#include "app/FileCommands.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SliceControls.h"
 #include "app/WindowActions.h"
@@ -214,6 +215,48 @@ TEST_F(OpenRoutesTest, OutsideProgramsStartWithTheirArgumentsOrSayWhy)
     }
     EXPECT_EQ(argumentsOf(editor), take + "\n") << "the path is one argument, spaces and all";
     EXPECT_EQ(argumentsOf(mixer), "") << "the mixer starts without arguments";
+}
+
+// Without an editor, Edit externally asks for one and keeps it; a sample with no file yet (a
+// converted copy, one received from a sampler) is not handed over, and the warning says
+// which it is.
+TEST_F(OpenRoutesTest, EditExternallyAsksForTheEditorAndNeedsAFile)
+{
+    const std::string editor = script("editor.sh");
+    const std::string take = writeWav("take.wav", 1, 4000);
+    open(take);
+    Configuration& c = window().configuration();
+    ASSERT_EQ(c.externalEditor, "");
+    files.answers.push_back(QString::fromStdString(editor));
+    trigger("edit-externally");
+    EXPECT_TRUE(prompt.empty()) << prompt.last().text;
+    EXPECT_EQ(files.titles.back(), "Choose the wave editor");
+    EXPECT_EQ(c.externalEditor, editor);
+    EXPECT_EQ(argumentsOf(editor), take + "\n");
+
+    const std::string deep = dir.file("deep.wav");
+    test::writeBytes(
+        deep, test::buildWav({ .channels = 1, .bits = 24, .rawData = test::Bytes(3000, 0x11) }));
+    prompt.script(UserPrompt::Answer::Yes); // the copy
+    open(deep);
+    ASSERT_TRUE(window().document().documentPresent);
+    prompt.clear();
+    trigger("edit-externally");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "This 16-bit copy is not saved yet; save it before editing it in another program.");
+
+    // A received sample: a document with a name and no file, and no source it was copied from.
+    SampleDocument& doc = window().document();
+    doc.source.reset();
+    window().fileCommands().showReceivedDocument("Untitled.wav");
+    settle();
+    prompt.clear();
+    trigger("edit-externally");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "This sample is not saved yet; save it before editing it in another program.");
+    EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Warning);
 }
 
 } // namespace sw
