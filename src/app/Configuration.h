@@ -35,8 +35,8 @@ struct Configuration {
         lastProfileIndex = 0;
     int stripSilenceThreshold = 20, stripSilenceGap = 10000;
     int waveOutputDevice = -1;
-    // Audio buffer size (seconds, 1 to WaveOutput::kMaxSeconds) and count (1 to kMaxBuffers).
-    static constexpr int kMaxBuffers = 10;
+    // Audio buffer size (seconds, 1 to WaveOutput::kMaxSeconds) and count (1 to the output's
+    // WaveOutput::kSlots).
     int seconds = 4, buffers = 6;
     bool maximised = false;
     bool showIcon = true, showLock = true, showSegmentBar = true, showRegionBar = true,

@@ -62,10 +62,10 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
 TEST(Configuration, ReadsStoredValues)
 {
     MemoryConfigStore store;
-    for (const auto& [name, value] :
-        { std::pair { "Width", "1000" }, std::pair { "WaveColour", "clLime" },
-            std::pair { "ShowLock", "false" }, std::pair { "prompt", "TRUE" },
-            std::pair { "File2", "/x/loop.wav" }, std::pair { "Seconds", "2" } })
+    for (const auto& [name, value] : { std::pair { "Width", "1000" },
+             std::pair { "WaveColour", "clLime" }, std::pair { "ShowLock", "false" },
+             std::pair { "prompt", "TRUE" }, std::pair { "File2", "/x/loop.wav" },
+             std::pair { "Seconds", "2" }, std::pair { "Buffers", "10" } })
         store.writeString(kConfigGroup, name, value);
     Configuration config;
     ASSERT_TRUE(config.read(store, true));
@@ -75,6 +75,7 @@ TEST(Configuration, ReadsStoredValues)
     EXPECT_FALSE(config.prompt) << "only \"true\" counts as true";
     EXPECT_EQ(config.recentFiles[1], "/x/loop.wav");
     EXPECT_EQ(config.seconds, 2);
+    EXPECT_EQ(config.buffers, 8) << "no more buffers than the output has";
 }
 
 // The wave editor is the user's choice: none at first, and the sound control program that

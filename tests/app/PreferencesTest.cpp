@@ -123,25 +123,35 @@ TEST_F(PreferencesTest, TheOutputOpensAgainOnlyForANewDeviceOrBuffering)
     });
     EXPECT_EQ(card.opens, opens) << "OK without touching the device does not re-open it";
 
+    // Every count the slider offers is one the output plays with.
+    int most = 0;
+    preferences("okButton", [&most](QDialog& d) {
+        QSlider* buffers = d.findChild<QSlider*>("buffersSlider");
+        most = buffers->maximum();
+        buffers->setValue(most);
+    });
+    EXPECT_EQ(window().transport().waveOutput().buffers(), most);
+    EXPECT_EQ(window().configuration().buffers, most);
+
     preferences("okButton", [](QDialog& d) {
         d.findChild<QSlider*>("bufferSizeSlider")->setValue(2);
         d.findChild<QSlider*>("buffersSlider")->setValue(3);
     });
-    EXPECT_EQ(card.opens, opens + 1);
+    EXPECT_EQ(card.opens, opens + 2);
     EXPECT_EQ(window().transport().waveOutput().seconds(), 2);
     EXPECT_EQ(window().configuration().buffers, 3);
     EXPECT_TRUE(window().transport().outputOpen());
 
     preferences(
         "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(2); });
-    EXPECT_EQ(card.opens, opens + 2);
+    EXPECT_EQ(card.opens, opens + 3);
     EXPECT_EQ(card.openedId, 1);
     EXPECT_EQ(window().configuration().waveOutputDevice, 1);
 
     trigger("file-close");
     preferences(
         "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(1); });
-    EXPECT_EQ(card.opens, opens + 2) << "without a document the output stays closed";
+    EXPECT_EQ(card.opens, opens + 3) << "without a document the output stays closed";
     EXPECT_EQ(window().transport().waveOutput().deviceId(), 0);
     EXPECT_TRUE(prompt.empty());
 }
