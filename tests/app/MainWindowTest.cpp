@@ -572,7 +572,12 @@ TEST_F(MainWindowTest, BusyWhileLoading)
 TEST(SplashWindow, NameFadesInToWhite)
 {
     SplashWindow about;
-    EXPECT_EQ(about.findChild<QLabel*>("versionLabel")->text(), "Version 2.7");
+    // The one version of the build, as the command line reports it.
+    const std::string reported = test::runCommand(SLICEWRIGHT_EXE " --version");
+    const std::string version = reported.substr(0, reported.find('\n'));
+    ASSERT_EQ(version.rfind("slicewright ", 0), 0u) << reported;
+    EXPECT_EQ(about.findChild<QLabel*>("versionLabel")->text().toStdString(),
+        "Version " + version.substr(12));
     EXPECT_TRUE(about.findChild<QLabel*>("licenceLabel")
                     ->text()
                     .contains("GNU General Public License, version 3 or later"));
