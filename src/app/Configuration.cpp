@@ -188,6 +188,18 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { homePage = r.text("HomePage", homePage); });
     one([&] { midiKeyboardInput = r.text("MidiKeyboardInput", midiKeyboardInput); });
     one([&] { midiNoteOffStops = r.flag("MidiNoteOffStops", midiNoteOffStops); });
+    one([&] {
+        newSensitivity = static_cast<NewSensitivity>(
+            std::clamp(r.number("NewSensitivity", static_cast<int>(newSensitivity)), 0,
+                static_cast<int>(NewSensitivity::Value)));
+    });
+    one([&] {
+        newSensitivityPercent
+            = std::clamp(r.number("NewSensitivityValue", newSensitivityPercent), 0, 100);
+    });
+    one([&] {
+        lastSensitivity = std::clamp(r.number("LastSensitivity", lastSensitivity), 0, 65535);
+    });
     r.flushCreated();
     return opened;
 }
@@ -237,7 +249,10 @@ bool Configuration::write(ConfigStore& store) const
             { "SDSOff", unusedSdsValue }, { "Gapp", stripSilenceGap },
             { "THold", stripSilenceThreshold }, { "Haid", unusedSamplerValue },
             { "PNo", lastProfileIndex }, { "Did", profileManagerOutput }, { "MWS", windowState },
-            { "Height", height }, { "Width", width }, { "Left", left }, { "Top", top } };
+            { "Height", height }, { "Width", width }, { "Left", left }, { "Top", top },
+            { "NewSensitivity", static_cast<int>(newSensitivity) },
+            { "NewSensitivityValue", newSensitivityPercent },
+            { "LastSensitivity", lastSensitivity } };
         for (const auto& [name, value] : numbers)
             put(name, std::to_string(value));
         const std::pair<const char*, bool> flags[] = { { "Max", maximised },

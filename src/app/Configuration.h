@@ -54,6 +54,12 @@ struct Configuration {
     // for none. Whether its note-offs end the slices they started.
     std::string midiKeyboardInput;
     bool midiNoteOffStops = false;
+    // Where the sensitivity slider starts on a newly opened sample: at 0 (no slice shown), where
+    // the user last left it (a slider position, half way until then), or at a percentage.
+    enum class NewSensitivity { Zero, LastUsed, Value };
+    NewSensitivity newSensitivity = NewSensitivity::LastUsed;
+    int newSensitivityPercent = 50;
+    int lastSensitivity = 32768;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

@@ -249,6 +249,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome, SampleDocument& loaded
             + (doc.truncatedFile ? " - file is truncated" : ""));
     m_controls.slicing.resetSlider();
     doc.setThreshold(SampleDocument::kLoadedThreshold);
+    m_controls.slicing.showNewSampleSensitivity();
     m_controls.area.showStrip(doc.stereo());
     m_controls.channels.chooseBoth();
     m_services.actions().update();
@@ -292,6 +293,7 @@ void FileCommands::showReceivedDocument(const QString& name)
     m_services.notify(DocumentChange::Modified);
     m_services.setStatus(1, QString::fromStdString(doc.formatText()));
     m_controls.slicing.resetSlider();
+    m_controls.slicing.showNewSampleSensitivity();
     m_controls.area.showStrip(doc.stereo());
     m_controls.channels.chooseBoth();
     m_services.actions().update();

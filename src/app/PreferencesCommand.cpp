@@ -35,6 +35,8 @@ PreferenceValues PreferencesCommand::current() const
     v.deviceIndex = output.deviceId() + 1;
     v.seconds = output.seconds();
     v.buffers = output.buffers();
+    v.newSensitivity = c.newSensitivity;
+    v.newSensitivityPercent = c.newSensitivityPercent;
     return v;
 }
 
@@ -61,6 +63,8 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     m_toolbars.setPlayButtonLegends(chosen.buttonText);
     c.setOneBar = chosen.oneBar;
     c.showOpenDialog = chosen.openDialog;
+    c.newSensitivity = chosen.newSensitivity;
+    c.newSensitivityPercent = chosen.newSensitivityPercent;
     emit viewSwitchesChanged();
 
     WindowTransport& transport = m_transport;

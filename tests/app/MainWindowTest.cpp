@@ -76,6 +76,8 @@ TEST_F(MainWindowTest, StartsWithNoDocument)
 
 TEST_F(MainWindowTest, OpeningAFileSetsTitleStatusAndCommands)
 {
+    // The described start of a newly opened sample: no slice until the slider moves.
+    store.writeString(kConfigGroup, "NewSensitivity", "0");
     const struct {
         std::uint16_t channels;
         const char* status;
@@ -139,6 +141,8 @@ TEST_F(MainWindowTest, RefusedFilesShowTheirMessages)
 
 TEST_F(MainWindowTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
 {
+    // The described start of a newly opened sample: no slice until the slider moves.
+    store.writeString(kConfigGroup, "NewSensitivity", "0");
     open(demo("demo.wav", 1));
     MainWindow& w = window();
     SampleDocument& doc = w.document();

@@ -163,6 +163,8 @@ TEST_F(OpenRoutesTest, ADropOpensTheFirstFileOnlyAfterTheSavePrompt)
 TEST_F(OpenRoutesTest, TheDemoLoopOpensWithTwoBarsAndHalfTheSlices)
 {
     store.writeString(kConfigGroup, "SetOneBar", "false");
+    // The described start of a newly opened sample: no slice until the slider moves.
+    store.writeString(kConfigGroup, "NewSensitivity", "0");
     trigger("help-demo-loop");
     settle();
     const SampleDocument& doc = window().document();
