@@ -1,6 +1,7 @@
 #include "app/FileCommands.h"
 
 #include "app/ChannelControls.h"
+#include "app/DataLocations.h"
 #include "app/FileChooser.h"
 #include "app/LoadThread.h"
 #include "app/RecentFilesMenu.h"
@@ -21,7 +22,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -125,7 +125,8 @@ bool FileCommands::openRoute(const QString& path, Route route)
     if (!accept(path, route, kind))
         return false;
     loadFile(path, kind);
-    m_services.configuration().openDir = folderOf(path).toStdString();
+    if (!DataLocations::inCache(path))
+        m_services.configuration().openDir = folderOf(path).toStdString();
     return true;
 }
 
@@ -163,7 +164,7 @@ void FileCommands::openDemo()
 {
     if (!m_controls.saves.askSaveChanges())
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString folder = DataLocations::cacheDirectory();
     const QString path = QDir(folder).filePath("demo-loop.wav");
     try {
         QDir().mkpath(folder);
@@ -366,7 +367,8 @@ void FileCommands::onSavePoints()
         return;
     try {
         savePointFile(path.toStdString(), m_services.document().points);
-        config.savePoint = folderOf(path).toStdString();
+        if (!DataLocations::inCache(path))
+            config.savePoint = folderOf(path).toStdString();
     } catch (const std::exception& e) {
         m_services.prompt().error(
             "Unable to save the point file " + path.toStdString() + ":\r\n" + e.what());
@@ -383,7 +385,8 @@ void FileCommands::onOpenPoints()
     SampleDocument& doc = m_services.document();
     try {
         openPointFile(path.toStdString(), doc.points, doc.dataLength());
-        config.openPoint = folderOf(path).toStdString();
+        if (!DataLocations::inCache(path))
+            config.openPoint = folderOf(path).toStdString();
     } catch (const std::exception& e) {
         m_services.prompt().error(
             "Unable to load the point file " + path.toStdString() + ":\r\n" + e.what());

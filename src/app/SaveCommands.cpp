@@ -1,5 +1,6 @@
 #include "app/SaveCommands.h"
 
+#include "app/DataLocations.h"
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
@@ -40,9 +41,13 @@ namespace {
     constexpr const char* kPinnacleFilesError
         = "Error saving the segment files of the Pinnacle bank; no bank was written.\r\n\r\n";
 
-    std::string folderOf(const std::string& path)
+    // The folder a save dialog starts in next time: the one of the chosen file, unless that
+    // is the program's cache.
+    void rememberFolder(std::string& folder, const std::string& chosenName)
     {
-        return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+        const QString path = QString::fromStdString(chosenName);
+        if (!DataLocations::inCache(path))
+            folder = QFileInfo(path).absolutePath().toStdString();
     }
 
     // Checks every file of a command before the first is written; a refusal shows the
@@ -263,7 +268,8 @@ void SaveCommands::onSaveAs()
     const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
-    const QString path = askWaveName(QString::fromStdString(saveAsDialogName(doc.fileName)));
+    const QString path = askWaveName(
+        DataLocations::dialogName(QString::fromStdString(saveAsDialogName(doc.fileName))));
     if (!path.isEmpty())
         startWaveSave(SaveCommand::SaveAs, path.toStdString());
 }
@@ -310,7 +316,8 @@ void SaveCommands::onSaveSegments()
     m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
     if (!m_keymapDialog->run(doc.countRegionPoints(), false, false))
         return;
-    const QString path = askWaveName(QString::fromStdString(doc.fileName));
+    const QString path
+        = askWaveName(DataLocations::dialogName(QString::fromStdString(doc.fileName)));
     if (!path.isEmpty())
         startWaveSave(SaveCommand::SaveSegmentsInLoop, path.toStdString());
 }
@@ -359,7 +366,7 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
     SampleDocument& doc = m_services.document();
     const bool failed = m_writer.saveError();
     if (command != SaveCommand::Save)
-        m_services.configuration().saveDir = folderOf(chosenName);
+        rememberFolder(m_services.configuration().saveDir, chosenName);
     if (!failed && (command == SaveCommand::Save || command == SaveCommand::SaveAs)) {
         if (command == SaveCommand::SaveAs) {
             doc.fileName = chosenBase(chosenName) + m_writer.extension();
@@ -395,8 +402,8 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
         onSaveRegion();
         break;
     case SaveCommand::SaveSegmentsInLoop:
-        if (const QString path
-            = askWaveName(QString::fromStdString(m_services.document().fileName));
+        if (const QString path = askWaveName(
+                DataLocations::dialogName(QString::fromStdString(m_services.document().fileName)));
             !path.isEmpty())
             startWaveSave(command, path.toStdString());
         break;
@@ -443,7 +450,7 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
         QString::fromStdString(m_services.configuration().saveMidDir), kMidiFilters, 0, "mid",
-        QString::fromStdString(doc.fileName) };
+        DataLocations::dialogName(QString::fromStdString(doc.fileName)) };
     const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     if (choice.path.isEmpty())
         return;
@@ -467,7 +474,7 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
 
 void SaveCommands::templateEnded(const std::string& chosenName, bool combined, const QString& note)
 {
-    m_services.configuration().saveMidDir = folderOf(chosenName);
+    rememberFolder(m_services.configuration().saveMidDir, chosenName);
     end();
     showNote(note);
     if (!combined)
@@ -493,7 +500,7 @@ void SaveCommands::saveBank(bool keymapShown)
     if (!doc.documentPresent)
         return;
     if (!keymapShown) {
-        m_bankName = QString::fromStdString(doc.fileName);
+        m_bankName = DataLocations::dialogName(QString::fromStdString(doc.fileName));
         m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
         if (!m_keymapDialog->run(doc.countRegionPoints(), false))
             return;
@@ -538,7 +545,7 @@ void SaveCommands::startBankFile(const BankFileFormat& format, const std::string
 
 void SaveCommands::bankEnded(const std::string& chosenName, const QString& note)
 {
-    m_services.configuration().saveSFDir = folderOf(chosenName);
+    rememberFolder(m_services.configuration().saveSFDir, chosenName);
     end();
     m_services.notify(DocumentChange::View);
     showNote(note);
@@ -619,7 +626,7 @@ void SaveCommands::pinnacleEnded(
     }
     m_pinnacle.reset();
     doc.busy = false;
-    m_services.configuration().saveSFDir = folderOf(chosenName);
+    rememberFolder(m_services.configuration().saveSFDir, chosenName);
     end();
     m_services.notify(DocumentChange::View);
     showNote(failure.empty() ? savedNote(files, "files") : QString());

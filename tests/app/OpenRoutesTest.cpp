@@ -2,6 +2,7 @@
 // dropped from the desktop, the demo loop; and the two outside programs started from the
 // menus, with a small script standing in for each.
 #include "WindowFixture.h"
+#include "app/DataLocations.h"
 #include "app/FileCommands.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SliceControls.h"
@@ -177,6 +178,46 @@ TEST_F(OpenRoutesTest, TheDemoLoopOpensWithTwoBarsAndHalfTheSlices)
     open(writeWav("plain.wav", 2, 8000));
     EXPECT_EQ(window().document().bars, 0) << "a normal load keeps the usual start";
     EXPECT_EQ(child<QLabel>("sensitivityLabel")->text(), "0%");
+}
+
+// The demo loop lives in the program's cache folder; that is no folder of the user's, so no
+// dialog starts there, before or after a file of the user's is opened.
+TEST_F(OpenRoutesTest, NoDialogStartsInTheProgramsCache)
+{
+    trigger("help-demo-loop");
+    settle();
+    const SampleDocument& doc = window().document();
+    ASSERT_TRUE(doc.documentPresent);
+    ASSERT_TRUE(DataLocations::inCache(QString::fromStdString(doc.fileName))) << doc.fileName;
+    const QString home = QString::fromStdString(dir.path());
+
+    trigger("file-open"); // cancelled
+    ASSERT_FALSE(files.folders.empty());
+    EXPECT_EQ(files.folders.back(), home) << "Open";
+    trigger("file-save-points");
+    EXPECT_EQ(files.folders.back(), home) << "Save point file";
+
+    const struct {
+        const char* action;
+        bool keymap; // the Keymap settings come first
+    } saves[] = {
+        { "file-save-as", false },
+        { "file-save-segments", true },
+        { "file-save-bank", true },
+        { "file-save-template", true },
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.action);
+        files.requests.clear();
+        if (save.keymap)
+            answer("KeymapSettingsDialog", "okButton");
+        trigger(save.action);
+        ASSERT_EQ(files.requests.size(), 1u);
+        const FileChooser::SaveRequest& request = files.requests.back();
+        EXPECT_EQ(request.folder, home);
+        EXPECT_FALSE(request.fileName.contains('/')) << request.fileName.toStdString();
+        EXPECT_TRUE(request.fileName.startsWith("demo-loop")) << request.fileName.toStdString();
+    }
 }
 
 TEST_F(OpenRoutesTest, OutsideProgramsStartWithTheirArgumentsOrSayWhy)
