@@ -264,6 +264,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome, SampleDocument& loaded
     doc.busy = false; // the search takes over the locked window
     m_controls.area.setRebuild();
     m_controls.area.resetPointLimitWarning();
+    emit sampleOpened();
 }
 
 void FileCommands::applyDemoStart()
@@ -303,6 +304,7 @@ void FileCommands::showReceivedDocument(const QString& name)
     m_controls.tempo.updateTempo();
     m_controls.area.setRebuild();
     m_controls.area.resetPointLimitWarning();
+    emit sampleOpened();
     m_controls.area.layout(); // its redraw starts the search
 }
 

@@ -83,6 +83,11 @@ public:
     void applicationActivated();
     void applicationDeactivated();
 
+signals:
+    // A new sample is the document (a file's load, a sample received with no document), set
+    // up and showing its tempo.
+    void sampleOpened();
+
 private:
     // The accept test with the route's messages, and the question before a converted copy.
     // False when nothing is to be loaded.

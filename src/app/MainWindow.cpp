@@ -200,6 +200,8 @@ void MainWindow::createContents()
     });
     connect(m_waveArea, &WaveArea::pointSearchWanted, m_slicing, &SliceControls::startPointSearch);
     m_tempoPreview = new TempoPreview(*m_window, *m_tempo, *m_transport);
+    connect(m_fileCommands, &FileCommands::sampleOpened, m_tempoPreview,
+        &TempoPreview::followNewSample);
     m_midiKeyboard = new MidiKeyboardInput(*m_window, *output, m_saveCommands->keymap().mapping());
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);

@@ -27,6 +27,8 @@ namespace {
     // The box offers what a musician plays at; the renderer takes more.
     constexpr double kLowestTempo = 20.0;
     constexpr double kHighestTempo = 999.99;
+    // What the box shows while the loop has no tempo of its own.
+    constexpr double kStartTempo = 120.0;
 
     // The rendering in the engine's channel layout: a single channel of a split document is
     // heard on both sides.
@@ -66,7 +68,7 @@ TempoPreview::TempoPreview(
     m_spinBox->setRange(kLowestTempo, kHighestTempo);
     m_spinBox->setDecimals(2);
     m_spinBox->setKeyboardTracking(false);
-    m_spinBox->setValue(120.0);
+    m_spinBox->setValue(kStartTempo);
     m_resetButton = new QToolButton(panel);
     m_resetButton->setObjectName("previewTempoResetButton");
     m_resetButton->setIcon(panel->style()->standardIcon(QStyle::SP_BrowserReload));
@@ -140,6 +142,17 @@ void TempoPreview::setEnabled(bool enabled)
     m_spinBox->setEnabled(enabled);
     m_resetButton->setEnabled(enabled);
     m_atTempo->setEnabled(enabled);
+}
+
+void TempoPreview::followNewSample()
+{
+    m_following = true;
+    m_atTempo->setChecked(false);
+    {
+        const QSignalBlocker block(m_spinBox);
+        m_spinBox->setValue(kStartTempo);
+    }
+    onLoopTempoShown();
 }
 
 void TempoPreview::onLoopTempoShown()
