@@ -8,6 +8,7 @@
 #include "app/SensitivityDialog.h"
 #include "app/SplashWindow.h"
 #include "app/UpDown.h"
+#include "app/WindowToolbars.h"
 #include "document/DemoLoop.h"
 #include "document/GridCut.h"
 #include "document/LoadMessages.h"
@@ -571,6 +572,28 @@ TEST_F(MainWindowTest, BusyWhileLoading)
     settle();
     EXPECT_TRUE(w.menuBar()->isEnabled());
     EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz stereo");
+}
+
+// The smallest window the program starts with: the tempo readout and the preview box stay on
+// their toolbar, not behind its extension button, with and without the play buttons' legends.
+TEST_F(MainWindowTest, TheTempoPanelStaysInSightAt640By480)
+{
+    open(demo("demo.wav", 2));
+    MainWindow& w = window();
+    for (const bool legends : { true, false }) {
+        SCOPED_TRACE(legends ? "with legends" : "without legends");
+        w.toolbars().setPlayButtonLegends(legends);
+        w.resize(640, 480);
+        QTest::qWait(50);
+        for (const char* name : { "tempoLabel", "previewTempoSpinBox", "barsPanel", "beatsPanel",
+                 "sensitivitySlider" }) {
+            auto* control = child<QWidget>(name);
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_TRUE(control->isVisible()) << name;
+            const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(w.rect().contains(inWindow)) << name;
+        }
+    }
 }
 
 TEST(SplashWindow, NameFadesInToWhite)
