@@ -6,6 +6,7 @@
 #include "app/LoadThread.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SaveCommands.h"
+#include "app/SavedNote.h"
 #include "app/SliceControls.h"
 #include "app/TempoControls.h"
 #include "document/DemoLoop.h"
@@ -369,6 +370,7 @@ void FileCommands::onSavePoints()
         return;
     try {
         savePointFile(path.toStdString(), m_services.document().points);
+        m_services.setStatus(0, savedNote({ path.toStdString() }, "files"));
         if (!DataLocations::inCache(path))
             config.savePoint = folderOf(path).toStdString();
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/RecentFilesMenu.h"
+#include "app/SavedNote.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
@@ -28,7 +29,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -76,20 +76,6 @@ namespace {
         for (const FileType& type : list.types())
             filters << type.dialogFilter;
         return filters;
-    }
-
-    // What a finished save wrote and where, for the status bar: "loop.wav saved to …/kit",
-    // "14 segments saved to …/kit". The folder goes by its own name so that the note fits.
-    QString savedNote(const std::vector<std::string>& files, const char* several)
-    {
-        if (files.empty())
-            return {};
-        const QFileInfo first(QString::fromStdString(files.front()));
-        const QString folder = QString::fromUtf8("\u2026/") + first.absoluteDir().dirName();
-        const QString what = files.size() == 1
-            ? first.fileName()
-            : QString("%1 %2").arg(files.size()).arg(QString::fromUtf8(several));
-        return what + " saved to " + folder;
     }
 
     // The note of a worker that shows its own error box: nothing when it failed.

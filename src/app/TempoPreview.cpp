@@ -2,6 +2,7 @@
 
 #include "app/ActionFactory.h"
 #include "app/FileChooser.h"
+#include "app/SavedNote.h"
 #include "app/TempoControls.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
@@ -203,8 +204,9 @@ void TempoPreview::exportAtTempo()
             = TempoRender::render(m_services.document(), previewTempo(), gapFill());
         TempoRender::write(path.toStdString(), r, 1);
         config.saveDir = QFileInfo(path).absolutePath().toStdString();
-        m_services.setStatus(
-            0, QString("Saved at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
+        m_services.setStatus(0,
+            savedNote({ path.toStdString() }, "files")
+                + QString(" at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
     } catch (const TempoRenderError& e) {
         m_services.prompt().error(e.what());
     } catch (const FileError& e) {

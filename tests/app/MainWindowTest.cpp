@@ -740,6 +740,7 @@ TEST_F(MainWindowTest, PointFilesRoundTripThroughTheMenus)
     trigger("file-save-points");
     EXPECT_EQ(files.titles.back(), "Save point file");
     EXPECT_EQ(test::readBytes(voz).size(), 98320u);
+    EXPECT_TRUE(w.statusText(0).startsWith("demo.voz saved to ")) << w.statusText(0).toStdString();
 
     doc.points.setCount(0);
     doc.points.setBoundaries(doc.dataLength());

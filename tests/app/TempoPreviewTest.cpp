@@ -10,6 +10,7 @@
 #include "util/Rounding.h"
 
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 
@@ -121,7 +122,9 @@ TEST_F(TempoPreviewTest, ExportAtTempoWritesTheScaledLoop)
     const auto frames = static_cast<std::uint32_t>(roundHalfEven64(regionFrames() * 1.5));
     EXPECT_EQ(readLE32(written.data() + 40), frames * 4);
     EXPECT_TRUE(prompt.empty());
-    EXPECT_EQ(window().statusText(0), "Saved at 80.00 BPM");
+    EXPECT_EQ(window().statusText(0),
+        QString("slow.wav saved to \u2026/%1 at 80.00 BPM")
+            .arg(QFileInfo(QString::fromStdString(dir.path())).fileName()));
     // Without a tempo: the reason, and no file.
     window().document().bars = 0;
     window().model().announce(DocumentChange::Tempo);
