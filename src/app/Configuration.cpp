@@ -204,6 +204,15 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     return opened;
 }
 
+void Configuration::replaceFolders(const std::function<bool(const std::string&)>& unusable)
+{
+    for (std::string* folder :
+        { &openDir, &saveDir, &saveSFDir, &saveMidDir, &saveTrkDir, &openPoint, &savePoint }) {
+        if (unusable(*folder))
+            *folder = m_defaults.folder;
+    }
+}
+
 void Configuration::fitWindowInto(int areaLeft, int areaTop, int areaWidth, int areaHeight)
 {
     width = std::clamp(width, kMinWidth, std::max(kMinWidth, areaWidth));

@@ -5,6 +5,7 @@
 #include "view/WaveColours.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace sw {
@@ -68,6 +69,10 @@ struct Configuration {
     // parse ends its group; a bad colour returns every colour to its default. With undo
     // already off, EnableUndo is left alone.
     bool read(ConfigStore& store, bool undoAvailable);
+
+    // Every dialog folder for which unusable says so starts at the platform's folder again (the
+    // program's cache, which earlier versions remembered after the demo loop).
+    void replaceFolders(const std::function<bool(const std::string&)>& unusable);
 
     // Brings a size and place read from the settings into the area the screens offer
     // (without a window manager nothing else stops a window of 32767 x 32767), keeping the

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ChannelControls.h"
+#include "app/DataLocations.h"
 #include "app/DropTarget.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
@@ -205,6 +206,9 @@ void MainWindow::createContents()
     m_midiKeyboard = new MidiKeyboardInput(*m_window, *output, m_saveCommands->keymap().mapping());
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
+    m_config.replaceFolders([](const std::string& folder) {
+        return DataLocations::inCache(QString::fromStdString(folder));
+    });
     m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
     m_sampler = new SamplerCommands(

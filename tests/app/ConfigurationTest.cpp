@@ -102,6 +102,19 @@ TEST(Configuration, TheWaveEditorIsNoneUntilTheUserNamesOne)
     }
 }
 
+TEST(Configuration, UnusableFoldersStartAtThePlatformsFolderAgain)
+{
+    MemoryConfigStore store;
+    store.writeString(kConfigGroup, "OpenDir", "/home/me/.cache/Slicewright");
+    store.writeString(kConfigGroup, "SaveDir", "/home/me/kits");
+    Configuration config({ "/home/me/Desktop", "" });
+    ASSERT_TRUE(config.read(store, true));
+    config.replaceFolders(
+        [](const std::string& folder) { return folder.find("/.cache/") != std::string::npos; });
+    EXPECT_EQ(config.openDir, "/home/me/Desktop");
+    EXPECT_EQ(config.saveDir, "/home/me/kits");
+}
+
 TEST(Configuration, ABadColourReturnsEveryColourToItsDefault)
 {
     MemoryConfigStore store;

@@ -186,14 +186,23 @@ TEST_F(OpenRoutesTest, NoDialogStartsInTheProgramsCache)
 {
     trigger("help-demo-loop");
     settle();
-    const SampleDocument& doc = window().document();
-    ASSERT_TRUE(doc.documentPresent);
-    ASSERT_TRUE(DataLocations::inCache(QString::fromStdString(doc.fileName))) << doc.fileName;
+    const std::string demoFile = window().document().fileName;
+    ASSERT_TRUE(window().document().documentPresent);
+    ASSERT_TRUE(DataLocations::inCache(QString::fromStdString(demoFile))) << demoFile;
     const QString home = QString::fromStdString(dir.path());
 
     trigger("file-open"); // cancelled
     ASSERT_FALSE(files.folders.empty());
     EXPECT_EQ(files.folders.back(), home) << "Open";
+    // An open folder in the cache, as earlier versions kept it, is the user's folder again at
+    // the next start.
+    window().close();
+    store.writeString(kConfigGroup, "OpenDir", DataLocations::cacheDirectory().toStdString());
+    mainWindow.reset();
+    trigger("file-open");
+    EXPECT_EQ(files.folders.back(), home) << "Open after a start with the cache stored";
+    trigger("help-demo-loop");
+    settle();
     trigger("file-save-points");
     EXPECT_EQ(files.folders.back(), home) << "Save point file";
 
