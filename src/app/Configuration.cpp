@@ -200,6 +200,9 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] {
         lastSensitivity = std::clamp(r.number("LastSensitivity", lastSensitivity), 0, 65535);
     });
+    one([&] { undoToggles = r.flag("UndoToggles", undoToggles); });
+    one([&] { undoMegabytes = r.number("UndoMegabytes", undoMegabytes); });
+    undoMegabytes = std::clamp(undoMegabytes, kMinUndoMegabytes, kMaxUndoMegabytes);
     r.flushCreated();
     return opened;
 }
@@ -274,6 +277,8 @@ bool Configuration::write(ConfigStore& store) const
             { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
+        put("UndoToggles", flagText(undoToggles));
+        put("UndoMegabytes", std::to_string(undoMegabytes));
         store.flush();
         return true;
     } catch (const ConfigError&) {

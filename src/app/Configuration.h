@@ -61,6 +61,11 @@ struct Configuration {
     NewSensitivity newSensitivity = NewSensitivity::LastUsed;
     int newSensitivityPercent = 50;
     int lastSensitivity = 32768;
+    // Ctrl+Z swaps the last step back and forth instead of walking the history, and the
+    // history's size in megabytes.
+    bool undoToggles = false;
+    static constexpr int kMinUndoMegabytes = 16, kMaxUndoMegabytes = 65536;
+    int undoMegabytes = 2048;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

@@ -33,6 +33,8 @@ struct PreferenceValues {
     int seconds = 4, buffers = 6;
     Configuration::NewSensitivity newSensitivity = Configuration::NewSensitivity::LastUsed;
     int newSensitivityPercent = 50;
+    bool undoToggles = false;
+    int undoMegabytes = 2048;
 
     bool operator==(const PreferenceValues&) const = default;
 };
@@ -80,6 +82,7 @@ private:
     QSpinBox* m_newSensitivityPercent = nullptr;
     QSlider* m_seconds = nullptr;
     QSlider* m_buffers = nullptr;
+    QSpinBox* m_undoMegabytes = nullptr;
 };
 
 } // namespace sw
