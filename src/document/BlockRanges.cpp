@@ -162,14 +162,13 @@ namespace {
                     const int l = v * Width + w;
                     value[w] = x[(l / Channels) * kBlock * Channels + i + l % Channels];
                 }
-                // The upper envelope never falls below zero nor the lower one rises above
-                // it (a step that moves one takes it toward a whole value beyond it), so a
-                // value moves at most one of them, and one step serves both.
+                const V weighted = weight * value;
+                const V up = weighted + keep * hi[v];
+                const V down = weighted + keep * lo[v];
                 const M rise = value > hi[v];
                 const M fall = value < lo[v];
-                const V moved = weight * value + keep * (rise ? hi[v] : lo[v]);
-                hi[v] = rise ? moved : hi[v];
-                lo[v] = fall ? moved : lo[v];
+                hi[v] = rise ? up : hi[v];
+                lo[v] = fall ? down : lo[v];
             }
         }
         for (int v = 0; v < Vectors; ++v) {
