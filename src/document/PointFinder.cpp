@@ -16,6 +16,10 @@ namespace {
     // Points per part of the pool's work in the phases after detection: each costs a few
     // microseconds.
     constexpr std::size_t kLeastPointsPerPart = 64;
+    // How many points ahead the phases after detection ask for the samples they will read:
+    // the points lie far apart in a long sample, so each one's samples come from main memory.
+    constexpr std::size_t kPrefetchAhead = 4;
+    constexpr std::int64_t kCacheLine = 64;
 
     // Largest and smallest of n samples a fixed stride apart; the fixed stride lets the
     // compiler vectorise the loop.
@@ -129,6 +133,15 @@ void PointFinder::dataExtremes(std::int64_t index, std::int64_t frames, const Bl
     scan(after * m_channels + channel, frame + frames - after);
 }
 
+void PointFinder::prefetch(std::int64_t from, std::int64_t to) const
+{
+    from = std::max<std::int64_t>(0, from);
+    to = std::min(to, m_length);
+    const auto* bytes = reinterpret_cast<const char*>(m_samples);
+    for (std::int64_t at = from; at < to; at += kCacheLine)
+        __builtin_prefetch(bytes + at);
+}
+
 void PointFinder::search(PointTable& table, bool keepPoints) const
 {
     BlockPeaks peaks;
@@ -137,9 +150,18 @@ void PointFinder::search(PointTable& table, bool keepPoints) const
     // Phases 2 to 4 move each point on its own, so every point runs through all three at once.
     const std::uint32_t count = table.count();
     const std::uint32_t rounds = refinementRounds(count);
+    // The quiet spot looks back one of its blocks, the fine search one of its own from there,
+    // the snap half of its block either way.
+    const std::int64_t reachBack = (scaled(kQuietBlock) + scaled(kFineBlock)) * m_frameBytes;
+    const std::int64_t reachOn = scaled(kSnapBlock) * m_frameBytes;
     m_pool.forEach(count, m_pool.grainFor(count, kLeastPointsPerPart),
         [&](std::size_t begin, std::size_t end) {
             for (std::size_t j = begin + 1; j <= end; ++j) {
+                if (j + kPrefetchAhead <= end) {
+                    const std::int64_t ahead
+                        = table[static_cast<std::uint32_t>(j + kPrefetchAhead)].position;
+                    prefetch(ahead - reachBack, ahead + reachOn);
+                }
                 const auto slot = static_cast<std::uint32_t>(j);
                 const std::uint32_t quiet = quietSpot(table[slot].position);
                 table[slot].position = snapToLowSample(walkAndRefine(quiet, slot, rounds));
@@ -384,6 +406,13 @@ void PointFinder::measureLevels(PointTable& table, const BlockPeaks* peaks) cons
     m_pool.forEach(count, m_pool.grainFor(count, kLeastPointsPerPart),
         [&](std::size_t begin, std::size_t end) {
             for (std::size_t j = begin + 1; j <= end; ++j) {
+                if (j + kPrefetchAhead <= end) {
+                    // The swing before the point and the start of the one after it.
+                    const std::int64_t ahead
+                        = table[static_cast<std::uint32_t>(j + kPrefetchAhead)].position;
+                    prefetch(ahead - (kBeforeGap + kBeforeFrames) * m_frameBytes,
+                        ahead + FindSize * m_frameBytes);
+                }
                 SlicePoint& p = table[static_cast<std::uint32_t>(j)];
                 const std::int64_t position = p.position;
                 const std::int64_t frames = std::max<std::int64_t>(

@@ -106,6 +106,8 @@ private:
     std::uint32_t walkAndRefine(
         std::uint32_t position, std::uint32_t j, std::uint32_t rounds) const;
 
+    // Asks the processor to bring the data between the byte offsets into its caches.
+    void prefetch(std::int64_t from, std::int64_t to) const;
     // Sample of the channel at this byte offset; silence outside the data.
     std::int32_t sampleAt(std::int64_t byte) const;
     // Largest magnitude of `frames` frames from the byte offset.
