@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QToolBar>
 
 #include <utility>
@@ -24,6 +26,12 @@ namespace sw {
 
 namespace {
     constexpr const char* kNoClearTempoMessage = "No clear tempo in the loop region";
+
+    // The offer's words with the invitation on a line of its own.
+    QString offerLines(const std::string& text)
+    {
+        return QString::fromStdString(text).replace(QString(" \u2014 "), QString("\n\u2014 "));
+    }
 } // namespace
 
 TempoControls::TempoControls(
@@ -34,17 +42,20 @@ TempoControls::TempoControls(
 {
     m_barsPanel = numberPanel("bars", "Bars", m_barsLabel, m_barsUpDown);
     m_beatsPanel = numberPanel("beats", "Beats", m_beatsLabel, m_beatsUpDown);
-    toolbars.addPlayBarWidget(m_barsPanel);
-    toolbars.addPlayBarWidget(m_beatsPanel);
+    toolbars.addTempoBarWidget(m_barsPanel);
+    toolbars.addTempoBarWidget(m_beatsPanel);
     connect(m_barsUpDown, &UpDown::clicked, this, &TempoControls::onBarsStepped);
     connect(m_beatsUpDown, &UpDown::clicked, this, &TempoControls::onBeatsStepped);
 
-    auto* tempoPanel = m_tempoPanel = new QFrame(toolbars.playBar());
+    auto* tempoPanel = m_tempoPanel = new QFrame(toolbars.tempoBar());
     tempoPanel->setObjectName("tempoPanel");
     tempoPanel->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(tempoPanel);
     row->setContentsMargins(8, 1, 8, 1);
-    m_tempoLabel = new QLabel("0.00 BPM", tempoPanel);
+    // The figure and the offer share one place, as large as the larger of them, so that the
+    // panel keeps its size (and its place in the toolbar) whichever is shown.
+    m_readout = new QStackedWidget(tempoPanel);
+    m_tempoLabel = new QLabel("0.00 BPM", m_readout);
     m_tempoLabel->setObjectName("tempoLabel");
     m_tempoLabel->setMinimumWidth(84);
     m_tempoLabel->setAlignment(Qt::AlignCenter);
@@ -52,9 +63,9 @@ TempoControls::TempoControls(
     bold.setBold(true);
     m_tempoLabel->setFont(bold);
     m_tempoLabel->installEventFilter(this);
-    row->addWidget(m_tempoLabel);
-    // Not the label's bold figure but a value not yet taken, in the colour of a link.
-    m_offerLabel = new QLabel(tempoPanel);
+    // Not the label's bold figure but a value not yet taken, in the colour of a link, on two
+    // lines so that it takes little more room than the figure.
+    m_offerLabel = new QLabel(m_readout);
     m_offerLabel->setObjectName("tempoOffer");
     QFont italic = m_offerLabel->font();
     italic.setItalic(true);
@@ -63,11 +74,14 @@ TempoControls::TempoControls(
     m_offerLabel->setCursor(Qt::PointingHandCursor);
     m_offerLabel->setToolTip("Set bars and beats from the detected tempo");
     m_offerLabel->setAlignment(Qt::AlignCenter);
-    m_offerLabel->hide();
+    m_offerLabel->setMinimumSize(
+        QFontMetrics(italic).size(0, offerLines("\u2248 200.0 BPM, 32 bars \u2014 click to use")));
     m_offerLabel->installEventFilter(this);
-    row->addWidget(m_offerLabel);
-    toolbars.addPlayBarWidget(tempoPanel);
-    toolbars.addPlayBarSeparator();
+    m_readout->addWidget(m_tempoLabel);
+    m_readout->addWidget(m_offerLabel);
+    row->addWidget(m_readout);
+    toolbars.addTempoBarWidget(tempoPanel);
+    toolbars.addTempoBarSeparator();
 
     services.actions().registerCommand(
         "tempo-bars-beats", [this] { showDialog(BarsBeatsDialog::Field::Bars); });
@@ -179,14 +193,10 @@ void TempoControls::showOffer()
     if (doc.documentPresent && !doc.busy && !doc.findPending && doc.bars == 0 && doc.beats == 0) {
         const TempoEstimate offer = estimate();
         offering = offersTempo(doc, offer);
-        // On two lines the offer takes little more room than the figure it stands for, so
-        // the panel stays in its row at 640 pixels.
         if (offering)
-            m_offerLabel->setText(QString::fromStdString(tempoOfferText(offer))
-                                      .replace(QString(" \u2014 "), QString("\n\u2014 ")));
+            m_offerLabel->setText(offerLines(tempoOfferText(offer)));
     }
-    m_offerLabel->setVisible(offering);
-    m_tempoLabel->setVisible(!offering);
+    m_readout->setCurrentWidget(offering ? m_offerLabel : m_tempoLabel);
 }
 
 TempoEstimate TempoControls::estimate() const

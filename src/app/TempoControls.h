@@ -11,6 +11,7 @@
 
 class QFrame;
 class QLabel;
+class QStackedWidget;
 
 namespace sw {
 
@@ -81,6 +82,7 @@ private:
     UpDown* m_beatsUpDown = nullptr;
     QLabel* m_tempoLabel = nullptr;
     QLabel* m_offerLabel = nullptr;
+    QStackedWidget* m_readout = nullptr;
     QFrame* m_tempoPanel = nullptr;
     std::optional<PointTable> m_searchedPoints;
     bool m_loadPending = false;

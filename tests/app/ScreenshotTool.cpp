@@ -451,7 +451,7 @@ int main(int argc, char** argv)
     window.findChild<QDoubleSpinBox*>("previewTempoSpinBox")->setValue(100.0);
     window.findChild<QAction*>("play-at-tempo")->trigger();
     window.findChild<QAction*>("play-loop")->trigger();
-    widgetShot(*window.findChild<QToolBar*>("playToolbar"), "tempo-preview");
+    widgetShot(*window.findChild<QToolBar*>("tempoToolbar"), "tempo-preview");
     window.findChild<QAction*>("play-stop")->trigger();
     // The tempo panel offering the detected tempo of a loop opened without bars and beats.
     window.findChild<QAction*>("play-at-tempo")->trigger();
