@@ -457,7 +457,7 @@ int main(int argc, char** argv)
     window.findChild<QAction*>("play-at-tempo")->trigger();
     files.next = QString::fromStdString(mono);
     window.findChild<QAction*>("file-open")->trigger();
-    widgetShot(*window.findChild<QToolBar*>("playToolbar"), "tempo-offer");
+    widgetShot(*window.findChild<QToolBar*>("tempoToolbar"), "tempo-offer");
     // Sampler > MIDI Keyboard Input, open, with a keyboard on JACK when a server runs.
     const sw::test::JackNoteSender keyboard("Keystation");
     auto* midiMenu = window.findChild<QMenu*>("menu-midi-keyboard-input");
