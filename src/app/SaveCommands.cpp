@@ -20,6 +20,7 @@
 #include "export/SaveSegmentUnderPointerWorker.h"
 #include "export/SaveSegmentsWorker.h"
 #include "export/SaveSelectedSegmentWorker.h"
+#include "export/SaveSlicedWorker.h"
 #include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/UserPrompt.h"
@@ -103,6 +104,7 @@ SaveCommands::SaveCommands(const WindowServices& services, WaveBox& box, WindowT
         [named, &doc] { return named() && doc.selection.selected(); });
     connectAction("file-save-region", &SaveCommands::onSaveRegion, present);
     connectAction("file-save-segments", &SaveCommands::onSaveSegments, present);
+    connectAction("file-save-sliced", &SaveCommands::onSaveSlicedSample, present);
     connectAction("file-save-template", &SaveCommands::onSaveTemplate, present);
     connectAction("file-save-bank", &SaveCommands::onSaveBank, present);
     connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank, present);
@@ -280,6 +282,15 @@ void SaveCommands::onSaveRegion()
         startWaveSave(SaveCommand::SaveRegion, path.toStdString());
 }
 
+void SaveCommands::onSaveSlicedSample()
+{
+    if (!m_services.document().documentPresent)
+        return;
+    const QString path = askWaveName({});
+    if (!path.isEmpty())
+        startWaveSave(SaveCommand::SaveSliced, path.toStdString());
+}
+
 void SaveCommands::onSaveSegments()
 {
     SampleDocument& doc = m_services.document();
@@ -321,6 +332,10 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
         break;
     case SaveCommand::SaveSegmentsInLoop:
         worker = std::make_unique<SaveSegmentsWorker>(m_mainThread, m_writer, chosenName, done);
+        break;
+    case SaveCommand::SaveSliced:
+        worker
+            = std::make_unique<SaveSlicedWorker>(m_mainThread, m_writer, chosenName, false, done);
         break;
     }
     // A file that cannot be written fails the command as a failed save does, before any is.
@@ -373,6 +388,9 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
             = askWaveName(QString::fromStdString(m_services.document().fileName));
             !path.isEmpty())
             startWaveSave(command, path.toStdString());
+        break;
+    case SaveCommand::SaveSliced:
+        onSaveSlicedSample();
         break;
     }
 }

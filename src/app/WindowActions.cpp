@@ -71,6 +71,8 @@ void WindowActions::createFileActions()
     add("file-save-segments", "Save Segments In Loop",
         "Save segments|Save every segment of the loop region", "Ctrl+W")
         ->setIcon(Artwork::icon(I::SaveSegments));
+    add("file-save-sliced", "Save Slice&d Sample...",
+        "Sliced sample|Save the loop region as one file with a marker at each slice");
     add("file-save-template", "Save &Midi Timing Template",
         "Midi template|Save a MIDI timing template", "Ctrl+M")
         ->setIcon(Artwork::icon(I::SaveMidi));

@@ -45,10 +45,10 @@ void WindowMenus::createMenuBar()
         reopen->addAction(m_actions.get(WindowActions::recentFileId(i)));
     addAll(file, m_actions,
         { nullptr, "file-save", "file-save-as", "file-save-selected-segment", "file-save-region",
-            "file-save-segments", nullptr, "file-save-template", "file-save-bank",
-            "file-save-template-and-bank", "file-export-at-tempo", nullptr, "file-open-points",
-            "file-save-points", nullptr, "file-revert", "file-close", nullptr, "file-preferences",
-            nullptr, "file-exit" });
+            "file-save-segments", "file-save-sliced", nullptr, "file-save-template",
+            "file-save-bank", "file-save-template-and-bank", "file-export-at-tempo", nullptr,
+            "file-open-points", "file-save-points", nullptr, "file-revert", "file-close", nullptr,
+            "file-preferences", nullptr, "file-exit" });
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("menu-edit");
