@@ -184,6 +184,10 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { homePage = r.text("HomePage", homePage); });
     one([&] { midiKeyboardInput = r.text("MidiKeyboardInput", midiKeyboardInput); });
     one([&] { midiNoteOffStops = r.flag("MidiNoteOffStops", midiNoteOffStops); });
+    one([&] { useSliceMarkers = r.flag("UseSliceMarkers", useSliceMarkers); });
+    one([&] { keepMetadata = r.flag("KeepMetadata", keepMetadata); });
+    one([&] { writeSegmentKeys = r.flag("WriteSegmentKeys", writeSegmentKeys); });
+    one([&] { chokeSlices = r.flag("ChokeSlices", chokeSlices); });
     r.flushCreated();
     return opened;
 }
@@ -243,7 +247,9 @@ bool Configuration::write(ConfigStore& store) const
             { "ShowLock", showLock }, { "ShowEnable", showEnable },
             { "FilterEnable", filterEnable }, { "PanelAtTop", panelAtTop },
             { "EnableUndo", enableUndo }, { "OldRMB", oldRmb }, { "SetOneBar", setOneBar },
-            { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
+            { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops },
+            { "UseSliceMarkers", useSliceMarkers }, { "KeepMetadata", keepMetadata },
+            { "WriteSegmentKeys", writeSegmentKeys }, { "ChokeSlices", chokeSlices } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
         store.flush();

@@ -54,6 +54,11 @@ struct Configuration {
     // for none. Whether its note-offs end the slices they started.
     std::string midiKeyboardInput;
     bool midiNoteOffStops = false;
+    // An opened file's slice markers become its points at once; Save of the whole sample
+    // keeps the opened file's metadata.
+    bool useSliceMarkers = false, keepMetadata = true;
+    // The Keymap settings' switches of the segment files and the Hydrogen kits.
+    bool writeSegmentKeys = false, chokeSlices = true;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

@@ -82,6 +82,10 @@ public:
     void applicationActivated();
     void applicationDeactivated();
 
+signals:
+    // A file was opened (or reverted to) and shown; its point search follows.
+    void fileLoaded();
+
 private:
     // The accept test with the route's messages, and the question before a converted copy.
     // False when nothing is to be loaded.

@@ -68,6 +68,8 @@ private:
     QCheckBox* m_whiteKeysCheck = nullptr;
     QCheckBox* m_reverseNotesCheck = nullptr;
     QCheckBox* m_baseNoteOnlyCheck = nullptr;
+    QCheckBox* m_segmentKeysCheck = nullptr;
+    QCheckBox* m_chokeSlicesCheck = nullptr;
     QSlider* m_smoothingSlider = nullptr;
     QLabel* m_smoothLevel = nullptr;
     QLineEdit* m_bankNameEdit = nullptr;

@@ -31,6 +31,8 @@ PreferenceValues PreferencesCommand::current() const
     v.buttonText = c.showButtonText;
     v.openDialog = c.showOpenDialog;
     v.oneBar = c.setOneBar;
+    v.useSliceMarkers = c.useSliceMarkers;
+    v.keepMetadata = c.keepMetadata;
     v.colours = c.colours;
     v.deviceIndex = output.deviceId() + 1;
     v.seconds = output.seconds();
@@ -61,6 +63,8 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     m_toolbars.setPlayButtonLegends(chosen.buttonText);
     c.setOneBar = chosen.oneBar;
     c.showOpenDialog = chosen.openDialog;
+    c.useSliceMarkers = chosen.useSliceMarkers;
+    c.keepMetadata = chosen.keepMetadata;
     emit viewSwitchesChanged();
 
     WindowTransport& transport = m_transport;

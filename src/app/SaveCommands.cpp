@@ -308,6 +308,7 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
 {
     if (!confirmReplacing(outputNames(command, chosenName)))
         return;
+    m_writer.setKeepMetadata(m_services.configuration().keepMetadata);
     m_writer.beginSave(command, chosenName);
     begin(saveStatusText(command));
     auto done = [this, command, chosenName, mouseX] { waveSaveEnded(command, chosenName, mouseX); };

@@ -117,6 +117,8 @@ void WindowActions::createEditActions()
         a->setIcon(Artwork::icon(icon));
         m_documentActions.push_back(a);
     }
+    add("edit-use-slice-markers", "Use Slice &Markers",
+        "Slice markers|One locked point at each slice marker of the file", "Ctrl+Shift+M");
     add("edit-add-at-current-length", "Add At Current Length",
         "Grid points and added points take the current sensitivity")
         ->setCheckable(true);

@@ -55,8 +55,8 @@ void WindowMenus::createMenuBar()
     addAll(edit, m_actions,
         { "edit-undo", "edit-redo", nullptr, "edit-copy-all", "edit-paste-keep-points",
             "edit-paste-find-points", nullptr, "edit-crop", "edit-strip-silence", nullptr,
-            "edit-lock-all", "edit-unlock-all", "edit-add-at-current-length", nullptr,
-            "edit-externally" });
+            "edit-lock-all", "edit-unlock-all", "edit-use-slice-markers",
+            "edit-add-at-current-length", nullptr, "edit-externally" });
 
     QMenu* view = bar->addMenu("&View");
     view->setObjectName("menu-view");
