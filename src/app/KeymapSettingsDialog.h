@@ -14,8 +14,9 @@ namespace sw {
 
 class UpDown;
 
-// "Keymap settings": which note plays which segment, the bank/track name and the end
-// smoothing. Created once; its mapping lives for the run and is what the exporters read.
+// "Keymap settings": which note plays which segment, the bank/track name, the end
+// smoothing, and what segment files and Hydrogen kits carry beside the sound. Created once;
+// its mapping lives for the run and is what the exporters read.
 class KeymapSettingsDialog : public QDialog {
     Q_OBJECT
 public:
