@@ -74,9 +74,6 @@ void KeymapSettingsDialog::createControls()
     m_baseNoteOnlyCheck = tick("baseNoteOnlyCheck", "Use base note only");
     m_reverseNotesCheck = tick("reverseNotesCheck", "Reverse notes in midi file");
     m_smoothEndsCheck = tick("smoothEndsCheck", "Smooth sample end points");
-    m_segmentKeysCheck = tick("segmentKeysCheck", "Write each segment's key into its file");
-    m_chokeSlicesCheck
-        = tick("chokeSlicesCheck", "Hydrogen kits: a slice played again cuts itself off");
     m_smoothingSlider = new QSlider(Qt::Horizontal, this);
     m_smoothingSlider->setObjectName("smoothingSlider");
     m_smoothingSlider->setRange(0, 60);
@@ -90,6 +87,10 @@ void KeymapSettingsDialog::createControls()
     barRow->addWidget(m_smoothingSlider, 1);
     barRow->addWidget(m_smoothLevel);
     outer->addLayout(barRow);
+    // Below the smoothing that belongs to its tick: what the files carry beside the sound.
+    m_segmentKeysCheck = tick("segmentKeysCheck", "Write each segment's key into its file");
+    m_chokeSlicesCheck
+        = tick("chokeSlicesCheck", "Hydrogen kits: a slice played again cuts itself off");
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel("Bank / track name:", this));
