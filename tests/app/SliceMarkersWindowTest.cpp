@@ -242,6 +242,30 @@ TEST_F(SliceMarkersWindowTest, UseSliceMarkersLocksAPointAtEachMarkerAndUndoes)
     EXPECT_EQ(window().statusText(0), "") << "no note left from the file before";
 }
 
+// A file opened as a 16-bit copy keeps its markers: the status line says what it was
+// converted from and what markers it has, and they become the copy's points.
+TEST_F(SliceMarkersWindowTest, AConvertedCopyOffersTheMarkersOfItsSource)
+{
+    test::Bytes raw;
+    for (std::uint32_t i = 0; i < 8000; ++i) {
+        const auto v = static_cast<std::int32_t>(i * 997 % 4000000);
+        for (int b = 0; b < 3; ++b)
+            raw.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+    }
+    const std::string path = dir.file("deep.wav");
+    test::writeBytes(path,
+        test::buildWav({ .channels = 1,
+            .bits = 24,
+            .rawData = raw,
+            .chunksAfterData = { { "cue ", mk::cue({ 4000, 2000 }) } } }));
+    open(path); // Yes to the copy
+    const SampleDocument& doc = window().document();
+    ASSERT_TRUE(doc.documentPresent);
+    EXPECT_EQ(window().statusText(0), "16-bit copy of 24-bit WAV - 2 slice markers in this file");
+    trigger("edit-use-slice-markers");
+    EXPECT_EQ(lockedFrames(doc), (std::vector<std::uint32_t> { 2000, 4000 }));
+}
+
 // A table full of markers is taken; one more is refused with the point-limit message and
 // leaves the points (and the undo history) as they were, from the menu and at load alike.
 TEST_F(SliceMarkersWindowTest, MoreMarkersThanThePointTableHoldsAreRefused)
