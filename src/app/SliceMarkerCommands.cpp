@@ -52,14 +52,16 @@ void SliceMarkerCommands::useMarkers(bool recordUndo)
         m_services.prompt().warning(e.what());
         return;
     }
-    if (recordUndo) {
-        if (const auto record = m_slicing.pointChangeHooks().recordPointUndo) {
-            // The step keeps the points the markers replaced.
-            PointTable markers = std::exchange(doc.points, before);
-            record(doc);
-            doc.points = std::move(markers);
-        }
+    const PointChangeHooks hooks = m_slicing.pointChangeHooks();
+    if (recordUndo && hooks.recordPointUndo) {
+        // The step keeps the points the markers replaced.
+        PointTable markers = std::exchange(doc.points, before);
+        hooks.recordPointUndo(doc);
+        doc.points = std::move(markers);
     }
+    // As after the other commands that replace the points, before the tempo of the region.
+    if (hooks.snapLocators)
+        hooks.snapLocators(doc);
     DocumentChange changes = DocumentChange::Points;
     if (doc.bars == m_loadedBars && doc.beats == m_loadedBeats && useAcidBeats(doc)) {
         m_loadedBars = doc.bars;

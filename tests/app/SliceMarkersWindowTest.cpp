@@ -218,10 +218,17 @@ TEST_F(SliceMarkersWindowTest, UseSliceMarkersLocksAPointAtEachMarkerAndUndoes)
     const std::vector<Point> found = pointsOf(doc);
     ASSERT_GT(found.size(), 3u) << "the search found the demo's hits";
 
+    // Locators between the markers snap to them, as after the other point commands.
+    doc.leftLocator = 700 * 2;
+    doc.rightLocator = 5000 * 2;
     trigger("edit-use-slice-markers");
     const std::vector<std::uint32_t> markers { 300, 1200, 9000 };
     EXPECT_EQ(lockedFrames(doc), markers);
     EXPECT_EQ(activeFrames(doc), markers) << "only the markers are slices";
+    for (const std::uint32_t locator : { doc.leftLocator, doc.rightLocator })
+        EXPECT_TRUE(locator == 0 || locator == doc.dataLength()
+            || std::count(markers.begin(), markers.end(), locator / 2) == 1)
+            << locator / 2;
     EXPECT_EQ(child<QSlider>("sensitivitySlider")->value(), 0);
     EXPECT_EQ(child<QLabel>("sensitivityLabel")->text(), "0%");
     EXPECT_FALSE(doc.modified) << "a point edit";
