@@ -44,7 +44,8 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "Buffers", "Max", "ShowIcon", "ShowLock", "ShowSegmentBar", "ShowRegionBar", "ShowEnable",
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
         "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
-        "MidiNoteOffStops", "UseSliceMarkers", "KeepMetadata", "WriteSegmentKeys", "ChokeSlices" };
+        "MidiNoteOffStops", "UndoToggles", "UndoMegabytes", "UseSliceMarkers", "KeepMetadata",
+        "WriteSegmentKeys", "ChokeSlices" };
     const auto names = store.names(kConfigGroup);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     const std::pair<const char*, const char*> values[] = { { "OpenDir", "/home/me/Desktop" },
