@@ -26,7 +26,7 @@ void SliceMarkerCommands::onUseSliceMarkers()
         useMarkers(true);
 }
 
-void SliceMarkerCommands::fileLoaded()
+void SliceMarkerCommands::sampleOpened()
 {
     const SampleDocument& doc = m_services.document();
     m_loadedBars = doc.bars;

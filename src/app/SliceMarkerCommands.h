@@ -20,8 +20,8 @@ public:
     SliceMarkerCommands(const WindowServices& services, SliceControls& slicing);
 
     void onUseSliceMarkers();
-    // A file was opened; its search is about to start.
-    void fileLoaded();
+    // A new sample is the document (a file opened, a sample received); its search follows.
+    void sampleOpened();
     // The point search has ended (after a load, a Re-cut, a grid cut).
     void searchEnded();
 

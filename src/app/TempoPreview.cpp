@@ -3,6 +3,7 @@
 #include "app/ActionFactory.h"
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
+#include "app/SavedNote.h"
 #include "app/TempoControls.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
@@ -28,6 +29,8 @@ namespace {
     // The box offers what a musician plays at; the renderer takes more.
     constexpr double kLowestTempo = 20.0;
     constexpr double kHighestTempo = 999.99;
+    // What the box shows while the loop has no tempo of its own.
+    constexpr double kStartTempo = 120.0;
 
     // The rendering in the engine's channel layout: a single channel of a split document is
     // heard on both sides.
@@ -67,7 +70,7 @@ TempoPreview::TempoPreview(
     m_spinBox->setRange(kLowestTempo, kHighestTempo);
     m_spinBox->setDecimals(2);
     m_spinBox->setKeyboardTracking(false);
-    m_spinBox->setValue(120.0);
+    m_spinBox->setValue(kStartTempo);
     m_resetButton = new QToolButton(panel);
     m_resetButton->setObjectName("previewTempoResetButton");
     m_resetButton->setIcon(panel->style()->standardIcon(QStyle::SP_BrowserReload));
@@ -146,6 +149,17 @@ void TempoPreview::setEnabled(bool enabled)
     m_atTempo->setEnabled(enabled);
 }
 
+void TempoPreview::followNewSample()
+{
+    m_following = true;
+    m_atTempo->setChecked(false);
+    {
+        const QSignalBlocker block(m_spinBox);
+        m_spinBox->setValue(kStartTempo);
+    }
+    onLoopTempoShown();
+}
+
 void TempoPreview::onLoopTempoShown()
 {
     m_loopTempo = m_services.document().tempo;
@@ -192,8 +206,9 @@ void TempoPreview::exportAtTempo()
             = TempoRender::render(m_services.document(), previewTempo(), gapFill());
         TempoRender::write(path.toStdString(), r, 1);
         config.saveDir = QFileInfo(path).absolutePath().toStdString();
-        m_services.setStatus(
-            0, QString("Saved at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
+        m_services.setStatus(0,
+            savedNote({ path.toStdString() }, "files")
+                + QString(" at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
     } catch (const TempoRenderError& e) {
         m_services.prompt().error(e.what());
     } catch (const FileError& e) {
