@@ -204,6 +204,10 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { undoToggles = r.flag("UndoToggles", undoToggles); });
     one([&] { undoMegabytes = r.number("UndoMegabytes", undoMegabytes); });
     undoMegabytes = std::clamp(undoMegabytes, kMinUndoMegabytes, kMaxUndoMegabytes);
+    one([&] { useSliceMarkers = r.flag("UseSliceMarkers", useSliceMarkers); });
+    one([&] { keepMetadata = r.flag("KeepMetadata", keepMetadata); });
+    one([&] { writeSegmentKeys = r.flag("WriteSegmentKeys", writeSegmentKeys); });
+    one([&] { chokeSlices = r.flag("ChokeSlices", chokeSlices); });
     one([&] { tempoFromDetection = r.flag("TempoFromDetection", tempoFromDetection); });
     one([&] { snapToZero = r.flag("SnapToZero", snapToZero); });
     r.flushCreated();
@@ -279,6 +283,8 @@ bool Configuration::write(ConfigStore& store) const
             { "FilterEnable", filterEnable }, { "PanelAtTop", panelAtTop },
             { "EnableUndo", enableUndo }, { "OldRMB", oldRmb }, { "SetOneBar", setOneBar },
             { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops },
+            { "UseSliceMarkers", useSliceMarkers }, { "KeepMetadata", keepMetadata },
+            { "WriteSegmentKeys", writeSegmentKeys }, { "ChokeSlices", chokeSlices },
             { "TempoFromDetection", tempoFromDetection }, { "SnapToZero", snapToZero } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));

@@ -34,6 +34,8 @@ PreferenceValues PreferencesCommand::current() const
     v.oneBar = c.setOneBar;
     v.undoToggles = c.undoToggles;
     v.undoMegabytes = c.undoMegabytes;
+    v.useSliceMarkers = c.useSliceMarkers;
+    v.keepMetadata = c.keepMetadata;
     v.tempoFromDetection = c.tempoFromDetection;
     v.snapToZero = c.snapToZero;
     v.colours = c.colours;
@@ -72,6 +74,8 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     c.showOpenDialog = chosen.openDialog;
     c.newSensitivity = chosen.newSensitivity;
     c.newSensitivityPercent = chosen.newSensitivityPercent;
+    c.useSliceMarkers = chosen.useSliceMarkers;
+    c.keepMetadata = chosen.keepMetadata;
     emit viewSwitchesChanged();
 
     WindowTransport& transport = m_transport;

@@ -22,6 +22,7 @@
 #include "export/SaveSegmentUnderPointerWorker.h"
 #include "export/SaveSegmentsWorker.h"
 #include "export/SaveSelectedSegmentWorker.h"
+#include "export/SaveSlicedWorker.h"
 #include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/UserPrompt.h"
@@ -116,6 +117,7 @@ SaveCommands::SaveCommands(const WindowServices& services, WaveBox& box, WindowT
         [named, &doc] { return named() && doc.selection.selected(); });
     connectAction("file-save-region", &SaveCommands::onSaveRegion, present);
     connectAction("file-save-segments", &SaveCommands::onSaveSegments, present);
+    connectAction("file-save-sliced", &SaveCommands::onSaveSlicedSample, present);
     connectAction("file-save-template", &SaveCommands::onSaveTemplate, present);
     connectAction("file-save-bank", &SaveCommands::onSaveBank, present);
     connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank, present);
@@ -294,6 +296,15 @@ void SaveCommands::onSaveRegion()
         startWaveSave(SaveCommand::SaveRegion, path.toStdString());
 }
 
+void SaveCommands::onSaveSlicedSample()
+{
+    if (!m_services.document().documentPresent)
+        return;
+    const QString path = askWaveName({});
+    if (!path.isEmpty())
+        startWaveSave(SaveCommand::SaveSliced, path.toStdString());
+}
+
 void SaveCommands::onSaveSegments()
 {
     SampleDocument& doc = m_services.document();
@@ -312,6 +323,7 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
 {
     if (!confirmReplacing(outputNames(command, chosenName)))
         return;
+    m_writer.setKeepMetadata(m_services.configuration().keepMetadata);
     m_writer.beginSave(command, chosenName);
     begin(saveStatusText(command));
     auto done = [this, command, chosenName, mouseX] { waveSaveEnded(command, chosenName, mouseX); };
@@ -336,6 +348,10 @@ void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenN
         break;
     case SaveCommand::SaveSegmentsInLoop:
         worker = std::make_unique<SaveSegmentsWorker>(m_mainThread, m_writer, chosenName, done);
+        break;
+    case SaveCommand::SaveSliced:
+        worker
+            = std::make_unique<SaveSlicedWorker>(m_mainThread, m_writer, chosenName, false, done);
         break;
     }
     // A file that cannot be written fails the command as a failed save does, before any is.
@@ -392,6 +408,9 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
                 DataLocations::dialogName(QString::fromStdString(m_services.document().fileName)));
             !path.isEmpty())
             startWaveSave(command, path.toStdString());
+        break;
+    case SaveCommand::SaveSliced:
+        onSaveSlicedSample();
         break;
     }
 }

@@ -45,7 +45,8 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
         "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
         "MidiNoteOffStops", "UndoToggles", "UndoMegabytes", "LoopShadeColour", "NewSensitivity",
-        "NewSensitivityValue", "LastSensitivity",
+        "NewSensitivityValue", "LastSensitivity", "UseSliceMarkers", "KeepMetadata",
+        "WriteSegmentKeys", "ChokeSlices",
         // the tempo taken from detection at load, the zero-crossing snap
         "TempoFromDetection", "SnapToZero" };
     const auto names = store.names(kConfigGroup);
@@ -56,7 +57,8 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         { "CPLoc", "/usr/bin/pavucontrol" }, { "EditLoc", "" }, { "Height", "480" },
         { "Width", "640" }, { "Left", "54" }, { "Top", "104" }, { "WaveID", "-1" },
         { "Gapp", "10000" }, { "THold", "20" }, { "Max", "false" }, { "ShowIcon", "true" },
-        { "prompt", "true" }, { "File1", "" } };
+        { "prompt", "true" }, { "File1", "" }, { "UseSliceMarkers", "false" },
+        { "KeepMetadata", "true" }, { "WriteSegmentKeys", "false" }, { "ChokeSlices", "true" } };
     for (const auto& [name, value] : values)
         EXPECT_EQ(store.readString(kConfigGroup, name), value) << name;
     EXPECT_EQ(config.colours, WaveColours {});
