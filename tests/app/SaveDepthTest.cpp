@@ -7,6 +7,7 @@
 #include "app/SaveCommands.h"
 #include "document/Tempo.h"
 #include "support/TarReader.h"
+#include "support/TextHelpers.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QCheckBox>
@@ -82,16 +83,14 @@ namespace {
         return ids;
     }
 
-    // The wave files of a folder, in name order.
+    // The wave files of a folder whose names start with prefix, in name order.
     std::vector<std::string> waveFiles(const std::string& folder, const std::string& prefix)
     {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) {
-            const std::string name = e.path().filename().string();
-            if (name.starts_with(prefix) && e.path().extension() == ".wav")
-                out.push_back(e.path().string());
+        for (const std::string& name : test::filesIn(folder)) {
+            if (name.starts_with(prefix) && name.ends_with(".wav"))
+                out.push_back(folder + "/" + name);
         }
-        std::sort(out.begin(), out.end());
         return out;
     }
 
