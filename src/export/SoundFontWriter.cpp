@@ -39,7 +39,6 @@ namespace {
         Record version;
         version.u16(2);
         version.u16(bank.lowerBytes ? 4 : 0); // 2.04 is the first to read sm24
-
         riff.chunk("ifil", version.bytes());
         infoText(riff, "INAM", bank.bankName);
         infoText(riff, "isng", "EMU8000");
