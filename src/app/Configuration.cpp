@@ -184,6 +184,9 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { homePage = r.text("HomePage", homePage); });
     one([&] { midiKeyboardInput = r.text("MidiKeyboardInput", midiKeyboardInput); });
     one([&] { midiNoteOffStops = r.flag("MidiNoteOffStops", midiNoteOffStops); });
+    one([&] { undoToggles = r.flag("UndoToggles", undoToggles); });
+    one([&] { undoMegabytes = r.number("UndoMegabytes", undoMegabytes); });
+    undoMegabytes = std::clamp(undoMegabytes, kMinUndoMegabytes, kMaxUndoMegabytes);
     r.flushCreated();
     return opened;
 }
@@ -246,6 +249,8 @@ bool Configuration::write(ConfigStore& store) const
             { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
+        put("UndoToggles", flagText(undoToggles));
+        put("UndoMegabytes", std::to_string(undoMegabytes));
         store.flush();
         return true;
     } catch (const ConfigError&) {

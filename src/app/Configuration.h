@@ -54,6 +54,11 @@ struct Configuration {
     // for none. Whether its note-offs end the slices they started.
     std::string midiKeyboardInput;
     bool midiNoteOffStops = false;
+    // Ctrl+Z swaps the last step back and forth instead of walking the history, and the
+    // history's size in megabytes.
+    bool undoToggles = false;
+    static constexpr int kMinUndoMegabytes = 16, kMaxUndoMegabytes = 65536;
+    int undoMegabytes = 2048;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

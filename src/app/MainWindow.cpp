@@ -14,6 +14,7 @@
 #include "app/SampleTransferDialog.h"
 #include "app/SamplerCommands.h"
 #include "app/SaveCommands.h"
+#include "app/SegmentDragOut.h"
 #include "app/ShellCommands.h"
 #include "app/SliceControls.h"
 #include "app/SplashWindow.h"
@@ -192,6 +193,8 @@ void MainWindow::createContents()
     connect(m_model, &DocumentModel::tempoChanged, m_tempo, &TempoControls::refresh);
     m_tools = new WaveTools(*m_editor, *this, *m_waveArea, *m_transport);
     connect(m_tools, &WaveTools::saveSegmentAt, m_saveCommands, &SaveCommands::onSaveSegmentAt);
+    m_segmentDrag = new SegmentDragOut(m_doc, m_saveCommands->keymap().mapping(), *waveBox());
+    connect(m_tools, &WaveTools::segmentDraggedOut, m_segmentDrag, &SegmentDragOut::drag);
     connect(
         &m_waveArea->locators(), &LocatorControls::bothSnapped, m_tempo, &TempoControls::showTempo);
     connect(&m_waveArea->locators(), &LocatorControls::locatorMoved, this, [this] {
@@ -205,6 +208,7 @@ void MainWindow::createContents()
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
     m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
+    PreferencesCommand::applyUndoSettings(m_config, m_undo);
     m_sampler = new SamplerCommands(
         *m_window, *m_transport, m_saveCommands->keymap(), m_services.config, m_services.midi);
     SampleTransferDialog& transfer = m_sampler->transferDialog();

@@ -33,6 +33,7 @@ class MidiBackend;
 class ProcessMenu;
 class SamplerCommands;
 class SaveCommands;
+class SegmentDragOut;
 class SliceControls;
 class TempoControls;
 class TempoPreview;
@@ -123,6 +124,7 @@ public:
     FileCommands& fileCommands() { return *m_fileCommands; }
     EditCommands& editCommands() { return *m_editCommands; }
     SaveCommands& saveCommands() { return *m_saveCommands; }
+    SegmentDragOut& segmentDrag() { return *m_segmentDrag; }
     SliceControls& slicing() { return *m_slicing; }
     TempoControls& tempo() { return *m_tempo; }
     TempoPreview& tempoPreview() { return *m_tempoPreview; }
@@ -198,6 +200,7 @@ private:
     EditCommands* m_editCommands = nullptr;
     ProcessMenu* m_processMenu = nullptr;
     SaveCommands* m_saveCommands = nullptr;
+    SegmentDragOut* m_segmentDrag = nullptr;
     std::unique_ptr<WaveOutDevice> m_silentOutput;
     WindowTransport* m_transport = nullptr;
     WaveTools* m_tools = nullptr;

@@ -1,6 +1,7 @@
 #include "app/PreferencesCommand.h"
 
 #include "app/WindowToolbars.h"
+#include "document/UndoRecord.h"
 #include "editor/ActionTable.h"
 #include "editor/WindowTransport.h"
 
@@ -31,6 +32,8 @@ PreferenceValues PreferencesCommand::current() const
     v.buttonText = c.showButtonText;
     v.openDialog = c.showOpenDialog;
     v.oneBar = c.setOneBar;
+    v.undoToggles = c.undoToggles;
+    v.undoMegabytes = c.undoMegabytes;
     v.colours = c.colours;
     v.deviceIndex = output.deviceId() + 1;
     v.seconds = output.seconds();
@@ -94,9 +97,18 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     c.prompt = chosen.prompt;
     c.enableUndo = chosen.enableUndo && m_services.undoRecord().file();
     m_services.undoRecord().setRecordingEnabled(c.enableUndo);
+    c.undoToggles = chosen.undoToggles;
+    c.undoMegabytes = chosen.undoMegabytes;
+    applyUndoSettings(c, m_services.undoRecord());
     m_services.actions().update();
     c.oldRmb = chosen.oldRmb;
     emit rightButtonModeChanged(c.oldRmb);
+}
+
+void PreferencesCommand::applyUndoSettings(const Configuration& config, UndoRecord& undo)
+{
+    undo.setMode(config.undoToggles ? UndoMode::Toggle : UndoMode::History);
+    undo.setBudget(std::uint64_t(config.undoMegabytes) << 20, UndoRecord::kDefaultStepBudget);
 }
 
 } // namespace sw

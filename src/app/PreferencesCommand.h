@@ -24,6 +24,8 @@ public:
     // The window's settings as the dialog edits them.
     PreferenceValues current() const;
     void apply(const PreferenceValues& chosen);
+    // The undo mode and the history's budget of the settings, at the start and on OK.
+    static void applyUndoSettings(const Configuration& config, UndoRecord& undo);
 
 signals:
     // The colours or another view switch changed: the waveform takes them.

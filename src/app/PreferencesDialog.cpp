@@ -1,5 +1,6 @@
 #include "app/PreferencesDialog.h"
 
+#include "app/Configuration.h"
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
 #include "view/widgets/WaveRenderer.h"
@@ -17,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -128,6 +130,7 @@ QWidget* PreferencesDialog::createGeneralPage()
         { "buttonTextBox", "Show legend on transport controls", &PreferenceValues::buttonText },
         { "openDialogBox", "Show open dialog on startup", &PreferenceValues::openDialog },
         { "oneBarBox", "Default to 1 bar on loading", &PreferenceValues::oneBar },
+        { "undoToggleBox", "Ctrl+Z toggles the last step", &PreferenceValues::undoToggles },
     };
     int row = 4;
     for (const auto& [name, caption, field] : switches) {
@@ -137,6 +140,14 @@ QWidget* PreferencesDialog::createGeneralPage()
         grid->addWidget(box, row++, 0, 1, 2);
         m_switches.emplace_back(box, field);
     }
+    auto* budgetLabel = new QLabel("Undo history size (MB):", page);
+    m_undoMegabytes = new QSpinBox(page);
+    m_undoMegabytes->setObjectName("undoBudgetBox");
+    m_undoMegabytes->setRange(Configuration::kMinUndoMegabytes, Configuration::kMaxUndoMegabytes);
+    m_undoMegabytes->setValue(m_values.undoMegabytes);
+    budgetLabel->setBuddy(m_undoMegabytes);
+    grid->addWidget(budgetLabel, row, 0);
+    grid->addWidget(m_undoMegabytes, row++, 1);
     grid->setRowStretch(row, 1);
     return page;
 }
@@ -223,6 +234,7 @@ PreferenceValues PreferencesDialog::values() const
     v.deviceIndex = m_devices->currentIndex();
     v.seconds = m_seconds->value();
     v.buffers = m_buffers->value();
+    v.undoMegabytes = m_undoMegabytes->value();
     return v;
 }
 

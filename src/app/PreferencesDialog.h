@@ -13,6 +13,7 @@ class QImage;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QSpinBox;
 class QTabWidget;
 
 namespace sw {
@@ -29,6 +30,8 @@ struct PreferenceValues {
     // Index in the device list: 0 is the system's default device, 1 the first device.
     int deviceIndex = 0;
     int seconds = 4, buffers = 6;
+    bool undoToggles = false;
+    int undoMegabytes = 2048;
 
     bool operator==(const PreferenceValues&) const = default;
 };
@@ -72,6 +75,7 @@ private:
     QComboBox* m_devices = nullptr;
     QSlider* m_seconds = nullptr;
     QSlider* m_buffers = nullptr;
+    QSpinBox* m_undoMegabytes = nullptr;
 };
 
 } // namespace sw

@@ -136,10 +136,16 @@ void Transport::playAll()
         stopPlayback();
         return;
     }
+    playVisibleFrom(m_doc.view.start);
+}
+
+void Transport::playVisibleFrom(std::uint32_t from)
+{
     stopTimerForRestart();
 
     const WaveFormat& f = m_doc.format;
-    m_loopLength = static_cast<std::int32_t>(m_doc.view.length);
+    m_loopLength = static_cast<std::int32_t>(m_doc.view.end - from);
+    m_loopSkip = 0;
     m_cursorStep = cursorStepFor(f.sampleRate, m_doc.view.length, f.bitsPerSample / 8.0);
 
     m_view.restoreCursorColumn(m_cursorX, TransportView::Rows::Full);
@@ -150,11 +156,38 @@ void Transport::playAll()
     m_timerRunning = true;
     m_cursorRunning = true;
     m_cursorX = 0;
-    m_playOrigin = m_doc.view.start;
+    m_playOrigin = from;
     playFromDocument();
     if (deviceOpen())
-        m_engine.play(m_doc.view.start, m_doc.view.length, false);
+        m_engine.play(from, m_doc.view.end - from, false);
     changed();
+}
+
+void Transport::playFrom(std::uint32_t position)
+{
+    if (!deviceOpen() || !m_doc.documentPresent || m_doc.view.length == 0)
+        return;
+    const std::uint32_t align = std::max<std::uint32_t>(1, m_doc.format.blockAlign);
+    if (m_looping && m_loopLength > 0) {
+        const auto start = static_cast<std::uint32_t>(m_loopRangeStart);
+        const auto end = static_cast<std::uint32_t>(m_loopRangeEnd);
+        const std::uint32_t into = position >= start && position < end ? position - start : 0;
+        // a loop at another tempo is entered at the same place of its own, scaled bytes
+        const auto scaled = static_cast<std::uint32_t>(into * m_loopScale);
+        m_loopSkip = scaled - scaled % align;
+        const auto length = static_cast<std::uint32_t>(m_loopLength);
+        m_engine.playLoopFrom(m_loopScale == 1.0 ? start : 0, length, m_loopSkip);
+        return;
+    }
+    const std::uint32_t last = m_doc.view.end > align ? m_doc.view.end - align : 0;
+    std::uint32_t from = std::min(position, last);
+    from = std::max(from - from % align, m_doc.view.start);
+    for (Button& b : m_buttons)
+        b.down = false;
+    m_buttons[Play].down = true;
+    m_engine.setKeepQueue(false);
+    m_engine.setChannels(channelMode(m_doc));
+    playVisibleFrom(from);
 }
 
 void Transport::playLoop()
@@ -187,6 +220,7 @@ void Transport::playLoop()
     m_view.saveCursorColumn(m_cursorX);
 
     m_looping = true;
+    m_loopSkip = 0;
     m_timerRunning = true;
     m_cursorRunning = true;
     const ScaledLoop scaled = scaledLoop ? scaledLoop() : ScaledLoop {};
@@ -301,7 +335,7 @@ void Transport::onCursorTimer()
     m_view.eraseCursor(m_cursorX, TransportView::Rows::Inner);
     const std::uint32_t played = m_engine.position();
     const double p = double(m_playOrigin)
-        + double(played % static_cast<std::uint32_t>(m_loopLength)) / m_loopScale;
+        + double((m_loopSkip + played) % static_cast<std::uint32_t>(m_loopLength)) / m_loopScale;
     m_cursorPosition = p;
     m_cursorX = columnOf(p);
     if (m_cursorX != 0 && played != 0) {

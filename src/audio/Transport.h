@@ -37,6 +37,10 @@ public:
     void click(ButtonId id);
 
     void playAll();
+    // Play from here: the visible region is played from the position to its end, or, while
+    // the loop plays, the loop goes on from there (from the left locator when the position
+    // lies outside the loop region).
+    void playFrom(std::uint32_t position);
     void playLoop();
     void playSelected();
     void stopPlayback();
@@ -98,6 +102,7 @@ public:
 private:
     bool deviceOpen() const;
     void playFromDocument();
+    void playVisibleFrom(std::uint32_t from);
     void stopTimerForRestart();
     std::uint32_t columnOf(double position) const;
     void changed();
@@ -120,6 +125,8 @@ private:
     std::uint32_t m_lastCursorX = 0;
     double m_cursorPosition = 0;
     double m_loopScale = 1.0;
+    // Bytes into the loop where its play began.
+    std::uint32_t m_loopSkip = 0;
 };
 
 } // namespace sw

@@ -215,7 +215,14 @@ void WaveOutput::play(std::uint32_t start, std::uint32_t length, bool loop)
     playRange(start, length, loop);
 }
 
-void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
+void WaveOutput::playLoopFrom(std::uint32_t start, std::uint32_t length, std::uint32_t skip)
+{
+    if (m_playing || m_fileMode)
+        stop();
+    playRange(start, length, true, length > 0 ? skip % length : 0);
+}
+
+void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop, std::uint32_t skip)
 {
     m_wrap = false;
     m_lastBuffer = false;
@@ -229,8 +236,8 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
     const std::uint64_t channels = std::clamp<std::uint16_t>(m_channels, 1, 2);
     const std::uint64_t rate = std::clamp(m_rate, WaveFormat::kMinRate, WaveFormat::kMaxRate);
     m_bufferLength = static_cast<std::uint32_t>(std::uint64_t(m_seconds) * channels * rate * 2u);
-    m_consumed = 0;
-    m_readPosition = start;
+    m_consumed = skip;
+    m_readPosition = start + skip;
     m_playLength = length;
     m_playStart = start;
 
@@ -240,7 +247,8 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop)
     if (m_open)
         check(m_device.reset());
 
-    if (all() < length) {
+    // A loop entered part-way always wraps in the buffers, wherever its end falls.
+    if (all() < length && skip == 0) {
         for (int k = 1; k <= m_buffersInUse; ++k) {
             Slot& s = slot(k);
             grow(s, m_bufferLength);

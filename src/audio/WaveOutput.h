@@ -90,6 +90,9 @@ public:
     virtual void setChannels(int mode);
     virtual bool playFile(const std::string& path);
     virtual void play(std::uint32_t start, std::uint32_t length, bool loop);
+    // The loop of [start, start + length) played on from skip bytes into it: the queued
+    // buffers go and the next one the device takes begins there.
+    void playLoopFrom(std::uint32_t start, std::uint32_t length, std::uint32_t skip);
 
 private:
     struct Slot {
@@ -106,7 +109,7 @@ private:
     Slot& slot(int k) { return m_slots[static_cast<std::size_t>(k - 1)]; }
     static int nextSlot(int k) { return k == kSlots ? 1 : k + 1; }
 
-    void playRange(std::uint32_t start, std::uint32_t length, bool loop);
+    void playRange(std::uint32_t start, std::uint32_t length, bool loop, std::uint32_t skip = 0);
     void onBufferDone(WaveHeader& header);
     bool belongsToThisPlay(const WaveHeader& header);
     void endPlayGeneration();

@@ -67,6 +67,7 @@ public:
     void setMode(UndoMode mode);
     // The budget of the sample bytes kept and of the steps; the oldest steps beyond it go.
     void setBudget(std::uint64_t bytes, std::uint32_t steps);
+    std::uint64_t byteBudget() const { return m_byteBudget; }
     std::uint64_t storedBytes() const { return m_storedBytes; }
     std::size_t stepCount() const { return m_steps.size(); }
 

@@ -1,32 +1,41 @@
 #include "editor/MouseTools.h"
 
+#include "editor/AddPointGesture.h"
+#include "editor/CommandGesture.h"
+#include "editor/EnableGesture.h"
+#include "editor/LockGesture.h"
+#include "editor/SaveSegmentGesture.h"
+#include "editor/SelectGesture.h"
+
 namespace sw {
 
 namespace {
     using I = Artwork::Icon;
-    using A = ToolAction;
+    using H = ToolHover;
 
     // Key 6 is Zoom (1:1), not a tool.
     const MouseTool kTools[] = {
-        { "tool-select", "Select|Select tool", I::SelectTool, 1, A::None, nullptr, nullptr, false,
-            true },
-        { "tool-add", "Add|Add slice point tool", I::AddTool, 2, A::AddPoint },
+        { "tool-select", "Select|Select tool", I::SelectTool, 1, H::Plain, &SelectGesture::make },
+        { "tool-add", "Add|Add slice point tool", I::AddTool, 2, H::AddLine,
+            &AddPointGesture::make },
         { "tool-enable", "Enable/disable|Enable/disable slice point tool", I::EnableTool, 3,
-            A::FlipEnabled, nullptr, nullptr, false, true, I::DisabledIcons },
-        { "tool-lock", "Lock/unlock|Lock/unlock slice point tool", I::LockTool, 4, A::FlipLocked,
-            nullptr, nullptr, false, true, I::UnlockAll },
-        { "tool-zoom", "Zoom|Zoom tool (LMB zoom in, RMB zoom out)", I::ZoomTool, 5, A::Commands,
-            "view-zoom-in", "view-zoom-out", true, false, I::AppIcon, false },
+            H::FlipEnabled, &EnableGesture::make, nullptr, nullptr, false, I::DisabledIcons },
+        { "tool-lock", "Lock/unlock|Lock/unlock slice point tool", I::LockTool, 4, H::FlipLocked,
+            &LockGesture::make, nullptr, nullptr, false, I::UnlockAll },
+        { "tool-zoom", "Zoom|Zoom tool (LMB zoom in, RMB zoom out)", I::ZoomTool, 5, H::Plain,
+            &CommandGesture::make, "view-zoom-in", "view-zoom-out", true, I::AppIcon, false },
         { "tool-silence-reverse",
             "Silence/reverse|Silence/reverse segment tool (LMB silence segment, RMB reverse "
             "segment, Space auditions)",
-            I::SilenceTool, 7, A::Commands, "segment-silence", "segment-reverse", true },
+            I::SilenceTool, 7, H::Plain, &CommandGesture::make, "segment-silence",
+            "segment-reverse", true },
         { "tool-copy-paste",
             "Copy/paste|Copy/paste segment tool (LMB copy segment, RMB paste segment; spc "
             "auditions)",
-            I::CopyTool, 8, A::Commands, "segment-copy", "segment-paste", true },
+            I::CopyTool, 8, H::Plain, &CommandGesture::make, "segment-copy", "segment-paste",
+            true },
         { "tool-save-segment", "Save segment|Save segment tool (LMB audition, RMB save)",
-            I::SaveSegmentTool, 9, A::SaveSegment, nullptr, nullptr, true, true },
+            I::SaveSegmentTool, 9, H::Plain, &SaveSegmentGesture::make, nullptr, nullptr, true },
     };
 } // namespace
 

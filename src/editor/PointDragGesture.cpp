@@ -2,7 +2,6 @@
 
 #include "document/UndoRecord.h"
 #include "edit/PointEdits.h"
-#include "editor/WaveArea.h"
 
 #include <QApplication>
 
@@ -15,10 +14,9 @@ namespace {
 } // namespace
 
 PointDragGesture::PointDragGesture(
-    SampleDocument& doc, UndoRecord& undo, WaveArea& area, PointHits::Hit point, QPoint pressedAt)
+    SampleDocument& doc, UndoRecord& undo, PointHits::Hit point, QPoint pressedAt)
     : m_doc(doc)
     , m_undo(undo)
-    , m_area(area)
     , m_slot(point.index)
     , m_from(point.position)
     , m_mark(doc.points[point.index].channel)
@@ -26,46 +24,53 @@ PointDragGesture::PointDragGesture(
 {
 }
 
-void PointDragGesture::moveTo(std::uint32_t position)
+GestureOutcome PointDragGesture::moveTo(const PointHits::Box& box, std::uint32_t position)
 {
+    GestureOutcome outcome;
     SampleDocument& doc = m_doc;
     if (doc.points[m_slot].position == position)
-        return;
-    const PointHits::Box box = m_area.hitBox();
+        return outcome;
     const int from = PointHits::columnOf(box, doc.points[m_slot].position);
     const int to = PointHits::columnOf(box, position);
     m_slot = PointEdits::move(doc, m_slot, position);
     // the line and the icon of the point, where it was and where it is
-    m_area.redrawColumns(std::min(from, to) - 1, std::max(from, to) + kIconSpan);
+    outcome.firstColumn = std::min(from, to) - 1;
+    outcome.lastColumn = std::max(from, to) + kIconSpan;
+    return outcome;
 }
 
-void PointDragGesture::move(QPoint at)
+GestureOutcome PointDragGesture::move(const ToolPointer& pointer)
 {
-    if (!m_started && (at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
-        return;
+    if (!m_started
+        && (pointer.at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return {};
     m_started = true;
     const SampleDocument& doc = m_doc;
-    const PointHits::Box box = m_area.hitBox();
-    const double p = PointHits::positionAt(box, PointHits::clampX(box, at.x()));
-    moveTo(PointEdits::placeFor(doc, p, m_mark));
+    const double p = PointHits::positionAt(pointer.box, pointer.at.x());
+    return moveTo(pointer.box, PointEdits::placeFor(doc, p, m_mark));
 }
 
-void PointDragGesture::release(QPoint at, Qt::MouseButton)
+GestureOutcome PointDragGesture::release(const ToolPointer& pointer)
 {
-    move(at);
+    GestureOutcome outcome = move(pointer);
     if (!m_started)
-        return;
+        return outcome;
+    outcome.refresh = DocumentChange::Points;
     if (m_doc.points[m_slot].position == m_from)
-        return; // back where it was: nothing to undo
+        return outcome; // back where it was: nothing to undo
     m_doc.beginEdit();
     m_undo.recordPointMoved(m_slot, m_from);
+    return outcome;
 }
 
-void PointDragGesture::cancel()
+GestureOutcome PointDragGesture::cancel(const PointHits::Box& box)
 {
+    GestureOutcome outcome;
     if (m_started)
-        moveTo(m_from);
+        outcome = moveTo(box, m_from);
+    outcome.refresh = DocumentChange::Points;
     m_started = false;
+    return outcome;
 }
 
 } // namespace sw

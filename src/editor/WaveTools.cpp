@@ -1,17 +1,18 @@
 #include "editor/WaveTools.h"
 
-#include "document/UndoRecord.h"
 #include "edit/PointEdits.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/DocumentModel.h"
+#include "editor/PlayFromHereGesture.h"
 #include "editor/PointDragGesture.h"
 #include "editor/StatusPanels.h"
-#include "editor/ToolClickGesture.h"
+#include "editor/TimeDisplay.h"
 #include "editor/WaveArea.h"
 #include "editor/WaveKeys.h"
 #include "editor/WindowTransport.h"
 #include "util/UserPrompt.h"
+#include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
 #include <QAction>
@@ -57,6 +58,13 @@ WaveTools::WaveTools(
     for (QObject* watched :
         std::initializer_list<QObject*> { box, m_area.frame(), m_area.barsBox(), m_area.strip() })
         watched->installEventFilter(this);
+    connect(m_area.time().ruler(), &TimeRuler::pressedAt, this, [this](int x) {
+        if (!ready())
+            return;
+        const PointHits::Box box = m_area.hitBox();
+        m_transport.playFrom(
+            static_cast<std::uint32_t>(PointHits::positionAt(box, PointHits::clampX(box, x))));
+    });
     m_keys = std::make_unique<WaveKeys>(services, window, *this);
     showToolCursor();
 }
@@ -71,13 +79,13 @@ bool WaveTools::ready() const
 
 bool WaveTools::auditionFromMouse() const
 {
-    return m_tool->action == ToolAction::AddPoint || (m_gesture && m_gesture->dragsPoint());
+    return m_tool->hover == ToolHover::AddLine || (m_gesture && m_gesture->dragsPoint());
 }
 
 bool WaveTools::pointCursor() const
 {
-    return (m_tool->action == ToolAction::FlipLocked && m_overPoint)
-        || (m_tool->action == ToolAction::FlipEnabled && (m_overPoint || m_overDisabled));
+    return (m_tool->hover == ToolHover::FlipLocked && m_overPoint)
+        || (m_tool->hover == ToolHover::FlipEnabled && (m_overPoint || m_overDisabled));
 }
 
 void WaveTools::showToolCursor()
@@ -93,13 +101,13 @@ void WaveTools::showToolCursor()
 
 void WaveTools::chooseTool(const MouseTool& tool)
 {
-    const bool wasAdd = m_tool->action == ToolAction::AddPoint;
+    const bool wasAdd = m_tool->hover == ToolHover::AddLine;
     cancelGesture();
     m_tool = &tool;
     m_overPoint.reset();
     m_overLocked.reset();
     m_overDisabled.reset();
-    if (tool.action != ToolAction::AddPoint)
+    if (tool.hover != ToolHover::AddLine)
         eraseHoverLine();
     else if (!wasAdd && m_area.waveBox()->underMouse() && ready())
         drawAddLine(m_mouse);
@@ -109,8 +117,39 @@ void WaveTools::chooseTool(const MouseTool& tool)
 void WaveTools::cancelGesture()
 {
     if (auto gesture = std::move(m_gesture))
-        gesture->cancel();
+        carryOut(gesture->cancel(m_area.hitBox()));
     m_shiftZoom = false;
+}
+
+ToolPointer WaveTools::pointer(
+    QPoint raw, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const
+{
+    const PointHits::Box box = m_area.hitBox();
+    return ToolPointer { QPoint(PointHits::clampX(box, raw.x()), raw.y()), raw, button, modifiers,
+        box, m_overPoint, m_overLocked, m_overDisabled };
+}
+
+void WaveTools::carryOut(const GestureOutcome& outcome)
+{
+    if (outcome.firstColumn <= outcome.lastColumn)
+        m_area.redrawColumns(outcome.firstColumn, outcome.lastColumn);
+    if (outcome.warning)
+        m_services.prompt.warning(outcome.warning);
+    if (outcome.chosenSegment && m_transport.outputOpen())
+        m_player.selectAndPlay(*outcome.chosenSegment, outcome.chosenInUpperHalf);
+    if (outcome.playFrom)
+        m_transport.playFrom(*outcome.playFrom);
+    if (outcome.command)
+        m_services.actions.get(outcome.command)->trigger();
+    if (outcome.saveColumn)
+        emit saveSegmentAt(*outcome.saveColumn);
+    if (outcome.dragOut) {
+        // the drag takes the mouse from here on, its release included
+        m_gesture.reset();
+        emit segmentDraggedOut(*outcome.dragOut, outcome.dragOutRegion);
+    }
+    if (outcome.refresh != DocumentChange::None)
+        m_services.model.announce(outcome.refresh);
 }
 
 void WaveTools::eraseHoverLine()
@@ -157,7 +196,8 @@ bool WaveTools::eventFilter(QObject* watched, QEvent* event)
         press(static_cast<QMouseEvent&>(*event));
         break;
     case QEvent::MouseMove:
-        move(static_cast<QMouseEvent*>(event)->position().toPoint());
+        move(static_cast<QMouseEvent*>(event)->position().toPoint(),
+            static_cast<QMouseEvent*>(event)->modifiers());
         break;
     case QEvent::MouseButtonRelease:
         release(static_cast<QMouseEvent&>(*event));
@@ -173,10 +213,8 @@ bool WaveTools::eventFilter(QObject* watched, QEvent* event)
         // Esc ends a gesture without a trace.
         if (m_gesture && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             event->accept();
-            if (event->type() == QEvent::KeyPress) {
+            if (event->type() == QEvent::KeyPress)
                 cancelGesture();
-                m_services.model.announce(DocumentChange::Points);
-            }
             return true;
         }
         break;
@@ -202,16 +240,16 @@ void WaveTools::hover(QPoint at)
     SampleDocument& doc = m_services.model.document();
     const PointHits::Box box = m_area.hitBox();
     const bool fromTop = m_services.actions.get("view-work-from-top")->isChecked();
-    if (m_tool->action == ToolAction::AddPoint) {
+    if (m_tool->hover == ToolHover::AddLine) {
         m_overPoint.reset();
         drawAddLine(at);
     } else {
         m_overPoint = PointHits::iconUnder(doc, box, at.x(), at.y());
     }
-    m_overLocked = m_tool->action == ToolAction::FlipLocked
+    m_overLocked = m_tool->hover == ToolHover::FlipLocked
         ? PointHits::flaggedUnder(doc, box, at.x(), at.y(), PointHits::Flag::Locked, fromTop)
         : std::nullopt;
-    m_overDisabled = m_tool->action == ToolAction::FlipEnabled
+    m_overDisabled = m_tool->hover == ToolHover::FlipEnabled
         ? PointHits::flaggedUnder(doc, box, at.x(), at.y(), PointHits::Flag::Disabled, fromTop)
         : std::nullopt;
     showToolCursor();
@@ -219,22 +257,22 @@ void WaveTools::hover(QPoint at)
         2, QString::fromStdString(PointHits::readout(doc, box, at.x(), m_overPoint)));
 }
 
-void WaveTools::move(QPoint raw)
+void WaveTools::move(QPoint raw, Qt::KeyboardModifiers modifiers)
 {
     if (!ready())
         return;
-    const PointHits::Box box = m_area.hitBox();
-    m_mouse = QPoint(PointHits::clampX(box, raw.x()), raw.y());
+    const ToolPointer now = pointer(raw, Qt::NoButton, modifiers);
+    m_mouse = now.at;
     if (auto* drag = dynamic_cast<PointDragGesture*>(m_gesture.get())) {
-        drag->move(m_mouse);
+        carryOut(drag->move(now));
         const SampleDocument& doc = m_services.model.document();
         const PointHits::Hit dragged { drag->slot(), doc.points[drag->slot()].position };
         m_services.status.set(
-            2, QString::fromStdString(PointHits::readout(doc, box, m_mouse.x(), dragged)));
+            2, QString::fromStdString(PointHits::readout(doc, now.box, m_mouse.x(), dragged)));
         return;
     }
     if (m_gesture)
-        m_gesture->move(m_mouse);
+        carryOut(m_gesture->move(now));
     hover(m_mouse);
 }
 
@@ -242,38 +280,34 @@ void WaveTools::press(const QMouseEvent& event)
 {
     if (!ready() || m_gesture)
         return;
-    const PointHits::Box box = m_area.hitBox();
-    const QPoint raw = event.position().toPoint();
-    const QPoint at(PointHits::clampX(box, raw.x()), raw.y());
-    m_mouse = at;
-    m_area.setLastPress(at);
-    m_shiftZoom = false;
     const Qt::MouseButton button = event.button();
+    ToolPointer pressed = pointer(event.position().toPoint(), button, event.modifiers());
+    m_mouse = pressed.at;
+    m_area.setLastPress(pressed.at);
+    m_shiftZoom = false;
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
-    hover(at);
+    hover(pressed.at);
+    pressed = pointer(pressed.raw, button, event.modifiers());
 
-    if ((event.modifiers() & Qt::ShiftModifier) && m_tool->shiftZooms) {
+    SampleDocument& doc = m_services.model.document();
+    if ((event.modifiers() & Qt::AltModifier) && button == Qt::LeftButton) {
+        m_gesture = std::make_unique<PlayFromHereGesture>();
+    } else if ((event.modifiers() & Qt::ShiftModifier) && m_tool->shiftZooms) {
         m_shiftZoom = true;
         m_services.actions.get(button == Qt::LeftButton ? "view-zoom-in" : "view-zoom-out")
             ->trigger();
         return;
+    } else if (m_overPoint && !pointCursor()) {
+        m_gesture
+            = std::make_unique<PointDragGesture>(doc, m_services.undo, *m_overPoint, pressed.at);
+    } else {
+        const bool atCurrentLength
+            = m_services.actions.get("edit-add-at-current-length")->isChecked();
+        m_gesture = m_tool->gesture(
+            GestureStart { doc, m_services.undo, *m_tool, pressed, atCurrentLength });
     }
-    if (m_overPoint && !pointCursor()) {
-        m_gesture = std::make_unique<PointDragGesture>(
-            m_services.model.document(), m_services.undo, m_area, *m_overPoint, at);
-        return;
-    }
-    const bool selects = m_tool->selectsSegment;
-    const SampleDocument& doc = m_services.model.document();
-    const bool upper = at.y() < box.height / 2;
-    if (button == Qt::LeftButton && selects && !doc.fileName.empty() && !pointCursor()
-        && m_transport.outputOpen()) {
-        m_player.selectAndPlay(
-            segmentAt(doc, PointHits::positionAt(box, at.x()), clickChannelFor(doc, upper)), upper);
-    }
-    m_gesture = std::make_unique<ToolClickGesture>(
-        [this](QPoint where, Qt::MouseButton b) { clicked(where, b); });
+    carryOut(m_gesture->pressed(pressed));
 }
 
 void WaveTools::release(const QMouseEvent& event)
@@ -286,79 +320,15 @@ void WaveTools::release(const QMouseEvent& event)
     if (!gesture)
         return;
     if (!ready()) {
-        gesture->cancel();
+        gesture->cancel(m_area.hitBox());
         return;
     }
-    const PointHits::Box box = m_area.hitBox();
-    const QPoint raw = event.position().toPoint();
-    m_mouse = QPoint(PointHits::clampX(box, raw.x()), raw.y());
-    gesture->release(m_mouse, event.button());
-    // One notice for whatever the gesture changed: a click adds or flips a point, a drag ends.
-    if (ready()) {
-        m_services.model.announce(DocumentChange::Points);
+    const ToolPointer released
+        = pointer(event.position().toPoint(), event.button(), event.modifiers());
+    m_mouse = released.at;
+    carryOut(gesture->release(released));
+    if (ready())
         hover(m_mouse);
-    }
-}
-
-void WaveTools::clicked(QPoint at, Qt::MouseButton button)
-{
-    const bool leftButton = button == Qt::LeftButton;
-    switch (m_tool->action) {
-    case ToolAction::Commands:
-        m_services.actions.get(leftButton ? m_tool->leftCommand : m_tool->rightCommand)->trigger();
-        break;
-    case ToolAction::SaveSegment:
-        if (!leftButton)
-            emit saveSegmentAt(at.x());
-        break;
-    case ToolAction::AddPoint:
-        if (leftButton)
-            addPoint(at);
-        break;
-    case ToolAction::FlipEnabled:
-        if (leftButton && (m_overDisabled || m_overPoint))
-            flipPoint((m_overDisabled ? m_overDisabled : m_overPoint)->index, false);
-        break;
-    case ToolAction::FlipLocked:
-        if (leftButton && m_overLocked)
-            flipPoint(m_overLocked->index, true);
-        else if (leftButton && m_overPoint
-            && !m_services.model.document().points[m_overPoint->index].locked)
-            flipPoint(m_overPoint->index, true);
-        break;
-    case ToolAction::None:
-        break;
-    }
-}
-
-void WaveTools::addPoint(QPoint at)
-{
-    SampleDocument& doc = m_services.model.document();
-    if (doc.points.full()) {
-        m_services.prompt.warning(kPointLimitMessage);
-        return;
-    }
-    const PointHits::Box box = m_area.hitBox();
-    const std::uint8_t mark = doc.splitMode() && at.y() <= box.height / 2 ? 2 : 1;
-    const std::uint32_t position
-        = PointEdits::placeFor(doc, PointHits::positionAt(box, at.x()), mark);
-    const bool atCurrentLength = m_services.actions.get("edit-add-at-current-length")->isChecked();
-    const SlicePoint point { position,
-        atCurrentLength ? doc.threshold + 10 : PointEdits::kAddedLevel, 1, 1, mark, 0 };
-    const auto slot = PointEdits::add(doc, point);
-    if (!slot)
-        return;
-    doc.beginEdit();
-    m_services.undo.recordPointAdded(*slot, position);
-}
-
-void WaveTools::flipPoint(std::uint32_t slot, bool lockTool)
-{
-    SampleDocument& doc = m_services.model.document();
-    const UndoKind kind
-        = lockTool ? PointEdits::toggleLocked(doc, slot) : PointEdits::toggleEnabled(doc, slot);
-    doc.beginEdit();
-    m_services.undo.recordPointFlag(kind, slot);
 }
 
 void WaveTools::pointsChanged()

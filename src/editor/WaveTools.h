@@ -45,6 +45,9 @@ public:
 signals:
     // The save tool's right click: the segment under column x is saved.
     void saveSegmentAt(int x);
+    // The select tool dragged the segment out of the box: it, or with Ctrl every segment of
+    // the loop region, goes to another program.
+    void segmentDraggedOut(const Segment& segment, bool wholeRegion);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +55,7 @@ protected:
 private:
     void chooseTool(const MouseTool& tool);
     void press(const QMouseEvent& event);
-    void move(QPoint at);
+    void move(QPoint raw, Qt::KeyboardModifiers modifiers);
     void release(const QMouseEvent& event);
     void left();
     void hover(QPoint at);
@@ -60,9 +63,10 @@ private:
     void showToolCursor();
     bool ready() const;
     bool pointCursor() const;
-    void clicked(QPoint at, Qt::MouseButton button);
-    void addPoint(QPoint at);
-    void flipPoint(std::uint32_t slot, bool lockTool);
+    // The mouse as the gestures see it, with the hover's findings.
+    ToolPointer pointer(QPoint raw, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
+    // What a gesture's step asks of the window.
+    void carryOut(const GestureOutcome& outcome);
     void pointsChanged();
     void lockAll();
     void unlockAll();

@@ -58,6 +58,8 @@ public:
         m_transport.audition(start, length, channelMode);
     }
     void channelChoiceChanged() { m_transport.channelChoiceChanged(); }
+    // Play from here, at a byte position of the sample.
+    void playFrom(std::uint32_t position) { m_transport.playFrom(position); }
     // A playing range re-reads its queued buffers after an edit.
     void refreshBuffers() { m_engine.refreshBuffers(); }
     // At exit: the device volume goes back to what it was before the program changed it.

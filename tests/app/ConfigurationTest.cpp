@@ -44,7 +44,7 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "Buffers", "Max", "ShowIcon", "ShowLock", "ShowSegmentBar", "ShowRegionBar", "ShowEnable",
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
         "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
-        "MidiNoteOffStops" };
+        "MidiNoteOffStops", "UndoToggles", "UndoMegabytes" };
     const auto names = store.names(kConfigGroup);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     const std::pair<const char*, const char*> values[] = { { "OpenDir", "/home/me/Desktop" },

@@ -2,6 +2,7 @@
 // that applies them, the sound output opened again only for a new device or buffering, undo
 // switched off with its file emptied, and the device list of a machine without sound.
 #include "WindowFixture.h"
+#include "app/PreferencesCommand.h"
 #include "app/PreferencesDialog.h"
 #include "audio/FakeWaveOut.h"
 #include "editor/WindowTransport.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -174,6 +176,52 @@ TEST_F(PreferencesTest, UndoSwitchedOffForgetsTheSnapshotAndEmptiesItsFile)
     trigger("process-invert");
     settle();
     EXPECT_FALSE(act("edit-undo")->isEnabled()) << "no sample undo while it is off";
+}
+
+// The history by default; the one-step toggle and the budget from the stored settings at the
+// start, and from the dialog on OK, kept for the next run.
+TEST_F(PreferencesTest, TheUndoModeAndBudgetApplyAtStartAndOnOk)
+{
+    store.writeString(kConfigGroup, "UndoToggles", "true");
+    store.writeString(kConfigGroup, "UndoMegabytes", "300");
+    open(writeWav("loop.wav", 1, 6000));
+    EXPECT_EQ(window().undoRecord().mode(), UndoMode::Toggle);
+    EXPECT_EQ(window().undoRecord().byteBudget(), std::uint64_t(300) << 20);
+
+    preferences("okButton", [](QDialog& d) {
+        auto* toggles = d.findChild<QCheckBox*>("undoToggleBox");
+        EXPECT_TRUE(toggles->isChecked());
+        toggles->setChecked(false);
+        auto* budget = d.findChild<QSpinBox*>("undoBudgetBox");
+        EXPECT_EQ(budget->value(), 300);
+        budget->setValue(1024);
+    });
+    EXPECT_EQ(window().undoRecord().mode(), UndoMode::History);
+    EXPECT_EQ(window().undoRecord().byteBudget(), std::uint64_t(1) << 30);
+    trigger("process-invert");
+    settle();
+    trigger("process-invert");
+    settle();
+    trigger("edit-undo");
+    settle();
+    EXPECT_TRUE(act("edit-undo")->isEnabled()) << "the history keeps the step before";
+    EXPECT_TRUE(act("edit-redo")->isEnabled());
+
+    window().close();
+    EXPECT_EQ(store.readString(kConfigGroup, "UndoToggles"), "false");
+    EXPECT_EQ(store.readString(kConfigGroup, "UndoMegabytes"), "1024");
+}
+
+TEST(PreferencesDefaults, TheHistoryOfTwoGigabytes)
+{
+    MemoryConfigStore store;
+    Configuration config;
+    config.read(store, true);
+    UndoRecord undo(false);
+    undo.setMode(UndoMode::Toggle);
+    PreferencesCommand::applyUndoSettings(config, undo);
+    EXPECT_EQ(undo.mode(), UndoMode::History);
+    EXPECT_EQ(undo.byteBudget(), UndoRecord::kDefaultByteBudget);
 }
 
 TEST_F(PreferencesTest, BrowseTakesTheChosenProgram)

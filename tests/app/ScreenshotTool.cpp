@@ -3,9 +3,9 @@
 // the quick start, split mode, both bars off;
 // zoomed in on a hit, the region bar dragged, the locators moved inside the sample; the
 // mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a
-// point being dragged); the About box, two option dialogs, the Keymap settings with their
-// limit warning, the three pages of the Preferences, the open dialog with a file selected
-// and the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
+// point being dragged); play from here; the About box, two option dialogs, the Keymap settings with
+// their limit warning, the three pages of the Preferences, the open dialog with a file selected and
+// the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
 #include "app/FileChooser.h"
 #include "app/HelpCommands.h"
@@ -308,6 +308,20 @@ int main(int argc, char** argv)
     while (playing.elapsed() < 1700)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     shoot(window, folder, "mono-looping");
+    window.findChild<QAction*>("play-stop")->trigger();
+    // Play from here: a click on the ruler at two thirds, the cursor running on from there.
+    window.findChild<QAction*>("play-stop")->trigger();
+    auto* ruler = window.findChild<QWidget*>("timeRuler");
+    const QPoint here(ruler->width() * 2 / 3, ruler->height() / 2);
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, here, ruler->mapToGlobal(here), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ruler, &event);
+    }
+    playing.restart();
+    while (playing.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    shoot(window, folder, "play-from-here");
     window.findChild<QAction*>("play-stop")->trigger();
 
     // The tools on the mono loop at half sensitivity.

@@ -43,8 +43,8 @@ protected:
         MainWindow::Services services { store, prompt, mainThread, files,
             PlatformDefaults { dir.path(), "" } };
         services.waveOut = &output;
+        chooseUndoMode();
         mainWindow = std::make_unique<MainWindow>(services);
-        mainWindow->undoRecord().setMode(undoMode);
         mainWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
         settle();

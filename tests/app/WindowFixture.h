@@ -82,15 +82,22 @@ protected:
     MainWindow& window()
     {
         if (!mainWindow) {
+            chooseUndoMode();
             mainWindow
                 = std::make_unique<MainWindow>(MainWindow::Services { store, prompt, mainThread,
                     files, PlatformDefaults { dir.path(), "" }, output, false, manualFolder() });
-            mainWindow->undoRecord().setMode(undoMode);
             mainWindow->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
             settle();
         }
         return *mainWindow;
+    }
+
+    // The window starts in undoMode through its preference, as a user's window would.
+    void chooseUndoMode()
+    {
+        if (undoMode == UndoMode::Toggle)
+            store.writeString(kConfigGroup, "UndoToggles", "true");
     }
 
     // Waits until no load or search is running.

@@ -5,6 +5,7 @@
 #include "audio/Transport.h"
 #include "audio/TransportView.h"
 #include "audio/WaveOutput.h"
+#include "document/SampleBuffer.h"
 #include "document/SampleDocument.h"
 #include "util/RecordingPrompt.h"
 
@@ -471,6 +472,102 @@ namespace {
                     { A::Segment, R::Late } },
                 A::Segment }),
         [](const ::testing::TestParamInfo<QuickSwitchCase>& info) { return info.param.name; });
+
+    // Play from here while nothing loops: the visible region from the frame at or before the
+    // position, kept inside the region, to its end; the cursor runs from there.
+    TEST_F(TransportTest, PlayFromHerePlaysOnToTheEndOfTheVisibleRegion)
+    {
+        const struct {
+            std::uint16_t channels;
+            std::uint32_t position;
+            std::uint32_t from;
+        } cases[] = {
+            { 2, 20003, 20000 },
+            { 1, 20003, 20002 },
+            { 2, 100, 8000 }, // before the view
+            { 2, 200000, 88196 }, // past it: its last frame
+            { 1, 8000, 8000 },
+        };
+        for (const auto& c : cases) {
+            load(c.channels);
+            doc.view = { 8000, 88200, 80200 };
+            transport.playFrom(c.position);
+            EXPECT_TRUE(down(Transport::Play)) << c.position;
+            EXPECT_TRUE(transport.timerRunning());
+            EXPECT_EQ(transport.playOrigin(), c.from) << c.position;
+            EXPECT_EQ(device.queuedBytes(),
+                std::vector<std::uint8_t>(
+                    doc.buffer.data() + c.from, doc.buffer.data() + doc.view.end))
+                << c.position;
+            device.finishAll();
+            EXPECT_FALSE(transport.playing()) << "ends at the end of the region";
+        }
+    }
+
+    // While the loop plays it goes on from the clicked frame (from the left locator when the
+    // click lies outside the region), around the region again, and the cursor follows.
+    TEST_F(TransportTest, PlayFromHereMovesTheLoopsPlayPosition)
+    {
+        const struct {
+            std::uint32_t position;
+            std::uint32_t from;
+        } cases[] = { { 60002, 60000 }, { 44100, 44100 }, { 1000, 44100 }, { 88200, 44100 } };
+        for (const auto& c : cases) {
+            load(2);
+            doc.view = { 0, 176400, 176400 };
+            doc.leftLocator = 44100;
+            doc.rightLocator = 88200;
+            transport.click(Transport::Loop);
+            transport.playFrom(c.position);
+            EXPECT_TRUE(down(Transport::Loop)) << c.position;
+            EXPECT_TRUE(transport.looping());
+            const std::vector<std::uint8_t> q = device.queuedBytes();
+            ASSERT_GE(q.size(), 44100u * 2);
+            for (std::size_t i = 0; i < 44100u * 2; ++i)
+                ASSERT_EQ(q[i], doc.buffer.data()[44100 + (c.from - 44100 + i) % 44100])
+                    << c.position << " " << i;
+            device.finish(); // one buffer heard: a whole number of frames past the start
+            transport.onCursorTimer();
+            const std::uint32_t played = device.writtenLengths().back();
+            EXPECT_DOUBLE_EQ(transport.cursorPosition(), 44100 + (c.from - 44100 + played) % 44100)
+                << c.position;
+            transport.click(Transport::Stop);
+        }
+    }
+
+    // A loop played at another tempo is entered at the same place of its own: half way into
+    // the region is half way into the scaled loop, on a frame.
+    TEST_F(TransportTest, PlayFromHereEntersAScaledLoopAtTheSamePlace)
+    {
+        load(2);
+        doc.view = { 0, 176400, 176400 };
+        doc.leftLocator = 44100;
+        doc.rightLocator = 88200;
+        SampleBuffer scaled;
+        scaled.resize(88200); // twice as long: half the tempo
+        for (std::uint32_t i = 0; i < scaled.length(); ++i)
+            scaled.data()[i] = static_cast<std::uint8_t>(i * 7 + i / 100);
+        transport.scaledLoop = [&scaled] { return Transport::ScaledLoop { &scaled, 2.0 }; };
+        transport.click(Transport::Loop);
+        transport.playFrom(44100 + 22050);
+        const std::vector<std::uint8_t> q = device.queuedBytes();
+        ASSERT_GE(q.size(), 88200u);
+        for (std::size_t i = 0; i < 88200u; ++i)
+            ASSERT_EQ(q[i], scaled.data()[(44100 + i) % 88200]) << i;
+        device.finish();
+        transport.onCursorTimer();
+        const std::uint32_t played = device.writtenLengths().back();
+        EXPECT_DOUBLE_EQ(transport.cursorPosition(), 44100 + ((44100 + played) % 88200) / 2.0);
+    }
+
+    TEST_F(TransportTest, PlayFromHereWithoutAnOpenDeviceDoesNothing)
+    {
+        load(2);
+        engine.close();
+        transport.playFrom(4000);
+        EXPECT_FALSE(transport.playing());
+        EXPECT_EQ(device.writtenLengths().size(), 0u);
+    }
 
 } // namespace
 } // namespace sw::test

@@ -2,6 +2,8 @@
 // it runs, what it asks of the window.
 #include "EditorFixture.h"
 
+#include "view/widgets/TimeRuler.h"
+
 #include <QSignalSpy>
 
 #include <functional>
@@ -111,6 +113,40 @@ namespace {
         table.get("tool-enable")->trigger();
         click(icon(40), Qt::LeftButton);
         EXPECT_EQ(points.count(), 1);
+    }
+
+    // Play from here: Alt and a press with any tool, or a press on the time ruler, play the
+    // visible region from the sample under the mouse; the tool's own click does not happen.
+    TEST_F(EditorFixture, AltClickAndTheRulerPlayFromTheSampleUnderTheMouse)
+    {
+        transport->documentLoaded();
+        ASSERT_TRUE(transport->outputOpen());
+        const auto sampleAt = [this](int x) {
+            return static_cast<std::uint32_t>(PointHits::positionAt(area->hitBox(), x)) & ~1u;
+        };
+        for (const MouseTool& tool : mouseTools()) {
+            table.get(tool.id)->trigger();
+            transport->stop();
+            const std::map<std::string, int> before = triggered;
+            const QPoint p = icon(40);
+            QTest::mousePress(box(), Qt::LeftButton, Qt::AltModifier, p);
+            QTest::mouseRelease(box(), Qt::LeftButton, Qt::AltModifier, p);
+            const Transport& played = transport->transport();
+            EXPECT_TRUE(played.button(Transport::Play).down) << tool.id;
+            EXPECT_EQ(played.playOrigin(), sampleAt(p.x())) << tool.id;
+            EXPECT_EQ(triggered, before) << tool.id << ": no command of the tool";
+            EXPECT_EQ(doc.points.count(), 4u) << tool.id;
+            EXPECT_EQ(doc.points[2].enabled, 1) << tool.id;
+            EXPECT_FALSE(undo.available()) << tool.id;
+        }
+        transport->stop();
+        QWidget* ruler = area->time().ruler();
+        ASSERT_TRUE(ruler->isVisible());
+        QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(column(30), 3));
+        EXPECT_TRUE(transport->transport().button(Transport::Play).down);
+        EXPECT_EQ(transport->transport().playOrigin(), sampleAt(column(30)));
+        QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(column(70), 3));
+        EXPECT_EQ(transport->transport().playOrigin(), sampleAt(column(70))) << "again, elsewhere";
     }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "view/widgets/TimeRuler.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace sw {
@@ -45,6 +46,13 @@ void TimeRuler::paintEvent(QPaintEvent*)
         p.drawText(QRect(t.column + kLabelGap, 0, width(), h), Qt::AlignLeft | Qt::AlignVCenter,
             QString::fromStdString(t.label));
     }
+}
+
+void TimeRuler::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit pressedAt(event->position().toPoint().x());
+    QWidget::mousePressEvent(event);
 }
 
 } // namespace sw

@@ -18,8 +18,13 @@ public:
     void setTicks(std::vector<RulerTick> ticks, QColor background, QColor ink);
     const std::vector<RulerTick>& ticks() const { return m_ticks; }
 
+signals:
+    // The left button was pressed on column x.
+    void pressedAt(int x);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     std::vector<RulerTick> m_ticks;
