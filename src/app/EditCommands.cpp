@@ -6,6 +6,7 @@
 #include "edit/Crop.h"
 #include "edit/SegmentEdits.h"
 #include "editor/ActionTable.h"
+#include "editor/WaveArea.h"
 #include "process/ProcessMessages.h"
 #include "util/TempFile.h"
 #include "util/UserPrompt.h"
@@ -22,12 +23,13 @@
 
 namespace sw {
 
-EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveBox& box)
+EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveArea& area)
     : QObject(&services.window())
     , m_services(services)
     , m_host(host)
     , m_prompt(services.prompt())
-    , m_box(box)
+    , m_area(area)
+    , m_box(*area.waveBox())
 {
     const auto present = [this] { return m_services.document().documentPresent; };
     const auto wave = [this] { return m_clipboardHasWave; };
@@ -63,14 +65,21 @@ EditCommands::EditCommands(const WindowServices& services, EditHost& host, WaveB
     // Ctrl+V works without opening the menu first once wave data was copied.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
         &EditCommands::refreshPasteItems);
-    m_box.installEventFilter(this);
+    for (QWidget* w : { static_cast<QWidget*>(&m_box), static_cast<QWidget*>(area.barsBox()),
+             static_cast<QWidget*>(area.strip()) })
+        w->installEventFilter(this);
     m_clipboardHasWave = clipboardHasWave();
 }
 
 bool EditCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)
-        m_mouse = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (watched == &m_box)
+            m_mouse = at;
+        else if (event->type() == QEvent::MouseMove)
+            m_mouse.setX(at.x());
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -82,6 +91,13 @@ Segment EditCommands::segmentUnderMouse() const
     const int x = std::clamp(m_mouse.x(), 1, width - 1);
     const double p = ViewGeometry::of(doc, width).exactPositionAt(x);
     return segmentAt(doc, p, clickChannelFor(doc, m_mouse.y() < box->height() / 2));
+}
+
+void EditCommands::centreOnMouse()
+{
+    const int width = std::max(1, m_box.width());
+    m_area.setZoomCentre(ViewGeometry::of(m_services.document(), width)
+                             .zoomCentre(std::clamp(m_mouse.x(), 0, width)));
 }
 
 void EditCommands::finish()
@@ -174,20 +190,22 @@ void EditCommands::onPasteIntoSegment()
 
 void EditCommands::onSilence()
 {
-    if (m_services.document().documentPresent)
-        runGuarded([this] {
-            silenceSegment(
-                m_services.document(), m_services.undoRecord(), m_host, segmentUnderMouse());
-        });
+    if (!m_services.document().documentPresent)
+        return;
+    centreOnMouse();
+    runGuarded([this] {
+        silenceSegment(m_services.document(), m_services.undoRecord(), m_host, segmentUnderMouse());
+    });
 }
 
 void EditCommands::onReverse()
 {
-    if (m_services.document().documentPresent)
-        runGuarded([this] {
-            reverseSegment(
-                m_services.document(), m_services.undoRecord(), m_host, segmentUnderMouse());
-        });
+    if (!m_services.document().documentPresent)
+        return;
+    centreOnMouse();
+    runGuarded([this] {
+        reverseSegment(m_services.document(), m_services.undoRecord(), m_host, segmentUnderMouse());
+    });
 }
 
 void EditCommands::onCrop()

@@ -15,6 +15,7 @@ class QAction;
 namespace sw {
 
 class EditHost;
+class WaveArea;
 class WaveBox;
 class UserPrompt;
 
@@ -25,7 +26,7 @@ class EditCommands final : public QObject {
 public:
     static constexpr const char* kWaveMimeType = "audio/wav";
 
-    EditCommands(const WindowServices& services, EditHost& host, WaveBox& box);
+    EditCommands(const WindowServices& services, EditHost& host, WaveArea& area);
 
     void onUndo();
     void onRedo();
@@ -43,8 +44,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The segment under the last mouse position over the waveform.
+    // The segment under the last mouse position over the waveform (a move over the bars
+    // below it moves that position sideways: they have its width).
     Segment segmentUnderMouse() const;
+    // Delete and Insert zoom, later, around where they worked.
+    void centreOnMouse();
     // Every edit ends here: the title, the Undo item.
     void finish();
     void runGuarded(const std::function<void()>& edit);
@@ -55,6 +59,7 @@ private:
     WindowServices m_services;
     EditHost& m_host;
     UserPrompt& m_prompt;
+    WaveArea& m_area;
     WaveBox& m_box;
     QPoint m_mouse;
     bool m_clipboardHasWave = false;

@@ -1,5 +1,6 @@
 #include "app/FileChooser.h"
 
+#include "app/HelpTopics.h"
 #include "app/OpenWaveDialog.h"
 #include "export/SaveNames.h"
 
@@ -146,6 +147,7 @@ QString DialogFileChooser::saveFile(QWidget* parent, const QString& title, const
     const QString& filter, const QString& defaultSuffix)
 {
     QFileDialog dialog(parent, title, folder, filter);
+    setHelpTopic(&dialog, HelpTopic::SaveDialogs);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -156,6 +158,7 @@ QString DialogFileChooser::saveFile(QWidget* parent, const QString& title, const
 FileChooser::SaveChoice DialogFileChooser::saveFileAs(QWidget* parent, const SaveRequest& request)
 {
     QFileDialog dialog(parent, request.title, request.folder);
+    setHelpTopic(&dialog, HelpTopic::SaveDialogs);
     // The widget dialog, so that the name box can follow the type.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QUrl>
 
@@ -29,7 +30,7 @@ HelpCommands::HelpCommands(const WindowServices& services, QString manualFolder)
 
 HelpWindow* HelpCommands::helpWindow() const
 {
-    return m_dialogHelp ? m_dialogHelp.data() : m_help.data();
+    return m_help.data();
 }
 
 void HelpCommands::showTopic(int topic)
@@ -37,24 +38,37 @@ void HelpCommands::showTopic(int topic)
     QString target = helpTopicTarget(topic);
     if (target.isEmpty())
         target = helpTopicTarget(HelpTopic::Contents);
-    HelpWindow* help = nullptr;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != m_help && modal->window() != m_help) {
-        if (!m_dialogHelp || m_dialogHelp->parentWidget() != modal) {
-            delete m_dialogHelp;
-            m_dialogHelp = new HelpWindow(m_folder, modal);
-            m_dialogHelp->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        help = m_dialogHelp;
-    } else {
-        if (!m_help)
-            m_help = new HelpWindow(m_folder, &m_services.window());
-        help = m_help;
-    }
-    help->showTarget(target);
-    help->show();
-    help->raise();
-    help->activateWindow();
+    if (!m_help)
+        m_help = new HelpWindow(m_folder, &m_services.window());
+    // A modal dialog blocks every window but its own: the one help window becomes the
+    // dialog's while it runs, and the main window's again when it ends.
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    moveHelpTo(modal ? static_cast<QWidget*>(modal) : &m_services.window());
+    if (modal)
+        connect(modal, &QDialog::finished, this, &HelpCommands::returnHelpToWindow,
+            Qt::UniqueConnection);
+    m_help->showTarget(target);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void HelpCommands::moveHelpTo(QWidget* owner)
+{
+    if (m_help->parentWidget() == owner)
+        return;
+    // A new parent hides a window: it stays where it was, open if it was.
+    const bool open = m_help->isVisible();
+    const QRect place = m_help->geometry();
+    m_help->setParent(owner, m_help->windowFlags());
+    m_help->setGeometry(place);
+    m_help->setVisible(open);
+}
+
+void HelpCommands::returnHelpToWindow()
+{
+    if (m_help)
+        moveHelpTo(&m_services.window());
 }
 
 void HelpCommands::onHomePage()
@@ -94,7 +108,14 @@ bool HelpCommands::eventFilter(QObject* watched, QEvent* event)
     event->accept();
     if (event->type() == QEvent::ShortcutOverride)
         return true;
-    const QObject* over = watched;
+    // Where the key was pressed: an open menu, else the control with the focus, else the
+    // active window. The event itself may be on the window system's window object, which
+    // knows no topic.
+    const QObject* over = QApplication::focusWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    if (!over)
+        over = watched;
     if (QWidget* popup = QApplication::activePopupWidget()) {
         over = popup;
         popup->close();

@@ -21,7 +21,7 @@ public:
 
     void showTopic(int topic);
     void onHomePage();
-    // The help window last shown, or null.
+    // The help window, or null before the first topic.
     HelpWindow* helpWindow() const;
     // The topic F1 opens over a widget: the nearest one up its parents that has one.
     static int topicFor(const QObject* object);
@@ -34,11 +34,15 @@ signals:
     void demoRequested();
 
 private:
+    void moveHelpTo(QWidget* owner);
+    // The dialog that had the help window ended: it goes back to the main window, open if
+    // it was.
+    void returnHelpToWindow();
+
     WindowServices m_services;
     QString m_folder;
+    // The one help window, raised again for every topic.
     QPointer<HelpWindow> m_help;
-    // A modal dialog blocks every other window: its help opens as a window of the dialog.
-    QPointer<HelpWindow> m_dialogHelp;
 };
 
 } // namespace sw

@@ -33,6 +33,9 @@ namespace {
             { HelpTopic::ChannelsDialog, "dialogs.html#channels" },
             { HelpTopic::SampleRateDialog, "dialogs.html#sample-rate" },
             { HelpTopic::StripSilenceDialog, "dialogs.html#strip-silence" },
+            { HelpTopic::Toolbars, "window.html#toolbars" },
+            { HelpTopic::TempoPreview, "tempo-and-keyboard.html#preview-tempo" },
+            { HelpTopic::SaveDialogs, "dialogs.html#save-dialogs" },
         };
         return table;
     }

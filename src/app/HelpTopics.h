@@ -33,6 +33,10 @@ namespace HelpTopic {
         ChannelsDialog = 105,
         SampleRateDialog = 106,
         StripSilenceDialog = 107,
+        // The toolbars, the tempo preview in the tempo panel, the file dialogs that save.
+        Toolbars = 108,
+        TempoPreview = 109,
+        SaveDialogs = 110,
     };
 } // namespace HelpTopic
 

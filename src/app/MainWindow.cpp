@@ -185,7 +185,7 @@ void MainWindow::createContents()
     connect(m_actions->get("help-about"), &QAction::triggered, this, &MainWindow::onAbout);
 
     m_editHost = std::make_unique<WindowEditHost>(*m_window, *m_transport);
-    m_editCommands = new EditCommands(*m_window, *m_editHost, *waveBox());
+    m_editCommands = new EditCommands(*m_window, *m_editHost, *m_waveArea);
     m_processMenu = new ProcessMenu(*m_window, *m_editHost, *waveBox(), *m_transport);
     connect(m_model, &DocumentModel::modifiedChanged, this, &MainWindow::updateTitle);
     connect(m_model, &DocumentModel::formatChanged, this, &MainWindow::showFormat);

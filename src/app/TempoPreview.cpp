@@ -2,6 +2,7 @@
 
 #include "app/ActionFactory.h"
 #include "app/FileChooser.h"
+#include "app/HelpTopics.h"
 #include "app/SampleDepthChoice.h"
 #include "app/TempoControls.h"
 #include "document/ImportError.h"
@@ -92,6 +93,9 @@ TempoPreview::TempoPreview(
     atTempoButton->setMenu(options);
     atTempoButton->setPopupMode(QToolButton::MenuButtonPopup);
 
+    for (QObject* part : { static_cast<QObject*>(m_spinBox), static_cast<QObject*>(m_resetButton),
+             static_cast<QObject*>(atTempoButton), static_cast<QObject*>(options) })
+        setHelpTopic(part, HelpTopic::TempoPreview);
     row->addSpacing(6);
     row->addWidget(m_spinBox);
     row->addWidget(m_resetButton);
@@ -157,9 +161,7 @@ void TempoPreview::onLoopTempoShown()
 
 void TempoPreview::restartLoop()
 {
-    Transport& t = m_transport.transport();
-    if (t.looping())
-        t.playLoop();
+    m_transport.restartLoop();
 }
 
 Transport::ScaledLoop TempoPreview::scaledLoop()

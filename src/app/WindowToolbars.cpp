@@ -1,5 +1,6 @@
 #include "app/WindowToolbars.h"
 
+#include "app/HelpTopics.h"
 #include "app/WindowActions.h"
 #include "editor/MouseTools.h"
 
@@ -43,8 +44,10 @@ WindowToolbars::WindowToolbars(QMainWindow& window, const WindowActions& actions
     m_sliceBar = new QToolBar("Slices", &m_window);
     m_sliceBar->setObjectName("sliceToolbar");
     m_window.addToolBar(Qt::BottomToolBarArea, m_sliceBar);
-    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_sliceBar })
+    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_sliceBar }) {
         bar->setIconSize(QSize(22, 22));
+        setHelpTopic(bar, HelpTopic::Toolbars);
+    }
 }
 
 QToolBar* WindowToolbars::addBar(const char* title, const char* id, std::vector<const char*> ids)
@@ -105,6 +108,7 @@ QMenu* WindowToolbars::createToolbarMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName("toolbarContextMenu");
+    setHelpTopic(menu, HelpTopic::Toolbars);
     for (const auto& [bar, id, caption] : { std::tuple { m_fileBar, "toolbar-menu-file", "File" },
              std::tuple { m_editBar, "toolbar-menu-edit", "Edit" } }) {
         QAction* item = menu->addAction(caption);

@@ -30,6 +30,11 @@ double ViewGeometry::zoomFactor() const
     return length() > 0 ? double(m_dataLength) / double(length()) : 1.0;
 }
 
+double ViewGeometry::maxZoom() const
+{
+    return std::max(kMaxZoom, double(m_dataLength) / (double(m_width) * blockAlign()));
+}
+
 int ViewGeometry::columnOf(double position) const
 {
     return roundHalfEven(exactColumnOf(position));

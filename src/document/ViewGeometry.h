@@ -16,6 +16,8 @@ namespace sw {
 // start of the sample can be clamped back.
 class ViewGeometry {
 public:
+    // The deepest zoom of a sample that 512 brings to about one frame a column; longer
+    // samples go on to one frame a column (maxZoom).
     static constexpr double kMaxZoom = 512.0;
     // Zoom To Segment disables Zoom In from this factor on.
     static constexpr double kSegmentZoomLimit = 128.0;
@@ -38,6 +40,8 @@ public:
     std::uint32_t blockAlign() const { return m_stereo ? 4 : 2; }
     // Data length / view length: 1.0 for the whole sample.
     double zoomFactor() const;
+    // The deepest zoom factor: kMaxZoom, or one frame a column where that is deeper.
+    double maxZoom() const;
 
     // Column of a byte position: round((p - start) / length * W); exactColumnOf leaves it
     // unrounded (0 for an empty view).

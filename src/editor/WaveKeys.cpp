@@ -9,6 +9,8 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -16,12 +18,24 @@
 namespace sw {
 
 namespace {
-    // While one of these has the focus, its keys are its own.
-    bool editingText()
+    // A text field, spin box or combo box owns the keys typed into it.
+    bool ownsTypedKeys(const QObject* object)
     {
-        QWidget* focus = QApplication::focusWidget();
-        return qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)
-            || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
+        return qobject_cast<const QLineEdit*>(object)
+            || qobject_cast<const QAbstractSpinBox*>(object)
+            || qobject_cast<const QComboBox*>(object) || qobject_cast<const QTextEdit*>(object)
+            || qobject_cast<const QPlainTextEdit*>(object);
+    }
+
+    // The keys such a control types or acts on; Ctrl, Alt and Meta combinations, Escape,
+    // Tab and the function keys stay the window's.
+    bool typedKey(const QKeyEvent& key)
+    {
+        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const int k = key.key();
+        return k != Qt::Key_Escape && k != Qt::Key_Tab && k != Qt::Key_Backtab
+            && !(k >= Qt::Key_F1 && k <= Qt::Key_F35);
     }
 } // namespace
 
@@ -55,12 +69,25 @@ WaveKeys::WaveKeys(const EditorServices& services, QWidget& window, WaveTools& t
         [this] { m_tools.player().replay(); });
     addKey("key-audition", { QKeySequence(Qt::Key_Space) },
         [this] { m_tools.player().audition(m_tools.mouse(), m_tools.auditionFromMouse()); });
+    qApp->installEventFilter(this);
+}
+
+bool WaveKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    // Claimed before any shortcut of the window sees it, the key reaches the control as a
+    // key press: Enter commits a typed value, Delete deletes a character.
+    if (event->type() == QEvent::ShortcutOverride && ownsTypedKeys(watched)
+        && typedKey(static_cast<const QKeyEvent&>(*event))) {
+        event->accept();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool WaveKeys::ready() const
 {
     const SampleDocument& doc = m_services.model.document();
-    return doc.documentPresent && !doc.findPending && m_services.busy.idle() && !editingText();
+    return doc.documentPresent && !doc.findPending && m_services.busy.idle();
 }
 
 QAction* WaveKeys::addKey(

@@ -13,14 +13,18 @@ namespace sw {
 class WaveTools;
 
 // The typed keys of the waveform, as actions of the window so that they work whatever
-// control has the focus (a text field that is being edited keeps its keys): 1-9 the tools
-// and Zoom (1:1), Enter the selected segment again, + / = and - / _ the next and previous
-// segment of the loop region, Space the segment under the mouse. They act only on a ready
-// document.
+// control has the focus: 1-9 the tools and Zoom (1:1), Enter the selected segment again,
+// + / = and - / _ the next and previous segment of the loop region, Space the segment under
+// the mouse. They act only on a ready document. Everywhere in the program, the keys typed
+// into a text field, spin box or combo box are that control's own: no shortcut of the
+// window (these, Delete, Insert) takes them.
 class WaveKeys final : public QObject {
     Q_OBJECT
 public:
     WaveKeys(const EditorServices& services, QWidget& window, WaveTools& tools);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* addKey(

@@ -185,6 +185,10 @@ bool WaveTools::eventFilter(QObject* watched, QEvent* event)
             if (watched == m_area.frame() && under == box)
                 return false;
             eraseHoverLine();
+            // the bars have the waveform's width: Space works at the column they are at
+            if (watched == m_area.barsBox() || watched == m_area.strip())
+                m_mouse.setX(PointHits::clampX(
+                    m_area.hitBox(), static_cast<QMouseEvent*>(event)->position().toPoint().x()));
             if (watched == m_area.frame() && under != m_area.barsBox() && under != m_area.strip())
                 m_services.status.set(2, "");
         }

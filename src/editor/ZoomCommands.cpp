@@ -51,7 +51,11 @@ ZoomCommands::ZoomCommands(
         { "view-zoom-out", [this] { zoomOut(); },
             [this, present] { return present() && m_zoom.zoomOutEnabled(); } },
         { "view-zoom-1-1", [this] { zoomOneToOne(); }, present },
-        { "view-zoom-to-segment", [this] { zoomToSegment(); }, present },
+        // with no point the one segment is the whole sample, which 1:1 shows
+        { "view-zoom-to-segment", [this] { zoomToSegment(); },
+            [this, present] {
+                return present() && m_services.model.document().points.count() > 0;
+            } },
     });
     connect(&area, &WaveArea::laidOut, this, &ZoomCommands::syncWithDocument);
     // The wheel scrolls the view whichever widget of the window it turns over.
@@ -166,9 +170,15 @@ bool ZoomCommands::wheel(QObject* watched, QWheelEvent* event)
         scroll(delta);
         return true;
     }
-    // Ctrl+wheel zooms around the mouse, one step a notch however finely the wheel reports.
+    // Ctrl+wheel zooms around the pointer, one step a notch however finely the wheel
+    // reports: the frame under a still pointer stays under it, step after step (the first
+    // position is kept, so that whole-frame views do not walk away from it).
     WaveBox* box = m_area.waveBox();
     const int x = std::clamp(int(box->mapFromGlobal(event->globalPosition()).x()), 0, box->width());
+    const VisibleRegion& shown = m_services.model.document().view;
+    if (x != m_wheelAnchor.x || shown.start != m_wheelAnchor.start
+        || shown.end != m_wheelAnchor.end)
+        m_wheelAnchor = { x, geometry().exactPositionAt(x), 0, 0 };
     m_area.setZoomCentre(geometry().zoomCentre(x));
     m_zoomWheel += delta;
     while (std::abs(m_zoomWheel) >= kWheelNotch) {
@@ -176,11 +186,12 @@ bool ZoomCommands::wheel(QObject* watched, QWheelEvent* event)
         m_zoomWheel -= in ? kWheelNotch : -kWheelNotch;
         if (in && !m_zoom.zoomInEnabled())
             continue;
-        if (in)
-            zoomIn();
-        else
-            zoomOut();
+        const ViewZoom::Step step = in ? m_zoom.zoomIn(geometry(), m_area.zoomCentre())
+                                       : m_zoom.zoomOut(geometry(), m_area.zoomCentre());
+        apply({ ViewZoom::anchored(step.view, m_wheelAnchor.position, x), step.readout });
     }
+    m_wheelAnchor.start = shown.start;
+    m_wheelAnchor.end = shown.end;
     return true;
 }
 

@@ -59,6 +59,15 @@ private:
     VisibleRegion m_shown;
     std::uint32_t m_shownLength = 0;
     int m_zoomWheel = 0; // Ctrl+wheel delta not yet spent on a zoom step
+    // The byte position under the pointer when Ctrl+wheel began there, and the view it
+    // left: while neither the pointer nor the view moved otherwise, the zoom keeps to it.
+    struct WheelAnchor {
+        int x = -1;
+        double position = 0;
+        std::uint32_t start = 0;
+        std::uint32_t end = 0;
+    };
+    WheelAnchor m_wheelAnchor;
 };
 
 } // namespace sw

@@ -2,6 +2,7 @@
 
 #include "util/Rounding.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,16 +13,16 @@ ViewZoom::Step ViewZoom::zoomIn(const ViewGeometry& view, std::int64_t centre)
     double factor = view.zoomFactor() * 2.0;
     // Views hold whole samples, so a factor doubled from one is seldom exactly a power of
     // two: reaching the limit to the nearest whole factor leaves nothing to zoom in to.
-    if (roundHalfEven(factor) >= ViewGeometry::kMaxZoom) {
+    const double limit = view.maxZoom();
+    if (roundHalfEven(factor) >= limit) {
         m_zoomIn = false;
-        factor = ViewGeometry::kMaxZoom;
+        factor = limit;
     }
     m_zoomOut = true;
     ViewGeometry next = view.centred(factor, centre).settled();
     // Rounded to whole samples the view may come out a little shorter than the limit allows.
-    const auto samplesAtLimit = std::int64_t(2 * ViewGeometry::kMaxZoom);
     const std::int64_t least
-        = 2 * ((std::int64_t(view.dataLength()) + samplesAtLimit - 1) / samplesAtLimit);
+        = 2 * std::int64_t(std::ceil(double(view.dataLength()) / (2.0 * limit)));
     if (next.length() < least)
         next = next.withRegion(next.start(), next.start() + least).settled();
     // The readout tells the factor asked for: whole samples make the real one differ a little.
@@ -50,6 +51,18 @@ ViewZoom::Step ViewZoom::toSegment(const ViewGeometry& view, std::uint32_t start
         m_zoomIn = false;
     const ViewGeometry next = view.withRegion(start & ~3u, end & ~3u).settled();
     return { next, factorText(next.zoomFactor()) };
+}
+
+ViewGeometry ViewZoom::anchored(const ViewGeometry& zoomed, double position, double x)
+{
+    const std::int64_t frame = zoomed.blockAlign();
+    const std::int64_t length = zoomed.length();
+    // The frame start of the position, and the first frame start from which column x of a
+    // view of this length falls inside that frame.
+    const auto target = std::int64_t(std::floor(position / double(frame))) * frame;
+    const double offset = x / zoomed.width() * double(length);
+    const auto start = std::int64_t(std::ceil((double(target) - offset) / double(frame))) * frame;
+    return zoomed.withRegion(start, start + length).settled();
 }
 
 ViewGeometry ViewZoom::scrolled(const ViewGeometry& view, int delta)

@@ -22,6 +22,9 @@ public:
     Step oneToOne(const ViewGeometry& view);
     // The view of a segment [start, end) of the click channel.
     Step toSegment(const ViewGeometry& view, std::uint32_t start, std::uint32_t end);
+    // The zoomed view moved, at its length, so that column x shows the frame of a byte
+    // position (the one under a still pointer); inside the sample as every view.
+    static ViewGeometry anchored(const ViewGeometry& zoomed, double position, double x);
     // The view moved by a signed wheel delta (120 a notch), view length / W bytes a unit.
     static ViewGeometry scrolled(const ViewGeometry& view, int delta);
 

@@ -13,10 +13,13 @@
 #include "app/SampleRateDialog.h"
 #include "app/SensitivityDialog.h"
 #include "app/StripSilenceDialog.h"
+#include "app/WindowToolbars.h"
 #include "process/ProcessSettings.h"
 #include "support/TextHelpers.h"
+#include "view/widgets/WaveBox.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -66,7 +69,7 @@ namespace {
 TEST(Manual, EveryTopicNumberLandsOnASectionOfItsPage)
 {
     const std::set<int> expected { 0, 2, 3, 13, 31, 32, 33, 34, 35, 36, 37, 38, 41, 101, 102, 103,
-        104, 105, 106, 107 };
+        104, 105, 106, 107, 108, 109, 110 };
     const std::vector<int> numbers = helpTopicNumbers();
     EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()), expected);
     for (int n : numbers) {
@@ -289,6 +292,99 @@ TEST_F(HelpTest, F1InTheOptionDialogsOpensTheirSection)
         EXPECT_EQ(shown(), page) << dialog->objectName().toStdString();
         closeHelp();
         dialog->close();
+    }
+}
+
+TEST_F(HelpTest, F1WhereTheFocusIsOpensItsPageInTheOneHelpWindow)
+{
+    open(demo("demo.wav", 2));
+    // wide enough that the tempo panel is not folded away
+    window().resize(1200, 600);
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto* fileMenu = window().findChild<QMenu*>("menu-file");
+    QMenu* toolbarMenu = window().toolbars().createToolbarMenu(&window());
+    struct Place {
+        const char* what;
+        std::function<void()> go;
+        const char* page;
+    };
+    const Place places[] = {
+        { "the waveform", [&] { window().waveBox()->setFocus(); }, "window.html#main-window" },
+        { "the preview tempo box",
+            [&] { window().findChild<QWidget*>("previewTempoSpinBox")->setFocus(); },
+            "tempo-and-keyboard.html#preview-tempo" },
+        { "the File menu", [&] { fileMenu->popup(window().mapToGlobal(QPoint(10, 10))); },
+            "menus.html#file-menu" },
+        { "the toolbar menu", [&] { toolbarMenu->popup(window().mapToGlobal(QPoint(40, 10))); },
+            "window.html#toolbars" },
+    };
+    QPointer<HelpWindow> first;
+    for (const Place& place : places) {
+        place.go();
+        QTest::qWait(20);
+        pressKey(Qt::Key_F1);
+        ASSERT_NE(help(), nullptr) << place.what;
+        EXPECT_EQ(shown(), place.page) << place.what;
+        EXPECT_TRUE(help()->isVisible()) << place.what;
+        if (!first)
+            first = help();
+        EXPECT_EQ(help(), first.data()) << place.what << ": a second help window";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "F1 closes the menu";
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    }
+
+    // In a modal dialog the same window comes above it, by F1 and by the Help button alike,
+    // and goes back to the main window, still open, when the dialog ends.
+    QString fromKey, fromButton;
+    bool sameWindow = false, aboveTheDialog = false;
+    answer("PreferencesDialog", "cancelButton", [&](QDialog& d) {
+        d.findChild<QWidget*>("preferencePages")->setFocus();
+        pressKey(Qt::Key_F1);
+        fromKey = shown();
+        d.findChild<QPushButton*>("helpButton")->click();
+        fromButton = shown();
+        sameWindow = help() == first.data();
+        aboveTheDialog = help()->parentWidget() == &d && help()->isVisible();
+    });
+    trigger("file-preferences");
+    EXPECT_EQ(fromKey, "preferences.html#preferences");
+    EXPECT_EQ(fromButton, "preferences.html#preferences");
+    EXPECT_TRUE(sameWindow) << "a second help window";
+    EXPECT_TRUE(aboveTheDialog);
+    ASSERT_NE(help(), nullptr) << "the help went with the dialog";
+    EXPECT_EQ(help(), first.data());
+    EXPECT_EQ(help()->parentWidget(), &window());
+    EXPECT_TRUE(help()->isVisible());
+    closeHelp();
+    delete toolbarMenu;
+}
+
+// The save dialogs, both kinds, open the page that explains them.
+TEST_F(HelpTest, F1InTheSaveDialogsOpensTheirPage)
+{
+    window();
+    DialogFileChooser chooser;
+    const std::function<void()> saves[] = {
+        [&] { chooser.saveFile(&window(), "Save As", dir.path().c_str(), "Wave (*.wav)", "wav"); },
+        [&] {
+            chooser.saveFileAs(&window(),
+                { "Save Segments", dir.path().c_str(), { "Wave (*.wav)", "AIFF (*.aif)" }, 0, "wav",
+                    {} });
+        },
+    };
+    for (const auto& save : saves) {
+        QString seen;
+        QTimer::singleShot(50, [&] {
+            pressKey(Qt::Key_F1);
+            seen = shown();
+            help()->close();
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        save();
+        EXPECT_EQ(seen, "dialogs.html#save-dialogs");
     }
 }
 

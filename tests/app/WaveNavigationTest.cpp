@@ -229,7 +229,8 @@ TEST_F(WaveNavigationTest, WheelScrollsAndCtrlWheelZooms)
     EXPECT_EQ(doc().view.end, doc().dataLength());
     EXPECT_EQ(doc().view.length, before.length);
 
-    // Ctrl+wheel zooms around the mouse: half notches add up to one step.
+    // Ctrl+wheel zooms around the mouse: half notches add up to one step; the byte under the
+    // mouse stays under it.
     const QPoint at(box()->width() / 3, 20);
     const double factor = view().zoomFactor();
     const std::int64_t under = view().positionAt(at.x());
@@ -238,9 +239,54 @@ TEST_F(WaveNavigationTest, WheelScrollsAndCtrlWheelZooms)
     wheel(box(), { 0, 60 }, Qt::ControlModifier, at);
     EXPECT_NEAR(view().zoomFactor(), 2 * factor, 0.01 * factor);
     EXPECT_EQ(readout(), "x 8.0");
-    EXPECT_NEAR(view().columnOf(double(under)), box()->width() / 2, 1);
+    EXPECT_NEAR(view().columnOf(double(under)), at.x(), 1);
     wheel(box(), { 0, -240 }, Qt::ControlModifier, at);
     EXPECT_NEAR(view().zoomFactor(), factor / 2, 0.01 * factor);
+}
+
+// On a long sample a still pointer keeps its frame through Ctrl+wheel steps in and out, and
+// the zoom goes on past 512 to a frame a column, with Zoom In and the readout following.
+TEST_F(WaveNavigationTest, CtrlWheelKeepsTheFrameUnderAStillPointerDownToAFrameAColumn)
+{
+    open(writeWav("long.wav", 2, 30 * 44100));
+    const QPoint at(box()->width() * 2 / 7, 20);
+    const std::int64_t frame = view().exactPositionAt(at.x()) / 4;
+    const auto frameUnder = [&] { return std::int64_t(view().exactPositionAt(at.x())) / 4; };
+    int steps = 0;
+    while (enabled("view-zoom-in") && steps < 20) {
+        wheel(box(), { 0, 120 }, Qt::ControlModifier, at);
+        ++steps;
+        ASSERT_EQ(frameUnder(), frame) << "in, step " << steps;
+    }
+    EXPECT_GT(steps, 9) << "no deeper than 512";
+    EXPECT_EQ(doc().view.length, std::uint32_t(box()->width()) * 4) << "a frame a column";
+    EXPECT_GT(view().zoomFactor(), 512.0);
+    EXPECT_EQ(readout().toStdString(), ViewZoom::wholeFactorText(view().maxZoom()));
+    // the limit holds, and the steps back keep the frame too
+    wheel(box(), { 0, 120 }, Qt::ControlModifier, at);
+    EXPECT_EQ(doc().view.length, std::uint32_t(box()->width()) * 4);
+    for (int i = 1; i <= 4; ++i) {
+        wheel(box(), { 0, -120 }, Qt::ControlModifier, at);
+        ASSERT_EQ(frameUnder(), frame) << "out, step " << i;
+    }
+    EXPECT_TRUE(enabled("view-zoom-in"));
+}
+
+// Zoom To Segment has a segment to show only once a point exists.
+TEST_F(WaveNavigationTest, ZoomToSegmentNeedsAPoint)
+{
+    EXPECT_FALSE(enabled("view-zoom-to-segment"));
+    open(writeWav("plain.wav", 1, 44100));
+    doc().points.setCount(0);
+    doc().points.setBoundaries(doc().dataLength());
+    doc().notify(DocumentChange::Points);
+    window().model().announce(DocumentChange::Points);
+    EXPECT_FALSE(enabled("view-zoom-to-segment"));
+    doc().points.append(SlicePoint { 44100, 1000, 1, 1, 1, 0 });
+    doc().points.setBoundaries(doc().dataLength());
+    doc().notify(DocumentChange::Points);
+    window().model().announce(DocumentChange::Points);
+    EXPECT_TRUE(enabled("view-zoom-to-segment"));
 }
 
 // Left click on the segment bar zooms to the segment under it, right click goes back to 1:1;

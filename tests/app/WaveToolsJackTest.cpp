@@ -1,9 +1,7 @@
 // A click with the select tool, heard for real: the window plays into a JACK server (the
 // dummy one the test script starts) and a JACK client of the suite records it; what sounds
 // is exactly the clicked segment, then silence.
-#include "WindowFixture.h"
-#include "audio/JackCapture.h"
-#include "audio/RtAudioWaveOut.h"
+#include "JackWindowFixture.h"
 #include "editor/WaveArea.h"
 #include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
@@ -12,56 +10,18 @@
 
 namespace sw {
 
-namespace {
-    class WaveToolsJackTest : public WindowFixture {
-    protected:
-        void SetUp() override
-        {
-            WindowFixture::SetUp();
-            capture = std::make_unique<test::JackCapture>();
-            if (!capture->connected())
-                GTEST_SKIP() << "no JACK server is running (scripts/run-tests.sh starts one)";
-            device = std::make_unique<RtAudioWaveOut>(mainThread, "jack", clientName);
-            MainWindow::Services services { store, prompt, mainThread, files,
-                PlatformDefaults { dir.path(), "" } };
-            services.waveOut = device.get();
-            mainWindow = std::make_unique<MainWindow>(services);
-            mainWindow->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
-            settle();
-        }
-        void TearDown() override
-        {
-            mainWindow.reset();
-            device.reset();
-        }
-
-        const std::string clientName = test::uniqueClientName("sw-window");
-        std::unique_ptr<test::JackCapture> capture;
-        std::unique_ptr<RtAudioWaveOut> device;
-    };
-} // namespace
+using WaveToolsJackTest = JackWindowFixture;
 
 TEST_F(WaveToolsJackTest, AClickPlaysExactlyTheClickedSegment)
 {
     const std::uint32_t rate = capture->sampleRate();
-    const std::string path = dir.file("loop.wav");
     const std::uint32_t frames = rate * 2;
-    test::writeBytes(path,
-        test::buildWav({ .channels = 2, .rate = rate, .samples = test::testSignal(frames, 2, 3) }));
-    open(path);
-    ASSERT_TRUE(prompt.empty()) << prompt.last().text;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capture->listenTo(clientName); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openSignal(frames));
 
     SampleDocument& doc = window().document();
     const std::uint32_t start = (frames / 4) * 4 + 4 * 17; // frames, in bytes
     const std::uint32_t end = (frames / 2) * 4 + 4 * 5;
-    doc.points.setCount(0);
-    for (std::uint32_t p : { start, end })
-        doc.points.append(SlicePoint { p, 1000, 1, 1, 1, 0 });
-    doc.points.setBoundaries(doc.dataLength());
-    doc.notify(DocumentChange::Points);
-    window().model().announce(DocumentChange::Points);
+    setPoints({ start, end });
 
     WaveBox* box = window().waveBox();
     const PointHits::Box hit = window().waveArea().hitBox();

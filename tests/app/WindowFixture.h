@@ -139,6 +139,18 @@ protected:
     // The window's undo mode, set as it is made.
     UndoMode undoMode = UndoMode::History;
 
+    // A key pressed where the focus is, as the window system delivers it: to the window of
+    // the focused control (or of the open menu), whose shortcuts look first.
+    static void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* focus = popup ? popup : QApplication::focusWidget();
+        if (!focus)
+            focus = QApplication::activeWindow();
+        ASSERT_NE(focus, nullptr) << "no window is active";
+        QTest::keyClick(focus->window()->windowHandle(), key, modifiers);
+    }
+
     QAction* act(const char* name) { return window().findChild<QAction*>(name); }
     void trigger(const char* name) { act(name)->trigger(); }
     template <typename T> T* child(const char* name) { return window().findChild<T*>(name); }

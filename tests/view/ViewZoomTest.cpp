@@ -7,6 +7,8 @@ namespace sw {
 namespace {
     // One minute of mono: deep enough for the 512 limit with room to spare.
     constexpr std::uint32_t kMinute = 60u * 44100u * 2u;
+    // Mono that 512 shows at one frame a column of the 1000 the views have.
+    constexpr std::uint32_t kFrameAColumnAt512 = 512u * 1000u * 2u;
 
     ViewGeometry view(
         std::int64_t start, std::int64_t end, std::uint32_t length = kMinute, bool stereo = false)
@@ -25,12 +27,13 @@ TEST(ViewZoom, ReadoutTexts)
 }
 
 // Doubling from 1:1 reaches 512 at the ninth step, which disables Zoom In; no factor above
-// 512 is ever reached, and Zoom Out enables it again.
+// 512 is ever reached where 512 already shows a frame a column, and Zoom Out enables it
+// again.
 TEST(ViewZoom, ZoomInStopsAt512)
 {
     for (const std::int64_t centre : { 0, 500, 333, 1000 }) {
         ViewZoom zoom;
-        ViewGeometry v = view(0, kMinute);
+        ViewGeometry v = view(0, kFrameAColumnAt512, kFrameAColumnAt512);
         for (int step = 1; step <= 9; ++step) {
             const ViewZoom::Step s = zoom.zoomIn(v, centre);
             v = s.view;
@@ -47,6 +50,65 @@ TEST(ViewZoom, ZoomInStopsAt512)
         zoom.zoomOut(v, centre);
         EXPECT_TRUE(zoom.zoomInEnabled());
     }
+}
+
+// A longer sample zooms on past 512, to one frame a column, and no deeper.
+TEST(ViewZoom, ZoomInGoesOnToOneFrameAColumnOnLongSamples)
+{
+    for (const bool stereo : { false, true }) {
+        const std::uint32_t length = stereo ? 2 * kMinute : kMinute;
+        ViewZoom zoom;
+        ViewGeometry v = view(0, length, length, stereo);
+        EXPECT_NEAR(v.maxZoom(), 2646.0, 1e-9) << "60 s at 44.1 kHz in 1000 columns";
+        int steps = 0;
+        while (zoom.zoomInEnabled() && steps < 20) {
+            const ViewZoom::Step s = zoom.zoomIn(v, 500);
+            v = s.view;
+            ++steps;
+            if (!zoom.zoomInEnabled()) {
+                EXPECT_EQ(s.readout, "x2646.0");
+            }
+        }
+        EXPECT_EQ(steps, 12) << stereo;
+        EXPECT_EQ(v.length(), 1000 * std::int64_t(v.blockAlign())) << "a frame a column";
+        EXPECT_TRUE(zoom.zoomOutEnabled());
+        const ViewZoom::Step back = zoom.zoomOut(v, 500);
+        EXPECT_TRUE(zoom.zoomInEnabled());
+        EXPECT_NEAR(back.view.zoomFactor(), 1323.0, 1.0);
+    }
+}
+
+// The zoomed view moved so that a column shows the frame of a position: inside the view,
+// and at the sample's ends as near as the sample allows.
+TEST(ViewZoom, AnchoredKeepsTheFrameOfAPositionUnderItsColumn)
+{
+    struct Case {
+        const char* name;
+        bool stereo;
+        std::int64_t length; // of the zoomed view
+        double position;
+        double x;
+    };
+    const Case cases[] = {
+        { "mono, many frames a column", false, 40000, 1234567.0, 333 },
+        { "stereo, many frames a column", true, 80000, 2345678.5, 10 },
+        { "stereo, a frame a column", true, 4000, 999999.0, 999 },
+        { "mono, columns within a frame", false, 200, 77777.0, 500 },
+        { "stereo, in the middle of a frame", true, 4000, 1000002.0, 0 },
+    };
+    for (const Case& c : cases) {
+        const ViewGeometry zoomed = view(0, c.length, 2 * kMinute, c.stereo);
+        const ViewGeometry a = ViewZoom::anchored(zoomed, c.position, c.x);
+        const std::int64_t frame = a.blockAlign();
+        EXPECT_EQ(a.length(), c.length) << c.name;
+        EXPECT_EQ(a.start() % frame, 0) << c.name;
+        EXPECT_EQ(std::int64_t(a.exactPositionAt(c.x)) / frame, std::int64_t(c.position) / frame)
+            << c.name;
+    }
+    // At the start and the end the view stays inside the sample.
+    const ViewGeometry zoomed = view(0, 40000);
+    EXPECT_EQ(ViewZoom::anchored(zoomed, 100.0, 900).start(), 0);
+    EXPECT_EQ(ViewZoom::anchored(zoomed, kMinute - 100.0, 10).end(), kMinute);
 }
 
 struct ZoomOutCase {
