@@ -1,6 +1,8 @@
 // Rebuilding the waveform must feel instant: a 10-minute stereo sample shown whole on a
 // 1920-pixel box, goal below 15 ms per rebuild; zoomed in and scrolled, below 4 ms (a quarter
-// of a display frame) with every column the exact extremes of its span.
+// of a display frame) with every column the exact extremes of its span. The loop region shaded
+// and the trace zoomed vertically keep those figures; the device pixel ratio 2 is measured
+// beside them.
 #include "TenMinuteStereo.h"
 #include "util/Rounding.h"
 #include "view/ViewZoom.h"
@@ -188,5 +190,70 @@ void BM_WheelStepAtFactor16(benchmark::State& state)
     doc.view = whole;
 }
 BENCHMARK(BM_WheelStepAtFactor16)->Unit(benchmark::kMillisecond);
+
+// A rebuild at a zoom factor (1: the whole sample) with the loop region over the middle half of
+// the sample shaded and the trace at a vertical zoom: the looks cost no more than the plain
+// trace.
+void BM_RebuildShadedAndZoomedVertically(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinuteStereo();
+    const sw::VisibleRegion whole = doc.view;
+    const double factor = double(state.range(0));
+    const sw::ViewGeometry view = factor == 1
+        ? sw::ViewGeometry(0, doc.dataLength(), doc.dataLength(), kBox.width(), true)
+        : zoomedView(doc, factor);
+    doc.view = view.region();
+    doc.leftLocator = doc.dataLength() / 16 * 4;
+    doc.rightLocator = doc.dataLength() / 16 * 12;
+    sw::WaveRenderer renderer;
+    auto options = traceOptions();
+    options.verticalZoom = int(state.range(1));
+    renderer.redrawWaveform(doc, kBox, options);
+    for (auto _ : state) {
+        renderer.setRebuild();
+        renderer.redrawWaveform(doc, kBox, options);
+        benchmark::DoNotOptimize(renderer.composedImage().constBits());
+    }
+    doc.view = whole;
+    doc.leftLocator = 0;
+    doc.rightLocator = doc.dataLength();
+}
+BENCHMARK(BM_RebuildShadedAndZoomedVertically)
+    ->ArgsProduct({ { 1, 2, 16, 512 }, { 1, 64 } })
+    ->Unit(benchmark::kMillisecond);
+
+// A locator moved: the picture is composed again with the new shade, the trace is not rebuilt.
+void BM_LocatorMoveShades(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinuteStereo();
+    sw::WaveRenderer renderer;
+    const auto options = traceOptions();
+    renderer.redrawWaveform(doc, kBox, options);
+    std::uint32_t step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 8;
+        doc.leftLocator = doc.dataLength() / 32 * 4 * step;
+        renderer.refresh(doc, sw::DocumentChange::Selection, kBox, options);
+        benchmark::DoNotOptimize(renderer.composedImage().constBits());
+    }
+    doc.leftLocator = 0;
+}
+BENCHMARK(BM_LocatorMoveShades)->Unit(benchmark::kMillisecond);
+
+// The whole sample at a device pixel ratio of 2: twice the columns, four times the pixels.
+void BM_RebuildAtPixelRatio2(benchmark::State& state)
+{
+    sw::SampleDocument& doc = tenMinuteStereo();
+    sw::WaveRenderer renderer;
+    auto options = traceOptions();
+    options.pixelRatio = 2.0;
+    renderer.redrawWaveform(doc, kBox, options);
+    for (auto _ : state) {
+        renderer.setRebuild();
+        renderer.redrawWaveform(doc, kBox, options);
+        benchmark::DoNotOptimize(renderer.composedImage().constBits());
+    }
+}
+BENCHMARK(BM_RebuildAtPixelRatio2)->Unit(benchmark::kMillisecond);
 
 } // namespace

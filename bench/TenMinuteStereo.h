@@ -25,6 +25,7 @@ inline sw::SampleDocument* makeTenMinuteStereo(std::uint32_t hitSpacing, double 
         s[2 * f + 1] = std::int16_t(int(noise >> 16) % 30000 * decay);
     }
     d->view = sw::VisibleRegion { 0, d->dataLength(), d->dataLength() };
+    d->rightLocator = d->dataLength(); // the loop region over everything, as a load leaves it
     d->points.setBoundaries(d->dataLength());
     d->documentPresent = true;
     return d;

@@ -133,6 +133,7 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
                 colours.segment = r.colour("SegColour", defaults.segment);
                 colours.regionBar = r.colour("RegBarColour", defaults.regionBar);
                 colours.regionSegment = r.colour("RegSegColour", defaults.regionSegment);
+                colours.loopShade = r.colour("LoopShadeColour", defaults.loopShade);
             }))
             colours = defaults;
         readGroup([&] {
@@ -224,6 +225,7 @@ bool Configuration::write(ConfigStore& store) const
         put("SegColour", colourToText(colours.segment));
         put("RegBarColour", colourToText(colours.regionBar));
         put("RegSegColour", colourToText(colours.regionSegment));
+        put("LoopShadeColour", colourToText(colours.loopShade));
         for (int i = 0; i < 4; ++i)
             put("File" + std::to_string(i + 1), recentFiles[i]);
         put("CPLoc", controlPanelProgram);

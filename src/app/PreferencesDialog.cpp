@@ -29,6 +29,7 @@ namespace sw {
 namespace {
     constexpr int kPreviewWidth = 456;
     constexpr int kPreviewHeight = 120;
+    constexpr int kPreviewLoopEnd = 417;
 
     // The colour list's items with the working colour each one edits.
     const std::vector<std::uint32_t WaveColours::*>& colourFields()
@@ -36,7 +37,7 @@ namespace {
         static const std::vector<std::uint32_t WaveColours::*> fields { &WaveColours::background,
             &WaveColours::line, &WaveColours::wave, &WaveColours::divider, &WaveColours::disabled,
             &WaveColours::bar, &WaveColours::segment, &WaveColours::regionBar,
-            &WaveColours::regionSegment };
+            &WaveColours::regionSegment, &WaveColours::loopShade };
         return fields;
     }
 
@@ -50,7 +51,8 @@ namespace {
 const std::vector<const char*>& PreferencesDialog::colourItems()
 {
     static const std::vector<const char*> items { "Background", "Zero line", "Waveform", "Cut Line",
-        "Disabled Channel", "Segment Bar", "Selected Segment", "Region Bar", "Region" };
+        "Disabled Channel", "Segment Bar", "Selected Segment", "Region Bar", "Region",
+        "Outside Loop" };
     return items;
 }
 
@@ -273,11 +275,15 @@ QImage PreferencesDialog::drawPreview(const WaveColours& colours, int width, int
         const double swing = std::sin((x + 24) / 20.0) * height / 2.2;
         p.drawLine(x, middle, x, middle + static_cast<int>(std::nearbyint(swing)));
     }
-    p.setPen(toQColor(colours.divider));
-    for (int x : { 39, 165, 291, 417 })
-        p.drawLine(x, 0, x, height - 1);
     p.setPen(toQColor(colours.line));
     p.drawLine(0, middle, width - 1, middle);
+    p.end();
+    // the loop region ends at the last cut line
+    shadeOutsideLoop(image, kPreviewLoopEnd + 1, width, 0, height, colours.loopShade);
+    p.begin(&image);
+    p.setPen(toQColor(colours.divider));
+    for (int x : { 39, 165, 291, kPreviewLoopEnd })
+        p.drawLine(x, 0, x, height - 1);
     return image;
 }
 

@@ -151,6 +151,12 @@ void WindowActions::createViewActions()
     add("view-zoom-1-1", "Zoom (1:1)", "Zoom 1:1|Zoom out to a scale of 1:1")
         ->setIcon(Artwork::icon(I::ZoomOneToOne));
     add("view-zoom-to-segment", "Zoom To Segment", "Zoom to segment|Show the segment clicked");
+    add("view-vertical-zoom-in", "Vertical Zoom In",
+        "Vertical zoom in|Scale the waveform up around its zero line (Alt+wheel)");
+    add("view-vertical-zoom-out", "Vertical Zoom Out",
+        "Vertical zoom out|Scale the waveform down around its zero line (Alt+wheel)");
+    add("view-vertical-zoom-reset", "Vertical Zoom Reset",
+        "Vertical zoom reset|Show the waveform at its full height again");
     const std::tuple<const char*, const char*, I> icons[] = {
         { "view-sample-icons", "Sample icons|Show/hide sample icons", I::SampleIcons },
         { "view-lock-icons", "Lock icons|Show/hide lock icons", I::LockIcons },

@@ -62,7 +62,8 @@ void WindowMenus::createMenuBar()
     view->setObjectName("menu-view");
     addAll(view, m_actions,
         { "view-file-toolbar", "view-edit-toolbar", nullptr, "view-segment-bar", "view-region-bar",
-            "view-time-ruler", nullptr, "view-left-channel", "view-right-channel", nullptr,
+            "view-time-ruler", nullptr, "view-vertical-zoom-in", "view-vertical-zoom-out",
+            "view-vertical-zoom-reset", nullptr, "view-left-channel", "view-right-channel", nullptr,
             "view-sound-control-panel", "view-work-from-top" });
 
     QMenu* process = bar->addMenu("&Process");

@@ -1,9 +1,16 @@
 #include "editor/Artwork.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace sw {
 
@@ -365,7 +372,10 @@ namespace {
     // Cursor artwork: a small cross hair with the tool's badge, hot spot in the centre.
     QCursor crossWithBadge(Artwork::Icon badge, QColor cross)
     {
-        QPixmap pixmap(32, 32);
+        // drawn at the pixel ratio of the screen it will mostly be shown on
+        const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+        QPixmap pixmap(int(std::lround(32 * ratio)), int(std::lround(32 * ratio)));
+        pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
@@ -383,12 +393,72 @@ namespace {
     }
 } // namespace
 
+namespace {
+    // Draws the icon afresh at the size and device pixel ratio it is shown at, so that it is
+    // sharp on every screen, not a picture of another size scaled.
+    class ArtworkIconEngine final : public QIconEngine {
+    public:
+        explicit ArtworkIconEngine(Artwork::Icon which)
+            : m_which(which)
+        {
+        }
+
+        void paint(
+            QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+        {
+            const qreal ratio = painter->device()->devicePixelRatioF();
+            painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+        }
+
+        QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+        {
+            return scaledPixmap(size, mode, state, 1.0);
+        }
+
+        // The size in device pixels, as QIcon asks for it.
+        QPixmap scaledPixmap(
+            const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
+        {
+            const int side = std::min(size.width(), size.height());
+            if (side <= 0)
+                return QPixmap();
+            const std::pair key { side, mode == QIcon::Disabled };
+            auto found = m_drawn.find(key);
+            if (found == m_drawn.end()) {
+                QPixmap drawn = render(m_which, side);
+                if (key.second) {
+                    QStyleOption option;
+                    drawn = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+                }
+                found = m_drawn.emplace(key, drawn).first;
+            }
+            QPixmap result = found->second;
+            result.setDevicePixelRatio(scale);
+            return result;
+        }
+
+        QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+        {
+            const int side = std::min(size.width(), size.height());
+            return QSize(side, side);
+        }
+
+        QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+        {
+            return { QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48) };
+        }
+
+        QIconEngine* clone() const override { return new ArtworkIconEngine(m_which); }
+
+    private:
+        Artwork::Icon m_which;
+        std::map<std::pair<int, bool>, QPixmap> m_drawn;
+    };
+} // namespace
+
 QIcon Artwork::icon(Icon which)
 {
-    QIcon result;
-    for (int size : { 16, 24, 32, 48 })
-        result.addPixmap(render(which, size));
-    return result;
+    return QIcon(new ArtworkIconEngine(which));
 }
 
 QCursor Artwork::toolCursor(Icon badge)

@@ -180,7 +180,8 @@ void LocatorControls::snapped()
 {
     emit locatorMoved();
     place();
-    m_area.drawBars();
+    // the shading outside the loop region follows, and the bars
+    m_area.redraw();
     m_frame->window()->activateWindow();
     m_frame->window()->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "editor/LocatorControls.h"
 #include "editor/TimeDisplay.h"
 #include "util/UserPrompt.h"
+#include "view/VerticalZoom.h"
 #include "view/widgets/TimeRuler.h"
 #include "view/widgets/WaveBox.h"
 
@@ -17,11 +18,26 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace sw {
 
 namespace {
     constexpr int kLocatorButtonHeight = 16;
     constexpr int kStripHeight = 9;
+    constexpr int kWheelNotch = 120;
+
+    // The image was drawn for the widget as it is now: its size and its screen's pixel ratio.
+    bool fits(const QImage& image, const QWidget* widget)
+    {
+        const double ratio = widget->devicePixelRatioF();
+        return image.devicePixelRatio() == ratio
+            && image.size()
+            == QSize(int(std::lround(widget->width() * ratio)),
+                int(std::lround(widget->height() * ratio)));
+    }
 } // namespace
 
 WaveArea::WaveArea(const EditorServices& services, QMainWindow& window)
@@ -76,6 +92,21 @@ WaveArea::WaveArea(const EditorServices& services, QMainWindow& window)
                 emit switchesChanged(switches());
                 applyBarLayout();
             } },
+    });
+    const auto zoomed = [this] {
+        return m_services.model.document().documentPresent
+            && m_options.verticalZoom > VerticalZoom::kMin;
+    };
+    services.actions.registerCommands({
+        { "view-vertical-zoom-in",
+            [this] { setVerticalZoom(VerticalZoom::in(m_options.verticalZoom)); },
+            [this] {
+                return m_services.model.document().documentPresent
+                    && m_options.verticalZoom < VerticalZoom::kMax;
+            } },
+        { "view-vertical-zoom-out",
+            [this] { setVerticalZoom(VerticalZoom::out(m_options.verticalZoom)); }, zoomed },
+        { "view-vertical-zoom-reset", [this] { setVerticalZoom(VerticalZoom::kMin); }, zoomed },
     });
     DocumentModel& model = services.model;
     connect(&model, &DocumentModel::sampleChanged, this, &WaveArea::sampleDataChanged);
@@ -136,7 +167,30 @@ WaveRenderer::Options WaveArea::renderOptions() const
     WaveRenderer::Options o = m_options;
     // the slider is enabled exactly while a document is ready
     o.traceEnabled = m_services.model.document().documentPresent;
+    o.pixelRatio = m_waveBox->devicePixelRatioF();
     return o;
+}
+
+void WaveArea::setVerticalZoom(int factor)
+{
+    factor = std::clamp(factor, VerticalZoom::kMin, VerticalZoom::kMax);
+    if (factor == m_options.verticalZoom)
+        return;
+    m_options.verticalZoom = factor;
+    m_renderer.setRebuild();
+    redraw();
+    m_services.actions.update();
+}
+
+void WaveArea::verticalWheel(int delta)
+{
+    m_verticalWheel += delta;
+    while (std::abs(m_verticalWheel) >= kWheelNotch) {
+        const bool in = m_verticalWheel > 0;
+        m_verticalWheel -= in ? kWheelNotch : -kWheelNotch;
+        setVerticalZoom(in ? VerticalZoom::in(m_options.verticalZoom)
+                           : VerticalZoom::out(m_options.verticalZoom));
+    }
 }
 
 void WaveArea::toggleIcons(bool WaveRenderer::Options::*flag)
@@ -161,7 +215,7 @@ void WaveArea::sampleDataChanged()
 
 void WaveArea::showLoading()
 {
-    m_renderer.showLoading(m_waveBox->size(), m_options);
+    m_renderer.showLoading(m_waveBox->size(), renderOptions());
     m_waveBox->update();
 }
 
@@ -208,7 +262,7 @@ void WaveArea::redrawColumns(int x0, int x1)
 {
     const SampleDocument& doc = m_services.model.document();
     if (drawingHeld() || (doc.findPending && doc.documentPresent)
-        || m_renderer.composedImage().size() != m_waveBox->size()) {
+        || !fits(m_renderer.composedImage(), m_waveBox)) {
         redraw();
         return;
     }
@@ -228,7 +282,7 @@ void WaveArea::paintWave(QPainter& painter)
             m_renderer.redrawWaveform(doc, m_waveBox->size(), renderOptions());
     }
     const QImage& image = m_renderer.composedImage();
-    if (image.size() == m_waveBox->size())
+    if (fits(image, m_waveBox))
         painter.drawImage(0, 0, image);
     else
         painter.fillRect(m_waveBox->rect(), m_options.workspace);
@@ -246,7 +300,7 @@ void WaveArea::drawBars()
 
 void WaveArea::paintBars(QPainter& painter)
 {
-    if (m_renderer.barsImage().size() != m_barsBox->size())
+    if (!fits(m_renderer.barsImage(), m_barsBox))
         m_renderer.drawBars(m_services.model.document(), m_barLayout.segmentBarHeight,
             m_barsBox->size(), QSize(m_strip->width(), std::max(1, m_strip->height())),
             renderOptions());

@@ -58,6 +58,12 @@ public:
     void showLoading();
     // A new document may warn about a full point table once again.
     void resetPointLimitWarning() { m_pointLimitShown = false; }
+    // The trace's scale around its zero line, x1 .. x64, kept by the window for every file
+    // it shows.
+    int verticalZoom() const { return m_options.verticalZoom; }
+    void setVerticalZoom(int factor);
+    // Alt+wheel: a step of the vertical zoom a notch, however finely the wheel reports.
+    void verticalWheel(int delta);
     // The selected-segment strip shows only for a stereo document.
     void showStrip(bool stereo);
     void setEnabled(bool enabled);
@@ -120,6 +126,7 @@ private:
     TimeDisplay* m_time = nullptr;
     QPoint m_lastPress;
     std::int64_t m_zoomCentre = 0;
+    int m_verticalWheel = 0; // Alt+wheel delta not yet spent on a step
     bool m_redrawInProgress = false;
     bool m_pointLimitShown = false;
 };

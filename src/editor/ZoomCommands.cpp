@@ -165,6 +165,11 @@ bool ZoomCommands::wheel(QObject* watched, QWheelEvent* event)
     // Wheel forward moves on through the sample; a sideways wheel or swipe to the left
     // (a positive x) goes back, as it does in a scrolled view.
     const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::AltModifier) {
+        // Qt may turn an Alt+wheel sideways: forward is forward either way
+        m_area.verticalWheel(angle.y() != 0 ? angle.y() : angle.x());
+        return true;
+    }
     const int delta = angle.y() != 0 ? angle.y() : -angle.x();
     if (!(event->modifiers() & Qt::ControlModifier)) {
         scroll(delta);

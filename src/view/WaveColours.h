@@ -4,7 +4,7 @@
 
 namespace sw {
 
-// The nine display colours as 0x00BBGGRR values, with their defaults.
+// The display colours as 0x00BBGGRR values, with their defaults.
 struct WaveColours {
     std::uint32_t background = 0x00804000; // "BGColour"
     std::uint32_t line = 0x00000000; // "LineColour": zero lines, frame, stereo divider
@@ -15,6 +15,8 @@ struct WaveColours {
     std::uint32_t segment = 0x00C08000; // "SegColour": selected segment on the bar
     std::uint32_t regionBar = 0x00A04000; // "RegBarColour"
     std::uint32_t regionSegment = 0x000080FF; // "RegSegColour": visible region on the region bar
+    // "LoopShadeColour": mixed half and half over the waveform outside the loop region
+    std::uint32_t loopShade = 0x00000000;
 
     bool operator==(const WaveColours&) const = default;
 };

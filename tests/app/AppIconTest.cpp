@@ -46,4 +46,32 @@ TEST(AppIcon, TheInstalledIconsMatchTheWindowsIcon)
     }
 }
 
+// A toolbar's icon at 1.5 and 2 device pixels a pixel is drawn at that many pixels, not a
+// picture of another size scaled; greyed out it is still the same icon.
+TEST(AppIcon, ToolbarIconsAreDrawnAtTheDevicePixelRatio)
+{
+    const QIcon icon = Artwork::icon(Artwork::Icon::Crop);
+    for (const double ratio : { 1.5, 2.0 }) {
+        const QPixmap shown = icon.pixmap(QSize(24, 24), ratio);
+        const int side = int(24 * ratio);
+        ASSERT_EQ(shown.size(), QSize(side, side)) << ratio;
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        const QImage sharp = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(sharp, icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32))
+            << "the same drawing as at " << side << " px";
+        const QImage scaled
+            = icon.pixmap(48)
+                  .toImage()
+                  .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32);
+        if (side != 48) {
+            EXPECT_NE(sharp, scaled) << ratio;
+        }
+    }
+    const QImage normal = icon.pixmap(24).toImage();
+    const QImage greyed = icon.pixmap(QSize(24, 24), QIcon::Disabled).toImage();
+    EXPECT_EQ(greyed.size(), normal.size());
+    EXPECT_NE(greyed, normal);
+}
+
 } // namespace sw

@@ -44,7 +44,7 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "Buffers", "Max", "ShowIcon", "ShowLock", "ShowSegmentBar", "ShowRegionBar", "ShowEnable",
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
         "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
-        "MidiNoteOffStops", "UndoToggles", "UndoMegabytes" };
+        "MidiNoteOffStops", "UndoToggles", "UndoMegabytes", "LoopShadeColour" };
     const auto names = store.names(kConfigGroup);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     const std::pair<const char*, const char*> values[] = { { "OpenDir", "/home/me/Desktop" },
@@ -90,7 +90,7 @@ TEST(Configuration, ABadColourReturnsEveryColourToItsDefault)
 
     ASSERT_TRUE(config.write(store));
     for (const char* name : { "BGColour", "LineColour", "WaveColour", "DivColour", "DisabledColour",
-             "BarColour", "SegColour", "RegBarColour", "RegSegColour" })
+             "BarColour", "SegColour", "RegBarColour", "RegSegColour", "LoopShadeColour" })
         EXPECT_TRUE(colourFromText(*store.readString(kConfigGroup, name))) << name;
     EXPECT_EQ(store.readString(kConfigGroup, "BarColour"), "$00804000");
 }

@@ -105,6 +105,22 @@ TEST_F(PreferencesTest, CancelKeepsEverythingAndOkAppliesColoursPathsAndSwitches
     EXPECT_EQ(store.readString(kConfigGroup, "prompt"), "false");
 }
 
+// The shade of what lies outside the loop region is one more colour of the list, kept with
+// the others.
+TEST_F(PreferencesTest, TheOutsideLoopColourIsChosenWithTheOthers)
+{
+    open(writeWav("loop.wav", 1, 4000));
+    MainWindow& w = window();
+    preferences("okButton", [](QDialog& d) {
+        const int item = d.findChild<QComboBox*>("colourList")->findText("Outside Loop");
+        ASSERT_GE(item, 0);
+        pickColour(d, item, QColor(200, 10, 20));
+    });
+    EXPECT_EQ(w.configuration().colours.loopShade, 0x00140AC8u);
+    w.close();
+    EXPECT_EQ(store.readString(kConfigGroup, "LoopShadeColour"), "$00140AC8");
+}
+
 TEST_F(PreferencesTest, TheOutputOpensAgainOnlyForANewDeviceOrBuffering)
 {
     card.names = { { -1, "Fake Mapper" }, { 0, "Fake Card" }, { 1, "Second Card" } };
@@ -251,6 +267,18 @@ TEST(PreferencesPreview, BackgroundWaveCutLinesAndZeroLine)
     for (int x : { 39, 165, 291, 417 })
         EXPECT_EQ(image.pixelColor(x, 1), toQColor(c.divider)) << x;
     EXPECT_EQ(image.pixelColor(100, 60), toQColor(c.line));
+}
+
+// Past the last cut line the preview's loop has ended: its picture is mixed with the shade.
+TEST(PreferencesPreview, PastTheLastCutLineTheLoopShadeIsMixedIn)
+{
+    WaveColours c;
+    c.background = 0x00804000;
+    c.loopShade = 0x000000FF;
+    const QImage image = PreferencesDialog::drawPreview(c, 456, 120);
+    EXPECT_EQ(image.pixelColor(400, 2), toQColor(c.background));
+    EXPECT_EQ(image.pixelColor(440, 2), QColor(127, 32, 64));
+    EXPECT_EQ(image.pixelColor(417, 2), toQColor(c.divider)) << "the cut line over the shade";
 }
 
 } // namespace sw

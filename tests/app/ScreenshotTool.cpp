@@ -1,9 +1,10 @@
 // Renders the main window in its typical states into PNG files, for scripts/screenshots.sh:
 // the demo loop at 0, 50 and 100 % sensitivity, mono and stereo, with its parts numbered for
 // the quick start, split mode, both bars off;
-// zoomed in on a hit, the region bar dragged, the locators moved inside the sample; the
-// mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a
-// point being dragged); play from here; the About box, two option dialogs, the Keymap settings with
+// zoomed in on a hit, the region bar dragged, the locators moved inside the sample with the
+// rest shaded, the trace zoomed vertically, a part of the waveform at a device pixel ratio of 2;
+// the mouse tools (a selected segment, a disabled and a locked point, the add tool's line, a point
+// being dragged); play from here; the About box, two option dialogs, the Keymap settings with
 // their limit warning, the three pages of the Preferences, the open dialog with a file selected and
 // the help window; the Play toolbar at a preview tempo and the MIDI keyboard menu.
 #include "../audio/JackNoteSender.h"
@@ -34,6 +35,7 @@
 #include "util/RecordingPrompt.h"
 #include "view/PointHits.h"
 #include "view/widgets/WaveBox.h"
+#include "view/widgets/WaveRenderer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,6 +403,43 @@ int main(int argc, char** argv)
     mouse(frame, QEvent::MouseButtonRelease, Qt::RightButton, boxLeft + w * 8 / 10, belowBars,
         Qt::ControlModifier);
     shoot(window, folder, "locators-inside");
+    // The quiet tails of the hits, the trace zoomed x8 vertically.
+    for (int i = 0; i < 3; ++i)
+        window.findChild<QAction*>("view-vertical-zoom-in")->trigger();
+    shoot(window, folder, "vertical-zoom-x8");
+    window.findChild<QAction*>("view-vertical-zoom-reset")->trigger();
+    // A part of the waveform at a device pixel ratio of 1, enlarged, beside the same part at 2:
+    // the trace, the lines and the icons drawn at the screen's own resolution.
+    {
+        const sw::SampleDocument& doc = window.document();
+        sw::WaveRenderer::Options options = area.options();
+        options.traceEnabled = true;
+        const QSize box = area.waveBox()->size();
+        sw::WaveRenderer single;
+        single.redrawWaveform(doc, box, options);
+        options.pixelRatio = 2.0;
+        sw::WaveRenderer twice;
+        twice.redrawWaveform(doc, box, options);
+        int column = box.width() / 2;
+        for (std::uint32_t i = 1; i <= doc.boundaries.count(); ++i) {
+            const int x = view().columnOf(doc.boundaries[i].position);
+            if (std::abs(x - box.width() / 2) < std::abs(column - box.width() / 2))
+                column = x;
+        }
+        const QRect part(
+            std::clamp(column - 80, 0, box.width() - 200), box.height() - 120, 200, 120);
+        QImage enlarged = single.composedImage().copy(part).scaled(part.size() * 2);
+        QImage sharp = twice.composedImage().copy(QRect(part.topLeft() * 2, part.size() * 2));
+        sharp.setDevicePixelRatio(1.0);
+        QImage sideBySide(part.width() * 4 + 8, part.height() * 2, QImage::Format_RGB32);
+        sideBySide.fill(Qt::white);
+        QPainter p(&sideBySide);
+        p.drawImage(0, 0, enlarged);
+        p.drawImage(part.width() * 2 + 8, 0, sharp);
+        p.end();
+        sideBySide.save(folder + "/waveform-pixel-ratio-2.png");
+        std::cout << (folder + "/waveform-pixel-ratio-2.png").toStdString() << "\n";
+    }
     const auto widgetShot = [&](QWidget& widget, const char* name) {
         waitIdle(window);
         widget.grab().save(folder + "/" + name + ".png");

@@ -110,7 +110,8 @@ protected:
     static constexpr const char* kOtherIds[]
         = { "edit-lock-all", "edit-unlock-all", "segment-play-sample", "view-zoom-in",
               "view-zoom-out", "view-zoom-1-1", "segment-copy", "segment-paste", "segment-silence",
-              "segment-reverse", "edit-add-at-current-length", "view-work-from-top" };
+              "segment-reverse", "edit-add-at-current-length", "view-work-from-top",
+              "view-vertical-zoom-in", "view-vertical-zoom-out", "view-vertical-zoom-reset" };
     static constexpr const char* kSwitchIds[] = { "view-sample-icons", "view-lock-icons",
         "view-disabled-icons", "view-segment-bar", "view-region-bar", "view-time-ruler" };
     static constexpr const char* kPlayIds[]

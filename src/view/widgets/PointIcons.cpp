@@ -3,20 +3,27 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace sw {
 
 namespace {
-    QImage blank()
+    QImage blank(double ratio)
     {
-        QImage image(PointIcons::kSize, PointIcons::kSize, QImage::Format_ARGB32_Premultiplied);
+        const int size = int(std::ceil(PointIcons::kSize * ratio));
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         return image;
     }
 
     // A flag hanging off the point line (which runs down the icon's left column).
-    QImage sampleIcon()
+    QImage sampleIcon(double ratio)
     {
-        QImage image = blank();
+        QImage image = blank(ratio);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath tab;
@@ -44,9 +51,9 @@ namespace {
         return image;
     }
 
-    QImage lockIcon()
+    QImage lockIcon(double ratio)
     {
-        QImage image = blank();
+        QImage image = blank(ratio);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(40, 40, 40), 1.6));
@@ -65,9 +72,9 @@ namespace {
         return image;
     }
 
-    QImage disabledIcon()
+    QImage disabledIcon(double ratio)
     {
-        QImage image = blank();
+        QImage image = blank(ratio);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(60, 60, 60), 1.0));
@@ -79,10 +86,18 @@ namespace {
     }
 } // namespace
 
-const PointIcons& PointIcons::instance()
+const PointIcons& PointIcons::forRatio(double ratio)
 {
-    static const PointIcons icons { sampleIcon(), lockIcon(), disabledIcon() };
-    return icons;
+    // a window meets a ratio or two in its life; drawing happens on the main thread only
+    static std::vector<std::pair<double, std::unique_ptr<PointIcons>>> drawn;
+    for (const auto& [r, icons] : drawn) {
+        if (r == ratio)
+            return *icons;
+    }
+    drawn.emplace_back(ratio,
+        std::make_unique<PointIcons>(
+            PointIcons { sampleIcon(ratio), lockIcon(ratio), disabledIcon(ratio) }));
+    return *drawn.back().second;
 }
 
 } // namespace sw

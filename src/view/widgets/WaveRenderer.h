@@ -14,7 +14,9 @@ namespace sw {
 // zero lines and traces of the visible region), the composed image (the wave image plus
 // point lines, icons and the stereo divider) and the two bar strips. It only reads the
 // document: the active points are the document's own. The trace is recomputed only on a
-// rebuild; every other redraw starts again from the cached wave image.
+// rebuild; every other redraw starts again from the cached wave image, shading the part outside
+// the loop region as it copies. Sizes are given in the box's logical pixels; the images hold
+// pixelRatio device pixels each, and the trace is worked out per device column.
 class WaveRenderer {
 public:
     struct Options {
@@ -26,6 +28,8 @@ public:
         bool selectionBar = true;
         bool regionBar = true;
         bool traceEnabled = false; // the trace is drawn only while a document is ready
+        int verticalZoom = 1; // the trace's scale around its zero line, clipped at its lane
+        double pixelRatio = 1.0; // device pixels per logical pixel of the boxes
     };
 
     void setRebuild() { m_rebuild = true; }
@@ -72,7 +76,10 @@ public:
 
 private:
     void rebuildWave(const SampleDocument& doc, const Options& options);
-    void drawTrace(const SampleDocument& doc, int channel, QColor colour);
+    void drawTrace(const SampleDocument& doc, int channel, QColor colour, int verticalZoom);
+    // The wave image over the composed one in the device columns [x0, x1), shaded outside
+    // the loop region.
+    void copyWave(const SampleDocument& doc, const Options& options, int x0, int x1);
     void composeWithin(const SampleDocument& doc, const Options& options, int x0, int x1);
 
     QImage m_wave;
@@ -80,11 +87,18 @@ private:
     QImage m_bars;
     QImage m_strip;
     WaveSummary m_summary;
+    QSize m_box;
+    double m_ratio = 1.0;
+    int m_verticalZoom = 1;
     bool m_rebuild = true;
     std::uint64_t m_traceBuilds = 0;
 };
 
 // 0x00BBGGRR to a Qt colour.
 QColor toQColor(std::uint32_t bgr);
+
+// The device pixels [x0, x1) x [y0, y1) of an RGB32 image mixed half and half with the colour
+// (0x00BBGGRR), as the waveform shows what lies outside the loop region.
+void shadeOutsideLoop(QImage& image, int x0, int x1, int y0, int y1, std::uint32_t bgr);
 
 } // namespace sw
