@@ -8,6 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace sw {
 
 namespace {
@@ -75,6 +79,46 @@ namespace {
             - kBiased;
     }
 
+#if defined(__x86_64__)
+    // Four samples as doubles plus 1.5 x 2^52, by adding to the bits.
+    __attribute__((target("avx2"), always_inline)) inline __m256d widenShifted(
+        const std::int16_t* at, __m256i shiftBits)
+    {
+        const __m256i v
+            = _mm256_cvtepi16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+        return _mm256_castsi256_pd(_mm256_add_epi64(v, shiftBits));
+    }
+
+    // emphasised() of `count` samples (a multiple of four) from s into x, four at a time:
+    // each sample is widened once and takes on 1.5 x 2^52 through its bits, and the one
+    // before it comes from the vector before. Before the data (atStart) is silence.
+    template <int Channels>
+    __attribute__((target("avx2"))) void emphasiseAvx2(
+        const std::int16_t* s, int count, bool atStart, double* x)
+    {
+        const __m256i shiftBits = _mm256_set1_epi64x(std::bit_cast<std::int64_t>(kShift));
+        const __m256d shift = _mm256_set1_pd(kShift);
+        const __m256d factor = _mm256_set1_pd(PointFinder::kPreEmphasis);
+        const __m256i low = _mm256_set1_epi64x(0xFFFF);
+        const __m256i biasedBits = _mm256_set1_epi64x(kBiasedBits);
+        const __m256d biased = _mm256_set1_pd(kBiased);
+        __m256d before
+            = atStart ? _mm256_setzero_pd() : _mm256_sub_pd(widenShifted(s - 4, shiftBits), shift);
+        for (int i = 0; i < count; i += 4) {
+            const __m256d shifted = widenShifted(s + i, shiftBits);
+            const __m256d value = _mm256_sub_pd(shifted, shift);
+            __m256d previous = _mm256_permute2f128_pd(before, value, 0x21);
+            if constexpr (Channels == 1)
+                previous = _mm256_shuffle_pd(previous, value, 0b0101);
+            before = value;
+            const __m256d sum = _mm256_sub_pd(shifted, _mm256_mul_pd(factor, previous));
+            const __m256i bits
+                = _mm256_xor_si256(_mm256_and_si256(_mm256_castpd_si256(sum), low), biasedBits);
+            _mm256_storeu_pd(x + i, _mm256_sub_pd(_mm256_castsi256_pd(bits), biased));
+        }
+    }
+#endif
+
     // The blocks from `first` that fill Vectors vectors of Width lanes, lane l being
     // channel l % Channels of block first + l / Channels. The group's samples are filtered
     // first, in frame order and in vectors with no step depending on another; then every
@@ -97,6 +141,11 @@ namespace {
         V lo[Vectors] = {};
         constexpr int kSamples = kLanes * kBlock;
         double x[kSamples];
+#if defined(__x86_64__)
+        if constexpr (Width >= 4 && kSamples % 4 == 0)
+            emphasiseAvx2<Channels>(group, kSamples, first == 0, x);
+        else
+#endif
         {
             int i = 0;
             if (first == 0) {

@@ -16,6 +16,10 @@ namespace {
     // Points per part of the pool's work in the phases after detection: each costs a few
     // microseconds.
     constexpr std::size_t kLeastPointsPerPart = 64;
+    // How many points ahead the phases after detection ask for the samples they will read:
+    // the points lie far apart in a long sample, so each one's samples come from main memory.
+    constexpr std::size_t kPrefetchAhead = 4;
+    constexpr std::int64_t kCacheLine = 64;
 
     // Largest and smallest of n samples a fixed stride apart; the fixed stride lets the
     // compiler vectorise the loop.
@@ -129,6 +133,15 @@ void PointFinder::dataExtremes(std::int64_t index, std::int64_t frames, const Bl
     scan(after * m_channels + channel, frame + frames - after);
 }
 
+void PointFinder::prefetch(std::int64_t from, std::int64_t to) const
+{
+    from = std::max<std::int64_t>(0, from);
+    to = std::min(to, m_length);
+    const auto* bytes = reinterpret_cast<const char*>(m_samples);
+    for (std::int64_t at = from; at < to; at += kCacheLine)
+        __builtin_prefetch(bytes + at);
+}
+
 void PointFinder::search(PointTable& table, bool keepPoints) const
 {
     BlockPeaks peaks;
@@ -137,9 +150,18 @@ void PointFinder::search(PointTable& table, bool keepPoints) const
     // Phases 2 to 4 move each point on its own, so every point runs through all three at once.
     const std::uint32_t count = table.count();
     const std::uint32_t rounds = refinementRounds(count);
+    // The quiet spot looks back one of its blocks, the fine search one of its own from there,
+    // the snap half of its block either way.
+    const std::int64_t reachBack = (scaled(kQuietBlock) + scaled(kFineBlock)) * m_frameBytes;
+    const std::int64_t reachOn = scaled(kSnapBlock) * m_frameBytes;
     m_pool.forEach(count, m_pool.grainFor(count, kLeastPointsPerPart),
         [&](std::size_t begin, std::size_t end) {
             for (std::size_t j = begin + 1; j <= end; ++j) {
+                if (j + kPrefetchAhead <= end) {
+                    const std::int64_t ahead
+                        = table[static_cast<std::uint32_t>(j + kPrefetchAhead)].position;
+                    prefetch(ahead - reachBack, ahead + reachOn);
+                }
                 const auto slot = static_cast<std::uint32_t>(j);
                 const std::uint32_t quiet = quietSpot(table[slot].position);
                 table[slot].position = snapToLowSample(walkAndRefine(quiet, slot, rounds));
@@ -167,29 +189,66 @@ std::unique_ptr<double[]> PointFinder::blockRanges(BlockPeaks* peaks) const
     return ranges;
 }
 
+namespace {
+    // The two envelopes of one channel pass that decide its onsets.
+    struct OnsetState {
+        double combined = PointFinder::kStartCombined;
+        double smoothed = PointFinder::kStartSmoothed;
+
+        // One block of the pass: true when it detects an onset (while there is room for one).
+        bool step(double range, bool room)
+        {
+            double nextSmoothed = PointFinder::sndl * range + PointFinder::sndp * combined
+                + PointFinder::sndp2 * smoothed;
+            double nextCombined = PointFinder::lfac * range + PointFinder::pfac * nextSmoothed;
+            const bool onset = room && nextCombined > nextSmoothed;
+            if (onset)
+                nextCombined = nextSmoothed = PointFinder::kResetValue;
+            combined = nextCombined;
+            smoothed = nextSmoothed;
+            return onset;
+        }
+    };
+} // namespace
+
+std::uint32_t PointFinder::onsetPosition(int pass, std::int64_t k) const
+{
+    std::uint32_t position = static_cast<std::uint32_t>(
+        (FindSize * k * 2 + 10) * m_channels + 2 * std::int64_t(pass - 1));
+    if (m_channels == 2)
+        position = (position & ~3u) + (pass == 1 ? 2u : 0u);
+    return position;
+}
+
 std::vector<std::uint32_t> PointFinder::placeOnsets(
     int pass, const double* ranges, std::uint32_t limit) const
 {
     std::vector<std::uint32_t> found;
+    OnsetState state;
     const std::int64_t count = blocks();
-    double combined = kStartCombined;
-    double smoothed = kStartSmoothed;
     for (std::int64_t k = 1; k <= count; ++k) {
-        const double range = ranges[k - 1];
-        double nextSmoothed = sndl * range + sndp * combined + sndp2 * smoothed;
-        double nextCombined = lfac * range + pfac * nextSmoothed;
-        if (nextCombined > nextSmoothed && found.size() < limit) {
-            std::uint32_t position = static_cast<std::uint32_t>(
-                (FindSize * k * 2 + 10) * m_channels + 2 * std::int64_t(pass - 1));
-            if (m_channels == 2)
-                position = (position & ~3u) + (pass == 1 ? 2u : 0u);
-            found.push_back(position);
-            nextCombined = nextSmoothed = kResetValue;
-        }
-        combined = nextCombined;
-        smoothed = nextSmoothed;
+        if (state.step(ranges[k - 1], found.size() < limit))
+            found.push_back(onsetPosition(pass, k));
     }
     return found;
+}
+
+void PointFinder::placeStereoOnsets(
+    const double* ranges, std::uint32_t limit, std::vector<std::uint32_t> (&passes)[2]) const
+{
+    // Each step of a pass waits on the one before; the two passes' chains are independent,
+    // so one loop over both lets the processor run them side by side.
+    OnsetState states[2];
+    const std::int64_t count = blocks();
+    // Pass 1 reads the right channel, pass 2 the left one.
+    const double* right = ranges + count;
+    const double* left = ranges;
+    for (std::int64_t k = 1; k <= count; ++k) {
+        if (states[0].step(right[k - 1], passes[0].size() < limit))
+            passes[0].push_back(onsetPosition(1, k));
+        if (states[1].step(left[k - 1], passes[1].size() < limit))
+            passes[1].push_back(onsetPosition(2, k));
+    }
 }
 
 std::vector<std::uint32_t> PointFinder::detectPass(int pass, std::uint32_t limit) const
@@ -211,13 +270,10 @@ void PointFinder::detectOnsets(PointTable& table, BlockPeaks* peaks) const
     // The passes are independent: each may find up to the whole table, and the table then
     // takes pass 1's points first, exactly as one pass after the other fills it.
     std::vector<std::uint32_t> passes[2];
-    m_pool.forEach(m_channels, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t c = begin; c < end; ++c) {
-            const int pass = m_channels == 1 || c == 1 ? 1 : 2;
-            passes[pass - 1]
-                = placeOnsets(pass, ranges.get() + c * blocks(), PointTable::kMaxPoints);
-        }
-    });
+    if (m_channels == 2)
+        placeStereoOnsets(ranges.get(), PointTable::kMaxPoints, passes);
+    else
+        passes[0] = placeOnsets(1, ranges.get(), PointTable::kMaxPoints);
     table.setCount(0);
     table.setLimitReached(false);
     for (int pass = 1; pass <= m_channels; ++pass) {
@@ -384,6 +440,13 @@ void PointFinder::measureLevels(PointTable& table, const BlockPeaks* peaks) cons
     m_pool.forEach(count, m_pool.grainFor(count, kLeastPointsPerPart),
         [&](std::size_t begin, std::size_t end) {
             for (std::size_t j = begin + 1; j <= end; ++j) {
+                if (j + kPrefetchAhead <= end) {
+                    // The swing before the point and the start of the one after it.
+                    const std::int64_t ahead
+                        = table[static_cast<std::uint32_t>(j + kPrefetchAhead)].position;
+                    prefetch(ahead - (kBeforeGap + kBeforeFrames) * m_frameBytes,
+                        ahead + FindSize * m_frameBytes);
+                }
                 SlicePoint& p = table[static_cast<std::uint32_t>(j)];
                 const std::int64_t position = p.position;
                 const std::int64_t frames = std::max<std::int64_t>(

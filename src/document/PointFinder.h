@@ -102,10 +102,17 @@ private:
     // The sequential part of a pass: the detections over its block ranges.
     std::vector<std::uint32_t> placeOnsets(
         int pass, const double* ranges, std::uint32_t limit) const;
+    // Both passes of a stereo file over the ranges of both channels, at once.
+    void placeStereoOnsets(
+        const double* ranges, std::uint32_t limit, std::vector<std::uint32_t> (&passes)[2]) const;
+    // The position an onset of the pass in block k (1-based) gets.
+    std::uint32_t onsetPosition(int pass, std::int64_t k) const;
     // Phase 3 for the point in slot j, given refinementRounds() of its table.
     std::uint32_t walkAndRefine(
         std::uint32_t position, std::uint32_t j, std::uint32_t rounds) const;
 
+    // Asks the processor to bring the data between the byte offsets into its caches.
+    void prefetch(std::int64_t from, std::int64_t to) const;
     // Sample of the channel at this byte offset; silence outside the data.
     std::int32_t sampleAt(std::int64_t byte) const;
     // Largest magnitude of `frames` frames from the byte offset.

@@ -3,7 +3,7 @@
 #include "util/TempFile.h"
 #include "util/ThreadPool.h"
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <array>
@@ -21,9 +21,14 @@ namespace {
     constexpr std::size_t kBlock = 512;
     // Archives end on a whole record of 20 blocks, as tar itself writes them.
     constexpr std::size_t kRecord = 20 * kBlock;
-    // The fastest level that compresses: a kit then takes little longer than the same samples
-    // written as plain files, even on two processors.
+    // The fastest level that compresses, of a compressor fast on sample data (which barely
+    // compresses): a kit then takes little longer than the same samples written as plain
+    // files, even on two processors.
     constexpr int kLevel = 1;
+    constexpr std::uint32_t kLevelBufferBytes = ISAL_DEF_LVL1_DEFAULT;
+    // Room beyond the input for a part that does not compress: its stored blocks' headers
+    // and the gzip header and trailer.
+    constexpr std::size_t kSlackBytes = 4096;
     // Parts compressed at once: enough for every processor, few enough to bound the memory.
     constexpr std::size_t kMostPartsInFlight = 16;
 
@@ -86,17 +91,30 @@ struct TarGzWriter::Compression {
     {
         const std::size_t from = i * kPartBytes;
         const std::size_t bytes = std::min(kPartBytes, compressing.size() - from);
-        // One compressor a thread, kept for the next parts and archives.
-        thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)>
-            c(libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
-        if (!c)
-            throw std::bad_alloc();
+        // One compressor state a thread, kept for the next parts and archives.
+        thread_local const auto stream = std::make_unique<isal_zstream>();
+        thread_local std::vector<std::uint8_t> levelBuffer(kLevelBufferBytes);
+        isal_deflate_init(stream.get());
+        stream->level = kLevel;
+        stream->level_buf = levelBuffer.data();
+        stream->level_buf_size = kLevelBufferBytes;
+        stream->gzip_flag = IGZIP_GZIP;
+        stream->end_of_stream = 1;
+        stream->flush = NO_FLUSH;
+        stream->next_in = compressing.data() + from;
+        stream->avail_in = static_cast<std::uint32_t>(bytes);
         std::vector<std::uint8_t>& out = members[i];
-        out.resize(libdeflate_gzip_compress_bound(c.get(), bytes));
-        out.resize(libdeflate_gzip_compress(
-            c.get(), compressing.data() + from, bytes, out.data(), out.size()));
-        if (out.empty())
-            throw std::runtime_error("compression failed");
+        out.resize(bytes + bytes / 64 + kSlackBytes);
+        for (;;) {
+            stream->next_out = out.data() + stream->total_out;
+            stream->avail_out = static_cast<std::uint32_t>(out.size() - stream->total_out);
+            if (isal_deflate(stream.get()) != COMP_OK)
+                throw std::runtime_error("compression failed");
+            if (stream->internal_state.state == ZSTATE_END)
+                break;
+            out.resize(2 * out.size());
+        }
+        out.resize(stream->total_out);
     }
 
     // Waits for the batch in flight; true when there was one.

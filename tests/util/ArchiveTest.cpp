@@ -98,6 +98,33 @@ TEST(TarGzWriter, ALargeArchiveComesBackInOrder)
     }
 }
 
+// Parts that do not compress at all grow by the compressor's stored blocks; they come back
+// whole too.
+TEST(TarGzWriter, NoiseThatDoesNotCompressComesBackWhole)
+{
+    test::ScratchDir dir;
+    test::Bytes noise(3 * TarGzWriter::kPartBytes + 999);
+    std::uint64_t state = 88172645463325252ull;
+    for (std::uint8_t& byte : noise) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        byte = static_cast<std::uint8_t>(state >> 56);
+    }
+    {
+        SafeFileWriter out(dir.file("noise.tar.gz"));
+        TarGzWriter tar(out);
+        tar.addFile("kit/noise.wav", noise.data(), noise.size());
+        tar.finish();
+        out.commit();
+    }
+    const test::Bytes archive = test::readBytes(dir.file("noise.tar.gz"));
+    EXPECT_GT(archive.size(), noise.size());
+    const std::vector<test::TarMember> m = test::readTarGz(archive);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_TRUE(m.front().data == noise);
+}
+
 // Misuse is refused: a name that fits no ustar header, a member longer or shorter than
 // announced.
 TEST(TarGzWriter, RefusesWhatTheFormatCannotHold)
