@@ -98,7 +98,7 @@ Configuration::Configuration(const PlatformDefaults& defaults)
 {
     openDir = saveDir = saveSFDir = saveMidDir = saveTrkDir = openPoint = savePoint
         = defaults.folder;
-    controlPanelProgram = externalEditor = defaults.controlPanel;
+    controlPanelProgram = defaults.controlPanel;
     width = defaults.width;
     height = defaults.height;
 }
@@ -140,7 +140,11 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
             for (int i = 0; i < 4; ++i)
                 recentFiles[i] = r.text("File" + std::to_string(i + 1), "");
             controlPanelProgram = r.text("CPLoc", m_defaults.controlPanel);
-            externalEditor = r.text("EditLoc", controlPanelProgram);
+            // No wave editor until the user names one; the sound control program, which
+            // earlier versions stored here as the default, is none.
+            externalEditor = r.text("EditLoc", "");
+            if (!externalEditor.empty() && externalEditor == m_defaults.controlPanel)
+                externalEditor.clear();
             height = r.number("Height", height);
             width = r.number("Width", width);
             left = r.number("Left", left);
@@ -162,7 +166,7 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { buffers = r.number("Buffers", buffers); });
     // Edited settings files must not ask the wave output for hour-long buffers.
     seconds = std::clamp(seconds, 1, WaveOutput::kMaxSeconds);
-    buffers = std::clamp(buffers, 1, kMaxBuffers);
+    buffers = std::clamp(buffers, 1, WaveOutput::kSlots);
     one([&] { maximised = r.flag("Max", maximised); });
     one([&] { showIcon = r.flag("ShowIcon", showIcon); });
     one([&] { showLock = r.flag("ShowLock", showLock); });
@@ -185,11 +189,32 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { homePage = r.text("HomePage", homePage); });
     one([&] { midiKeyboardInput = r.text("MidiKeyboardInput", midiKeyboardInput); });
     one([&] { midiNoteOffStops = r.flag("MidiNoteOffStops", midiNoteOffStops); });
+    one([&] {
+        newSensitivity = static_cast<NewSensitivity>(
+            std::clamp(r.number("NewSensitivity", static_cast<int>(newSensitivity)), 0,
+                static_cast<int>(NewSensitivity::Value)));
+    });
+    one([&] {
+        newSensitivityPercent
+            = std::clamp(r.number("NewSensitivityValue", newSensitivityPercent), 0, 100);
+    });
+    one([&] {
+        lastSensitivity = std::clamp(r.number("LastSensitivity", lastSensitivity), 0, 65535);
+    });
     one([&] { undoToggles = r.flag("UndoToggles", undoToggles); });
     one([&] { undoMegabytes = r.number("UndoMegabytes", undoMegabytes); });
     undoMegabytes = std::clamp(undoMegabytes, kMinUndoMegabytes, kMaxUndoMegabytes);
     r.flushCreated();
     return opened;
+}
+
+void Configuration::replaceFolders(const std::function<bool(const std::string&)>& unusable)
+{
+    for (std::string* folder :
+        { &openDir, &saveDir, &saveSFDir, &saveMidDir, &saveTrkDir, &openPoint, &savePoint }) {
+        if (unusable(*folder))
+            *folder = m_defaults.folder;
+    }
 }
 
 void Configuration::fitWindowInto(int areaLeft, int areaTop, int areaWidth, int areaHeight)
@@ -238,7 +263,10 @@ bool Configuration::write(ConfigStore& store) const
             { "SDSOff", unusedSdsValue }, { "Gapp", stripSilenceGap },
             { "THold", stripSilenceThreshold }, { "Haid", unusedSamplerValue },
             { "PNo", lastProfileIndex }, { "Did", profileManagerOutput }, { "MWS", windowState },
-            { "Height", height }, { "Width", width }, { "Left", left }, { "Top", top } };
+            { "Height", height }, { "Width", width }, { "Left", left }, { "Top", top },
+            { "NewSensitivity", static_cast<int>(newSensitivity) },
+            { "NewSensitivityValue", newSensitivityPercent },
+            { "LastSensitivity", lastSensitivity } };
         for (const auto& [name, value] : numbers)
             put(name, std::to_string(value));
         const std::pair<const char*, bool> flags[] = { { "Max", maximised },

@@ -5,6 +5,7 @@
 #include "view/WaveColours.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace sw {
@@ -35,8 +36,8 @@ struct Configuration {
         lastProfileIndex = 0;
     int stripSilenceThreshold = 20, stripSilenceGap = 10000;
     int waveOutputDevice = -1;
-    // Audio buffer size (seconds, 1 to WaveOutput::kMaxSeconds) and count (1 to kMaxBuffers).
-    static constexpr int kMaxBuffers = 10;
+    // Audio buffer size (seconds, 1 to WaveOutput::kMaxSeconds) and count (1 to the output's
+    // WaveOutput::kSlots).
     int seconds = 4, buffers = 6;
     bool maximised = false;
     bool showIcon = true, showLock = true, showSegmentBar = true, showRegionBar = true,
@@ -54,6 +55,12 @@ struct Configuration {
     // for none. Whether its note-offs end the slices they started.
     std::string midiKeyboardInput;
     bool midiNoteOffStops = false;
+    // Where the sensitivity slider starts on a newly opened sample: at 0 (no slice shown), where
+    // the user last left it (a slider position, half way until then), or at a percentage.
+    enum class NewSensitivity { Zero, LastUsed, Value };
+    NewSensitivity newSensitivity = NewSensitivity::LastUsed;
+    int newSensitivityPercent = 50;
+    int lastSensitivity = 32768;
     // Ctrl+Z swaps the last step back and forth instead of walking the history, and the
     // history's size in megabytes.
     bool undoToggles = false;
@@ -67,6 +74,10 @@ struct Configuration {
     // parse ends its group; a bad colour returns every colour to its default. With undo
     // already off, EnableUndo is left alone.
     bool read(ConfigStore& store, bool undoAvailable);
+
+    // Every dialog folder for which unusable says so starts at the platform's folder again (the
+    // program's cache, which earlier versions remembered after the demo loop).
+    void replaceFolders(const std::function<bool(const std::string&)>& unusable);
 
     // Brings a size and place read from the settings into the area the screens offer
     // (without a window manager nothing else stops a window of 32767 x 32767), keeping the

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace sw {
 
@@ -13,6 +14,23 @@ namespace {
         return info.isDir() ? info.canonicalFilePath() : QString();
     }
 } // namespace
+
+QString DataLocations::cacheDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+bool DataLocations::inCache(const QString& path)
+{
+    const QString cache = QDir::cleanPath(cacheDirectory());
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return !cache.isEmpty() && (cleaned == cache || cleaned.startsWith(cache + '/'));
+}
+
+QString DataLocations::dialogName(const QString& path)
+{
+    return inCache(path) ? QFileInfo(path).fileName() : path;
+}
 
 QString DataLocations::manualDirectory()
 {

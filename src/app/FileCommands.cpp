@@ -1,10 +1,12 @@
 #include "app/FileCommands.h"
 
 #include "app/ChannelControls.h"
+#include "app/DataLocations.h"
 #include "app/FileChooser.h"
 #include "app/LoadThread.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SaveCommands.h"
+#include "app/SavedNote.h"
 #include "app/SliceControls.h"
 #include "app/TempoControls.h"
 #include "document/DemoLoop.h"
@@ -21,7 +23,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -38,6 +39,24 @@ namespace {
     QString folderOf(const QString& path)
     {
         return QFileInfo(path).absolutePath();
+    }
+
+    // The sample a load read into the worker's document; a converted copy brings its own name
+    // and is new, unsaved work.
+    void takeLoadedSample(SampleDocument& doc, SampleDocument& loaded, bool converted)
+    {
+        std::swap(doc.buffer, loaded.buffer);
+        doc.format = loaded.format;
+        doc.playbackRate = loaded.playbackRate;
+        doc.playbackChannels = loaded.playbackChannels;
+        doc.truncatedFile = loaded.truncatedFile;
+        doc.metadata = std::move(loaded.metadata);
+        doc.source = std::move(loaded.source);
+        if (converted) {
+            doc.fileName = std::move(loaded.fileName);
+            doc.readOnly = false;
+            doc.markModified();
+        }
     }
 } // namespace
 
@@ -67,7 +86,9 @@ bool FileCommands::accept(const QString& path, Route route, LoadKind& kind)
         return true;
     case OpenDescription::Action::ConvertedCopy:
         kind = LoadKind::ConvertedCopy;
-        return prompt.yesNo(UserPrompt::Icon::Question, d.question());
+        // A copy that keeps every sample as the file has it (16-bit FLAC, 8-bit PCM) loses
+        // nothing to ask about; the status bar says what was opened.
+        return d.decoded->exact || prompt.yesNo(UserPrompt::Icon::Question, d.question());
     case OpenDescription::Action::Refuse:
         break;
     }
@@ -105,7 +126,8 @@ bool FileCommands::openRoute(const QString& path, Route route)
     if (!accept(path, route, kind))
         return false;
     loadFile(path, kind);
-    m_services.configuration().openDir = folderOf(path).toStdString();
+    if (!DataLocations::inCache(path))
+        m_services.configuration().openDir = folderOf(path).toStdString();
     return true;
 }
 
@@ -143,7 +165,7 @@ void FileCommands::openDemo()
 {
     if (!m_controls.saves.askSaveChanges())
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString folder = DataLocations::cacheDirectory();
     const QString path = QDir(folder).filePath("demo-loop.wav");
     try {
         QDir().mkpath(folder);
@@ -181,7 +203,7 @@ void FileCommands::loadFile(const QString& path, LoadKind kind)
     m_controls.recentFiles.offer(path.toStdString());
 }
 
-void FileCommands::loadPrepare(const QString& path)
+void FileCommands::loadPrepare(const QString& path, SampleDocument& loaded)
 {
     SampleDocument& doc = m_services.document();
     if (doc.documentPresent) {
@@ -199,11 +221,13 @@ void FileCommands::loadPrepare(const QString& path)
     m_controls.area.renderer().dataChanged();
     m_controls.area.waveBox()->setCursorColumn(-1);
     doc.fileName = path.toStdString();
+    std::swap(doc.buffer, loaded.buffer); // the storage is reused from file to file
 }
 
-void FileCommands::loadFinish(const LoadOutcome& outcome)
+void FileCommands::loadFinish(const LoadOutcome& outcome, SampleDocument& loaded)
 {
     SampleDocument& doc = m_services.document();
+    takeLoadedSample(doc, loaded, !outcome.conversion.empty());
     if (!outcome.ok) {
         closeDocument(doc);
         m_loading = false;
@@ -227,19 +251,21 @@ void FileCommands::loadFinish(const LoadOutcome& outcome)
             + (doc.truncatedFile ? " - file is truncated" : ""));
     m_controls.slicing.resetSlider();
     doc.setThreshold(SampleDocument::kLoadedThreshold);
+    m_controls.slicing.showNewSampleSensitivity();
     m_controls.area.showStrip(doc.stereo());
     m_controls.channels.chooseBoth();
     m_services.actions().update();
     m_controls.transport.documentLoaded();
     m_controls.tempo.showBarsAndBeats();
     m_controls.tempo.updateTempo();
-    if (!outcome.conversion.empty())
-        m_services.setStatus(0, QString::fromStdString(outcome.conversion));
+    // The copy's note is cleared by the next file's load.
+    m_services.setStatus(0, QString::fromStdString(outcome.conversion));
     if (std::exchange(m_demoStart, false))
         applyDemoStart();
     doc.busy = false; // the search takes over the locked window
     m_controls.area.setRebuild();
     m_controls.area.resetPointLimitWarning();
+    emit sampleOpened();
 }
 
 void FileCommands::applyDemoStart()
@@ -270,6 +296,7 @@ void FileCommands::showReceivedDocument(const QString& name)
     m_services.notify(DocumentChange::Modified);
     m_services.setStatus(1, QString::fromStdString(doc.formatText()));
     m_controls.slicing.resetSlider();
+    m_controls.slicing.showNewSampleSensitivity();
     m_controls.area.showStrip(doc.stereo());
     m_controls.channels.chooseBoth();
     m_services.actions().update();
@@ -278,6 +305,7 @@ void FileCommands::showReceivedDocument(const QString& name)
     m_controls.tempo.updateTempo();
     m_controls.area.setRebuild();
     m_controls.area.resetPointLimitWarning();
+    emit sampleOpened();
     m_controls.area.layout(); // its redraw starts the search
 }
 
@@ -342,7 +370,9 @@ void FileCommands::onSavePoints()
         return;
     try {
         savePointFile(path.toStdString(), m_services.document().points);
-        config.savePoint = folderOf(path).toStdString();
+        m_services.setStatus(0, savedNote({ path.toStdString() }, "files"));
+        if (!DataLocations::inCache(path))
+            config.savePoint = folderOf(path).toStdString();
     } catch (const std::exception& e) {
         m_services.prompt().error(
             "Unable to save the point file " + path.toStdString() + ":\r\n" + e.what());
@@ -359,7 +389,8 @@ void FileCommands::onOpenPoints()
     SampleDocument& doc = m_services.document();
     try {
         openPointFile(path.toStdString(), doc.points, doc.dataLength());
-        config.openPoint = folderOf(path).toStdString();
+        if (!DataLocations::inCache(path))
+            config.openPoint = folderOf(path).toStdString();
     } catch (const std::exception& e) {
         m_services.prompt().error(
             "Unable to load the point file " + path.toStdString() + ":\r\n" + e.what());

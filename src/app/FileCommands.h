@@ -66,9 +66,10 @@ public:
     void openDemo();
     bool loadInProgress() const { return m_loading; }
 
-    // The load worker's steps, on the main thread.
-    void loadPrepare(const QString& path);
-    void loadFinish(const LoadOutcome& outcome);
+    // The load worker's steps, on the main thread. The worker reads into a document of its
+    // own: the prepare lends it the document's storage, the finish takes the sample from it.
+    void loadPrepare(const QString& path, SampleDocument& loaded);
+    void loadFinish(const LoadOutcome& outcome, SampleDocument& loaded);
     void loadEnded();
 
     // A sample received from a sampler with no document present: it becomes a new unsaved
@@ -81,6 +82,11 @@ public:
 
     void applicationActivated();
     void applicationDeactivated();
+
+signals:
+    // A new sample is the document (a file's load, a sample received with no document), set
+    // up and showing its tempo.
+    void sampleOpened();
 
 private:
     // The accept test with the route's messages, and the question before a converted copy.

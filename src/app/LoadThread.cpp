@@ -23,15 +23,18 @@ LoadThread::LoadThread(FileCommands& commands, const WindowServices& services,
 
 void LoadThread::execute()
 {
-    synchronize([this] { m_commands.loadPrepare(m_path); });
+    bool setOneBar = false;
+    synchronize([this, &setOneBar] {
+        m_commands.loadPrepare(m_path, m_loaded);
+        setOneBar = m_services.configuration().setOneBar;
+    });
     FileCommands::LoadOutcome outcome { true, {}, {} };
-    SampleDocument& doc = m_services.document();
     try {
         if (m_kind == FileCommands::LoadKind::ConvertedCopy)
-            outcome.conversion = conversionStatus(loadConvertedDocument(
-                doc, m_path.toStdString(), m_services.configuration().setOneBar));
+            outcome.conversion = conversionStatus(
+                loadConvertedDocument(m_loaded, m_path.toStdString(), setOneBar));
         else
-            readSampleData(doc, m_path.toStdString());
+            readSampleData(m_loaded, m_path.toStdString());
     } catch (const LoadError& e) {
         outcome.ok = false;
         outcome.error = e.what();
@@ -39,12 +42,12 @@ void LoadThread::execute()
     if (outcome.ok) {
         try {
             // the window is busy: nothing else touches the renderer meanwhile
-            m_renderer.summarise(m_services.document());
+            m_renderer.summarise(m_loaded);
         } catch (const std::bad_alloc&) {
             // the first picture makes the summary itself
         }
     }
-    synchronize([this, &outcome] { m_commands.loadFinish(outcome); });
+    synchronize([this, &outcome] { m_commands.loadFinish(outcome, m_loaded); });
 }
 
 void LoadThread::onTerminate()

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ChannelControls.h"
+#include "app/DataLocations.h"
 #include "app/DropTarget.h"
 #include "app/EditCommands.h"
 #include "app/FileCommands.h"
@@ -203,9 +204,14 @@ void MainWindow::createContents()
     });
     connect(m_waveArea, &WaveArea::pointSearchWanted, m_slicing, &SliceControls::startPointSearch);
     m_tempoPreview = new TempoPreview(*m_window, *m_tempo, *m_transport);
+    connect(m_fileCommands, &FileCommands::sampleOpened, m_tempoPreview,
+        &TempoPreview::followNewSample);
     m_midiKeyboard = new MidiKeyboardInput(*m_window, *output, m_saveCommands->keymap().mapping());
 
     m_configOpened = m_config.read(m_services.config, m_undo.file() != nullptr);
+    m_config.replaceFolders([](const std::string& folder) {
+        return DataLocations::inCache(QString::fromStdString(folder));
+    });
     m_saveCommands->removeStaleTempFiles();
     m_undo.setRecordingEnabled(m_config.enableUndo);
     PreferencesCommand::applyUndoSettings(m_config, m_undo);

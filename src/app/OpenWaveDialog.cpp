@@ -8,13 +8,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace sw {
 
 namespace {
+    // The decoder's formats, which open as 16-bit copies.
+    constexpr const char* kConvertedPatterns
+        = "*.flac *.ogg *.oga *.aifc *.caf *.w64 *.rf64 *.au *.snd";
     const QStringList kFilters { "AIFF (Apple) (*.aif *.aiff)", "Wave (Microsoft) (*.wav)",
+        QString("Other sound files, opened as 16-bit copies (%1)").arg(kConvertedPatterns),
+        QString("All sound files (*.wav *.aif *.aiff %1)").arg(kConvertedPatterns),
         "All files (*)" };
 
     QString extensionOf(const QString& path)
@@ -24,11 +31,24 @@ namespace {
         return dot < 0 ? QString() : name.mid(dot);
     }
 
+    bool isFile(const QString& path)
+    {
+        return !QFileInfo(path).fileName().contains('*') && QFileInfo(path).isFile();
+    }
+
     bool auditionable(const QString& path)
     {
         const QString ext = extensionOf(path);
-        return (ext == ".wav" || ext == ".aif" || ext == ".aiff")
-            && !QFileInfo(path).fileName().contains('*') && QFileInfo(path).isFile();
+        return (ext == ".wav" || ext == ".aif" || ext == ".aiff") && isFile(path);
+    }
+
+    // A file the panel describes: one of the program's own forms or one it converts.
+    bool describable(const QString& path)
+    {
+        const QString ext = extensionOf(path);
+        return auditionable(path)
+            || (!ext.isEmpty() && QString(kConvertedPatterns).split(' ').contains("*" + ext)
+                && isFile(path));
     }
 } // namespace
 
@@ -78,6 +98,13 @@ OpenWaveDialog::OpenWaveDialog(
     else
         layout()->addWidget(panel);
     resize(760, 520);
+    // Sizes such as "689 KiB" and the dates are shown whole; the name takes the rest.
+    if (auto* details = findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 
     connect(this, &QFileDialog::currentChanged, this, &OpenWaveDialog::selectionChanged);
     connect(m_play, &QPushButton::clicked, this, &OpenWaveDialog::playClicked);
@@ -155,13 +182,14 @@ void OpenWaveDialog::play(const QString& path)
 void OpenWaveDialog::selectionChanged(const QString& path)
 {
     clearLabels();
-    if (path == m_lastAuditioned || !auditionable(path)) {
-        stop();
-        return;
-    }
-    m_lastAuditioned = path;
     stop();
-    if (describe(path) && m_autoPlay->isChecked())
+    if (!describable(path))
+        return;
+    const bool loads = describe(path);
+    if (path == m_lastAuditioned || !auditionable(path))
+        return;
+    m_lastAuditioned = path;
+    if (loads && m_autoPlay->isChecked())
         play(path);
 }
 

@@ -38,6 +38,8 @@ PreferenceValues PreferencesCommand::current() const
     v.deviceIndex = output.deviceId() + 1;
     v.seconds = output.seconds();
     v.buffers = output.buffers();
+    v.newSensitivity = c.newSensitivity;
+    v.newSensitivityPercent = c.newSensitivityPercent;
     return v;
 }
 
@@ -47,7 +49,7 @@ void PreferencesCommand::onPreferences()
     std::vector<std::string> names;
     if (m_soundCardPresent)
         names = m_transport.waveOutput().deviceNames();
-    PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds, Configuration::kMaxBuffers,
+    PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds, WaveOutput::kSlots,
         m_services.fileChooser(), &m_services.window());
     if (dialog.exec() == QDialog::Accepted)
         apply(dialog.values());
@@ -64,6 +66,8 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     m_toolbars.setPlayButtonLegends(chosen.buttonText);
     c.setOneBar = chosen.oneBar;
     c.showOpenDialog = chosen.openDialog;
+    c.newSensitivity = chosen.newSensitivity;
+    c.newSensitivityPercent = chosen.newSensitivityPercent;
     emit viewSwitchesChanged();
 
     WindowTransport& transport = m_transport;

@@ -150,8 +150,37 @@ QWidget* PreferencesDialog::createGeneralPage()
     budgetLabel->setBuddy(m_undoMegabytes);
     grid->addWidget(budgetLabel, row, 0);
     grid->addWidget(m_undoMegabytes, row++, 1);
+    grid->addLayout(createNewSensitivityRow(page), row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
     return page;
+}
+
+QLayout* PreferencesDialog::createNewSensitivityRow(QWidget* page)
+{
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel("Sensitivity of a newly opened sample:", page);
+    m_newSensitivity = new QComboBox(page);
+    m_newSensitivity->setObjectName("newSensitivityList");
+    // In the order of Configuration::NewSensitivity.
+    m_newSensitivity->addItems({ "0 %", "The last used", "A value" });
+    m_newSensitivity->setCurrentIndex(static_cast<int>(m_values.newSensitivity));
+    label->setBuddy(m_newSensitivity);
+    m_newSensitivityPercent = new QSpinBox(page);
+    m_newSensitivityPercent->setObjectName("newSensitivityValue");
+    m_newSensitivityPercent->setRange(0, 100);
+    m_newSensitivityPercent->setSuffix(" %");
+    m_newSensitivityPercent->setValue(m_values.newSensitivityPercent);
+    const auto enableValue = [this] {
+        m_newSensitivityPercent->setEnabled(m_newSensitivity->currentIndex()
+            == static_cast<int>(Configuration::NewSensitivity::Value));
+    };
+    enableValue();
+    connect(m_newSensitivity, &QComboBox::currentIndexChanged, this, enableValue);
+    row->addWidget(label);
+    row->addWidget(m_newSensitivity);
+    row->addWidget(m_newSensitivityPercent);
+    row->addStretch(1);
+    return row;
 }
 
 QWidget* PreferencesDialog::createColoursPage()
@@ -237,6 +266,8 @@ PreferenceValues PreferencesDialog::values() const
     v.seconds = m_seconds->value();
     v.buffers = m_buffers->value();
     v.undoMegabytes = m_undoMegabytes->value();
+    v.newSensitivity = static_cast<Configuration::NewSensitivity>(m_newSensitivity->currentIndex());
+    v.newSensitivityPercent = m_newSensitivityPercent->value();
     return v;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Configuration.h"
 #include "view/WaveColours.h"
 
 #include <QDialog>
@@ -30,6 +31,8 @@ struct PreferenceValues {
     // Index in the device list: 0 is the system's default device, 1 the first device.
     int deviceIndex = 0;
     int seconds = 4, buffers = 6;
+    Configuration::NewSensitivity newSensitivity = Configuration::NewSensitivity::LastUsed;
+    int newSensitivityPercent = 50;
     bool undoToggles = false;
     int undoMegabytes = 2048;
 
@@ -56,6 +59,8 @@ public:
 
 private:
     QWidget* createGeneralPage();
+    // The choice of where the sensitivity of a newly opened sample starts.
+    QLayout* createNewSensitivityRow(QWidget* page);
     QWidget* createColoursPage();
     QWidget* createDevicesPage(const std::vector<std::string>& deviceNames);
     void browse(QLineEdit* edit);
@@ -73,6 +78,8 @@ private:
     QComboBox* m_colourList = nullptr;
     QLabel* m_sample = nullptr;
     QComboBox* m_devices = nullptr;
+    QComboBox* m_newSensitivity = nullptr;
+    QSpinBox* m_newSensitivityPercent = nullptr;
     QSlider* m_seconds = nullptr;
     QSlider* m_buffers = nullptr;
     QSpinBox* m_undoMegabytes = nullptr;

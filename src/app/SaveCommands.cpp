@@ -1,10 +1,12 @@
 #include "app/SaveCommands.h"
 
+#include "app/DataLocations.h"
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SampleDepthChoice.h"
+#include "app/SavedNote.h"
 #include "document/SourceAudio.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
@@ -41,9 +43,13 @@ namespace {
     constexpr const char* kPinnacleFilesError
         = "Error saving the segment files of the Pinnacle bank; no bank was written.\r\n\r\n";
 
-    std::string folderOf(const std::string& path)
+    // The folder a save dialog starts in next time: the one of the chosen file, unless that
+    // is the program's cache.
+    void rememberFolder(std::string& folder, const std::string& chosenName)
     {
-        return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+        const QString path = QString::fromStdString(chosenName);
+        if (!DataLocations::inCache(path))
+            folder = QFileInfo(path).absolutePath().toStdString();
     }
 
     // Checks every file of a command before the first is written; a refusal shows the
@@ -72,6 +78,13 @@ namespace {
         for (const FileType& type : list.types())
             filters << type.dialogFilter;
         return filters;
+    }
+
+    // The note of a worker that shows its own error box: nothing when it failed.
+    template <typename SaveWorkerType>
+    QString reportOf(const SaveWorkerType& worker, const char* several)
+    {
+        return worker.failed() ? QString() : savedNote(worker.writtenFiles(), several);
     }
 
     // The dialog's default suffix: the fallback's extension without its dot.
@@ -250,7 +263,8 @@ void SaveCommands::onSaveAs()
     const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
-    const WaveTarget target = askWaveName(QString::fromStdString(saveAsDialogName(doc.fileName)));
+    const WaveTarget target = askWaveName(
+        DataLocations::dialogName(QString::fromStdString(saveAsDialogName(doc.fileName))));
     if (!target.path.empty())
         startWaveSave(SaveCommand::SaveAs, target);
 }
@@ -297,7 +311,8 @@ void SaveCommands::onSaveSegments()
     m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
     if (!m_keymapDialog->run(doc.countRegionPoints(), false, false))
         return;
-    const WaveTarget target = askWaveName(QString::fromStdString(doc.fileName));
+    const WaveTarget target
+        = askWaveName(DataLocations::dialogName(QString::fromStdString(doc.fileName)));
     if (!target.path.empty())
         startWaveSave(SaveCommand::SaveSegmentsInLoop, target);
 }
@@ -348,7 +363,7 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
     SampleDocument& doc = m_services.document();
     const bool failed = m_writer.saveError();
     if (command != SaveCommand::Save)
-        m_services.configuration().saveDir = folderOf(chosenName);
+        rememberFolder(m_services.configuration().saveDir, chosenName);
     if (!failed && (command == SaveCommand::Save || command == SaveCommand::SaveAs)) {
         if (command == SaveCommand::SaveAs) {
             doc.fileName = chosenBase(chosenName) + m_writer.extension();
@@ -359,7 +374,11 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
         doc.modified = false;
         m_services.notify(DocumentChange::Modified);
     }
+    const std::vector<std::string> written = failed ? std::vector<std::string> {}
+        : command == SaveCommand::SaveAs            ? std::vector<std::string> { doc.fileName }
+                                                    : outputNames(command, chosenName);
     end();
+    showNote(failed ? QString() : savedNote(written, "segments"));
     if (finishSave(command, m_writer, m_prompt))
         rerun(rerunCommand(command), mouseX);
 }
@@ -381,8 +400,8 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
         onSaveRegion();
         break;
     case SaveCommand::SaveSegmentsInLoop:
-        if (const WaveTarget target
-            = askWaveName(QString::fromStdString(m_services.document().fileName));
+        if (const WaveTarget target = askWaveName(
+                DataLocations::dialogName(QString::fromStdString(m_services.document().fileName)));
             !target.path.empty())
             startWaveSave(command, target);
         break;
@@ -429,7 +448,7 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
         QString::fromStdString(m_services.configuration().saveMidDir), kMidiFilters, 0, "mid",
-        QString::fromStdString(doc.fileName), {} };
+        DataLocations::dialogName(QString::fromStdString(doc.fileName)), {} };
     const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     if (choice.path.isEmpty())
         return;
@@ -437,8 +456,12 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
     options.format = choice.filterIndex == 1 ? 1 : 0;
     options.filterEnable = m_services.configuration().filterEnable;
     const std::string chosen = choice.path.toStdString();
+    const auto running = std::make_shared<const TemplateSaveWorker*>();
     auto worker = std::make_unique<TemplateSaveWorker>(m_mainThread, doc, m_keymapDialog->mapping(),
-        m_prompt, chosen, options, [this, chosen, combined] { templateEnded(chosen, combined); });
+        m_prompt, chosen, options, [this, running, chosen, combined] {
+            templateEnded(chosen, combined, reportOf(**running, "templates"));
+        });
+    *running = worker.get();
     if (!outputsFit(m_prompt, withReasonBelow(TemplateSaveWorker::kErrorMessage),
             [&worker](OutputPlan& plan) { worker->plan(plan); }))
         return;
@@ -447,10 +470,11 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
     Worker::launch(std::move(worker));
 }
 
-void SaveCommands::templateEnded(const std::string& chosenName, bool combined)
+void SaveCommands::templateEnded(const std::string& chosenName, bool combined, const QString& note)
 {
-    m_services.configuration().saveMidDir = folderOf(chosenName);
+    rememberFolder(m_services.configuration().saveMidDir, chosenName);
     end();
+    showNote(note);
     if (!combined)
         return;
     // A Hydrogen kit gets the template in Hydrogen's own form beside the MIDI file.
@@ -474,7 +498,7 @@ void SaveCommands::saveBank(bool keymapShown)
     if (!doc.documentPresent)
         return;
     if (!keymapShown) {
-        m_bankName = QString::fromStdString(doc.fileName);
+        m_bankName = DataLocations::dialogName(QString::fromStdString(doc.fileName));
         m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
         if (!m_keymapDialog->run(doc.countRegionPoints(), false))
             return;
@@ -512,15 +536,26 @@ void SaveCommands::startBankFile(
         return;
     begin(format.statusText());
     doc.busy = true;
-    Worker::launch(std::make_unique<BankSaveWorker>(m_mainThread, m_writer, format, m_prompt,
-        chosenName, [this, chosenName] { bankEnded(chosenName); }));
+    const auto running = std::make_shared<const BankSaveWorker*>();
+    auto worker = std::make_unique<BankSaveWorker>(m_mainThread, m_writer, format, m_prompt,
+        chosenName,
+        [this, running, chosenName] { bankEnded(chosenName, reportOf(**running, "bank files")); });
+    *running = worker.get();
+    Worker::launch(std::move(worker));
 }
 
-void SaveCommands::bankEnded(const std::string& chosenName)
+void SaveCommands::bankEnded(const std::string& chosenName, const QString& note)
 {
-    m_services.configuration().saveSFDir = folderOf(chosenName);
+    rememberFolder(m_services.configuration().saveSFDir, chosenName);
     end();
     m_services.notify(DocumentChange::View);
+    showNote(note);
+}
+
+void SaveCommands::showNote(const QString& note)
+{
+    // A failed save's box said what happened; the last success's note would mislead.
+    m_services.setStatus(0, note);
 }
 
 void SaveCommands::startHydrogen(
@@ -528,8 +563,11 @@ void SaveCommands::startHydrogen(
 {
     m_writer.setDepth(depth);
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
+    const auto running = std::make_shared<const HydrogenSaveWorker*>();
     auto worker = std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt, chosenName,
-        songName, [this, chosenName] { bankEnded(chosenName); });
+        songName,
+        [this, running, chosenName] { bankEnded(chosenName, reportOf(**running, "files")); });
+    *running = worker.get();
     // The box of a failed kit carries its reason already.
     if (!outputsFit(m_prompt, HydrogenSaveWorker::kErrorMessage,
             [&worker](OutputPlan& plan) { worker->plan(plan); }))
@@ -553,14 +591,16 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
         m_prompt.error(e.what());
         return;
     }
-    if (!confirmReplacing(SaveSegmentsWorker::fileNames(
-            m_services.document(), waveName, chosenExtension(waveName)))) {
+    std::vector<std::string> files
+        = SaveSegmentsWorker::fileNames(m_services.document(), waveName, chosenExtension(waveName));
+    if (!confirmReplacing(files)) {
         m_pinnacle.reset();
         m_services.document().busy = false;
         return;
     }
-    auto worker = std::make_unique<SaveSegmentsWorker>(
-        m_mainThread, m_writer, waveName, [this, chosenName] { pinnacleEnded(chosenName); });
+    files.insert(files.begin(), chosenName);
+    auto worker = std::make_unique<SaveSegmentsWorker>(m_mainThread, m_writer, waveName,
+        [this, chosenName, files] { pinnacleEnded(chosenName, files); });
     OutputPlan plan;
     if (!worker->plan(plan)) {
         m_prompt.error(kPinnacleFilesError + m_writer.lastError());
@@ -573,7 +613,8 @@ void SaveCommands::startPinnacle(const std::string& chosenName)
     Worker::launch(std::move(worker));
 }
 
-void SaveCommands::pinnacleEnded(const std::string& chosenName)
+void SaveCommands::pinnacleEnded(
+    const std::string& chosenName, const std::vector<std::string>& files)
 {
     SampleDocument& doc = m_services.document();
     std::string failure;
@@ -591,9 +632,10 @@ void SaveCommands::pinnacleEnded(const std::string& chosenName)
     }
     m_pinnacle.reset();
     doc.busy = false;
-    m_services.configuration().saveSFDir = folderOf(chosenName);
+    rememberFolder(m_services.configuration().saveSFDir, chosenName);
     end();
     m_services.notify(DocumentChange::View);
+    showNote(failure.empty() ? savedNote(files, "files") : QString());
     if (!failure.empty())
         m_prompt.error(failure);
 }

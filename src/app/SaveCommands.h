@@ -81,16 +81,16 @@ private:
     void startSaveSegment(int mouseX);
 
     void saveTemplate(bool combined, bool keymapConfirmed = false);
-    void templateEnded(const std::string& chosenName, bool combined);
+    void templateEnded(const std::string& chosenName, bool combined, const QString& note);
     // keymapShown: the Keymap settings were confirmed by the combined command already.
     void saveBank(bool keymapShown);
     void startBankFile(
         const BankFileFormat& format, const std::string& chosenName, SampleDepth depth);
-    void bankEnded(const std::string& chosenName);
+    void bankEnded(const std::string& chosenName, const QString& note);
     void startHydrogen(
         const std::string& chosenName, const std::string& songName, SampleDepth depth);
     void startPinnacle(const std::string& chosenName);
-    void pinnacleEnded(const std::string& chosenName);
+    void pinnacleEnded(const std::string& chosenName, const std::vector<std::string>& files);
 
     // The files a wave save writes, and the question before it replaces existing ones: once
     // for a numbered set, for a single file only when it is read-only (the file dialog has
@@ -100,6 +100,8 @@ private:
 
     void begin(const QString& status);
     void end();
+    // What the save wrote and where, in the status bar's message panel; empty after a failure.
+    void showNote(const QString& note);
 
     WindowServices m_services;
     WaveBox& m_box;

@@ -1,5 +1,6 @@
 #include "app/ShellCommands.h"
 
+#include "app/FileChooser.h"
 #include "editor/ActionTable.h"
 
 #include <QFileInfo>
@@ -16,6 +17,9 @@ namespace {
         = "Error opening control panel; check path in options";
     constexpr const char* kUnsavedCopyMessage
         = "This 16-bit copy is not saved yet; save it before editing it in another program.";
+    constexpr const char* kUnsavedSampleMessage
+        = "This sample is not saved yet; save it before editing it in another program.";
+    constexpr const char* kChooseEditorTitle = "Choose the wave editor";
 } // namespace
 
 ShellCommands::ShellCommands(const WindowServices& services)
@@ -28,19 +32,27 @@ ShellCommands::ShellCommands(const WindowServices& services)
 
 void ShellCommands::onEditExternally()
 {
-    const QString editor = QString::fromStdString(m_services.configuration().externalEditor);
+    const SampleDocument& doc = m_services.document();
+    const QFileInfo file(QString::fromStdString(doc.fileName));
+    // A converted copy and a sample received from a sampler live in memory until they are
+    // saved: there is no file to hand over. (A received sample's name has no folder.)
+    if (file.isRelative() || !file.exists()) {
+        m_services.prompt().warning(doc.source ? kUnsavedCopyMessage : kUnsavedSampleMessage);
+        return;
+    }
+    Configuration& config = m_services.configuration();
+    QString editor = QString::fromStdString(config.externalEditor);
     if (editor.trimmed().isEmpty()) {
-        m_services.prompt().error(kNoEditorMessage);
-        return;
+        // No editor until the user names one: asked here, kept as the Preferences' own.
+        editor = m_services.fileChooser().openFile(
+            &m_services.window(), kChooseEditorTitle, "/usr/bin", {});
+        if (editor.isEmpty()) {
+            m_services.prompt().error(kNoEditorMessage);
+            return;
+        }
+        config.externalEditor = editor.toStdString();
     }
-    const QString file
-        = QFileInfo(QString::fromStdString(m_services.document().fileName)).absoluteFilePath();
-    // A converted copy lives in memory until it is saved: there is no file to hand over.
-    if (!QFileInfo::exists(file)) {
-        m_services.prompt().warning(kUnsavedCopyMessage);
-        return;
-    }
-    if (!QProcess::startDetached(editor, { file }))
+    if (!QProcess::startDetached(editor, { file.absoluteFilePath() }))
         m_services.prompt().error(kEditorFailedMessage);
 }
 

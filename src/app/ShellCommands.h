@@ -7,9 +7,9 @@
 namespace sw {
 
 // The commands that hand the sample or the sound card to another program: Edit >
-// "Edit externally..." starts the sample editor on the document's file, View > "Soundcard
-// Control Panel..." starts the mixer. Programs start detached, with their arguments as a
-// list: no shell ever reads the paths.
+// "Edit externally..." starts the sample editor on the document's file (asking for the
+// editor the first time), View > "Soundcard Control Panel..." starts the mixer. Programs start
+// detached, with their arguments as a list: no shell ever reads the paths.
 class ShellCommands final : public QObject {
     Q_OBJECT
 public:

@@ -75,6 +75,7 @@ bool SliceControls::eventFilter(QObject* watched, QEvent* event)
 
 void SliceControls::onSensitivityChanged()
 {
+    m_services.configuration().lastSensitivity = m_slider->value();
     m_services.document().setSliderPosition(m_slider->value());
     m_percentLabel->setText(
         QString::fromStdString(SampleDocument::sensitivityLabel(m_slider->value())));
@@ -99,6 +100,24 @@ void SliceControls::showSliderAt(int position)
     m_services.document().setSliderPosition(m_slider->value());
     m_percentLabel->setText(
         QString::fromStdString(SampleDocument::sensitivityLabel(m_slider->value())));
+}
+
+void SliceControls::showNewSampleSensitivity()
+{
+    const Configuration& c = m_services.configuration();
+    int position = 0;
+    switch (c.newSensitivity) {
+    case Configuration::NewSensitivity::Zero:
+        break;
+    case Configuration::NewSensitivity::LastUsed:
+        position = c.lastSensitivity;
+        break;
+    case Configuration::NewSensitivity::Value:
+        position = SensitivityInput::sliderPosition(c.newSensitivityPercent);
+        break;
+    }
+    if (position > 0)
+        showSliderAt(position);
 }
 
 void SliceControls::setEnabled(bool enabled)

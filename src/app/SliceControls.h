@@ -25,12 +25,16 @@ public:
     SliceControls(const WindowServices& services, WindowToolbars& toolbars, WaveArea& area,
         TempoControls& tempo);
 
-    // The slider moved: the threshold and the active slices follow it.
+    // The slider moved: the threshold and the active slices follow it, and the position is the
+    // last used one.
     void onSensitivityChanged();
     // Back to no slices shown: the slider at 0 without moving the threshold.
     void resetSlider();
     // The slider and the threshold at a position, without a redraw (a load's start).
     void showSliderAt(int position);
+    // A newly opened sample's start: the slider where the Preferences say (0, the last used,
+    // or a value); at 0 no slice is active until the user moves it.
+    void showNewSampleSensitivity();
     void setEnabled(bool enabled);
 
     // One search at a time; the window is busy while it runs.

@@ -35,7 +35,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     m_name->setAlignment(Qt::AlignCenter);
     setNameColour(Qt::white);
     layout->addWidget(m_name);
-    auto* version = new QLabel("Version 2.7", this);
+    auto* version = new QLabel(QString("Version ") + SLICEWRIGHT_VERSION, this);
     version->setObjectName("versionLabel");
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet("color: #c8d4e8;");

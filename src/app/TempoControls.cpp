@@ -25,12 +25,12 @@ TempoControls::TempoControls(
 {
     m_barsPanel = numberPanel("bars", "Bars", m_barsLabel, m_barsUpDown);
     m_beatsPanel = numberPanel("beats", "Beats", m_beatsLabel, m_beatsUpDown);
-    toolbars.addPlayBarWidget(m_barsPanel);
-    toolbars.addPlayBarWidget(m_beatsPanel);
+    toolbars.addTempoBarWidget(m_barsPanel);
+    toolbars.addTempoBarWidget(m_beatsPanel);
     connect(m_barsUpDown, &UpDown::clicked, this, &TempoControls::onBarsStepped);
     connect(m_beatsUpDown, &UpDown::clicked, this, &TempoControls::onBeatsStepped);
 
-    auto* tempoPanel = m_tempoPanel = new QFrame(toolbars.playBar());
+    auto* tempoPanel = m_tempoPanel = new QFrame(toolbars.tempoBar());
     tempoPanel->setObjectName("tempoPanel");
     tempoPanel->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(tempoPanel);
@@ -44,8 +44,8 @@ TempoControls::TempoControls(
     m_tempoLabel->setFont(bold);
     m_tempoLabel->installEventFilter(this);
     row->addWidget(m_tempoLabel);
-    toolbars.addPlayBarWidget(tempoPanel);
-    toolbars.addPlayBarSeparator();
+    toolbars.addTempoBarWidget(tempoPanel);
+    toolbars.addTempoBarSeparator();
 
     services.actions().registerCommand(
         "tempo-bars-beats", [this] { showDialog(BarsBeatsDialog::Field::Bars); });

@@ -4,6 +4,7 @@
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
 #include "app/SampleDepthChoice.h"
+#include "app/SavedNote.h"
 #include "app/TempoControls.h"
 #include "document/ImportError.h"
 #include "document/SourceAudio.h"
@@ -32,6 +33,8 @@ namespace {
     // The box offers what a musician plays at; the renderer takes more.
     constexpr double kLowestTempo = 20.0;
     constexpr double kHighestTempo = 999.99;
+    // What the box shows while the loop has no tempo of its own.
+    constexpr double kStartTempo = 120.0;
 
     // The rendering in the engine's channel layout: a single channel of a split document is
     // heard on both sides.
@@ -71,7 +74,7 @@ TempoPreview::TempoPreview(
     m_spinBox->setRange(kLowestTempo, kHighestTempo);
     m_spinBox->setDecimals(2);
     m_spinBox->setKeyboardTracking(false);
-    m_spinBox->setValue(120.0);
+    m_spinBox->setValue(kStartTempo);
     m_resetButton = new QToolButton(panel);
     m_resetButton->setObjectName("previewTempoResetButton");
     m_resetButton->setIcon(panel->style()->standardIcon(QStyle::SP_BrowserReload));
@@ -150,6 +153,17 @@ void TempoPreview::setEnabled(bool enabled)
     m_atTempo->setEnabled(enabled);
 }
 
+void TempoPreview::followNewSample()
+{
+    m_following = true;
+    m_atTempo->setChecked(false);
+    {
+        const QSignalBlocker block(m_spinBox);
+        m_spinBox->setValue(kStartTempo);
+    }
+    onLoopTempoShown();
+}
+
 void TempoPreview::onLoopTempoShown()
 {
     m_loopTempo = m_services.document().tempo;
@@ -206,8 +220,9 @@ void TempoPreview::exportAtTempo()
         const TempoRendering r = TempoRender::render(doc, previewTempo(), gapFill(), depth, frames);
         TempoRender::write(path.toStdString(), r, 1);
         config.saveDir = QFileInfo(path).absolutePath().toStdString();
-        m_services.setStatus(
-            0, QString("Saved at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
+        m_services.setStatus(0,
+            savedNote({ path.toStdString() }, "files")
+                + QString(" at %1").arg(QString::fromStdString(tempoLabel(previewTempo()))));
     } catch (const TempoRenderError& e) {
         m_services.prompt().error(e.what());
     } catch (const FileError& e) {

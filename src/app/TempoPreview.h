@@ -33,6 +33,9 @@ public:
     bool atTempo() const;
     GapFill gapFill() const;
     void setEnabled(bool enabled);
+    // A new sample: the box follows its tempo again and Loop plays it as it is, whatever was
+    // chosen for the one before.
+    void followNewSample();
 
 private:
     void onLoopTempoShown();

@@ -39,12 +39,15 @@ WindowToolbars::WindowToolbars(QMainWindow& window, const WindowActions& actions
         m_playButtons[i] = qobject_cast<QToolButton*>(m_playBar->widgetForAction(play));
         m_playButtons[i]->setObjectName(play->objectName() + "-button");
     }
-    m_playBar->addSeparator();
+    m_window.addToolBarBreak(Qt::BottomToolBarArea);
+    m_tempoBar = new QToolBar("Tempo", &m_window);
+    m_tempoBar->setObjectName("tempoToolbar");
+    m_window.addToolBar(Qt::BottomToolBarArea, m_tempoBar);
     m_window.addToolBarBreak(Qt::BottomToolBarArea);
     m_sliceBar = new QToolBar("Slices", &m_window);
     m_sliceBar->setObjectName("sliceToolbar");
     m_window.addToolBar(Qt::BottomToolBarArea, m_sliceBar);
-    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_sliceBar }) {
+    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_tempoBar, m_sliceBar }) {
         bar->setIconSize(QSize(22, 22));
         setHelpTopic(bar, HelpTopic::Toolbars);
     }
@@ -67,9 +70,9 @@ QToolBar* WindowToolbars::addBar(const char* title, const char* id, std::vector<
     return bar;
 }
 
-QAction* WindowToolbars::addPlayBarWidget(QWidget* widget, const char* actionId)
+QAction* WindowToolbars::addTempoBarWidget(QWidget* widget, const char* actionId)
 {
-    QAction* placed = m_playBar->addWidget(widget);
+    QAction* placed = m_tempoBar->addWidget(widget);
     if (actionId)
         placed->setObjectName(actionId);
     return placed;
@@ -83,9 +86,9 @@ QAction* WindowToolbars::addSliceBarWidget(QWidget* widget, const char* actionId
     return placed;
 }
 
-void WindowToolbars::addPlayBarSeparator()
+void WindowToolbars::addTempoBarSeparator()
 {
-    m_playBar->addSeparator();
+    m_tempoBar->addSeparator();
 }
 
 void WindowToolbars::connectVisibility(std::function<void()> layoutChanged)
@@ -142,7 +145,7 @@ void WindowToolbars::setPlayButtonLegends(bool withText)
 
 void WindowToolbars::setEnabled(bool enabled)
 {
-    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_sliceBar })
+    for (QToolBar* bar : { m_fileBar, m_editBar, m_viewBar, m_playBar, m_tempoBar, m_sliceBar })
         bar->setEnabled(enabled);
 }
 

@@ -15,18 +15,18 @@ namespace sw {
 
 class WindowActions;
 
-// The File, Edit, View and Play toolbars. The Play toolbar also carries the controls of the
-// tempo; the sensitivity and the channel mode have a row of their own below it, so that they
-// stay in sight in a small window. Their own classes make the controls.
+// The File, Edit, View and Play toolbars. Below the play buttons the controls of the tempo,
+// and below those the sensitivity and the channel mode, each have a row of their own, so that
+// they stay in sight in a window of 640 by 480. Their own classes make the controls.
 class WindowToolbars {
 public:
     WindowToolbars(QMainWindow& window, const WindowActions& actions);
 
-    // Adds a control at the end of the Play toolbar; with an action id, the control's
-    // toolbar action gets that id (to show or hide it).
-    QAction* addPlayBarWidget(QWidget* widget, const char* actionId = nullptr);
-    void addPlayBarSeparator();
-    QToolBar* playBar() const { return m_playBar; }
+    // Adds a control at the end of the tempo row (bars, beats, the tempo and its preview);
+    // with an action id, the control's toolbar action gets that id (to show or hide it).
+    QAction* addTempoBarWidget(QWidget* widget, const char* actionId = nullptr);
+    void addTempoBarSeparator();
+    QToolBar* tempoBar() const { return m_tempoBar; }
     // Adds a control at the end of the slice row (sensitivity, channel mode).
     QAction* addSliceBarWidget(QWidget* widget, const char* actionId = nullptr);
     QToolBar* sliceBar() const { return m_sliceBar; }
@@ -51,6 +51,7 @@ private:
     QToolBar* m_editBar = nullptr;
     QToolBar* m_viewBar = nullptr;
     QToolBar* m_playBar = nullptr;
+    QToolBar* m_tempoBar = nullptr;
     QToolBar* m_sliceBar = nullptr;
     std::array<QToolButton*, 4> m_playButtons {};
 };

@@ -44,16 +44,17 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "Buffers", "Max", "ShowIcon", "ShowLock", "ShowSegmentBar", "ShowRegionBar", "ShowEnable",
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
         "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
-        "MidiNoteOffStops", "UndoToggles", "UndoMegabytes", "LoopShadeColour" };
+        "MidiNoteOffStops", "UndoToggles", "UndoMegabytes", "LoopShadeColour", "NewSensitivity",
+        "NewSensitivityValue", "LastSensitivity" };
     const auto names = store.names(kConfigGroup);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     const std::pair<const char*, const char*> values[] = { { "OpenDir", "/home/me/Desktop" },
         { "BGColour", "$00804000" }, { "LineColour", "clBlack" }, { "WaveColour", "$000080FF" },
         { "DivColour", "clRed" }, { "DisabledColour", "clGray" }, { "RegBarColour", "$00A04000" },
-        { "CPLoc", "/usr/bin/pavucontrol" }, { "EditLoc", "/usr/bin/pavucontrol" },
-        { "Height", "480" }, { "Width", "640" }, { "Left", "54" }, { "Top", "104" },
-        { "WaveID", "-1" }, { "Gapp", "10000" }, { "THold", "20" }, { "Max", "false" },
-        { "ShowIcon", "true" }, { "prompt", "true" }, { "File1", "" } };
+        { "CPLoc", "/usr/bin/pavucontrol" }, { "EditLoc", "" }, { "Height", "480" },
+        { "Width", "640" }, { "Left", "54" }, { "Top", "104" }, { "WaveID", "-1" },
+        { "Gapp", "10000" }, { "THold", "20" }, { "Max", "false" }, { "ShowIcon", "true" },
+        { "prompt", "true" }, { "File1", "" } };
     for (const auto& [name, value] : values)
         EXPECT_EQ(store.readString(kConfigGroup, name), value) << name;
     EXPECT_EQ(config.colours, WaveColours {});
@@ -62,10 +63,10 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
 TEST(Configuration, ReadsStoredValues)
 {
     MemoryConfigStore store;
-    for (const auto& [name, value] :
-        { std::pair { "Width", "1000" }, std::pair { "WaveColour", "clLime" },
-            std::pair { "ShowLock", "false" }, std::pair { "prompt", "TRUE" },
-            std::pair { "File2", "/x/loop.wav" }, std::pair { "Seconds", "2" } })
+    for (const auto& [name, value] : { std::pair { "Width", "1000" },
+             std::pair { "WaveColour", "clLime" }, std::pair { "ShowLock", "false" },
+             std::pair { "prompt", "TRUE" }, std::pair { "File2", "/x/loop.wav" },
+             std::pair { "Seconds", "2" }, std::pair { "Buffers", "10" } })
         store.writeString(kConfigGroup, name, value);
     Configuration config;
     ASSERT_TRUE(config.read(store, true));
@@ -75,6 +76,44 @@ TEST(Configuration, ReadsStoredValues)
     EXPECT_FALSE(config.prompt) << "only \"true\" counts as true";
     EXPECT_EQ(config.recentFiles[1], "/x/loop.wav");
     EXPECT_EQ(config.seconds, 2);
+    EXPECT_EQ(config.buffers, 8) << "no more buffers than the output has";
+}
+
+// The wave editor is the user's choice: none at first, and the sound control program that
+// earlier versions stored as its default is read as none; a program the user named stays.
+TEST(Configuration, TheWaveEditorIsNoneUntilTheUserNamesOne)
+{
+    const PlatformDefaults defaults { "/home/me", "/usr/bin/pavucontrol" };
+    const struct {
+        const char* stored; // nullptr: nothing stored
+        const char* editor;
+    } cases[] = {
+        { nullptr, "" },
+        { "/usr/bin/pavucontrol", "" },
+        { "/usr/bin/audacity", "/usr/bin/audacity" },
+    };
+    for (const auto& c : cases) {
+        MemoryConfigStore store;
+        if (c.stored)
+            store.writeString(kConfigGroup, "EditLoc", c.stored);
+        Configuration config(defaults);
+        ASSERT_TRUE(config.read(store, true));
+        EXPECT_EQ(config.externalEditor, c.editor) << (c.stored ? c.stored : "(none)");
+        EXPECT_EQ(config.controlPanelProgram, "/usr/bin/pavucontrol");
+    }
+}
+
+TEST(Configuration, UnusableFoldersStartAtThePlatformsFolderAgain)
+{
+    MemoryConfigStore store;
+    store.writeString(kConfigGroup, "OpenDir", "/home/me/.cache/Slicewright");
+    store.writeString(kConfigGroup, "SaveDir", "/home/me/kits");
+    Configuration config({ "/home/me/Desktop", "" });
+    ASSERT_TRUE(config.read(store, true));
+    config.replaceFolders(
+        [](const std::string& folder) { return folder.find("/.cache/") != std::string::npos; });
+    EXPECT_EQ(config.openDir, "/home/me/Desktop");
+    EXPECT_EQ(config.saveDir, "/home/me/kits");
 }
 
 TEST(Configuration, ABadColourReturnsEveryColourToItsDefault)

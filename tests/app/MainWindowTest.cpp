@@ -8,6 +8,7 @@
 #include "app/SensitivityDialog.h"
 #include "app/SplashWindow.h"
 #include "app/UpDown.h"
+#include "app/WindowToolbars.h"
 #include "document/DemoLoop.h"
 #include "document/GridCut.h"
 #include "document/LoadMessages.h"
@@ -76,6 +77,8 @@ TEST_F(MainWindowTest, StartsWithNoDocument)
 
 TEST_F(MainWindowTest, OpeningAFileSetsTitleStatusAndCommands)
 {
+    // The described start of a newly opened sample: no slice until the slider moves.
+    store.writeString(kConfigGroup, "NewSensitivity", "0");
     const struct {
         std::uint16_t channels;
         const char* status;
@@ -139,6 +142,8 @@ TEST_F(MainWindowTest, RefusedFilesShowTheirMessages)
 
 TEST_F(MainWindowTest, SensitivitySliderPicksTheActivePointsAndDrawsThem)
 {
+    // The described start of a newly opened sample: no slice until the slider moves.
+    store.writeString(kConfigGroup, "NewSensitivity", "0");
     open(demo("demo.wav", 1));
     MainWindow& w = window();
     SampleDocument& doc = w.document();
@@ -569,10 +574,37 @@ TEST_F(MainWindowTest, BusyWhileLoading)
     EXPECT_EQ(w.statusText(1), "16 Bit / 44100 hz stereo");
 }
 
+// The smallest window the program starts with: the tempo readout and the preview box stay on
+// their toolbar, not behind its extension button, with and without the play buttons' legends.
+TEST_F(MainWindowTest, TheTempoPanelStaysInSightAt640By480)
+{
+    open(demo("demo.wav", 2));
+    MainWindow& w = window();
+    for (const bool legends : { true, false }) {
+        SCOPED_TRACE(legends ? "with legends" : "without legends");
+        w.toolbars().setPlayButtonLegends(legends);
+        w.resize(640, 480);
+        QTest::qWait(50);
+        for (const char* name : { "tempoLabel", "previewTempoSpinBox", "barsPanel", "beatsPanel",
+                 "sensitivitySlider" }) {
+            auto* control = child<QWidget>(name);
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_TRUE(control->isVisible()) << name;
+            const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(w.rect().contains(inWindow)) << name;
+        }
+    }
+}
+
 TEST(SplashWindow, NameFadesInToWhite)
 {
     SplashWindow about;
-    EXPECT_EQ(about.findChild<QLabel*>("versionLabel")->text(), "Version 2.7");
+    // The one version of the build, as the command line reports it.
+    const std::string reported = test::runCommand(SLICEWRIGHT_EXE " --version");
+    const std::string version = reported.substr(0, reported.find('\n'));
+    ASSERT_EQ(version.rfind("slicewright ", 0), 0u) << reported;
+    EXPECT_EQ(about.findChild<QLabel*>("versionLabel")->text().toStdString(),
+        "Version " + version.substr(12));
     EXPECT_TRUE(about.findChild<QLabel*>("licenceLabel")
                     ->text()
                     .contains("GNU General Public License, version 3 or later"));
@@ -708,6 +740,7 @@ TEST_F(MainWindowTest, PointFilesRoundTripThroughTheMenus)
     trigger("file-save-points");
     EXPECT_EQ(files.titles.back(), "Save point file");
     EXPECT_EQ(test::readBytes(voz).size(), 98320u);
+    EXPECT_TRUE(w.statusText(0).startsWith("demo.voz saved to ")) << w.statusText(0).toStdString();
 
     doc.points.setCount(0);
     doc.points.setBoundaries(doc.dataLength());

@@ -2,6 +2,8 @@
 // dropped from the desktop, the demo loop; and the two outside programs started from the
 // menus, with a small script standing in for each.
 #include "WindowFixture.h"
+#include "app/DataLocations.h"
+#include "app/FileCommands.h"
 #include "app/RecentFilesMenu.h"
 #include "app/SliceControls.h"
 #include "app/WindowActions.h"
@@ -162,6 +164,8 @@ TEST_F(OpenRoutesTest, ADropOpensTheFirstFileOnlyAfterTheSavePrompt)
 TEST_F(OpenRoutesTest, TheDemoLoopOpensWithTwoBarsAndHalfTheSlices)
 {
     store.writeString(kConfigGroup, "SetOneBar", "false");
+    // The described start of a newly opened sample: no slice until the slider moves.
+    store.writeString(kConfigGroup, "NewSensitivity", "0");
     trigger("help-demo-loop");
     settle();
     const SampleDocument& doc = window().document();
@@ -174,6 +178,55 @@ TEST_F(OpenRoutesTest, TheDemoLoopOpensWithTwoBarsAndHalfTheSlices)
     open(writeWav("plain.wav", 2, 8000));
     EXPECT_EQ(window().document().bars, 0) << "a normal load keeps the usual start";
     EXPECT_EQ(child<QLabel>("sensitivityLabel")->text(), "0%");
+}
+
+// The demo loop lives in the program's cache folder; that is no folder of the user's, so no
+// dialog starts there, before or after a file of the user's is opened.
+TEST_F(OpenRoutesTest, NoDialogStartsInTheProgramsCache)
+{
+    trigger("help-demo-loop");
+    settle();
+    const std::string demoFile = window().document().fileName;
+    ASSERT_TRUE(window().document().documentPresent);
+    ASSERT_TRUE(DataLocations::inCache(QString::fromStdString(demoFile))) << demoFile;
+    const QString home = QString::fromStdString(dir.path());
+
+    trigger("file-open"); // cancelled
+    ASSERT_FALSE(files.folders.empty());
+    EXPECT_EQ(files.folders.back(), home) << "Open";
+    // An open folder in the cache, as earlier versions kept it, is the user's folder again at
+    // the next start.
+    window().close();
+    store.writeString(kConfigGroup, "OpenDir", DataLocations::cacheDirectory().toStdString());
+    mainWindow.reset();
+    trigger("file-open");
+    EXPECT_EQ(files.folders.back(), home) << "Open after a start with the cache stored";
+    trigger("help-demo-loop");
+    settle();
+    trigger("file-save-points");
+    EXPECT_EQ(files.folders.back(), home) << "Save point file";
+
+    const struct {
+        const char* action;
+        bool keymap; // the Keymap settings come first
+    } saves[] = {
+        { "file-save-as", false },
+        { "file-save-segments", true },
+        { "file-save-bank", true },
+        { "file-save-template", true },
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.action);
+        files.requests.clear();
+        if (save.keymap)
+            answer("KeymapSettingsDialog", "okButton");
+        trigger(save.action);
+        ASSERT_EQ(files.requests.size(), 1u);
+        const FileChooser::SaveRequest& request = files.requests.back();
+        EXPECT_EQ(request.folder, home);
+        EXPECT_FALSE(request.fileName.contains('/')) << request.fileName.toStdString();
+        EXPECT_TRUE(request.fileName.startsWith("demo-loop")) << request.fileName.toStdString();
+    }
 }
 
 TEST_F(OpenRoutesTest, OutsideProgramsStartWithTheirArgumentsOrSayWhy)
@@ -214,6 +267,48 @@ TEST_F(OpenRoutesTest, OutsideProgramsStartWithTheirArgumentsOrSayWhy)
     }
     EXPECT_EQ(argumentsOf(editor), take + "\n") << "the path is one argument, spaces and all";
     EXPECT_EQ(argumentsOf(mixer), "") << "the mixer starts without arguments";
+}
+
+// Without an editor, Edit externally asks for one and keeps it; a sample with no file yet (a
+// converted copy, one received from a sampler) is not handed over, and the warning says
+// which it is.
+TEST_F(OpenRoutesTest, EditExternallyAsksForTheEditorAndNeedsAFile)
+{
+    const std::string editor = script("editor.sh");
+    const std::string take = writeWav("take.wav", 1, 4000);
+    open(take);
+    Configuration& c = window().configuration();
+    ASSERT_EQ(c.externalEditor, "");
+    files.answers.push_back(QString::fromStdString(editor));
+    trigger("edit-externally");
+    EXPECT_TRUE(prompt.empty()) << prompt.last().text;
+    EXPECT_EQ(files.titles.back(), "Choose the wave editor");
+    EXPECT_EQ(c.externalEditor, editor);
+    EXPECT_EQ(argumentsOf(editor), take + "\n");
+
+    const std::string deep = dir.file("deep.wav");
+    test::writeBytes(
+        deep, test::buildWav({ .channels = 1, .bits = 24, .rawData = test::Bytes(3000, 0x11) }));
+    prompt.script(UserPrompt::Answer::Yes); // the copy
+    open(deep);
+    ASSERT_TRUE(window().document().documentPresent);
+    prompt.clear();
+    trigger("edit-externally");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "This 16-bit copy is not saved yet; save it before editing it in another program.");
+
+    // A received sample: a document with a name and no file, and no source it was copied from.
+    SampleDocument& doc = window().document();
+    doc.source.reset();
+    window().fileCommands().showReceivedDocument("Untitled.wav");
+    settle();
+    prompt.clear();
+    trigger("edit-externally");
+    ASSERT_EQ(prompt.entries().size(), 1u);
+    EXPECT_EQ(prompt.last().text,
+        "This sample is not saved yet; save it before editing it in another program.");
+    EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Warning);
 }
 
 } // namespace sw

@@ -8,11 +8,16 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace sw {
 
@@ -156,6 +161,71 @@ TEST_F(OpenWaveDialogTest, PlayAuditionsAWaveFileWhileAutoPlayIsTicked)
     dialog.reject();
     EXPECT_FALSE(dialog.autoPlay());
     EXPECT_EQ(audition.releases, 2) << "closing stops and frees the output";
+}
+
+// The files the program converts: a filter of their own, their format and size in the panel
+// (no audition: the player reads only the program's own forms), and the detail view's
+// columns wide enough for what they show.
+TEST_F(OpenWaveDialogTest, ConvertedFormatsAreListedAndDescribed)
+{
+    const QString aifc = QString::fromStdString(dir.file("take.aifc"));
+    test::writeBytes(aifc.toStdString(),
+        test::buildAiff(
+            { .formType = "AIFC", .samples = test::testSignal(176400, 2), .compression = "NONE" }));
+    struct Case {
+        QString path;
+        const char* format;
+        const char* size;
+    };
+    std::vector<Case> cases { { aifc, "16-bit AIFF-C, opens as a lossless 16-bit copy",
+        "689 kb" } };
+    if (test::haveTool("sox")) {
+        const std::string flac = dir.file("take.flac");
+        int status = 0;
+        test::runCommand(
+            "sox -n -r 44100 -c 2 -b 16 '" + flac + "' synth 0.5 sine 440 2>&1", &status);
+        ASSERT_EQ(status, 0);
+        cases.push_back(
+            { QString::fromStdString(flac), "16-bit FLAC, opens as a 16-bit copy", nullptr });
+    }
+    OpenWaveDialog dialog(QString::fromStdString(dir.path()), audition, true);
+    const QStringList filters = dialog.files()->nameFilters();
+    EXPECT_TRUE(std::any_of(filters.begin(), filters.end(), [](const QString& f) {
+        return f.startsWith("Other sound files") && f.contains("*.flac") && f.contains("*.ogg");
+    })) << filters.join("; ").toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        dialog.selectionChanged(c.path);
+        EXPECT_EQ(text(dialog, "formatValue"), c.format);
+        if (c.size)
+            EXPECT_EQ(text(dialog, "sizeValue"), c.size);
+        else
+            EXPECT_TRUE(text(dialog, "sizeValue").endsWith(" kb"));
+        EXPECT_TRUE(audition.played.empty());
+    }
+
+    auto* details = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(details, nullptr);
+    dialog.files()->setViewMode(QFileDialog::Detail);
+    dialog.files()->selectNameFilter(filters[3]); // every sound file
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    click(dialog, "take.aifc");
+    ASSERT_TRUE(details->isVisible());
+    const QModelIndex name = details->currentIndex().siblingAtColumn(0);
+    ASSERT_EQ(name.data().toString(), "take.aifc");
+    QStyleOptionViewItem cell;
+    cell.initFrom(details->viewport());
+    cell.font = details->font();
+    for (int column = 1; column < details->header()->count(); ++column) {
+        const QModelIndex shown = name.siblingAtColumn(column);
+        if (details->header()->isSectionHidden(column) || shown.data().toString().isEmpty())
+            continue;
+        EXPECT_GE(details->header()->sectionSize(column),
+            details->itemDelegate()->sizeHint(cell, shown).width())
+            << shown.data().toString().toStdString() << " is cut";
+    }
+    dialog.reject();
 }
 
 } // namespace sw

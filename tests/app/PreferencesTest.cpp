@@ -5,6 +5,7 @@
 #include "app/PreferencesCommand.h"
 #include "app/PreferencesDialog.h"
 #include "audio/FakeWaveOut.h"
+#include "document/SensitivityInput.h"
 #include "editor/WindowTransport.h"
 #include "util/TempFile.h"
 #include "view/widgets/WaveBox.h"
@@ -141,27 +142,82 @@ TEST_F(PreferencesTest, TheOutputOpensAgainOnlyForANewDeviceOrBuffering)
     });
     EXPECT_EQ(card.opens, opens) << "OK without touching the device does not re-open it";
 
+    // Every count the slider offers is one the output plays with.
+    int most = 0;
+    preferences("okButton", [&most](QDialog& d) {
+        QSlider* buffers = d.findChild<QSlider*>("buffersSlider");
+        most = buffers->maximum();
+        buffers->setValue(most);
+    });
+    EXPECT_EQ(window().transport().waveOutput().buffers(), most);
+    EXPECT_EQ(window().configuration().buffers, most);
+
     preferences("okButton", [](QDialog& d) {
         d.findChild<QSlider*>("bufferSizeSlider")->setValue(2);
         d.findChild<QSlider*>("buffersSlider")->setValue(3);
     });
-    EXPECT_EQ(card.opens, opens + 1);
+    EXPECT_EQ(card.opens, opens + 2);
     EXPECT_EQ(window().transport().waveOutput().seconds(), 2);
     EXPECT_EQ(window().configuration().buffers, 3);
     EXPECT_TRUE(window().transport().outputOpen());
 
     preferences(
         "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(2); });
-    EXPECT_EQ(card.opens, opens + 2);
+    EXPECT_EQ(card.opens, opens + 3);
     EXPECT_EQ(card.openedId, 1);
     EXPECT_EQ(window().configuration().waveOutputDevice, 1);
 
     trigger("file-close");
     preferences(
         "okButton", [](QDialog& d) { d.findChild<QComboBox*>("deviceList")->setCurrentIndex(1); });
-    EXPECT_EQ(card.opens, opens + 2) << "without a document the output stays closed";
+    EXPECT_EQ(card.opens, opens + 3) << "without a document the output stays closed";
     EXPECT_EQ(window().transport().waveOutput().deviceId(), 0);
     EXPECT_TRUE(prompt.empty());
+}
+
+// A newly opened sample starts where the Preferences say: by default where the user last left
+// the slider (half way at first, so slices show at once), or at a value of its own, or at 0
+// with no slice active; the choice and the last position are kept between runs.
+TEST_F(PreferencesTest, ANewSampleStartsAtTheChosenSensitivity)
+{
+    const std::string first = demo("first.wav", 1);
+    const std::string second = demo("second.wav", 1);
+    open(first);
+    const SampleDocument& doc = window().document();
+    QSlider* slider = child<QSlider>("sensitivitySlider");
+    QLabel* label = child<QLabel>("sensitivityLabel");
+    EXPECT_EQ(label->text(), "50%");
+    EXPECT_GT(doc.boundaries.count(), 0u) << "slices show at once";
+
+    slider->setValue(SensitivityInput::sliderPosition(20));
+    open(second);
+    EXPECT_EQ(label->text(), "20%") << "the last used";
+    EXPECT_EQ(doc.threshold, SampleDocument::thresholdFor(slider->value()));
+
+    preferences("okButton", [](QDialog& d) {
+        auto* list = d.findChild<QComboBox*>("newSensitivityList");
+        auto* value = d.findChild<QSpinBox*>("newSensitivityValue");
+        EXPECT_EQ(list->currentText(), "The last used");
+        EXPECT_FALSE(value->isEnabled());
+        list->setCurrentIndex(2);
+        EXPECT_TRUE(value->isEnabled());
+        value->setValue(75);
+    });
+    open(first);
+    EXPECT_EQ(label->text(), "75%");
+
+    preferences("okButton",
+        [](QDialog& d) { d.findChild<QComboBox*>("newSensitivityList")->setCurrentIndex(0); });
+    open(second);
+    EXPECT_EQ(label->text(), "0%");
+    EXPECT_EQ(doc.threshold, SampleDocument::kLoadedThreshold);
+    EXPECT_EQ(doc.boundaries.count(), 0u);
+
+    window().close();
+    EXPECT_EQ(store.readString(kConfigGroup, "NewSensitivity"), "0");
+    EXPECT_EQ(store.readString(kConfigGroup, "NewSensitivityValue"), "75");
+    EXPECT_EQ(store.readString(kConfigGroup, "LastSensitivity"),
+        std::to_string(SensitivityInput::sliderPosition(20)));
 }
 
 TEST_F(PreferencesTest, WithoutASoundCardTheListSaysNoDevicesFound)

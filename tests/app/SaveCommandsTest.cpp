@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -99,6 +100,13 @@ namespace {
             EXPECT_TRUE(window().menuBar()->isEnabled()) << "busy state left";
         }
 
+        // The status bar's note of a save into the scratch folder: "what saved to …/folder".
+        QString savedNote(const char* what)
+        {
+            return QString("%1 saved to \u2026/%2")
+                .arg(what, QFileInfo(QString::fromStdString(dir.path())).fileName());
+        }
+
         void answer(const std::string& path, int filterIndex = -1)
         {
             files.answers.push_back(QString::fromStdString(path));
@@ -125,18 +133,21 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
         const char* status;
         std::vector<Written> files;
         FileKind kind;
+        const char* written; // what the status bar says was saved
     } table[] = {
-        { "file-save", "", "Saving...", { { "take.wav", 32000 } }, FileKind::Wav },
+        { "file-save", "", "Saving...", { { "take.wav", 32000 } }, FileKind::Wav, "take.wav" },
         { "file-save-selected-segment", "sel.v2", "Saving...", { { "sel.v2.wav", 8000 } },
-            FileKind::Wav },
-        { "segment-save", "pop.wav", "Saving...", { { "pop.wav", 8000 } }, FileKind::Wav },
+            FileKind::Wav, "sel.v2.wav" },
+        { "segment-save", "pop.wav", "Saving...", { { "pop.wav", 8000 } }, FileKind::Wav,
+            "pop.wav" },
         { "file-save-region", "region.wav", "Saving region...", { { "region.wav", 16000 } },
-            FileKind::Wav },
+            FileKind::Wav, "region.wav" },
         { "file-save-segments", "seg.aif", "Saving...",
             { { "seg1.aif", 8000 }, { "seg2.aif", 8000 }, { "seg3.aif", 8000 },
                 { "seg4.aif", 7996 } },
-            FileKind::Aiff },
-        { "file-save-as", "copy.AIF", "Saving...", { { "copy.AIF", 32000 } }, FileKind::Aiff },
+            FileKind::Aiff, "4 segments" },
+        { "file-save-as", "copy.AIF", "Saving...", { { "copy.AIF", 32000 } }, FileKind::Aiff,
+            "copy.AIF" },
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.action);
@@ -158,6 +169,7 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
             EXPECT_EQ(back.data.size(), f.bytes) << f.name;
         }
         EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo");
+        EXPECT_EQ(window().statusText(0), savedNote(t.written));
         if (!t.answer.empty()) {
             EXPECT_EQ(files.requests.back().title, "Save Waveform As");
             EXPECT_EQ(files.requests.back().filters,
@@ -274,6 +286,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
         EXPECT_EQ(files.requests.back().title, t.rerunTitle);
         EXPECT_FALSE(exists(nowhere));
         EXPECT_TRUE(doc.modified);
+        EXPECT_EQ(window().statusText(0), "") << "no note of a save that failed";
         EXPECT_EQ(window().windowTitle(), "take.wav* - Slicewright");
     }
 
@@ -309,6 +322,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     EXPECT_EQ(prompt.last().icon, UserPrompt::Icon::Error);
     EXPECT_NE(prompt.last().text.find("no bank was written"), std::string::npos);
     EXPECT_FALSE(exists(dir.file("missing-folder/bank.pbf")));
+    EXPECT_EQ(window().statusText(0), "");
     EXPECT_EQ(doc.boundaries.count(), 3u);
 }
 
@@ -397,6 +411,7 @@ TEST_F(SaveCommandsTest, MidiTemplateAsksForATempoAndWritesTheChosenFormat)
     EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
     EXPECT_EQ(midi[9], 1) << "format 1 from the second file type";
     EXPECT_EQ(window().statusText(1), "16 Bit / 44100 hz stereo");
+    EXPECT_EQ(window().statusText(0), savedNote("loop.mid"));
     EXPECT_EQ(window().configuration().saveMidDir, dir.path());
 
     // Split mode writes one template per channel.
@@ -406,6 +421,7 @@ TEST_F(SaveCommandsTest, MidiTemplateAsksForATempoAndWritesTheChosenFormat)
     run("file-save-template");
     EXPECT_TRUE(exists(dir.file("splitL.mid")));
     EXPECT_TRUE(exists(dir.file("splitR.mid")));
+    EXPECT_EQ(window().statusText(0), savedNote("2 templates"));
     EXPECT_EQ(prompt.entries().size(), 1u) << "the tempo is set now";
 }
 
@@ -473,6 +489,7 @@ TEST_F(SaveCommandsTest, DlsRefusesLinkedStereoAndPinnacleWritesItsSegments)
         EXPECT_EQ(back.format.channels, 1) << segment;
     }
     EXPECT_EQ(test::readBack(dir.file("bank1L.wav")).data.size(), 4000u);
+    EXPECT_EQ(window().statusText(0), savedNote("9 files")) << "the bank and 8 segment files";
     EXPECT_EQ(doc.channelMode, ChannelMode::Linked) << "back in linked mode";
     EXPECT_EQ(doc.boundaries.count(), 3u);
     EXPECT_EQ(window().configuration().saveSFDir, dir.path());
@@ -495,6 +512,7 @@ TEST_F(SaveCommandsTest, TemplateAndBankShowTheKeymapOnce)
         << "the bank name follows the template's";
     EXPECT_TRUE(exists(dir.file("both.mid")));
     EXPECT_EQ(formType(dir.file("both.sf2")), "sfbk");
+    EXPECT_EQ(window().statusText(0), savedNote("both.sf2"));
     EXPECT_TRUE(prompt.empty());
 }
 
@@ -511,6 +529,7 @@ TEST_F(SaveCommandsTest, SfzAndHydrogenKitsFromTheBankCommands)
     EXPECT_EQ(run("file-save-bank").toStdString(), SfzBank::kStatusText);
     EXPECT_TRUE(prompt.empty()) << prompt.last().text;
     EXPECT_TRUE(exists(dir.file("kit.sfz")));
+    EXPECT_EQ(window().statusText(0), savedNote("kit.sfz"));
     EXPECT_EQ(test::readBack(dir.file("kit/kit4.wav")).format.channels, 2);
     EXPECT_TRUE(files.requests.back().filters.contains("SFZ instrument (*.sfz)"));
     EXPECT_TRUE(files.requests.back().filters.contains("Hydrogen drumkit (*.h2drumkit)"));
@@ -522,6 +541,7 @@ TEST_F(SaveCommandsTest, SfzAndHydrogenKitsFromTheBankCommands)
     const test::Bytes kit = test::readBytes(dir.file("drums.h2drumkit"));
     ASSERT_GT(kit.size(), 2u);
     EXPECT_EQ(kit[0], 0x1f) << "gzip";
+    EXPECT_EQ(window().statusText(0), savedNote("drums.h2drumkit"));
     EXPECT_FALSE(exists(dir.file("drums.h2song"))) << "the bank command alone writes no song";
 
     answerKeymap();

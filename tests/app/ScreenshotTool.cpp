@@ -450,7 +450,7 @@ int main(int argc, char** argv)
     window.findChild<QDoubleSpinBox*>("previewTempoSpinBox")->setValue(100.0);
     window.findChild<QAction*>("play-at-tempo")->trigger();
     window.findChild<QAction*>("play-loop")->trigger();
-    widgetShot(*window.findChild<QToolBar*>("playToolbar"), "tempo-preview");
+    widgetShot(*window.findChild<QToolBar*>("tempoToolbar"), "tempo-preview");
     window.findChild<QAction*>("play-stop")->trigger();
     // Sampler > MIDI Keyboard Input, open, with a keyboard on JACK when a server runs.
     const sw::test::JackNoteSender keyboard("Keystation");

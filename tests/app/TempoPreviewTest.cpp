@@ -10,6 +10,7 @@
 #include "util/Rounding.h"
 
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 
@@ -60,6 +61,25 @@ TEST_F(TempoPreviewTest, TheBoxFollowsTheLoopsTempoUntilSetAndResetBringsItBack)
     EXPECT_EQ(window().tempoPreview().previewTempo(), 60.0);
 }
 
+// A tempo typed for one file, and "at tempo", are that file's: the next file's box shows its
+// own tempo (or the start value while it has none) and Loop plays it as it is.
+TEST_F(TempoPreviewTest, EachNewFileStartsAtItsOwnTempo)
+{
+    openDemo();
+    box()->setValue(96.5);
+    act("play-at-tempo")->trigger();
+    ASSERT_TRUE(act("play-at-tempo")->isChecked());
+
+    window().document().modified = false;
+    open(demo("second.wav", 2)); // no bars set: no tempo of its own
+    EXPECT_DOUBLE_EQ(box()->value(), 120.0);
+    EXPECT_FALSE(act("play-at-tempo")->isChecked());
+    window().document().bars = 1;
+    window().model().announce(DocumentChange::Tempo);
+    window().tempo().updateTempo();
+    EXPECT_DOUBLE_EQ(box()->value(), 60.0) << "the box follows the new file's tempo";
+}
+
 TEST_F(TempoPreviewTest, LoopAtTempoPlaysTheScaledLoopThroughTheTransport)
 {
     openDemo();
@@ -102,7 +122,9 @@ TEST_F(TempoPreviewTest, ExportAtTempoWritesTheScaledLoop)
     const auto frames = static_cast<std::uint32_t>(roundHalfEven64(regionFrames() * 1.5));
     EXPECT_EQ(readLE32(written.data() + 40), frames * 4);
     EXPECT_TRUE(prompt.empty());
-    EXPECT_EQ(window().statusText(0), "Saved at 80.00 BPM");
+    EXPECT_EQ(window().statusText(0),
+        QString("slow.wav saved to \u2026/%1 at 80.00 BPM")
+            .arg(QFileInfo(QString::fromStdString(dir.path())).fileName()));
     // Without a tempo: the reason, and no file.
     window().document().bars = 0;
     window().model().announce(DocumentChange::Tempo);

@@ -34,15 +34,18 @@ public:
     std::deque<int> filterAnswers;
     std::deque<bool> depthAnswers; // "as the source" chosen; else the choice as it opened
     std::vector<QString> titles;
+    std::vector<QString> folders; // where each open or plain save dialog started
     std::vector<SaveRequest> requests;
 
-    QString openFile(QWidget*, const QString& title, const QString&, const QString&) override
+    QString openFile(QWidget*, const QString& title, const QString& folder, const QString&) override
     {
+        folders.push_back(folder);
         return next(title);
     }
-    QString saveFile(
-        QWidget*, const QString& title, const QString&, const QString&, const QString&) override
+    QString saveFile(QWidget*, const QString& title, const QString& folder, const QString&,
+        const QString&) override
     {
+        folders.push_back(folder);
         return next(title);
     }
     // Records the request; the type chosen is the next of filterAnswers, else the one
