@@ -204,6 +204,10 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { undoToggles = r.flag("UndoToggles", undoToggles); });
     one([&] { undoMegabytes = r.number("UndoMegabytes", undoMegabytes); });
     undoMegabytes = std::clamp(undoMegabytes, kMinUndoMegabytes, kMaxUndoMegabytes);
+    one([&] { useSliceMarkers = r.flag("UseSliceMarkers", useSliceMarkers); });
+    one([&] { keepMetadata = r.flag("KeepMetadata", keepMetadata); });
+    one([&] { writeSegmentKeys = r.flag("WriteSegmentKeys", writeSegmentKeys); });
+    one([&] { chokeSlices = r.flag("ChokeSlices", chokeSlices); });
     r.flushCreated();
     return opened;
 }
@@ -276,7 +280,9 @@ bool Configuration::write(ConfigStore& store) const
             { "ShowLock", showLock }, { "ShowEnable", showEnable },
             { "FilterEnable", filterEnable }, { "PanelAtTop", panelAtTop },
             { "EnableUndo", enableUndo }, { "OldRMB", oldRmb }, { "SetOneBar", setOneBar },
-            { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops } };
+            { "AutoPlay", autoPlay }, { "MidiNoteOffStops", midiNoteOffStops },
+            { "UseSliceMarkers", useSliceMarkers }, { "KeepMetadata", keepMetadata },
+            { "WriteSegmentKeys", writeSegmentKeys }, { "ChokeSlices", chokeSlices } };
         for (const auto& [name, value] : flags)
             put(name, flagText(value));
         put("UndoToggles", flagText(undoToggles));

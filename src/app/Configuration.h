@@ -66,6 +66,11 @@ struct Configuration {
     bool undoToggles = false;
     static constexpr int kMinUndoMegabytes = 16, kMaxUndoMegabytes = 65536;
     int undoMegabytes = 2048;
+    // An opened file's slice markers become its points at once; Save of the whole sample
+    // keeps the opened file's metadata.
+    bool useSliceMarkers = false, keepMetadata = true;
+    // The Keymap settings' switches of the segment files and the Hydrogen kits.
+    bool writeSegmentKeys = false, chokeSlices = true;
 
     explicit Configuration(const PlatformDefaults& defaults = {});
 

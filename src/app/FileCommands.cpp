@@ -15,6 +15,7 @@
 #include "document/PointFile.h"
 #include "document/Recut.h"
 #include "document/SampleLoader.h"
+#include "document/SliceMarkers.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
 #include "editor/WaveArea.h"
@@ -258,8 +259,12 @@ void FileCommands::loadFinish(const LoadOutcome& outcome, SampleDocument& loaded
     m_controls.transport.documentLoaded();
     m_controls.tempo.showBarsAndBeats();
     m_controls.tempo.updateTempo();
-    // The copy's note is cleared by the next file's load.
-    m_services.setStatus(0, QString::fromStdString(outcome.conversion));
+    // The file's slice markers are offered beside the converted copy's line; neither stays
+    // from the file before.
+    std::string note = outcome.conversion;
+    if (const std::string markers = sliceMarkerNote(doc.metadata); !markers.empty())
+        note += (note.empty() ? "" : " - ") + markers;
+    m_services.setStatus(0, QString::fromStdString(note));
     if (std::exchange(m_demoStart, false))
         applyDemoStart();
     doc.busy = false; // the search takes over the locked window

@@ -87,6 +87,10 @@ void KeymapSettingsDialog::createControls()
     barRow->addWidget(m_smoothingSlider, 1);
     barRow->addWidget(m_smoothLevel);
     outer->addLayout(barRow);
+    // Below the smoothing that belongs to its tick: what the files carry beside the sound.
+    m_segmentKeysCheck = tick("segmentKeysCheck", "Write each segment's key into its file");
+    m_chokeSlicesCheck
+        = tick("chokeSlicesCheck", "Hydrogen kits: a slice played again cuts itself off");
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel("Bank / track name:", this));
@@ -131,6 +135,10 @@ void KeymapSettingsDialog::createControls()
     connect(m_smoothEndsCheck, &QCheckBox::clicked, this, [this] { onSmoothEndsToggled(); });
     connect(m_reverseNotesCheck, &QCheckBox::toggled, this,
         [this](bool on) { m_mapping.setReverseNotes(on); });
+    connect(m_segmentKeysCheck, &QCheckBox::toggled, this,
+        [this](bool on) { m_mapping.setWriteSegmentKeys(on); });
+    connect(m_chokeSlicesCheck, &QCheckBox::toggled, this,
+        [this](bool on) { m_mapping.setChokeSlices(on); });
     connect(m_smoothingSlider, &QSlider::valueChanged, this, [this] { onSmoothingChanged(); });
     connect(m_bankNameEdit, &QLineEdit::textChanged, this,
         [this](const QString& text) { m_mapping.setBankName(text.toStdString()); });
@@ -163,6 +171,9 @@ void KeymapSettingsDialog::prepareForShow()
         const QSignalBlocker block(m_smoothEndsCheck);
         m_smoothEndsCheck->setChecked(m_mapping.smoothEndPoints());
     }
+    // Set from the configuration after the dialog was made.
+    m_segmentKeysCheck->setChecked(m_mapping.writeSegmentKeys());
+    m_chokeSlicesCheck->setChecked(m_mapping.chokeSlices());
     updateBoxes();
 }
 

@@ -14,8 +14,9 @@ namespace sw {
 
 class UpDown;
 
-// "Keymap settings": which note plays which segment, the bank/track name and the end
-// smoothing. Created once; its mapping lives for the run and is what the exporters read.
+// "Keymap settings": which note plays which segment, the bank/track name, the end
+// smoothing, and what segment files and Hydrogen kits carry beside the sound. Created once;
+// its mapping lives for the run and is what the exporters read.
 class KeymapSettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -68,6 +69,8 @@ private:
     QCheckBox* m_whiteKeysCheck = nullptr;
     QCheckBox* m_reverseNotesCheck = nullptr;
     QCheckBox* m_baseNoteOnlyCheck = nullptr;
+    QCheckBox* m_segmentKeysCheck = nullptr;
+    QCheckBox* m_chokeSlicesCheck = nullptr;
     QSlider* m_smoothingSlider = nullptr;
     QLabel* m_smoothLevel = nullptr;
     QLineEdit* m_bankNameEdit = nullptr;

@@ -18,6 +18,7 @@
 #include "app/SegmentDragOut.h"
 #include "app/ShellCommands.h"
 #include "app/SliceControls.h"
+#include "app/SliceMarkerCommands.h"
 #include "app/SplashWindow.h"
 #include "app/TempoControls.h"
 #include "app/TempoPreview.h"
@@ -188,6 +189,10 @@ void MainWindow::createContents()
     m_editHost = std::make_unique<WindowEditHost>(*m_window, *m_transport);
     m_editCommands = new EditCommands(*m_window, *m_editHost, *m_waveArea);
     m_processMenu = new ProcessMenu(*m_window, *m_editHost, *waveBox(), *m_transport);
+    auto* markers = new SliceMarkerCommands(*m_window, *m_slicing);
+    connect(
+        m_fileCommands, &FileCommands::sampleOpened, markers, &SliceMarkerCommands::sampleOpened);
+    connect(m_slicing, &SliceControls::searchFinished, markers, &SliceMarkerCommands::searchEnded);
     connect(m_model, &DocumentModel::modifiedChanged, this, &MainWindow::updateTitle);
     connect(m_model, &DocumentModel::formatChanged, this, &MainWindow::showFormat);
     connect(m_model, &DocumentModel::sampleChanged, this, &MainWindow::showEditedSample);
@@ -229,6 +234,9 @@ void MainWindow::createContents()
     applyConfiguration();
     m_transport->applySettings(m_config.waveOutputDevice, m_config.seconds, m_config.buffers);
     m_midiKeyboard->setNoteOffStops(m_config.midiNoteOffStops);
+    KeyMapping& keys = m_saveCommands->keymap().mapping();
+    keys.setWriteSegmentKeys(m_config.writeSegmentKeys);
+    keys.setChokeSlices(m_config.chokeSlices);
     if (!m_config.midiKeyboardInput.empty())
         m_midiKeyboard->select(m_config.midiKeyboardInput);
     if (!m_configOpened)
@@ -364,6 +372,9 @@ void MainWindow::onClosed()
 {
     m_transport->stop();
     m_config.maximised = isMaximized();
+    const KeyMapping& keys = m_saveCommands->keymap().mapping();
+    m_config.writeSegmentKeys = keys.writeSegmentKeys();
+    m_config.chokeSlices = keys.chokeSlices();
     const bool written = m_configOpened && m_config.write(m_services.config);
     // Nobody is there to read a box while the program is being ended.
     if (!written && !m_terminating)

@@ -34,6 +34,8 @@ PreferenceValues PreferencesCommand::current() const
     v.oneBar = c.setOneBar;
     v.undoToggles = c.undoToggles;
     v.undoMegabytes = c.undoMegabytes;
+    v.useSliceMarkers = c.useSliceMarkers;
+    v.keepMetadata = c.keepMetadata;
     v.colours = c.colours;
     v.deviceIndex = output.deviceId() + 1;
     v.seconds = output.seconds();
@@ -68,6 +70,8 @@ void PreferencesCommand::apply(const PreferenceValues& chosen)
     c.showOpenDialog = chosen.openDialog;
     c.newSensitivity = chosen.newSensitivity;
     c.newSensitivityPercent = chosen.newSensitivityPercent;
+    c.useSliceMarkers = chosen.useSliceMarkers;
+    c.keepMetadata = chosen.keepMetadata;
     emit viewSwitchesChanged();
 
     WindowTransport& transport = m_transport;

@@ -133,6 +133,9 @@ QWidget* PreferencesDialog::createGeneralPage()
         { "openDialogBox", "Show open dialog on startup", &PreferenceValues::openDialog },
         { "oneBarBox", "Default to 1 bar on loading", &PreferenceValues::oneBar },
         { "undoToggleBox", "Ctrl+Z toggles the last step", &PreferenceValues::undoToggles },
+        { "useSliceMarkersBox", "Use slice markers when a file has them",
+            &PreferenceValues::useSliceMarkers },
+        { "keepMetadataBox", "Keep metadata of opened files", &PreferenceValues::keepMetadata },
     };
     int row = 4;
     for (const auto& [name, caption, field] : switches) {

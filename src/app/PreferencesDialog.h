@@ -27,6 +27,7 @@ struct PreferenceValues {
     std::string controlPanel, editor;
     bool filterEnable = false, enableUndo = true, oldRmb = false, prompt = true, buttonText = true,
          openDialog = true, oneBar = false;
+    bool useSliceMarkers = false, keepMetadata = true;
     WaveColours colours;
     // Index in the device list: 0 is the system's default device, 1 the first device.
     int deviceIndex = 0;

@@ -24,6 +24,7 @@
 #include "export/SaveSegmentUnderPointerWorker.h"
 #include "export/SaveSegmentsWorker.h"
 #include "export/SaveSelectedSegmentWorker.h"
+#include "export/SaveSlicedWorker.h"
 #include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
 #include "util/UserPrompt.h"
@@ -118,6 +119,7 @@ SaveCommands::SaveCommands(const WindowServices& services, WaveBox& box, WindowT
         [named, &doc] { return named() && doc.selection.selected(); });
     connectAction("file-save-region", &SaveCommands::onSaveRegion, present);
     connectAction("file-save-segments", &SaveCommands::onSaveSegments, present);
+    connectAction("file-save-sliced", &SaveCommands::onSaveSlicedSample, present);
     connectAction("file-save-template", &SaveCommands::onSaveTemplate, present);
     connectAction("file-save-bank", &SaveCommands::onSaveBank, present);
     connectAction("file-save-template-and-bank", &SaveCommands::onSaveTemplateAndBank, present);
@@ -303,6 +305,15 @@ void SaveCommands::onSaveRegion()
         startWaveSave(SaveCommand::SaveRegion, target);
 }
 
+void SaveCommands::onSaveSlicedSample()
+{
+    if (!m_services.document().documentPresent)
+        return;
+    const WaveTarget target = askWaveName({});
+    if (!target.path.empty())
+        startWaveSave(SaveCommand::SaveSliced, target);
+}
+
 void SaveCommands::onSaveSegments()
 {
     SampleDocument& doc = m_services.document();
@@ -322,6 +333,7 @@ void SaveCommands::startWaveSave(SaveCommand command, const WaveTarget& target, 
     const std::string& chosenName = target.path;
     if (!confirmReplacing(outputNames(command, chosenName)))
         return;
+    m_writer.setKeepMetadata(m_services.configuration().keepMetadata);
     m_writer.beginSave(command, chosenName);
     m_writer.setDepth(target.depth);
     begin(saveStatusText(command));
@@ -347,6 +359,10 @@ void SaveCommands::startWaveSave(SaveCommand command, const WaveTarget& target, 
         break;
     case SaveCommand::SaveSegmentsInLoop:
         worker = std::make_unique<SaveSegmentsWorker>(m_mainThread, m_writer, chosenName, done);
+        break;
+    case SaveCommand::SaveSliced:
+        worker
+            = std::make_unique<SaveSlicedWorker>(m_mainThread, m_writer, chosenName, false, done);
         break;
     }
     // A file that cannot be written fails the command as a failed save does, before any is.
@@ -404,6 +420,9 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
                 DataLocations::dialogName(QString::fromStdString(m_services.document().fileName)));
             !target.path.empty())
             startWaveSave(command, target);
+        break;
+    case SaveCommand::SaveSliced:
+        onSaveSlicedSample();
         break;
     }
 }

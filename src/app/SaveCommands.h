@@ -25,7 +25,7 @@ class UserPrompt;
 class WaveBox;
 class WindowTransport;
 
-// The File menu's save and export commands of the main window: the six wave saves, the MIDI
+// The File menu's save and export commands of the main window: the seven wave saves, the MIDI
 // timing template, the sound banks and the combined template-and-bank command, with the
 // Keymap settings they show and the save machinery they share. Each command asks for a
 // name, runs its worker while the window is busy and finishes on the main thread.
@@ -43,6 +43,8 @@ public:
     void onSaveSegmentAt(int x);
     void onSaveRegion();
     void onSaveSegments();
+    // The loop region as one file whose markers are its slices.
+    void onSaveSlicedSample();
     void onSaveTemplate();
     void onSaveBank();
     void onSaveTemplateAndBank();

@@ -201,6 +201,7 @@ void SliceControls::searchEnded()
     m_services.document().findPending = false;
     m_services.notify(DocumentChange::View);
     m_area.layout();
+    emit searchFinished();
 }
 
 } // namespace sw

@@ -43,6 +43,10 @@ public:
     // What a change of points does afterwards: undo, locators, a new search.
     PointChangeHooks pointChangeHooks();
 
+signals:
+    // A point search has ended and its points are shown.
+    void searchFinished();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

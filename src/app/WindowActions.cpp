@@ -71,6 +71,8 @@ void WindowActions::createFileActions()
     add("file-save-segments", "Save Segments In Loop",
         "Save segments|Save every segment of the loop region", "Ctrl+W")
         ->setIcon(Artwork::icon(I::SaveSegments));
+    add("file-save-sliced", "Save Slice&d Sample...",
+        "Sliced sample|Save the loop region as one file with a marker at each slice");
     add("file-save-template", "Save &Midi Timing Template",
         "Midi template|Save a MIDI timing template", "Ctrl+M")
         ->setIcon(Artwork::icon(I::SaveMidi));
@@ -115,6 +117,8 @@ void WindowActions::createEditActions()
         a->setIcon(Artwork::icon(icon));
         m_documentActions.push_back(a);
     }
+    add("edit-use-slice-markers", "Use Slice &Markers",
+        "Slice markers|One locked point at each slice marker of the file", "Ctrl+Shift+M");
     add("edit-add-at-current-length", "Add At Current Length",
         "Grid points and added points take the current sensitivity")
         ->setCheckable(true);

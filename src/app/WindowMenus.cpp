@@ -45,18 +45,18 @@ void WindowMenus::createMenuBar()
         reopen->addAction(m_actions.get(WindowActions::recentFileId(i)));
     addAll(file, m_actions,
         { nullptr, "file-save", "file-save-as", "file-save-selected-segment", "file-save-region",
-            "file-save-segments", nullptr, "file-save-template", "file-save-bank",
-            "file-save-template-and-bank", "file-export-at-tempo", nullptr, "file-open-points",
-            "file-save-points", nullptr, "file-revert", "file-close", nullptr, "file-preferences",
-            nullptr, "file-exit" });
+            "file-save-segments", "file-save-sliced", nullptr, "file-save-template",
+            "file-save-bank", "file-save-template-and-bank", "file-export-at-tempo", nullptr,
+            "file-open-points", "file-save-points", nullptr, "file-revert", "file-close", nullptr,
+            "file-preferences", nullptr, "file-exit" });
 
     QMenu* edit = bar->addMenu("&Edit");
     edit->setObjectName("menu-edit");
     addAll(edit, m_actions,
         { "edit-undo", "edit-redo", nullptr, "edit-copy-all", "edit-paste-keep-points",
             "edit-paste-find-points", nullptr, "edit-crop", "edit-strip-silence", nullptr,
-            "edit-lock-all", "edit-unlock-all", "edit-add-at-current-length", nullptr,
-            "edit-externally" });
+            "edit-lock-all", "edit-unlock-all", "edit-use-slice-markers",
+            "edit-add-at-current-length", nullptr, "edit-externally" });
 
     QMenu* view = bar->addMenu("&View");
     view->setObjectName("menu-view");

@@ -308,7 +308,7 @@ int runExport(const std::vector<std::string>& args)
             checkSave<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main, plan);
         } else if (name == "sliced") {
             checkSave<SaveSlicedWorker>(
-                SaveCommand::SaveRegion, writer, path, main, plan, p.has("whole"));
+                SaveCommand::SaveSliced, writer, path, main, plan, p.has("whole"));
         } else if (name == "segments") {
             checkSave<SaveSegmentsWorker>(
                 SaveCommand::SaveSegmentsInLoop, writer, path, main, plan);
@@ -332,7 +332,7 @@ int runExport(const std::vector<std::string>& args)
             save<SaveRegionWorker>(SaveCommand::SaveRegion, writer, path, main);
         } else if (name == "sliced") {
             // Its data is the region's, so it reports and fails as Save Region does.
-            save<SaveSlicedWorker>(SaveCommand::SaveRegion, writer, path, main, p.has("whole"));
+            save<SaveSlicedWorker>(SaveCommand::SaveSliced, writer, path, main, p.has("whole"));
         } else if (name == "segments") {
             // Wave files need no notes: the warning is a note, as the dialog keeps it shown.
             if (!keymapFits(keys, doc.countRegionPoints(), false))

@@ -4,7 +4,9 @@ namespace sw {
 
 const char* saveStatusText(SaveCommand command)
 {
-    return command == SaveCommand::SaveRegion ? "Saving region..." : "Saving...";
+    return command == SaveCommand::SaveRegion || command == SaveCommand::SaveSliced
+        ? "Saving region..."
+        : "Saving...";
 }
 
 const char* saveErrorQuestion(SaveCommand command)

@@ -19,7 +19,7 @@ class OutputPlan;
 class SafeFileWriter;
 class TargetLock;
 
-// The six commands that write PCM from the document to WAV or AIFF files.
+// The commands that write PCM from the document to WAV or AIFF files.
 enum class SaveCommand {
     Save,
     SaveAs,
@@ -27,6 +27,8 @@ enum class SaveCommand {
     SaveSegment,
     SaveRegion,
     SaveSegmentsInLoop,
+    // The loop region as one file with its slice markers.
+    SaveSliced,
 };
 
 // The writer of WAV and AIFF files and the state of the save machinery, owned by the main

@@ -45,7 +45,8 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         "ShowTips", "FilterEnable", "ShowButtonText", "SetOneBar", "prompt", "showopendialog",
         "OldRMB", "EnableUndo", "PanelAtTop", "ShowTimeRuler", "HomePage", "MidiKeyboardInput",
         "MidiNoteOffStops", "UndoToggles", "UndoMegabytes", "LoopShadeColour", "NewSensitivity",
-        "NewSensitivityValue", "LastSensitivity" };
+        "NewSensitivityValue", "LastSensitivity", "UseSliceMarkers", "KeepMetadata",
+        "WriteSegmentKeys", "ChokeSlices" };
     const auto names = store.names(kConfigGroup);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     const std::pair<const char*, const char*> values[] = { { "OpenDir", "/home/me/Desktop" },
@@ -54,7 +55,8 @@ TEST(Configuration, FirstRunCreatesEveryValueWithItsDefault)
         { "CPLoc", "/usr/bin/pavucontrol" }, { "EditLoc", "" }, { "Height", "480" },
         { "Width", "640" }, { "Left", "54" }, { "Top", "104" }, { "WaveID", "-1" },
         { "Gapp", "10000" }, { "THold", "20" }, { "Max", "false" }, { "ShowIcon", "true" },
-        { "prompt", "true" }, { "File1", "" } };
+        { "prompt", "true" }, { "File1", "" }, { "UseSliceMarkers", "false" },
+        { "KeepMetadata", "true" }, { "WriteSegmentKeys", "false" }, { "ChokeSlices", "true" } };
     for (const auto& [name, value] : values)
         EXPECT_EQ(store.readString(kConfigGroup, name), value) << name;
     EXPECT_EQ(config.colours, WaveColours {});

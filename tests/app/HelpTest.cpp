@@ -376,12 +376,13 @@ TEST_F(HelpTest, F1InTheSaveDialogsOpensTheirPage)
     };
     for (const auto& save : saves) {
         QString seen;
-        QTimer::singleShot(50, [&] {
+        whenModal([&](QDialog& dialog) {
             pressKey(Qt::Key_F1);
-            seen = shown();
-            help()->close();
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
+            if (help()) {
+                seen = shown();
+                help()->close();
+            }
+            dialog.reject();
         });
         save();
         EXPECT_EQ(seen, "dialogs.html#save-dialogs");

@@ -487,6 +487,8 @@ TEST_F(MainWindowTest, MenuCommandsCarryTheirCaptionsAndKeys)
         { "file-open", "&Open...", "Ctrl+O" },
         { "file-save", "&Save", "Ctrl+S" },
         { "file-save-segments", "Save Segments In Loop", "Ctrl+W" },
+        { "file-save-sliced", "Save Slice&d Sample...", "" },
+        { "edit-use-slice-markers", "Use Slice &Markers", "Ctrl+Shift+M" },
         { "file-save-template", "Save &Midi Timing Template", "Ctrl+M" },
         { "file-save-bank", "Save To Sound Bank &File", "Ctrl+F" },
         { "file-save-template-and-bank", "Save Midi Template &And Sound Bank ...", "Ctrl+B" },

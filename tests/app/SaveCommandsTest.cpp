@@ -142,6 +142,8 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
             "pop.wav" },
         { "file-save-region", "region.wav", "Saving region...", { { "region.wav", 16000 } },
             FileKind::Wav, "region.wav" },
+        { "file-save-sliced", "sliced.aif", "Saving region...", { { "sliced.aif", 16000 } },
+            FileKind::Aiff, "sliced.aif" },
         { "file-save-segments", "seg.aif", "Saving...",
             { { "seg1.aif", 8000 }, { "seg2.aif", 8000 }, { "seg3.aif", 8000 },
                 { "seg4.aif", 7996 } },
@@ -156,7 +158,8 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
             answer(dir.file(t.answer.c_str()));
         if (std::string(t.action) == "file-save-segments")
             answerKeymap(noSmoothing);
-        const bool region = std::string(t.action) == "file-save-region";
+        const bool region = std::string(t.action) == "file-save-region"
+            || std::string(t.action) == "file-save-sliced";
         doc.leftLocator = region ? 4000 : 0; // a region of 16002 bytes gives 16000
         doc.rightLocator = region ? 20002 : doc.dataLength();
         if (std::string(t.action) == "segment-save")
@@ -183,9 +186,9 @@ TEST_F(SaveCommandsTest, WaveCommandsWriteTheirFiles)
         << "Save wrote the sample itself";
     EXPECT_EQ(files.requests[0].fileName, "*.wav") << "Save Selected Segment";
     EXPECT_EQ(files.requests[1].fileName, "") << "Save Segment";
-    EXPECT_EQ(files.requests[3].fileName.toStdString(), take) << "Save Segments In Loop";
-    EXPECT_EQ(files.requests[4].fileName.toStdString(), dir.file("take")) << "Save As";
-    EXPECT_EQ(files.requests[4].folder.toStdString(), dir.path()) << "the folder of the last save";
+    EXPECT_EQ(files.requests[4].fileName.toStdString(), take) << "Save Segments In Loop";
+    EXPECT_EQ(files.requests[5].fileName.toStdString(), dir.file("take")) << "Save As";
+    EXPECT_EQ(files.requests[5].folder.toStdString(), dir.path()) << "the folder of the last save";
     EXPECT_EQ(doc.fileName, dir.file("copy.AIF")) << "Save As makes the copy the document";
     EXPECT_FALSE(doc.modified);
     EXPECT_EQ(window().windowTitle(), "copy.AIF - Slicewright");
@@ -225,7 +228,8 @@ TEST_F(SaveCommandsTest, ANameWithoutAWaveExtensionGetsTheChosenType)
 TEST_F(SaveCommandsTest, EnablingFollowsTheDocument)
 {
     const char* const always[] = { "file-save-as", "file-save-region", "file-save-segments",
-        "file-save-template", "file-save-bank", "file-save-template-and-bank", "segment-save" };
+        "file-save-sliced", "file-save-template", "file-save-bank", "file-save-template-and-bank",
+        "segment-save" };
     window();
     for (const char* name : always)
         EXPECT_FALSE(act(name)->isEnabled()) << name;
@@ -266,6 +270,7 @@ TEST_F(SaveCommandsTest, AFailedSaveAsksItsQuestionAndLeavesNoFile)
     } table[] = {
         { "file-save-as", kSaveFileError, "Save Waveform As" },
         { "file-save-region", kSaveFileError, "Save Waveform As" },
+        { "file-save-sliced", kSaveFileError, "Save Waveform As" },
         { "file-save-segments", kSaveFilesError, "Save Waveform As" },
     };
     for (const auto& t : table) {

@@ -148,7 +148,8 @@ namespace {
 } // namespace
 
 // Once chosen, "as the source (24-bit)" stays chosen in every later dialog, and each command
-// writes 24-bit samples: the whole sample and the region are the source's data byte for byte,
+// writes 24-bit samples: the whole sample, the region and the sliced sample are the source's
+// data byte for byte,
 // the unsmoothed segments joined are its frames, the SoundFont carries an sm24 chunk.
 TEST_F(SaveDepthTest, EverySaveOfSamplesWritesTheSourcesFramesWhenChosen)
 {
@@ -171,6 +172,8 @@ TEST_F(SaveDepthTest, EverySaveOfSamplesWritesTheSourcesFramesWhenChosen)
             [&] { EXPECT_EQ(waveData(dir.file("all.wav")).data, sourceData); } },
         { "file-save-region", "region.wav", -1, false,
             [&] { EXPECT_EQ(waveData(dir.file("region.wav")).data, sourceData); } },
+        { "file-save-sliced", "sliced.wav", -1, false,
+            [&] { EXPECT_EQ(waveData(dir.file("sliced.wav")).data, sourceData); } },
         { "file-save-selected-segment", "selected.wav", -1, false,
             [&] {
                 const WaveData w = waveData(dir.file("selected.wav"));

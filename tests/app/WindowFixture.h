@@ -139,6 +139,22 @@ protected:
         });
     }
 
+    // Runs `then` once a modal dialog is up and holds the keyboard focus, however slowly the
+    // build under test shows it.
+    static void whenModal(std::function<void(QDialog&)> then, int tries = 500)
+    {
+        QTimer::singleShot(20, [then, tries] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QWidget* focus = QApplication::focusWidget();
+            if (dialog && dialog->isActiveWindow() && focus && dialog->isAncestorOf(focus))
+                then(*dialog);
+            else if (tries > 0)
+                whenModal(then, tries - 1);
+            else
+                ADD_FAILURE() << "no modal dialog took the focus";
+        });
+    }
+
     // The window's undo mode, set as it is made.
     UndoMode undoMode = UndoMode::History;
 
