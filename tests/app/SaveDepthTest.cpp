@@ -149,8 +149,8 @@ namespace {
 
 // Once chosen, "as the source (24-bit)" stays chosen in every later dialog, and each command
 // writes 24-bit samples: the whole sample, the region and the sliced sample are the source's
-// data byte for byte,
-// the unsmoothed segments joined are its frames, the SoundFont carries an sm24 chunk.
+// data byte for byte, the unsmoothed segments joined are its frames, the SoundFont carries an
+// sm24 chunk.
 TEST_F(SaveDepthTest, EverySaveOfSamplesWritesTheSourcesFramesWhenChosen)
 {
     SampleDocument& doc = openDeep();
