@@ -4,11 +4,17 @@
 #include "app/OpenWaveDialog.h"
 #include "export/SaveNames.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+
+#include <memory>
 
 namespace sw {
 
@@ -36,6 +42,41 @@ namespace {
             return info.isDir() || info.isExecutable();
         }
     };
+
+    // The "Bit depth" row under the file type, open where the chosen type and the document's
+    // source allow; a type that holds 16-bit only shows 16-bit while it is chosen and gives
+    // the user's choice back when another is.
+    QComboBox* addDepthChoice(QFileDialog& dialog, const FileChooser::SaveRequest& request)
+    {
+        auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+        if (!grid)
+            return nullptr;
+        const FileChooser::DepthOffer& offer = *request.depth;
+        auto* label = new QLabel("Bit depth:", &dialog);
+        auto* box = new QComboBox(&dialog);
+        box->setObjectName("bitDepthBox");
+        box->addItems({ "16-bit", offer.sourceText });
+        label->setBuddy(box);
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        auto wanted = std::make_shared<bool>(offer.sourceChosen);
+        const auto follow = [&dialog, box, offer, filters = request.filters, wanted] {
+            const QString limit = offer.limitOf(int(filters.indexOf(dialog.selectedNameFilter())));
+            const QString reason = limit.isEmpty() ? offer.unavailable : limit;
+            const QSignalBlocker quiet(box);
+            box->setEnabled(reason.isEmpty());
+            box->setCurrentIndex(reason.isEmpty() && *wanted ? 1 : 0);
+            box->setToolTip(reason.isEmpty()
+                    ? "Write the samples at 16 bits or at the source's own resolution"
+                    : reason);
+        };
+        QObject::connect(box, &QComboBox::currentIndexChanged, box,
+            [wanted](int index) { *wanted = index == 1; });
+        QObject::connect(&dialog, &QFileDialog::filterSelected, box, follow);
+        follow();
+        return box;
+    }
 } // namespace
 
 QString FileChooser::openWave(QWidget* parent, const QString& folder, FileAudition&, bool&)
@@ -70,11 +111,30 @@ QString DialogFileChooser::chooseProgram(
     return dialog.selectedFiles().first();
 }
 
+QString FileChooser::DepthOffer::limitOf(int filterIndex) const
+{
+    return filterIndex >= 0 && filterIndex < typeLimits.size() ? typeLimits[filterIndex]
+                                                               : QString();
+}
+
+FileChooser::SaveChoice FileChooser::saveSamples(QWidget* parent, SaveRequest request)
+{
+    if (request.depth)
+        request.depth->sourceChosen = m_sourceDepth;
+    SaveChoice choice = saveFileAs(parent, request);
+    const bool open = request.depth && request.depth->unavailable.isEmpty()
+        && request.depth->limitOf(choice.filterIndex).isEmpty();
+    choice.sourceDepth = open && choice.sourceDepth;
+    if (open && !choice.path.isEmpty())
+        m_sourceDepth = choice.sourceDepth;
+    return choice;
+}
+
 FileChooser::SaveChoice FileChooser::saveFileAs(QWidget* parent, const SaveRequest& request)
 {
     return { saveFile(parent, request.title, request.folder, request.filters.join(";;"),
                  request.defaultSuffix),
-        request.filterIndex };
+        request.filterIndex, request.depth && request.depth->sourceChosen };
 }
 
 QString DialogFileChooser::openFile(
@@ -124,10 +184,12 @@ FileChooser::SaveChoice DialogFileChooser::saveFileAs(QWidget* parent, const Sav
                 followType();
         });
     followType();
+    QComboBox* depthBox = request.depth ? addDepthChoice(dialog, request) : nullptr;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return { dialog.selectedFiles().first(),
-        int(request.filters.indexOf(dialog.selectedNameFilter())) };
+        int(request.filters.indexOf(dialog.selectedNameFilter())),
+        depthBox && depthBox->isEnabled() && depthBox->currentIndex() == 1 };
 }
 
 } // namespace sw

@@ -3,6 +3,7 @@
 #include "app/KeymapSettingsDialog.h"
 #include "app/ProfileManagerDialog.h"
 #include "app/SamplerCommands.h"
+#include "document/SourceAudio.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
 #include "editor/WindowTransport.h"
@@ -114,6 +115,10 @@ void SampleTransferDialog::createControls()
     send->addWidget(m_setMappingButton, 2, 0);
     send->addWidget(m_saveTemplateCheck, 3, 0, 1, 2);
     send->addWidget(m_autoMapCheck, 4, 0, 1, 2);
+    m_depthNote = new QLabel("Samples are sent at 16 bits", sendGroup);
+    m_depthNote->setObjectName("sendDepthNote");
+    m_depthNote->setToolTip("MIDI sample dumps hold 16-bit samples only");
+    send->addWidget(m_depthNote, 5, 0, 1, 2);
     groups->addWidget(sendGroup);
 
     auto* receiveGroup = new QGroupBox("Receive:", this);
@@ -187,6 +192,7 @@ void SampleTransferDialog::prepareForShow()
     }
     m_services.setStatus(1, kInactive);
     m_channelCombo->setVisible(doc.splitMode());
+    m_depthNote->setVisible(doc.source && doc.source->depth != SampleDepth::Pcm16);
     m_channelCombo->setCurrentIndex(doc.firstChannel == 2 ? 1 : 0);
     unlock();
     m_profileCombo->setCurrentIndex(0);

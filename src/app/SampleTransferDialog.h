@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -109,6 +110,7 @@ private:
     QPushButton* m_setMappingButton = nullptr;
     QCheckBox* m_saveTemplateCheck = nullptr;
     QCheckBox* m_autoMapCheck = nullptr;
+    QLabel* m_depthNote = nullptr; // shown for a loop converted from a deeper file
     QComboBox* m_channelCombo = nullptr;
     QPushButton* m_requestButton = nullptr;
     QPushButton* m_waitButton = nullptr;

@@ -5,7 +5,9 @@
 #include "app/HelpTopics.h"
 #include "app/KeymapSettingsDialog.h"
 #include "app/RecentFilesMenu.h"
+#include "app/SampleDepthChoice.h"
 #include "app/SavedNote.h"
+#include "document/SourceAudio.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
 #include "editor/BusyGate.h"
@@ -217,13 +219,15 @@ void SaveCommands::end()
 
 // ---------------------------------------------------------------- wave files
 
-QString SaveCommands::askWaveName(const QString& fileName)
+SaveCommands::WaveTarget SaveCommands::askWaveName(const QString& fileName)
 {
     const FileTypeList& formats = sampleFormats();
+    const SampleDocument& doc = m_services.document();
     const FileChooser::SaveRequest request { "Save Waveform As",
         QString::fromStdString(m_services.configuration().saveDir), dialogFilters(formats),
-        static_cast<int>(formats.defaultIndex()), defaultSuffix(formats), fileName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
+        static_cast<int>(formats.defaultIndex()), defaultSuffix(formats), fileName,
+        depthOffer(doc) };
+    const FileChooser::SaveChoice choice = m_files.saveSamples(&m_services.window(), request);
     QString path = choice.path;
     // The workers build every name on the chosen one minus its last four characters, so
     // a name without one of the extensions gets the chosen type's.
@@ -234,7 +238,7 @@ QString SaveCommands::askWaveName(const QString& fileName)
         path += listed ? formats.types()[std::size_t(choice.filterIndex)].extension
                        : formats.defaultType().extension;
     }
-    return path;
+    return { path.toStdString(), chosenDepth(doc, choice) };
 }
 
 void SaveCommands::onSave()
@@ -248,7 +252,12 @@ void SaveCommands::onSave()
         onSaveAs();
         return;
     }
-    startWaveSave(SaveCommand::Save, doc.fileName);
+    // A file written at the source's depth is not brought down to 16 bits by a save of
+    // unedited audio.
+    const bool deep
+        = m_deepFile.path == doc.fileName && !deepOutputRefusal(doc, m_deepFile.depth).has_value();
+    startWaveSave(
+        SaveCommand::Save, { doc.fileName, deep ? m_deepFile.depth : SampleDepth::Pcm16 });
 }
 
 void SaveCommands::onSaveAs()
@@ -256,10 +265,10 @@ void SaveCommands::onSaveAs()
     const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent)
         return;
-    const QString path = askWaveName(
+    const WaveTarget target = askWaveName(
         DataLocations::dialogName(QString::fromStdString(saveAsDialogName(doc.fileName))));
-    if (!path.isEmpty())
-        startWaveSave(SaveCommand::SaveAs, path.toStdString());
+    if (!target.path.empty())
+        startWaveSave(SaveCommand::SaveAs, target);
 }
 
 void SaveCommands::onSaveSelectedSegment()
@@ -267,9 +276,9 @@ void SaveCommands::onSaveSelectedSegment()
     const SampleDocument& doc = m_services.document();
     if (!doc.documentPresent || doc.fileName.empty() || !doc.selection.selected())
         return;
-    const QString path = askWaveName("*.wav");
-    if (!path.isEmpty())
-        startWaveSave(SaveCommand::SaveSelectedSegment, path.toStdString());
+    const WaveTarget target = askWaveName("*.wav");
+    if (!target.path.empty())
+        startWaveSave(SaveCommand::SaveSelectedSegment, target);
 }
 
 void SaveCommands::onSaveSegmentAt(int x)
@@ -282,27 +291,27 @@ void SaveCommands::onSaveSegmentAt(int x)
 
 void SaveCommands::startSaveSegment(int mouseX)
 {
-    const QString path = askWaveName({});
-    if (!path.isEmpty())
-        startWaveSave(SaveCommand::SaveSegment, path.toStdString(), mouseX);
+    const WaveTarget target = askWaveName({});
+    if (!target.path.empty())
+        startWaveSave(SaveCommand::SaveSegment, target, mouseX);
 }
 
 void SaveCommands::onSaveRegion()
 {
     if (!m_services.document().documentPresent)
         return;
-    const QString path = askWaveName({});
-    if (!path.isEmpty())
-        startWaveSave(SaveCommand::SaveRegion, path.toStdString());
+    const WaveTarget target = askWaveName({});
+    if (!target.path.empty())
+        startWaveSave(SaveCommand::SaveRegion, target);
 }
 
 void SaveCommands::onSaveSlicedSample()
 {
     if (!m_services.document().documentPresent)
         return;
-    const QString path = askWaveName({});
-    if (!path.isEmpty())
-        startWaveSave(SaveCommand::SaveSliced, path.toStdString());
+    const WaveTarget target = askWaveName({});
+    if (!target.path.empty())
+        startWaveSave(SaveCommand::SaveSliced, target);
 }
 
 void SaveCommands::onSaveSegments()
@@ -313,18 +322,20 @@ void SaveCommands::onSaveSegments()
     m_keymapDialog->setHelpTopic(HelpTopic::SoundBankKeymap);
     if (!m_keymapDialog->run(doc.countRegionPoints(), false, false))
         return;
-    const QString path
+    const WaveTarget target
         = askWaveName(DataLocations::dialogName(QString::fromStdString(doc.fileName)));
-    if (!path.isEmpty())
-        startWaveSave(SaveCommand::SaveSegmentsInLoop, path.toStdString());
+    if (!target.path.empty())
+        startWaveSave(SaveCommand::SaveSegmentsInLoop, target);
 }
 
-void SaveCommands::startWaveSave(SaveCommand command, const std::string& chosenName, int mouseX)
+void SaveCommands::startWaveSave(SaveCommand command, const WaveTarget& target, int mouseX)
 {
+    const std::string& chosenName = target.path;
     if (!confirmReplacing(outputNames(command, chosenName)))
         return;
     m_writer.setKeepMetadata(m_services.configuration().keepMetadata);
     m_writer.beginSave(command, chosenName);
+    m_writer.setDepth(target.depth);
     begin(saveStatusText(command));
     auto done = [this, command, chosenName, mouseX] { waveSaveEnded(command, chosenName, mouseX); };
     std::unique_ptr<SaveWorker> worker;
@@ -374,6 +385,7 @@ void SaveCommands::waveSaveEnded(SaveCommand command, const std::string& chosenN
             doc.fileName = chosenBase(chosenName) + m_writer.extension();
             doc.readOnly = false;
             m_recentFiles.offer(doc.fileName);
+            m_deepFile = { doc.fileName, m_writer.depth() };
         }
         doc.modified = false;
         m_services.notify(DocumentChange::Modified);
@@ -404,10 +416,10 @@ void SaveCommands::rerun(SaveCommand command, int mouseX)
         onSaveRegion();
         break;
     case SaveCommand::SaveSegmentsInLoop:
-        if (const QString path = askWaveName(
+        if (const WaveTarget target = askWaveName(
                 DataLocations::dialogName(QString::fromStdString(m_services.document().fileName)));
-            !path.isEmpty())
-            startWaveSave(command, path.toStdString());
+            !target.path.empty())
+            startWaveSave(command, target);
         break;
     case SaveCommand::SaveSliced:
         onSaveSlicedSample();
@@ -455,7 +467,7 @@ void SaveCommands::saveTemplate(bool combined, bool keymapConfirmed)
         return;
     const FileChooser::SaveRequest request { "Save Midi File As",
         QString::fromStdString(m_services.configuration().saveMidDir), kMidiFilters, 0, "mid",
-        DataLocations::dialogName(QString::fromStdString(doc.fileName)) };
+        DataLocations::dialogName(QString::fromStdString(doc.fileName)), {} };
     const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
     if (choice.path.isEmpty())
         return;
@@ -513,26 +525,29 @@ void SaveCommands::saveBank(bool keymapShown)
     const FileTypeList& types = bankFileTypes();
     const FileChooser::SaveRequest request { "Save Sound Bank As",
         QString::fromStdString(m_services.configuration().saveSFDir), dialogFilters(types),
-        m_bankFilter, defaultSuffix(types), m_bankName };
-    const FileChooser::SaveChoice choice = m_files.saveFileAs(&m_services.window(), request);
+        m_bankFilter, defaultSuffix(types), m_bankName, bankDepthOffer(doc) };
+    const FileChooser::SaveChoice choice = m_files.saveSamples(&m_services.window(), request);
     const std::string song = std::exchange(m_hydrogenSong, {});
     if (choice.path.isEmpty())
         return;
     if (choice.filterIndex >= 0 && choice.filterIndex < int(types.types().size()))
         m_bankFilter = choice.filterIndex;
     const std::string chosen = choice.path.toStdString();
+    const SampleDepth depth = chosenDepth(doc, choice);
     bankFormatOf(chosen).startSave(
-        BankSaves([&](const BankFileFormat& format) { startBankFile(format, chosen); },
-            [&] { startHydrogen(chosen, song); }, [&] { startPinnacle(chosen); }));
+        BankSaves([&](const BankFileFormat& format) { startBankFile(format, chosen, depth); },
+            [&] { startHydrogen(chosen, song, depth); }, [&] { startPinnacle(chosen); }));
 }
 
-void SaveCommands::startBankFile(const BankFileFormat& format, const std::string& chosenName)
+void SaveCommands::startBankFile(
+    const BankFileFormat& format, const std::string& chosenName, SampleDepth depth)
 {
     SampleDocument& doc = m_services.document();
     if (const char* refusal = format.refusal(doc)) {
         m_prompt.error(refusal);
         return;
     }
+    m_writer.setDepth(format.writesDepth(depth) ? depth : SampleDepth::Pcm16);
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
     if (!outputsFit(m_prompt, withReasonBelow(format.errorMessage()),
             [this, &format, &chosenName](
@@ -562,8 +577,10 @@ void SaveCommands::showNote(const QString& note)
     m_services.setStatus(0, note);
 }
 
-void SaveCommands::startHydrogen(const std::string& chosenName, const std::string& songName)
+void SaveCommands::startHydrogen(
+    const std::string& chosenName, const std::string& songName, SampleDepth depth)
 {
+    m_writer.setDepth(depth);
     m_writer.setSmoothingLevel(m_keymapDialog->mapping().effectiveSmoothingLevel());
     const auto running = std::make_shared<const HydrogenSaveWorker*>();
     auto worker = std::make_unique<HydrogenSaveWorker>(m_mainThread, m_writer, m_prompt, chosenName,
@@ -581,6 +598,9 @@ void SaveCommands::startHydrogen(const std::string& chosenName, const std::strin
 
 void SaveCommands::startPinnacle(const std::string& chosenName)
 {
+    // Its segment files go through the wave saves, which would otherwise write at the depth
+    // of the last save; the bank itself names 16-bit samples.
+    m_writer.setDepth(SampleDepth::Pcm16);
     m_pinnacle = std::make_unique<PinnacleSave>(m_writer, chosenName);
     std::string waveName;
     try {

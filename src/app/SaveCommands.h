@@ -70,9 +70,14 @@ private:
     void connectAction(const char* name, Handler handler, std::function<bool()> enabledWhen);
     bool idle() const;
 
-    // The wave save dialog with the given name in its box; empty when cancelled.
-    QString askWaveName(const QString& fileName);
-    void startWaveSave(SaveCommand command, const std::string& chosenName, int mouseX = 0);
+    // A wave save's file and the depth of its samples; an empty path: cancelled.
+    struct WaveTarget {
+        std::string path;
+        SampleDepth depth = SampleDepth::Pcm16;
+    };
+    // The wave save dialog with the given name in its box, and its "Bit depth" choice.
+    WaveTarget askWaveName(const QString& fileName);
+    void startWaveSave(SaveCommand command, const WaveTarget& target, int mouseX = 0);
     void waveSaveEnded(SaveCommand command, const std::string& chosenName, int mouseX);
     void rerun(SaveCommand command, int mouseX);
     void startSaveSegment(int mouseX);
@@ -81,9 +86,11 @@ private:
     void templateEnded(const std::string& chosenName, bool combined, const QString& note);
     // keymapShown: the Keymap settings were confirmed by the combined command already.
     void saveBank(bool keymapShown);
-    void startBankFile(const BankFileFormat& format, const std::string& chosenName);
+    void startBankFile(
+        const BankFileFormat& format, const std::string& chosenName, SampleDepth depth);
     void bankEnded(const std::string& chosenName, const QString& note);
-    void startHydrogen(const std::string& chosenName, const std::string& songName);
+    void startHydrogen(
+        const std::string& chosenName, const std::string& songName, SampleDepth depth);
     void startPinnacle(const std::string& chosenName);
     void pinnacleEnded(const std::string& chosenName, const std::vector<std::string>& files);
 
@@ -116,6 +123,8 @@ private:
     int m_bankFilter;
     // Set by the combined command: the Hydrogen song a Hydrogen kit is saved with.
     std::string m_hydrogenSong;
+    // The file Save As last wrote at the source's depth, which Save keeps while it can.
+    WaveTarget m_deepFile;
 };
 
 } // namespace sw

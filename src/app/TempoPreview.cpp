@@ -3,12 +3,16 @@
 #include "app/ActionFactory.h"
 #include "app/FileChooser.h"
 #include "app/HelpTopics.h"
+#include "app/SampleDepthChoice.h"
 #include "app/SavedNote.h"
 #include "app/TempoControls.h"
+#include "document/ImportError.h"
+#include "document/SourceAudio.h"
 #include "document/Tempo.h"
 #include "editor/ActionTable.h"
 #include "editor/WindowTransport.h"
 #include "util/TempFile.h"
+#include "util/ThreadPool.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
@@ -196,14 +200,24 @@ Transport::ScaledLoop TempoPreview::scaledLoop()
 void TempoPreview::exportAtTempo()
 {
     Configuration& config = m_services.configuration();
-    const QString path = m_services.fileChooser().saveFile(&m_services.window(), "Export At Tempo",
-        QString::fromStdString(config.saveDir), "Wave (Microsoft) (*.wav);;AIFF (Apple) (*.aif)",
-        "wav");
+    SampleDocument& doc = m_services.document();
+    const FileChooser::SaveRequest request { "Export At Tempo",
+        QString::fromStdString(config.saveDir),
+        { "Wave (Microsoft) (*.wav)", "AIFF (Apple) (*.aif)" }, 0, "wav", {}, depthOffer(doc) };
+    const FileChooser::SaveChoice choice
+        = m_services.fileChooser().saveSamples(&m_services.window(), request);
+    const QString path = choice.path;
     if (path.isEmpty())
         return;
     try {
-        const TempoRendering r
-            = TempoRender::render(m_services.document(), previewTempo(), gapFill());
+        const SampleDepth depth = chosenDepth(doc, choice);
+        std::vector<float> frames;
+        if (depth != SampleDepth::Pcm16) {
+            if (const auto refusal = deepOutputRefusal(doc, depth))
+                throw FileError(*refusal);
+            frames = readSourceFrames(*doc.source, ThreadPool::shared());
+        }
+        const TempoRendering r = TempoRender::render(doc, previewTempo(), gapFill(), depth, frames);
         TempoRender::write(path.toStdString(), r, 1);
         config.saveDir = QFileInfo(path).absolutePath().toStdString();
         m_services.setStatus(0,
@@ -212,6 +226,8 @@ void TempoPreview::exportAtTempo()
     } catch (const TempoRenderError& e) {
         m_services.prompt().error(e.what());
     } catch (const FileError& e) {
+        m_services.prompt().error(e.what());
+    } catch (const ImportError& e) {
         m_services.prompt().error(e.what());
     }
 }

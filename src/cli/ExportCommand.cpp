@@ -281,12 +281,13 @@ int runExport(const std::vector<std::string>& args)
             "Nothing to export: give --sample, --region, --segments, --sliced, --midi, "
             "--bank or --save-points");
     const SampleDepth depth = readDepthOption(p);
-    if (depth != SampleDepth::Pcm16 && p.has("bank")
-        && !bankFormatOf(*p.value("bank")).writesDeepSamples())
-        throw UsageError(std::string(bankFormatOf(*p.value("bank")).type().name)
-            + " banks hold 16-bit samples only; --bits " + *p.value("bits")
-            + " goes with the sample, the region, the segments, SFZ instruments and Hydrogen "
-              "kits");
+    if (p.has("bank")) {
+        if (const auto limit = bankDepthLimit(bankFormatOf(*p.value("bank")), depth))
+            throw UsageError(*limit + "; --bits " + *p.value("bits")
+                + " goes with the sample, the region, the segments, "
+                + (depth == SampleDepth::Pcm24 ? "SoundFont 2 banks, " : "")
+                + "SFZ instruments and Hydrogen kits");
+    }
 
     QueuedMainThread main;
     RecordingPrompt prompt;

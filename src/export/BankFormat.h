@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/SampleDepth.h"
 #include "export/FileType.h"
 
 namespace sw {
@@ -17,9 +18,10 @@ public:
     // A Hydrogen song that plays the loop can go with it.
     virtual bool takesSong() const { return false; }
 
-    // Its samples are wave files of their own, which can be written at a converted source's
-    // deeper resolution; the other banks hold 16-bit samples only.
-    virtual bool writesDeepSamples() const { return false; }
+    // Its samples can be written at depth, a converted source's deeper resolution: those
+    // that are wave files of their own at any, a SoundFont at 24 bits; the other banks hold
+    // 16-bit samples only.
+    virtual bool writesDepth(SampleDepth depth) const { return depth == SampleDepth::Pcm16; }
 
     // Starts the save of the chosen name through the front end.
     virtual void startSave(const BankSaves& saves) const = 0;

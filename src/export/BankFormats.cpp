@@ -45,6 +45,17 @@ const FileTypeList& bankFileTypes()
     return list;
 }
 
+std::optional<std::string> bankDepthLimit(const BankFormat& format, SampleDepth depth)
+{
+    if (format.writesDepth(depth))
+        return std::nullopt;
+    std::string kind = format.type().name;
+    kind += kind.ends_with(" bank") ? "s" : " banks";
+    return kind
+        + (format.writesDepth(SampleDepth::Pcm24) ? " hold 16-bit and 24-bit samples only"
+                                                  : " hold 16-bit samples only");
+}
+
 const BankFormat& bankFormatOf(const std::string& path)
 {
     const int index = bankFileTypes().indexOf(path);

@@ -3,6 +3,7 @@
 #include "export/BankFormat.h"
 #include "export/FileTypeList.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ const std::vector<const BankFormat*>& bankFormats();
 
 // Their file types, SoundFont 2 the fallback.
 const FileTypeList& bankFileTypes();
+
+// "DLS level 1 banks hold 16-bit samples only": why the format cannot take samples of depth,
+// or nullopt when it can.
+std::optional<std::string> bankDepthLimit(const BankFormat& format, SampleDepth depth);
 
 // By the lower-cased extension of the chosen name; a SoundFont for ".sf2" and anything else.
 const BankFormat& bankFormatOf(const std::string& path);

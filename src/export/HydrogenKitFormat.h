@@ -14,7 +14,7 @@ public:
         return { "Hydrogen drumkit", ".h2drumkit", "Hydrogen drumkit (*.h2drumkit)" };
     }
     bool takesSong() const override { return true; }
-    bool writesDeepSamples() const override { return true; }
+    bool writesDepth(SampleDepth) const override { return true; }
     void startSave(const BankSaves& saves) const override { saves.saveHydrogenKit(); }
 };
 

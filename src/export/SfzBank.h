@@ -17,7 +17,7 @@ public:
     static constexpr const char* kRelease = "0.005";
 
     FileType type() const override { return { "SFZ", ".sfz", "SFZ instrument (*.sfz)" }; }
-    bool writesDeepSamples() const override { return true; }
+    bool writesDepth(SampleDepth) const override { return true; }
     const char* statusText() const override { return kStatusText; }
     BankSample::StereoLayout stereoLayout() const override
     {

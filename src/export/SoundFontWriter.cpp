@@ -38,7 +38,7 @@ namespace {
         riff.beginList("LIST", "INFO");
         Record version;
         version.u16(2);
-        version.u16(0);
+        version.u16(bank.lowerBytes ? 4 : 0); // 2.04 is the first to read sm24
         riff.chunk("ifil", version.bytes());
         infoText(riff, "INAM", bank.bankName);
         infoText(riff, "isng", "EMU8000");
@@ -61,20 +61,36 @@ namespace {
         static const std::uint8_t kZeros[2 * SoundFontWriter::kZeroPoints] = {};
         std::vector<SampleSpan> spans;
         spans.reserve(bank.samples.size());
+        std::vector<std::uint8_t> lower;
+        SoundFontWriter::SampleOutput sample(out, bank.lowerBytes ? &lower : nullptr);
         riff.beginList("LIST", "sdta");
         riff.beginChunk("smpl");
         const std::uint64_t base = out.tell();
         for (std::size_t i = 0; i < bank.samples.size(); ++i) {
             const std::uint64_t begin = out.tell();
-            data(i, out);
+            data(i, sample);
             const std::uint64_t bytes = out.tell() - begin;
             if (bytes % 2 != 0)
                 throw FileError("Sample data of an odd length");
             spans.push_back({ static_cast<std::uint32_t>((begin - base) / 2),
                 static_cast<std::uint32_t>(bytes / 2) });
             out.write(kZeros, sizeof kZeros);
+            if (bank.lowerBytes)
+                lower.resize(lower.size() + SoundFontWriter::kZeroPoints);
+        }
+        if (bank.lowerBytes) {
+            if (lower.size() != (out.tell() - base) / 2)
+                throw FileError("Lower bytes missing from 24-bit sample data");
+            // One more zero point after the last sample when the count is odd: the lower bytes
+            // then fill the sm24 chunk exactly, with no pad that a reader could miscount.
+            if (lower.size() % 2 != 0) {
+                out.write(kZeros, 2);
+                lower.push_back(0);
+            }
         }
         riff.endChunk();
+        if (bank.lowerBytes)
+            riff.chunk("sm24", lower);
         riff.endChunk();
         return spans;
     }
@@ -177,6 +193,28 @@ namespace {
         riff.chunk("shdr", shdr.bytes());
     }
 } // namespace
+
+void SoundFontWriter::SampleOutput::points(std::span<const std::uint8_t> bytes)
+{
+    if (m_lower)
+        throw FileError("16-bit points in a bank of 24-bit samples");
+    m_out.write(bytes.data(), bytes.size());
+}
+
+void SoundFontWriter::SampleOutput::deepPoints(std::span<const std::uint8_t> bytes)
+{
+    if (!m_lower)
+        throw FileError("24-bit points in a bank of 16-bit samples");
+    if (bytes.size() % 3 != 0)
+        throw FileError("24-bit sample data of a broken length");
+    m_upper.resize(bytes.size() / 3 * 2);
+    for (std::size_t i = 0, o = 0; i < bytes.size(); i += 3, o += 2) {
+        m_lower->push_back(bytes[i]);
+        m_upper[o] = bytes[i + 1];
+        m_upper[o + 1] = bytes[i + 2];
+    }
+    m_out.write(m_upper.data(), m_upper.size());
+}
 
 void SoundFontWriter::write(SafeFileWriter& out, const Bank& bank, const DataWriter& data)
 {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <locale>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,32 @@ public:
         std::string creationDate; // see creationDate()
         std::uint32_t sampleRate = 44100;
         std::vector<Sample> samples;
+        // 24-bit points: their lower bytes go to an sm24 chunk after the sample data, which
+        // readers of version 2.04 add to the 16 bits that every reader plays.
+        bool lowerBytes = false;
     };
 
-    // Writes the 16-bit little-endian points of sample i; their number follows from the
-    // bytes written.
-    using DataWriter = std::function<void(std::size_t index, SafeFileWriter& out)>;
+    // Where the points of one sample go; their number follows from the bytes given.
+    class SampleOutput {
+    public:
+        SampleOutput(SafeFileWriter& out, std::vector<std::uint8_t>* lowerBytes)
+            : m_out(out)
+            , m_lower(lowerBytes)
+        {
+        }
+        // 16-bit little-endian points, of a bank without lower bytes.
+        void points(std::span<const std::uint8_t> bytes);
+        // 24-bit little-endian points, of a bank with lower bytes.
+        void deepPoints(std::span<const std::uint8_t> bytes);
+
+    private:
+        SafeFileWriter& m_out;
+        std::vector<std::uint8_t>* m_lower;
+        std::vector<std::uint8_t> m_upper;
+    };
+
+    // Writes the points of sample i.
+    using DataWriter = std::function<void(std::size_t index, SampleOutput& out)>;
 
     // Writes the whole bank; the caller commits the file.
     static void write(SafeFileWriter& out, const Bank& bank, const DataWriter& data);

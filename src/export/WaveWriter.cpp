@@ -172,6 +172,22 @@ void WaveWriter::streamOutput(std::uint32_t sourceOffset, std::uint32_t byteLeng
     int outputChannels, bool bigEndian,
     const std::function<void(std::span<const std::uint8_t>)>& sink)
 {
+    std::uint64_t written = 0;
+    streamSamples(sourceOffset, byteLength, outputChannels, bigEndian,
+        [&sink, &written](std::span<const std::uint8_t> block) {
+            written += block.size();
+            sink(block);
+        });
+    if (written & 1) {
+        static constexpr std::uint8_t kPad = 0;
+        sink({ &kPad, 1 });
+    }
+}
+
+void WaveWriter::streamSamples(std::uint32_t sourceOffset, std::uint32_t byteLength,
+    int outputChannels, bool bigEndian,
+    const std::function<void(std::span<const std::uint8_t>)>& sink)
+{
     if (m_depth == SampleDepth::Pcm16) {
         streamSegment(sourceOffset, byteLength, outputChannels, bigEndian, sink);
         return;
@@ -183,7 +199,6 @@ void WaveWriter::streamOutput(std::uint32_t sourceOffset, std::uint32_t byteLeng
     // samples stand at the same places; only the values are the source's, rounded here.
     m_smoother.setDeepSource(frames);
     prepareSegment(sourceOffset, byteLength, outputChannels, false);
-    std::uint64_t written = 0;
     while (m_smoother.remaining() > 0) {
         const std::span<const double> values = m_smoother.nextDeepBlock();
         m_deepBlock.resize(values.size() * width + 1);
@@ -200,14 +215,9 @@ void WaveWriter::streamOutput(std::uint32_t sourceOffset, std::uint32_t byteLeng
                 out[i] = static_cast<std::uint8_t>(bits >> (8 * (bigEndian ? width - 1 - i : i)));
             out += width;
         }
-        written += values.size() * width;
         sink({ m_deepBlock.data(), values.size() * width });
     }
     m_smoother.setDeepSource({});
-    if (written & 1) {
-        static constexpr std::uint8_t kPad = 0;
-        sink({ &kPad, 1 });
-    }
 }
 
 void WaveWriter::checkDataLength(

@@ -77,10 +77,14 @@ public:
     void streamSegment(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
         bool swapBytes, const std::function<void(std::span<const std::uint8_t>)>& sink);
 
-    // The samples of streamSegment() at the writer's depth, as bytes of the file: 16-bit
-    // output is streamSegment() itself; deeper output reads the source's own frames at the
-    // same places and ends with the pad byte of an odd data chunk. A source that can no
-    // longer give them throws FileError.
+    // The samples of streamSegment() at the writer's depth, as bytes of the file, each block
+    // whole samples: 16-bit output is streamSegment() itself; deeper output reads the
+    // source's own frames at the same places. A source that can no longer give them throws
+    // FileError.
+    void streamSamples(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
+        bool bigEndian, const std::function<void(std::span<const std::uint8_t>)>& sink);
+    // The same as the data chunk of a wave file holds it: after an odd number of bytes, the
+    // pad byte.
     void streamOutput(std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels,
         bool bigEndian, const std::function<void(std::span<const std::uint8_t>)>& sink);
 

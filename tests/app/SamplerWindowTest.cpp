@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -292,6 +293,7 @@ TEST_F(SamplerWindow, RegionAndEverySegmentArriveWithTheirNumbers)
     EXPECT_EQ(button(t, "waitButton")->text(), "Wait For Send");
     EXPECT_FALSE(in<QComboBox>(t, "channelCombo")->isVisible());
     EXPECT_FALSE(in<QCheckBox>(t, "autoMapCheck")->isEnabled());
+    EXPECT_FALSE(in<QLabel>(t, "sendDepthNote")->isVisible()) << "a 16-bit loop";
     EXPECT_FALSE(button(t, "abortButton")->isEnabled());
     EXPECT_EQ(window().statusText(1), "Inactive");
     in<QSpinBox>(t, "positionSpin")->setValue(20);
@@ -490,6 +492,18 @@ TEST_F(SamplerWindow, ASampleSentWithoutADocumentBecomesUntitled)
     EXPECT_EQ(window().windowTitle(), "Untitled.wav* - Slicewright");
     EXPECT_EQ(window().statusText(1), "16 Bit / 44099 hz mono");
     EXPECT_TRUE(act("file-save-as")->isEnabled());
+}
+
+// The copy of a 24-bit loop is sent as it is, at 16 bits, and the dialog says so.
+TEST_F(SamplerWindow, TheCopyOfADeeperLoopIsSentAtSixteenBitsAndSaysSo)
+{
+    open(write24("loop24.wav", 4410));
+    ASSERT_TRUE(window().document().documentPresent);
+    openTransfer();
+    QLabel* note = in<QLabel>(transfer(), "sendDepthNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Samples are sent at 16 bits");
+    transfer().close();
 }
 
 TEST_F(SamplerWindow, RenumberedPortsAreFoundByName)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@ class ScriptedFiles final : public FileChooser {
 public:
     std::deque<QString> answers;
     std::deque<int> filterAnswers;
+    std::deque<bool> depthAnswers; // "as the source" chosen; else the choice as it opened
     std::vector<QString> titles;
     std::vector<QString> folders; // where each open or plain save dialog started
     std::vector<SaveRequest> requests;
@@ -47,14 +49,19 @@ public:
         return next(title);
     }
     // Records the request; the type chosen is the next of filterAnswers, else the one
-    // the request selects.
+    // the request selects, and the bit depth likewise.
     SaveChoice saveFileAs(QWidget*, const SaveRequest& request) override
     {
         requests.push_back(request);
-        SaveChoice choice { next(request.title), request.filterIndex };
+        SaveChoice choice { next(request.title), request.filterIndex,
+            request.depth && request.depth->sourceChosen };
         if (!filterAnswers.empty()) {
             choice.filterIndex = filterAnswers.front();
             filterAnswers.pop_front();
+        }
+        if (!depthAnswers.empty()) {
+            choice.sourceDepth = depthAnswers.front();
+            depthAnswers.pop_front();
         }
         return choice;
     }
@@ -173,6 +180,20 @@ protected:
         test::writeBytes(path,
             test::buildWav(
                 { .channels = channels, .samples = test::testSignal(frames, channels) }));
+        return path;
+    }
+
+    // A stereo 24-bit WAV whose samples use all 24 bits.
+    std::string write24(const char* name, std::uint32_t frames)
+    {
+        test::Bytes raw;
+        for (std::uint32_t i = 0; i < frames * 2; ++i) {
+            const auto v = static_cast<std::int32_t>(std::lround(std::sin(i * 0.01) * 4000000.0));
+            for (int b = 0; b < 3; ++b)
+                raw.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+        }
+        const std::string path = dir.file(name);
+        test::writeBytes(path, test::buildWav({ .channels = 2, .bits = 24, .rawData = raw }));
         return path;
     }
 

@@ -1,12 +1,18 @@
 // Samples written at a converted source's own 24-bit or float resolution: the same frames and
 // the same end smoothing as the 16-bit copy gives, the source's values in place of the copy's,
 // and a refusal whenever the copy may no longer match its source.
+#include "RiffTree.h"
 #include "document/ConvertedLoad.h"
 #include "document/SourceAudio.h"
+#include "export/BankSaveWorker.h"
 #include "export/SaveSegmentsWorker.h"
+#include "export/SoundFontBank.h"
+#include "export/SoundFontWriter.h"
 #include "support/ExportFixture.h"
 #include "support/ScratchDir.h"
 #include "util/ByteOrder.h"
+#include "util/OutputPlan.h"
+#include "util/RecordingPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +199,93 @@ TEST_F(DeepOutput, UnsmoothedSegmentsAreTheSourceFrames)
         EXPECT_GE(joined.size(), values.size() - channels);
         EXPECT_TRUE(std::equal(joined.begin(), joined.end(), values.begin()));
         std::filesystem::remove_all(dir.file("24-bit.wav"));
+    }
+}
+
+namespace {
+    // The points of every sample of a SoundFont this program wrote, at 24 bits when it
+    // carries an sm24 chunk: the smpl word above, the sm24 byte below.
+    std::vector<std::vector<std::int32_t>> soundFontSamples(const std::string& path)
+    {
+        const test::Bytes b = test::readBytes(path);
+        const auto tree = test::riffTree(b);
+        const test::Bytes& smpl = test::findChunk(tree, "sfbk/sdta/smpl").data;
+        const test::Bytes* sm24 = nullptr;
+        for (const auto& c : tree) {
+            if (c.path == "sfbk/sdta/sm24")
+                sm24 = &c.data;
+        }
+        const test::Bytes& shdr = test::findChunk(tree, "sfbk/pdta/shdr").data;
+        std::vector<std::vector<std::int32_t>> samples;
+        for (std::size_t r = 0; r + 2 * 46 <= shdr.size(); r += 46) {
+            const std::uint32_t start = test::le32(shdr, r + 20);
+            const std::uint32_t end = test::le32(shdr, r + 24) - SoundFontWriter::kEndIntoZeros;
+            std::vector<std::int32_t> points;
+            for (std::uint32_t p = start; p < end; ++p) {
+                const std::int32_t upper = static_cast<std::int16_t>(test::le16(smpl, 2 * p));
+                points.push_back(sm24 ? upper * 256 + (*sm24)[p] : upper);
+            }
+            samples.push_back(points);
+        }
+        return samples;
+    }
+} // namespace
+
+// A SoundFont at 24 bits holds the source's frames: each linked stereo segment's left and right
+// samples put together from smpl and sm24 are the source's channels, unsmoothed. A bank at a
+// depth it cannot hold, or of edited audio, is refused before anything is written.
+TEST_F(DeepOutput, SoundFontAtTwentyFourBitsHoldsTheSourceFrames)
+{
+    std::vector<std::int32_t> values(std::size_t(6000) * 2);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<std::int32_t>((i * 2654435761u) % 16777216u) - 8388608;
+    load(2, values, { 1000, 2999, 4500 });
+    bench.keys.setSmoothEndPoints(false);
+    bench.writer.setDepth(SampleDepth::Pcm24);
+    const SoundFontBank format;
+    RecordingPrompt prompt;
+    const std::string bank = dir.file("bank.sf2");
+    bench.run<BankSaveWorker>(format, prompt, bank);
+    EXPECT_TRUE(prompt.empty());
+    const auto samples = soundFontSamples(bank);
+    ASSERT_EQ(samples.size(), 8u) << "four segments, left and right";
+    for (int channel = 0; channel < 2; ++channel) {
+        SCOPED_TRACE(channel);
+        std::vector<std::int32_t> joined;
+        for (std::size_t i = std::size_t(channel); i < samples.size(); i += 2)
+            joined.insert(joined.end(), samples[i].begin(), samples[i].end());
+        std::vector<std::int32_t> expected;
+        for (std::size_t i = std::size_t(channel); i < values.size(); i += 2)
+            expected.push_back(values[i]);
+        ASSERT_LE(joined.size(), expected.size());
+        EXPECT_GE(joined.size(), expected.size() - 1);
+        EXPECT_TRUE(std::equal(joined.begin(), joined.end(), expected.begin()));
+    }
+
+    const struct {
+        const char* what;
+        SampleDepth depth;
+        bool edit;
+        const char* reason;
+    } refusals[] = {
+        { "float", SampleDepth::Float32, false,
+            "SoundFont 2 banks hold 16-bit and 24-bit samples only" },
+        { "edited", SampleDepth::Pcm24, true,
+            "The audio was edited since it was opened; only 16-bit output is possible" },
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        if (r.edit)
+            bench.doc.notify(DocumentChange::Sample);
+        bench.writer.setDepth(r.depth);
+        OutputPlan plan;
+        try {
+            BankSaveWorker::plan(plan, bench.writer, format, dir.file("never.sf2"));
+            ADD_FAILURE() << "not refused";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), r.reason);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("never.sf2")));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sw {
 
 using test::Bytes;
@@ -17,10 +19,10 @@ namespace {
         test::ScratchDir dir;
         const std::string path = dir.file("bank.sf2");
         SafeFileWriter out(path);
-        SoundFontWriter::write(out, bank, [&](std::size_t i, SafeFileWriter& f) {
+        SoundFontWriter::write(out, bank, [&](std::size_t i, SoundFontWriter::SampleOutput& f) {
             for (std::uint32_t n = 0; n < lengths[i]; ++n) {
                 const std::uint8_t point[2] = { static_cast<std::uint8_t>(i + 1), 0 };
-                f.write(point, 2);
+                f.points(point);
             }
         });
         out.commit();
@@ -143,6 +145,60 @@ TEST(SoundFontWriter, SampleDataAndHeaders)
     }
     EXPECT_EQ(field(shdr, 138), std::string("EOS") + std::string(17, '\0'));
     EXPECT_EQ(Bytes(shdr.begin() + 158, shdr.end()), Bytes(26, 0));
+}
+
+// A 24-bit bank: the upper 16 bits of every point in smpl, its lowest byte at the same index
+// of an sm24 chunk right after it, and version 2.04, which readers need to look for sm24. An
+// odd count of points gets one more zero point, so that sm24 is exactly half of smpl.
+TEST(SoundFontWriter, TwentyFourBitPointsSplitIntoSmplAndSm24)
+{
+    for (const std::uint32_t second : { 7u, 8u }) {
+        SCOPED_TRACE(second);
+        SoundFontWriter::Bank bank = threeMonoSamples();
+        bank.samples.resize(2);
+        bank.lowerBytes = true;
+        const std::vector<std::uint32_t> lengths { 4, second };
+        test::ScratchDir dir;
+        const std::string path = dir.file("bank.sf2");
+        SafeFileWriter out(path);
+        // Point p of sample i is 0x(i+1)(p)(p+0x80): the upper bytes differ from the lower.
+        SoundFontWriter::write(out, bank, [&](std::size_t i, SoundFontWriter::SampleOutput& f) {
+            Bytes points;
+            for (std::uint32_t p = 0; p < lengths[i]; ++p)
+                points.insert(
+                    points.end(), { std::uint8_t(0x80 + p), std::uint8_t(p), std::uint8_t(i + 1) });
+            f.deepPoints(points);
+        });
+        out.commit();
+        const Bytes file = test::readBytes(path);
+        const auto tree = test::riffTree(file);
+        const auto paths = test::chunkPaths(tree);
+        const auto smplAt = std::find(paths.begin(), paths.end(), "sfbk/sdta/smpl");
+        ASSERT_NE(smplAt, paths.end());
+        ASSERT_NE(smplAt + 1, paths.end());
+        EXPECT_EQ(*(smplAt + 1), "sfbk/sdta/sm24");
+        EXPECT_EQ(test::findChunk(tree, "sfbk/INFO/ifil").data, (Bytes { 2, 0, 4, 0 }));
+
+        const Bytes& smpl = test::findChunk(tree, "sfbk/sdta/smpl").data;
+        const Bytes& sm24 = test::findChunk(tree, "sfbk/sdta/sm24").data;
+        const std::size_t points = 4 + 92 + second + 92 + (second % 2);
+        EXPECT_EQ(smpl.size(), 2 * points);
+        EXPECT_EQ(sm24.size(), points);
+        std::uint32_t start = 0;
+        for (std::size_t i = 0; i < 2; ++i) {
+            for (std::uint32_t p = 0; p < lengths[i] + 92; ++p) {
+                const bool inSample = p < lengths[i];
+                ASSERT_EQ(le16(smpl, 2 * (start + p)), inSample ? (i + 1) << 8 | p : 0) << p;
+                ASSERT_EQ(sm24[start + p], inSample ? 0x80 + p : 0) << p;
+            }
+            start += lengths[i] + 92;
+        }
+        EXPECT_EQ(le16(smpl, 2 * (points - 1)), 0);
+        // The headers count the points as a 16-bit bank does.
+        const Bytes& shdr = test::findChunk(tree, "sfbk/pdta/shdr").data;
+        EXPECT_EQ(le32(shdr, 46 + 20), 4u + 92);
+        EXPECT_EQ(le32(shdr, 46 + 24), 4u + 92 + second + 46);
+    }
 }
 
 TEST(SoundFontWriter, PresetAndInstrumentRecords)

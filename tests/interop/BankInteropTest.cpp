@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -37,15 +38,15 @@ namespace {
         ASSERT_FALSE(r.failed) << path;
     }
 
-    // Renders the template through the bank as raw 16-bit stereo at 44100 Hz; FluidSynth must
-    // have nothing to complain about.
-    void renderWithFluidSynth(
-        const std::string& bank, const std::string& midi, const std::string& raw)
+    // Renders the template through the bank as raw stereo at 44100 Hz, 16-bit or (sampleFormat
+    // "float") 32-bit float; FluidSynth must have nothing to complain about.
+    void renderWithFluidSynth(const std::string& bank, const std::string& midi,
+        const std::string& raw, const std::string& sampleFormat = "s16")
     {
         int status = 0;
         const std::string log
-            = test::runCommand("fluidsynth -ni -R 0 -C 0 -g 1 -r 44100 -T raw -O s16 -F "
-                    + quote(raw) + " " + quote(bank) + " " + quote(midi) + " 2>&1",
+            = test::runCommand("fluidsynth -ni -R 0 -C 0 -g 1 -r 44100 -T raw -O " + sampleFormat
+                    + " -F " + quote(raw) + " " + quote(bank) + " " + quote(midi) + " 2>&1",
                 &status);
         ASSERT_EQ(status, 0) << log;
         // FluidSynth always looks for a drum kit (bank 128) for MIDI channel 10; a bank of
@@ -90,6 +91,79 @@ TEST(BankInterop, FluidSynthRendersTheTemplateThroughTheBankAsTheLoop)
                 test::windowedCorrelation(test::channelOf(pcm, channels, channels == 1 ? 0 : c),
                     test::channelOf(render, 2, c), 2048),
                 0.98);
+        }
+    }
+}
+
+namespace {
+    // One channel of raw interleaved 32-bit floats in the machine's order.
+    std::vector<double> floatChannel(const test::Bytes& raw, int channels, int channel)
+    {
+        std::vector<double> out;
+        for (std::size_t i = 4 * std::size_t(channel); i + 4 <= raw.size(); i += 4 * channels) {
+            float v = 0;
+            std::memcpy(&v, raw.data() + i, 4);
+            out.push_back(v);
+        }
+        return out;
+    }
+} // namespace
+
+// A 24-bit loop exported as a 24-bit SoundFont: FluidSynth adds the lower bytes of the sm24
+// chunk to the 16-bit points, so the render follows the source with a correlation of at least
+// 0.999, even that of a loop so quiet that its 16-bit copy holds little more than the dither.
+// The loop is one slice of a mono source whose sound stays below the voice filter, so that
+// only the samples' resolution decides what is lost.
+TEST(BankInterop, FluidSynthPlaysA24BitBankAsTheSource)
+{
+    if (!haveTools() || !test::haveTool("sox"))
+        GTEST_SKIP() << "fluidsynth, gigtools, python3-mido or sox is not installed";
+    const struct {
+        const char* label;
+        const char* gain;
+        bool sixteenBitsFallShort; // the 16-bit bank of the same loop stays below 0.999
+    } cases[] = {
+        { "full level", "-3", false },
+        { "below the 16-bit step", "-84", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::ScratchDir dir;
+        const std::string source = dir.file("loop24.wav");
+        int status = 0;
+        test::runCommand("sox -n -r 44100 -c 1 -b 24 " + quote(source)
+                + " synth 2 sine 220 tremolo 4 80 synth 2 pinknoise amod 0.2 lowpass 2000 gain "
+                + c.gain + " 2>&1",
+            &status);
+        ASSERT_EQ(status, 0);
+        const std::string sourceRaw = dir.file("source.raw");
+        test::runCommand("sox " + quote(source) + " -t raw -e floating-point -b 32 "
+                + quote(sourceRaw) + " 2>&1",
+            &status);
+        ASSERT_EQ(status, 0);
+        const test::Bytes original = test::readBytes(sourceRaw);
+
+        for (const std::string bits : { "24", "16" }) {
+            SCOPED_TRACE(bits + "-bit bank");
+            const std::string bank = dir.file("loop" + bits + ".sf2");
+            const std::string midi = dir.file("loop" + bits + ".mid");
+            const auto r = test::runSlicewright("export " + quote(source)
+                + " --convert --bars 1 --grid bars --no-smooth --bits " + bits + " --bank "
+                + quote(bank) + " --midi " + quote(midi));
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string raw = dir.file("render" + bits + ".raw");
+            renderWithFluidSynth(bank, midi, raw, "float");
+            const test::Bytes render = test::readBytes(raw);
+            for (int channel = 0; channel < 2; ++channel) {
+                SCOPED_TRACE(channel);
+                const double correlation = test::windowedCorrelation(
+                    floatChannel(original, 1, 0), floatChannel(render, 2, channel), 2048);
+                if (bits == "24") {
+                    EXPECT_GE(correlation, 0.999);
+                } else if (c.sixteenBitsFallShort) {
+                    EXPECT_LT(correlation, 0.999) << "the quiet loop shows the lower bytes";
+                }
+            }
         }
     }
 }

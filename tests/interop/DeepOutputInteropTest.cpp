@@ -163,11 +163,14 @@ namespace {
             { quote(deep) + " --convert --bits 20", 2, "--bits must be 16, 24 or 32f" },
             { quote(deep) + " --convert --bits 24 --bank " + quote(dir.file("k.dls")), 2,
                 "DLS level 1 banks hold 16-bit samples only; --bits 24 goes with the sample, the "
-                "region, "
-                "the segments, SFZ instruments and Hydrogen kits" },
-            { quote(deep) + " --convert --bits 24 --bank " + quote(dir.file("k.sf2")), 2,
-                "SoundFont 2 banks hold 16-bit samples only; --bits 24 goes with the sample, the "
-                "region, the segments, SFZ instruments and Hydrogen kits" },
+                "region, the segments, SoundFont 2 banks, SFZ instruments and Hydrogen kits" },
+            { quote(deep) + " --convert --bits 24 --bank " + quote(dir.file("k.pbf")), 2,
+                "Pinnacle banks hold 16-bit samples only" },
+            { quote(make("f32.wav", "-b 32 -e float", 2)) + " --convert --bits 32f --bank "
+                    + quote(dir.file("k.sf2")),
+                2,
+                "SoundFont 2 banks hold 16-bit and 24-bit samples only; --bits 32f goes with the "
+                "sample, the region, the segments, SFZ instruments and Hydrogen kits" },
         };
         const std::string out = dir.file("never.wav");
         for (const auto& c : cases) {
