@@ -83,8 +83,14 @@ namespace {
         // Runs the main thread until done; Ctrl+C aborts as "Abort dump" does.
         void runUntil(const std::function<bool()>& done, std::atomic<bool>* abortFlag)
         {
-            while (!main.runUntil(done, std::chrono::milliseconds(200))) {
-                if (takeInterrupt()) {
+            // Looked at between tasks too: a steady stream of MIDI events would otherwise keep
+            // the loop from ever reaching its time-out, and Ctrl+C from being seen.
+            bool interrupted = false;
+            const auto doneOrInterrupted
+                = [&] { return done() || (interrupted = takeInterrupt()); };
+            while (!main.runUntil(doneOrInterrupted, std::chrono::milliseconds(200)) || !done()) {
+                if (interrupted) {
+                    interrupted = false;
                     if (abortFlag)
                         *abortFlag = true;
                     driver.abort();

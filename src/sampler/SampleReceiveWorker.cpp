@@ -35,7 +35,14 @@ void SampleReceiveWorker::receive()
     std::string text = "Waiting...";
     d.putStatusLater(text);
     do {
-        if (!d.waitForProceed())
+        const SdsDriver::Wait wait = d.waitForProceed(d.m_packetAnswerTime);
+        // Before the header no dump has begun: a reception waits for the sampler until
+        // aborted. Once it has, silence means the sender is gone.
+        if (wait == SdsDriver::Wait::NoAnswer && d.m_awaitingHeader)
+            continue;
+        if (wait == SdsDriver::Wait::NoAnswer)
+            d.giveUp(false);
+        if (wait != SdsDriver::Wait::Proceed)
             break;
         const std::uint32_t words = d.m_bytesStored / 2;
         if (d.m_lastPacket % 5 == 0)

@@ -20,7 +20,8 @@ void SampleSendWorker::execute()
 
     d.setProceed(false);
     d.send(SdsMessage::header(d.cc(), d.m_sampleNumber, period, words), true);
-    d.waitForProceed();
+    if (d.waitForProceed(d.m_headerAnswerTime) == SdsDriver::Wait::NoAnswer)
+        d.m_assumedOpenLoop = true;
 
     std::uint8_t kk = 0;
     std::int16_t block[SdsMessage::kWordsPerPacket];
@@ -32,7 +33,8 @@ void SampleSendWorker::execute()
         if (!d.m_abort) {
             d.setProceed(false);
             d.send(packet, true);
-            d.waitForProceed();
+            if (d.waitForProceed(d.m_packetAnswerTime) == SdsDriver::Wait::NoAnswer)
+                d.giveUp(true);
         }
     };
     const std::uint32_t fullPackets = words / SdsMessage::kWordsPerPacket;

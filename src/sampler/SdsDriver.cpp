@@ -90,11 +90,12 @@ void SdsDriver::clearAbort()
     m_abort = false;
     m_cancelledBySampler = false;
     m_devicesFailed = false;
+    m_noAnswer = false;
 }
 
 bool SdsDriver::isAborted()
 {
-    return m_cancelledBySampler || m_devicesFailed;
+    return m_cancelledBySampler || m_devicesFailed || m_noAnswer;
 }
 
 void SdsDriver::checkPortsOpened(bool inputNeeded, bool outputNeeded)
@@ -132,6 +133,7 @@ void SdsDriver::sendSample(const SendSampleArgs& args)
     m_sampleRate = args.sampleRate;
     m_singleSample = args.singleSample;
     m_abort = false;
+    m_assumedOpenLoop = false;
     m_packetsSent = 0;
     m_busy = true;
 
@@ -176,12 +178,36 @@ void SdsDriver::setProceed(bool value)
         m_wake.notify_all();
 }
 
-bool SdsDriver::waitForProceed()
+SdsDriver::Wait SdsDriver::waitForProceed(std::chrono::milliseconds bound)
 {
     std::unique_lock lock(m_waitMutex);
-    m_wake.wait(lock, [this] { return m_proceed.load() || m_abort.load(); });
+    const auto news = [this] { return m_proceed.load() || m_abort.load() || m_waitFromSampler; };
+    for (;;) {
+        if (!m_wake.wait_for(lock, bound, news))
+            return Wait::NoAnswer;
+        if (m_proceed || m_abort)
+            break;
+        m_waitFromSampler = false; // the sampler is busy: its time starts again
+    }
     m_proceed = false;
-    return !m_abort;
+    m_waitFromSampler = false;
+    return m_abort ? Wait::Aborted : Wait::Proceed;
+}
+
+void SdsDriver::noteWaitFromSampler()
+{
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_waitFromSampler = true;
+    }
+    m_wake.notify_all();
+}
+
+void SdsDriver::giveUp(bool countsAsAborted)
+{
+    if (countsAsAborted)
+        m_noAnswer = true;
+    raiseAbort();
 }
 
 std::string SdsDriver::percentText(double percent)
@@ -220,7 +246,7 @@ void SdsDriver::outputDone()
         raiseAbort();
         return;
     }
-    if (!openLoop() || m_receiveMode)
+    if (!pacedByOutput() || m_receiveMode)
         return;
     if (m_packetsSent % 5 == 0)
         putSendProgress();
@@ -344,10 +370,9 @@ void SdsDriver::inputHandler()
             continue;
         const SdsMessage::Kind kind = SdsMessage::classify(event.data(), event.size(), cc());
         if (kind == SdsMessage::Kind::Cancel) {
-            m_abort = true;
             if (!m_receiveMode)
                 m_cancelledBySampler = true;
-            setProceed(true);
+            raiseAbort();
             continue;
         }
         if (!m_receiveMode) {
@@ -367,9 +392,13 @@ void SdsDriver::inputHandler()
 
 void SdsDriver::handleSendEvent(const SdsMessage::Bytes& event, SdsMessage::Kind kind)
 {
+    if (kind == SdsMessage::Kind::Wait) {
+        noteWaitFromSampler();
+        return;
+    }
     // Messages of other devices and channels are not answers to us; resending on them would
     // put a packet twice on the line and let the next ACK count for the wrong one.
-    if (kind == SdsMessage::Kind::Wait || kind == SdsMessage::Kind::Foreign)
+    if (kind == SdsMessage::Kind::Foreign)
         return;
     const int fifth = SdsMessage::packetNumber(event.data(), event.size());
     if (fifth < 0)
