@@ -1,5 +1,7 @@
 #include "JackPeer.h"
 
+#include "support/Polling.h"
+
 #include <jack/midiport.h>
 
 #include <cstdint>
@@ -8,15 +10,26 @@ namespace sw::test {
 
 namespace {
     constexpr std::size_t kOutboxBytes = 1 << 20;
+
+    bool listed(jack_client_t* client, const std::string& port)
+    {
+        const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, 0);
+        bool found = false;
+        for (int i = 0; ports && ports[i] && !found; ++i)
+            found = port == ports[i];
+        jack_free(ports);
+        return found;
+    }
 } // namespace
 
 std::unique_ptr<JackPeer> JackPeer::create(const std::string& client, FakeSampler::Script script)
 {
     std::unique_ptr<JackPeer> peer(new JackPeer);
-    peer->m_client = client;
     peer->m_jack = jack_client_open(client.c_str(), JackNoStartServer, nullptr);
     if (!peer->m_jack)
         return nullptr;
+    // The server renames a client whose name is still taken (by one that has not quite gone).
+    peer->m_client = jack_get_client_name(peer->m_jack);
     peer->m_in = jack_port_register(peer->m_jack, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     peer->m_out
         = jack_port_register(peer->m_jack, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
@@ -29,7 +42,15 @@ std::unique_ptr<JackPeer> JackPeer::create(const std::string& client, FakeSample
     if (jack_set_process_callback(peer->m_jack, &JackPeer::process, self) != 0
         || jack_activate(peer->m_jack) != 0)
         return nullptr;
-    return peer;
+    // The server shows new ports to the other clients only from one of its later cycles on,
+    // which a loaded machine may delay: a program started before then finds no such port.
+    const bool shown = waitUntil(
+        [&] {
+            return listed(self->m_jack, self->inputPort())
+                && listed(self->m_jack, self->outputPort());
+        },
+        std::chrono::seconds(30));
+    return shown ? std::move(peer) : nullptr;
 }
 
 JackPeer::~JackPeer()
