@@ -26,9 +26,6 @@ void SampleReceiveWorker::receive()
     SdsDriver& d = m_driver;
     d.m_receiveMode = true;
     bool more = true;
-    // Cleared before the request goes out: the whole sample may be in before this thread
-    // runs again, and the last packet's proceed must not be lost.
-    d.setProceed(false);
     if (d.m_requestWanted)
         d.send(SdsMessage::request(d.cc(), d.m_sampleNumber), false);
 
@@ -40,11 +37,13 @@ void SampleReceiveWorker::receive()
         // aborted. Once it has, silence means the sender is gone.
         if (wait == SdsDriver::Wait::NoAnswer && d.m_awaitingHeader)
             continue;
-        if (wait == SdsDriver::Wait::NoAnswer)
-            d.giveUp(false);
-        if (wait != SdsDriver::Wait::Proceed)
+        if (wait == SdsDriver::Wait::Aborted)
             break;
         const std::uint32_t words = d.m_bytesStored / 2;
+        if (wait == SdsDriver::Wait::NoAnswer && words < d.m_sampleLength) {
+            d.giveUp(false);
+            break;
+        }
         if (d.m_lastPacket % 5 == 0)
             text = "Receiving: "
                 + SdsDriver::percentText(double(words) / double(d.m_sampleLength) * 100.0);

@@ -302,8 +302,10 @@ void SdsDriver::receiveSample(std::uint32_t number, ReceiveCompletion completion
     m_receiveMode = true;
     m_singleSample = false;
     m_abort = false;
-    // Set before the input opens: a sampler that sends on its own may start at once.
+    // Set before the input opens: a sampler that sends on its own may start at once, and
+    // the whole sample may be in before the worker runs; its last proceed must not be lost.
     m_awaitingHeader = true;
+    setProceed(false);
     m_acceptedWords = 0;
     m_bytesStored = 0;
     m_busy = true;
