@@ -18,6 +18,8 @@ namespace {
     constexpr const char* kClientName = "Slicewright MIDI";
     constexpr std::size_t kOutboxBytes = 1 << 16;
     constexpr auto kSettleTimeout = std::chrono::seconds(1);
+    // A loaded server may take a while to show a new connection.
+    constexpr auto kConnectTimeout = std::chrono::seconds(10);
 
     jack_client_t* openClient()
     {
@@ -52,6 +54,11 @@ namespace {
         {
             if (!connectJackPorts(m_client, source, destination))
                 return false;
+            // The server takes the connection into its graph at one of its later cycles; until
+            // then our port counts as unconnected, and an output would count as lost.
+            const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+            while (jack_port_connected(m_port) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             waitCycles(2);
             return true;
         }
