@@ -23,7 +23,17 @@ namespace {
 
     jack_client_t* openClient()
     {
-        return jack_client_open(kClientName, JackNoStartServer, nullptr);
+        // Programs that open clients of the same name at the same time race for the number
+        // the server gives the second one, and one of them loses; a server that is there
+        // takes a second try.
+        constexpr int kAttempts = 5;
+        for (int attempt = 1;; ++attempt) {
+            jack_status_t status {};
+            jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
+            if (client || (status & JackServerFailed) || attempt == kAttempts)
+                return client;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+        }
     }
 
     // A client with one MIDI port, connected to another client's port. The process callback

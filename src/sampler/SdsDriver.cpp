@@ -378,6 +378,10 @@ void SdsDriver::inputHandler()
             continue;
         }
         if (!m_receiveMode) {
+            // A late answer to the header: the sampler has a handshake after all.
+            if (kind == SdsMessage::Kind::Ack || kind == SdsMessage::Kind::Nak
+                || kind == SdsMessage::Kind::Wait)
+                m_assumedOpenLoop = false;
             if (kind == SdsMessage::Kind::Ack) {
                 const int kk = SdsMessage::packetNumber(event.data(), event.size());
                 if (kk >= 0 && kk % 5 == 0)
