@@ -32,18 +32,9 @@ void SampleReceiveWorker::receive()
     std::string text = "Waiting...";
     d.putStatusLater(text);
     do {
-        const SdsDriver::Wait wait = d.waitForProceed(d.m_packetAnswerTime);
-        // Before the header no dump has begun: a reception waits for the sampler until
-        // aborted. Once it has, silence means the sender is gone.
-        if (wait == SdsDriver::Wait::NoAnswer && d.m_awaitingHeader)
-            continue;
-        if (wait == SdsDriver::Wait::Aborted)
+        if (!d.waitForProceed())
             break;
         const std::uint32_t words = d.m_bytesStored / 2;
-        if (wait == SdsDriver::Wait::NoAnswer && words < d.m_sampleLength) {
-            d.giveUp(false);
-            break;
-        }
         if (d.m_lastPacket % 5 == 0)
             text = "Receiving: "
                 + SdsDriver::percentText(double(words) / double(d.m_sampleLength) * 100.0);

@@ -20,8 +20,7 @@ void SampleSendWorker::execute()
 
     d.setProceed(false);
     d.send(SdsMessage::header(d.cc(), d.m_sampleNumber, period, words), true);
-    if (d.waitForProceed(d.m_headerAnswerTime) == SdsDriver::Wait::NoAnswer)
-        d.m_assumedOpenLoop = true;
+    d.waitForProceed();
 
     std::uint8_t kk = 0;
     std::int16_t block[SdsMessage::kWordsPerPacket];
@@ -33,8 +32,7 @@ void SampleSendWorker::execute()
         if (!d.m_abort) {
             d.setProceed(false);
             d.send(packet, true);
-            if (d.waitForProceed(d.m_packetAnswerTime) == SdsDriver::Wait::NoAnswer)
-                d.giveUp(true);
+            d.waitForProceed();
         }
     };
     const std::uint32_t fullPackets = words / SdsMessage::kWordsPerPacket;

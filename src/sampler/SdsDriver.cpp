@@ -90,12 +90,11 @@ void SdsDriver::clearAbort()
     m_abort = false;
     m_cancelledBySampler = false;
     m_devicesFailed = false;
-    m_noAnswer = false;
 }
 
 bool SdsDriver::isAborted()
 {
-    return m_cancelledBySampler || m_devicesFailed || m_noAnswer;
+    return m_cancelledBySampler || m_devicesFailed;
 }
 
 void SdsDriver::checkPortsOpened(bool inputNeeded, bool outputNeeded)
@@ -133,7 +132,6 @@ void SdsDriver::sendSample(const SendSampleArgs& args)
     m_sampleRate = args.sampleRate;
     m_singleSample = args.singleSample;
     m_abort = false;
-    m_assumedOpenLoop = false;
     m_packetsSent = 0;
     m_busy = true;
 
@@ -178,36 +176,12 @@ void SdsDriver::setProceed(bool value)
         m_wake.notify_all();
 }
 
-SdsDriver::Wait SdsDriver::waitForProceed(std::chrono::milliseconds bound)
+bool SdsDriver::waitForProceed()
 {
     std::unique_lock lock(m_waitMutex);
-    const auto news = [this] { return m_proceed.load() || m_abort.load() || m_waitFromSampler; };
-    for (;;) {
-        if (!m_wake.wait_for(lock, bound, news))
-            return Wait::NoAnswer;
-        if (m_proceed || m_abort)
-            break;
-        m_waitFromSampler = false; // the sampler is busy: its time starts again
-    }
+    m_wake.wait(lock, [this] { return m_proceed.load() || m_abort.load(); });
     m_proceed = false;
-    m_waitFromSampler = false;
-    return m_abort ? Wait::Aborted : Wait::Proceed;
-}
-
-void SdsDriver::noteWaitFromSampler()
-{
-    {
-        std::lock_guard lock(m_waitMutex);
-        m_waitFromSampler = true;
-    }
-    m_wake.notify_all();
-}
-
-void SdsDriver::giveUp(bool countsAsAborted)
-{
-    if (countsAsAborted)
-        m_noAnswer = true;
-    raiseAbort();
+    return !m_abort;
 }
 
 std::string SdsDriver::percentText(double percent)
@@ -246,7 +220,7 @@ void SdsDriver::outputDone()
         raiseAbort();
         return;
     }
-    if (!pacedByOutput() || m_receiveMode)
+    if (!openLoop() || m_receiveMode)
         return;
     if (m_packetsSent % 5 == 0)
         putSendProgress();
@@ -378,10 +352,6 @@ void SdsDriver::inputHandler()
             continue;
         }
         if (!m_receiveMode) {
-            // A late answer to the header: the sampler has a handshake after all.
-            if (kind == SdsMessage::Kind::Ack || kind == SdsMessage::Kind::Nak
-                || kind == SdsMessage::Kind::Wait)
-                m_assumedOpenLoop = false;
             if (kind == SdsMessage::Kind::Ack) {
                 const int kk = SdsMessage::packetNumber(event.data(), event.size());
                 if (kk >= 0 && kk % 5 == 0)
@@ -398,13 +368,9 @@ void SdsDriver::inputHandler()
 
 void SdsDriver::handleSendEvent(const SdsMessage::Bytes& event, SdsMessage::Kind kind)
 {
-    if (kind == SdsMessage::Kind::Wait) {
-        noteWaitFromSampler();
-        return;
-    }
     // Messages of other devices and channels are not answers to us; resending on them would
     // put a packet twice on the line and let the next ACK count for the wrong one.
-    if (kind == SdsMessage::Kind::Foreign)
+    if (kind == SdsMessage::Kind::Wait || kind == SdsMessage::Kind::Foreign)
         return;
     const int fifth = SdsMessage::packetNumber(event.data(), event.size());
     if (fifth < 0)

@@ -34,14 +34,6 @@ public:
     static constexpr std::uint32_t kShortestPeriodNs = 1000;
     static constexpr const char* kEmptySample = "Incorrect sample length (must not be 0!)";
     static constexpr const char* kMidiError = "Error opening midi devices!";
-    // How long a sender waits for the sampler's answer. After the dump header two seconds,
-    // as the MIDI Sample Dump Standard has it: a sampler that says nothing by then has no
-    // handshake, and the sample goes on open loop.
-    static constexpr std::chrono::milliseconds kHeaderAnswerTime { 2000 };
-    // After a data packet of a dump the sampler has answered, and between the packets of a
-    // reception: longer than a sampler takes to notice a lost message and ask again, after
-    // which the transfer fails as aborted. A WAIT starts the time again.
-    static constexpr std::chrono::milliseconds kPacketAnswerTime { 10000 };
 
     SdsDriver(MainThread& mainThread, UserPrompt& prompt);
     ~SdsDriver() override;
@@ -58,7 +50,6 @@ public:
     // True once the sampler cancelled a send, until ClearAbort: the sequence then stops and
     // the send counts as aborted. Abort from the program leaves it False; the callers keep
     // their own flag for that.
-    // A sampler that stopped answering in the middle of a send counts the same way.
     bool isAborted() override;
     // A transfer whose MIDI ports did not open ends at once with kMidiError, instead of
     // waiting for an answer that cannot come; until ClearAbort it counts as aborted.
@@ -71,12 +62,6 @@ public:
     // The pause after every sent sample before the sequencer goes on. Nullopt (the default)
     // waits until the clock's seconds have advanced by two: one to two seconds.
     void setSamplePause(std::optional<std::chrono::milliseconds> pause) { m_pause = pause; }
-
-    void setAnswerTimes(std::chrono::milliseconds header, std::chrono::milliseconds packet)
-    {
-        m_headerAnswerTime = header;
-        m_packetAnswerTime = packet;
-    }
 
     // Words announced by the header a reception accepted; 0 before one is accepted.
     std::uint32_t acceptedWords() const { return m_acceptedWords; }
@@ -91,15 +76,10 @@ private:
     // "12.34%".
     static std::string percentText(double percent);
 
-    enum class Wait { Proceed, Aborted, NoAnswer };
-
     // Worker side.
     void send(const SdsMessage::Bytes& message, bool keepForResend);
-    // Until the proceed or the abort flag is set, or nothing came for `bound`.
-    Wait waitForProceed(std::chrono::milliseconds bound);
+    bool waitForProceed(); // false when aborted
     void setProceed(bool value);
-    // The sampler has stopped answering: the transfer ends as aborted.
-    void giveUp(bool countsAsAborted);
     void raiseAbort();
     void putStatusLater(const std::string& text);
     void prepareReader(const SendSampleArgs& args);
@@ -113,8 +93,6 @@ private:
     void acceptHeader(const SdsMessage::Bytes& event);
     bool acceptPacket(const SdsMessage::Bytes& event);
     void outputDone();
-    void noteWaitFromSampler();
-    bool pacedByOutput() const { return openLoop() || m_assumedOpenLoop; }
     void putStatus(const std::string& text);
     void putSendProgress();
     void reply(std::uint8_t type, std::uint8_t packet);
@@ -141,12 +119,6 @@ private:
     std::atomic<bool> m_abort { false };
     std::atomic<bool> m_cancelledBySampler { false };
     std::atomic<bool> m_devicesFailed { false };
-    std::atomic<bool> m_noAnswer { false };
-    // The sampler did not answer the dump header: the rest of the sample goes open loop.
-    std::atomic<bool> m_assumedOpenLoop { false };
-    bool m_waitFromSampler = false; // under m_waitMutex
-    std::chrono::milliseconds m_headerAnswerTime = kHeaderAnswerTime;
-    std::chrono::milliseconds m_packetAnswerTime = kPacketAnswerTime;
     std::atomic<bool> m_proceed { false };
     std::atomic<bool> m_receiveMode { false };
     std::uint32_t m_acceptedWords = 0; // main thread

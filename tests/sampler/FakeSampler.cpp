@@ -95,7 +95,7 @@ void FakeSampler::run()
                 lock, std::chrono::seconds(5), [this] { return m_stop || !m_inbox.empty(); })) {
             // Also after a complete dump: the next header or our last ACK may be the one lost.
             const bool waiting = m_dumps.empty() || !m_dumps.back().cancelled;
-            if (!m_sending && !m_script.openLoop && !m_script.silent && waiting) {
+            if (!m_sending && !m_script.openLoop && waiting) {
                 const auto kk = static_cast<std::uint8_t>(m_packetIndex & 0x7F);
                 lock.unlock();
                 m_toProgram(SdsMessage::handshake(m_script.cc, SdsMessage::kNak, kk));
@@ -120,7 +120,7 @@ void FakeSampler::handle(const Bytes& m)
     const std::uint8_t cc = m_script.cc;
     const auto kind = SdsMessage::classify(m.data(), m.size(), cc);
     auto answer = [&](std::uint8_t type, std::uint8_t packet) {
-        if (!m_script.openLoop && !m_script.silent)
+        if (!m_script.openLoop)
             m_toProgram(SdsMessage::handshake(cc, type, packet));
     };
     std::unique_lock lock(m_mutex);
@@ -169,11 +169,10 @@ void FakeSampler::handle(const Bytes& m)
         const std::size_t count = std::min<std::size_t>(40, d.words - d.data.size());
         std::int16_t words[40];
         const bool good = SdsMessage::decodePacket(m.data(), m.size(), count, words);
-        if (index == m_script.cancelAt || index == m_script.cancelLostAt) {
+        if (index == m_script.cancelAt) {
             d.cancelled = true;
             lock.unlock();
-            if (index == m_script.cancelAt)
-                m_toProgram(SdsMessage::handshake(cc, SdsMessage::kCancel, kk));
+            m_toProgram(SdsMessage::handshake(cc, SdsMessage::kCancel, kk));
             return;
         }
         if (!good || (m_script.nakOnce.count(index) && !m_nakDone.count(index))) {
@@ -186,7 +185,7 @@ void FakeSampler::handle(const Bytes& m)
         ++m_packetIndex;
         const bool wait = m_script.waitBefore.count(index) > 0;
         lock.unlock();
-        if (wait && !m_script.openLoop && !m_script.silent) {
+        if (wait && !m_script.openLoop) {
             m_toProgram({ 0xF0, 0x7E, cc, SdsMessage::kWait, kk, 0xF7 });
             std::this_thread::sleep_for(m_script.waitPause);
         }

@@ -29,8 +29,6 @@ public:
         std::set<int> nakOnce; // data packets (counted from 0 in the dump) refused once
         std::set<int> waitBefore; // data packets answered with WAIT first, then ACK
         int cancelAt = -1; // data packet answered with CANCEL
-        int cancelLostAt = -1; // data packet whose CANCEL the MIDI system loses
-        bool silent = false; // answers nothing, as a sampler without handshake
         std::chrono::milliseconds openLoopGap { 3 }; // between packets it sends open loop
         std::chrono::milliseconds waitPause { 30 };
     };

@@ -152,46 +152,6 @@ TEST(SdsDriverSend, HandshakesOfTheSampler)
     }
 }
 
-TEST(SdsDriverSend, ASamplerThatFallsSilentEndsTheSendAsAborted)
-{
-    using namespace std::chrono_literals;
-    // The CANCEL the sampler sent after a packet never arrives: the send must not wait for
-    // it for ever. At the first packet, in the middle and at the last of ten.
-    for (const int silentAt : { 0, 3, 9 }) {
-        SCOPED_TRACE(silentAt);
-        FakeSampler::Script s;
-        s.cancelLostAt = silentAt;
-        SamplerRig rig(s);
-        rig.driver.setAnswerTimes(5s, 1s);
-        rig.setDocument(ramp(400));
-        rig.driver.sendSample(monoSend(400));
-        ASSERT_TRUE(rig.finish());
-        EXPECT_TRUE(rig.driver.isAborted()); // the send sequence stops and reports the abort
-        ASSERT_TRUE(rig.fake->waitFor(
-            [&] { return rig.fake->handshakesReceived(SdsMessage::kCancel) == 1; }));
-        const auto next = static_cast<std::uint8_t>(silentAt + 1);
-        EXPECT_EQ(rig.fake->received().back(), SdsMessage::handshake(0, SdsMessage::kCancel, next));
-        EXPECT_EQ(rig.fake->dumps().at(0).packetNumbers, upTo(silentAt + 1));
-    }
-}
-
-TEST(SdsDriverSend, AnUnansweredHeaderMeansASamplerWithoutHandshake)
-{
-    using namespace std::chrono_literals;
-    FakeSampler::Script s;
-    s.silent = true;
-    SamplerRig rig(s);
-    rig.driver.setAnswerTimes(200ms, 5s);
-    const auto words = ramp(1000);
-    rig.setDocument(words);
-    rig.driver.sendSample(monoSend(1000));
-    ASSERT_TRUE(rig.finish());
-    ASSERT_TRUE(rig.fake->waitFor([&] { return rig.fake->received().size() == 26; }));
-    EXPECT_EQ(rig.fake->dumps().at(0).data, words);
-    EXPECT_EQ(rig.fake->handshakesReceived(SdsMessage::kCancel), 0);
-    EXPECT_FALSE(rig.driver.isAborted());
-}
-
 TEST(SdsDriverSend, StrayMessagesDoNotDisturbTheTransfer)
 {
     SamplerRig rig;
