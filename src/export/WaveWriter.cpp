@@ -12,30 +12,54 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace sw {
 
 namespace {
     using PackSamples = void (*)(std::span<const double>, std::uint8_t*);
 
+    constexpr double kLeast24 = -8388608.0;
+    constexpr double kMost24 = 8388607.0;
+
     // Rounds halves to even (as nearbyint in the program's one rounding mode) for values below
-    // 2^51 in magnitude; a 24-bit value times a gain of at most one is far below.
+    // 2^51 in magnitude, which the clamp before it ensures.
     std::int32_t roundedInteger(double v)
     {
         constexpr double kShift = 6755399441055744.0; // 1.5 x 2^52
         return static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(v + kShift));
     }
 
+    template <bool BigEndian> void store24(std::uint8_t* out, std::uint32_t bits)
+    {
+        if constexpr (BigEndian)
+            writeBE32(out, bits << 8);
+        else
+            writeLE32(out, bits);
+    }
+
     // Each sample is stored as four bytes whose last the next sample overwrites, so out needs
     // one byte to spare after the samples.
     template <bool BigEndian> void packPcm24(std::span<const double> values, std::uint8_t* out)
     {
-        for (const double v : values) {
-            const auto bits
-                = static_cast<std::uint32_t>(std::clamp(roundedInteger(v), -8388608, 8388607));
-            if constexpr (BigEndian)
-                writeBE32(out, bits << 8);
-            else
-                writeLE32(out, bits);
+        std::size_t i = 0;
+#if defined(__x86_64__)
+        // Two at a time, converted in the same rounding mode.
+        const __m128d least = _mm_set1_pd(kLeast24);
+        const __m128d most = _mm_set1_pd(kMost24);
+        for (; i + 2 <= values.size(); i += 2) {
+            const __m128d v = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(values.data() + i), least), most);
+            const auto pair = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_cvtpd_epi32(v)));
+            store24<BigEndian>(out, static_cast<std::uint32_t>(pair));
+            store24<BigEndian>(out + 3, static_cast<std::uint32_t>(pair >> 32));
+            out += 6;
+        }
+#endif
+        for (; i < values.size(); ++i) {
+            const double v = std::clamp(values[i], kLeast24, kMost24);
+            store24<BigEndian>(out, static_cast<std::uint32_t>(roundedInteger(v)));
             out += 3;
         }
     }
