@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -32,12 +33,13 @@ namespace {
         return static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(v + kShift));
     }
 
+    // One four-byte store, whose last byte the next sample overwrites.
     template <bool BigEndian> void store24(std::uint8_t* out, std::uint32_t bits)
     {
-        if constexpr (BigEndian)
-            writeBE32(out, bits << 8);
-        else
-            writeLE32(out, bits);
+        std::uint32_t word = BigEndian ? swap32(bits << 8) : bits; // in little-endian order
+        if constexpr (std::endian::native != std::endian::little)
+            word = swap32(word);
+        std::memcpy(out, &word, 4);
     }
 
     // Each sample is stored as four bytes whose last the next sample overwrites, so out needs
