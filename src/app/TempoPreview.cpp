@@ -211,13 +211,14 @@ void TempoPreview::exportAtTempo()
         return;
     try {
         const SampleDepth depth = chosenDepth(doc, choice);
-        std::vector<float> frames;
+        SourceFrames frames;
         if (depth != SampleDepth::Pcm16) {
             if (const auto refusal = deepOutputRefusal(doc, depth))
                 throw FileError(*refusal);
             frames = readSourceFrames(*doc.source, ThreadPool::shared());
         }
-        const TempoRendering r = TempoRender::render(doc, previewTempo(), gapFill(), depth, frames);
+        const TempoRendering r
+            = TempoRender::render(doc, previewTempo(), gapFill(), depth, frames.samples());
         TempoRender::write(path.toStdString(), r, 1);
         config.saveDir = QFileInfo(path).absolutePath().toStdString();
         m_services.setStatus(0,

@@ -42,10 +42,10 @@ int runRender(const std::vector<std::string>& args)
     checkDepth(*doc, depth);
     try {
         const GapFill gap = p.has("hold-decay") ? GapFill::HeldDecay : GapFill::Silence;
-        std::vector<float> frames;
+        SourceFrames frames;
         if (depth != SampleDepth::Pcm16)
             frames = readSourceFrames(*doc->source, ThreadPool::shared());
-        const TempoRendering r = TempoRender::render(*doc, tempo, gap, depth, frames);
+        const TempoRendering r = TempoRender::render(*doc, tempo, gap, depth, frames.samples());
         OutputPlan plan;
         TempoRender::plan(plan, output, r, repeat);
         TempoRender::write(output, r, repeat);

@@ -138,6 +138,20 @@ std::span<const double> SegmentReader::nextDeepBlock()
     const std::int64_t base = m_active.start / 2;
     const std::int64_t step = m_active.sourceStep;
     const auto size = static_cast<std::int64_t>(m_deep.size());
+    m_delivered += count;
+    // A block wholly before the smoothed tail and inside the source takes the samples as
+    // they are, every gain being one.
+    const std::uint64_t forwardSamples = m_smoothed
+        ? static_cast<std::uint64_t>(m_forwardFrames) * m_active.outputChannels
+        : UINT64_MAX;
+    const std::int64_t firstIndex = base + step * static_cast<std::int64_t>(first);
+    const std::int64_t lastIndex = firstIndex + step * static_cast<std::int64_t>(samples - 1);
+    if (first + samples <= forwardSamples && firstIndex >= 0 && lastIndex < size) {
+        const float* from = m_deep.data() + firstIndex;
+        for (std::uint64_t j = 0; j < samples; ++j)
+            m_values[j] = from[static_cast<std::int64_t>(j) * step];
+        return { m_values.data(), static_cast<std::size_t>(samples) };
+    }
     layOut(first, samples, [&](std::int64_t index) {
         const std::int64_t i = base + step * index;
         return i >= 0 && i < size ? static_cast<double>(m_deep[static_cast<std::size_t>(i)]) : 0.0;
@@ -145,7 +159,6 @@ std::span<const double> SegmentReader::nextDeepBlock()
     const double half = m_tailHalf;
     for (std::uint64_t j = 0; j < samples; ++j)
         m_values[j] *= fadeGain(half, m_steps[j]);
-    m_delivered += count;
     return { m_values.data(), static_cast<std::size_t>(samples) };
 }
 

@@ -112,7 +112,7 @@ std::optional<std::string> deepOutputRefusal(const SampleDocument& doc, SampleDe
     return std::nullopt;
 }
 
-std::vector<float> readSourceFrames(const SourceAudio& source, ThreadPool& pool)
+SourceFrames readSourceFrames(const SourceAudio& source, ThreadPool& pool)
 {
     FileImportSource file(source.path);
     {
@@ -124,7 +124,7 @@ std::vector<float> readSourceFrames(const SourceAudio& source, ThreadPool& pool)
             throw ImportError(changedMessage(source));
     }
     const auto frames = static_cast<std::size_t>(source.frames);
-    std::vector<float> samples(frames * static_cast<std::size_t>(source.channels));
+    SourceFrames samples(frames * static_cast<std::size_t>(source.channels));
     pool.forEach(
         frames, pool.grainFor(frames, kLeastPartFrames), [&](std::size_t begin, std::size_t end) {
             readPart(file, source, static_cast<std::int64_t>(begin),

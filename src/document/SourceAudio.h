@@ -1,11 +1,11 @@
 #pragma once
 
 #include "document/SampleDepth.h"
+#include "document/SourceFrames.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace sw {
 
@@ -49,6 +49,6 @@ std::optional<std::string> deepOutputRefusal(const SampleDocument& doc, SampleDe
 // Every frame of the source, interleaved; 24-bit integers as their integer values (exact in
 // a float), float sources as they are. Read in parts over the pool, each part through its own
 // decoder handle. Throws ImportError when the file no longer is what the record says.
-std::vector<float> readSourceFrames(const SourceAudio& source, ThreadPool& pool);
+SourceFrames readSourceFrames(const SourceAudio& source, ThreadPool& pool);
 
 } // namespace sw

@@ -38,7 +38,7 @@ namespace {
         std::uint32_t frames; // of the rendering
         std::uint32_t fade;
         GapFill gap;
-        const std::vector<float>* deep; // the source's frames, for a deeper rendering
+        std::span<const float> deep; // the source's frames, for a deeper rendering
     };
 
     class LaneRenderer {
@@ -48,8 +48,7 @@ namespace {
             , m_out(out)
         {
             m_reader.setSourceA({ lane.doc.buffer.data(), lane.doc.dataLength() });
-            if (lane.deep)
-                m_reader.setDeepSource(*lane.deep);
+            m_reader.setDeepSource(lane.deep);
         }
 
         void run()
@@ -113,7 +112,7 @@ namespace {
                 return (std::size_t(at) + frame) * stride + m_lane.firstOutput + c;
             };
             std::uint32_t frame = 0;
-            if (m_lane.deep) {
+            if (m_out.depth != SampleDepth::Pcm16) {
                 const bool isFloat = m_out.depth == SampleDepth::Float32;
                 while (frame < take && m_reader.remaining() > 0) {
                     const std::span<const double> block = m_reader.nextDeepBlock();
@@ -192,12 +191,11 @@ std::uint32_t TempoRender::fadeFrames(std::uint32_t sampleRate)
 
 TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill gap)
 {
-    static const std::vector<float> none;
-    return render(doc, newTempo, gap, SampleDepth::Pcm16, none);
+    return render(doc, newTempo, gap, SampleDepth::Pcm16, {});
 }
 
 TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill gap,
-    SampleDepth depth, const std::vector<float>& sourceFrames)
+    SampleDepth depth, std::span<const float> sourceFrames)
 {
     if (!std::isfinite(doc.tempo) || doc.tempo <= 0.0)
         throw TempoRenderError("The loop has no tempo: set its bars and beats first.");
@@ -237,7 +235,7 @@ TempoRendering TempoRender::render(SampleDocument& doc, double newTempo, GapFill
     for (std::size_t i = 0; i < passes.size(); ++i) {
         const Lane lane { doc, passes[i], static_cast<unsigned>(i * laneChannels), laneChannels,
             regionStart, regionFrames, out.ratio, out.frames, fadeFrames(out.sampleRate), gap,
-            depth == SampleDepth::Pcm16 ? nullptr : &sourceFrames };
+            sourceFrames };
         LaneRenderer(lane, out).run();
     }
     return out;

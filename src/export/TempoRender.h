@@ -4,6 +4,7 @@
 #include "document/SampleDepth.h"
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ public:
     // The same from the frames of the document's converted source (see readSourceFrames) at
     // its resolution, placed and faded as the 16-bit copy's are.
     static TempoRendering render(SampleDocument& doc, double newTempo, GapFill gap,
-        SampleDepth depth, const std::vector<float>& sourceFrames);
+        SampleDepth depth, std::span<const float> sourceFrames);
 
     // The sample data of repeat passes; TempoRenderError when it passes the data limit of
     // every file this program writes.

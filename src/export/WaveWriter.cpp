@@ -2,6 +2,7 @@
 
 #include "document/WaveHeaders.h"
 #include "export/SaveNames.h"
+#include "util/ByteOrder.h"
 #include "util/FileSetCommit.h"
 #include "util/OutputPlan.h"
 #include "util/SafeFileWriter.h"
@@ -10,9 +11,80 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace sw {
+
+namespace {
+    using PackSamples = void (*)(std::span<const double>, std::uint8_t*);
+
+    constexpr double kLeast24 = -8388608.0;
+    constexpr double kMost24 = 8388607.0;
+
+    // Rounds halves to even (as nearbyint in the program's one rounding mode) for values below
+    // 2^51 in magnitude, which the clamp before it ensures.
+    std::int32_t roundedInteger(double v)
+    {
+        constexpr double kShift = 6755399441055744.0; // 1.5 x 2^52
+        return static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(v + kShift));
+    }
+
+    // One four-byte store, whose last byte the next sample overwrites.
+    template <bool BigEndian> void store24(std::uint8_t* out, std::uint32_t bits)
+    {
+        std::uint32_t word = BigEndian ? swap32(bits << 8) : bits; // in little-endian order
+        if constexpr (std::endian::native != std::endian::little)
+            word = swap32(word);
+        std::memcpy(out, &word, 4);
+    }
+
+    // Each sample is stored as four bytes whose last the next sample overwrites, so out needs
+    // one byte to spare after the samples.
+    template <bool BigEndian> void packPcm24(std::span<const double> values, std::uint8_t* out)
+    {
+        std::size_t i = 0;
+#if defined(__x86_64__)
+        // Two at a time, converted in the same rounding mode.
+        const __m128d least = _mm_set1_pd(kLeast24);
+        const __m128d most = _mm_set1_pd(kMost24);
+        for (; i + 2 <= values.size(); i += 2) {
+            const __m128d v = _mm_min_pd(_mm_max_pd(_mm_loadu_pd(values.data() + i), least), most);
+            const auto pair = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_cvtpd_epi32(v)));
+            store24<BigEndian>(out, static_cast<std::uint32_t>(pair));
+            store24<BigEndian>(out + 3, static_cast<std::uint32_t>(pair >> 32));
+            out += 6;
+        }
+#endif
+        for (; i < values.size(); ++i) {
+            const double v = std::clamp(values[i], kLeast24, kMost24);
+            store24<BigEndian>(out, static_cast<std::uint32_t>(roundedInteger(v)));
+            out += 3;
+        }
+    }
+
+    template <bool BigEndian> void packFloat32(std::span<const double> values, std::uint8_t* out)
+    {
+        for (const double v : values) {
+            const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(v));
+            if constexpr (BigEndian)
+                writeBE32(out, bits);
+            else
+                writeLE32(out, bits);
+            out += 4;
+        }
+    }
+
+    PackSamples packerFor(SampleDepth depth, bool bigEndian)
+    {
+        if (depth == SampleDepth::Float32)
+            return bigEndian ? packFloat32<true> : packFloat32<false>;
+        return bigEndian ? packPcm24<true> : packPcm24<false>;
+    }
+} // namespace
 
 WaveWriter::WaveWriter(
     SampleDocument& document, SegmentReader& smoother, const KeyMapping& keyMapping)
@@ -114,7 +186,7 @@ void WaveWriter::setDepth(SampleDepth depth)
     }
 }
 
-const std::vector<float>& WaveWriter::sourceFrames()
+const SourceFrames& WaveWriter::sourceFrames()
 {
     if (const auto refusal = deepOutputRefusal(m_doc, m_depth))
         throw FileError(*refusal);
@@ -192,29 +264,17 @@ void WaveWriter::streamSamples(std::uint32_t sourceOffset, std::uint32_t byteLen
         streamSegment(sourceOffset, byteLength, outputChannels, bigEndian, sink);
         return;
     }
-    const std::vector<float>& frames = sourceFrames();
+    const SourceFrames& frames = sourceFrames();
     const unsigned width = sampleBytes(m_depth);
-    const bool isFloat = m_depth == SampleDepth::Float32;
+    const PackSamples pack = packerFor(m_depth, bigEndian);
     // The layout (the peaks of the smoothing included) comes from the 16-bit copy, whose
     // samples stand at the same places; only the values are the source's, rounded here.
-    m_smoother.setDeepSource(frames);
+    m_smoother.setDeepSource(frames.samples());
     prepareSegment(sourceOffset, byteLength, outputChannels, false);
     while (m_smoother.remaining() > 0) {
         const std::span<const double> values = m_smoother.nextDeepBlock();
         m_deepBlock.resize(values.size() * width + 1);
-        std::uint8_t* out = m_deepBlock.data();
-        for (const double v : values) {
-            std::uint32_t bits = 0;
-            if (isFloat) {
-                bits = std::bit_cast<std::uint32_t>(static_cast<float>(v));
-            } else {
-                const double rounded = std::clamp(std::nearbyint(v), -8388608.0, 8388607.0);
-                bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(rounded));
-            }
-            for (unsigned i = 0; i < width; ++i)
-                out[i] = static_cast<std::uint8_t>(bits >> (8 * (bigEndian ? width - 1 - i : i)));
-            out += width;
-        }
+        pack(values, m_deepBlock.data());
         sink({ m_deepBlock.data(), values.size() * width });
     }
     m_smoother.setDeepSource({});

@@ -134,7 +134,7 @@ private:
     void prepareSegment(
         std::uint32_t sourceOffset, std::uint32_t byteLength, int outputChannels, bool swapBytes);
     // The source's frames, read once per source for the saves at a deeper resolution.
-    const std::vector<float>& sourceFrames();
+    const SourceFrames& sourceFrames();
 
     SampleDocument& m_doc;
     SegmentReader& m_smoother;
@@ -153,7 +153,7 @@ private:
     ChannelMode m_savedChannelMode = ChannelMode::Linked;
     SampleDepth m_depth = SampleDepth::Pcm16;
     std::optional<SourceAudio> m_framesOf; // the source m_sourceFrames were read from
-    std::vector<float> m_sourceFrames;
+    SourceFrames m_sourceFrames;
     std::vector<std::uint8_t> m_deepBlock;
 };
 
