@@ -66,10 +66,23 @@ namespace {
         return hits < kSideBySideHits ? jobs : ThreadPool::shared().grainFor(jobs, least);
     }
 
+    // std::round, halves away from zero, without the library call it costs on the baseline
+    // instruction set: the fits round a few times per hit and candidate.
+    double nearest(double x)
+    {
+        // Adding and taking away 1.5 * 2^52 leaves x rounded to the nearest integer, halves to
+        // the even one; a half is then put away from zero, as is the sign of a zero.
+        constexpr double kShift = 6755399441055744.0;
+        if (!(std::abs(x) < kShift / 3.0))
+            return std::round(x);
+        const double even = (x + kShift) - kShift;
+        return std::abs(x - even) == 0.5 ? x + std::copysign(0.5, x) : std::copysign(even, x);
+    }
+
     // Distance of x from the nearest multiple of period.
     double offGrid(double x, double period)
     {
-        return x - period * std::round(x / period);
+        return x - period * nearest(x / period);
     }
 
     // Sorted, one entry a hit, the strongest weighing 1.
@@ -374,7 +387,7 @@ namespace {
         const double tol = tolerance(period);
         BeatHits h;
         for (std::size_t i = seg.begin; i < seg.stop; ++i) {
-            const double beat = std::round((hits[i].seconds - seg.phase) / period);
+            const double beat = nearest((hits[i].seconds - seg.phase) / period);
             const double c = closeness(hits[i].seconds - seg.phase - beat * period, tol);
             if (c > 0.0) {
                 h.beat.push_back(beat);
