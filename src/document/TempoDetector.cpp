@@ -44,8 +44,8 @@ namespace {
     constexpr double kSubdivisionTolerance = 0.5;
     // Enough hits for the full confidence.
     constexpr double kConfidentHits = 5.0;
-    // From so many hits on, the candidates are fitted side by side: below, waking the threads
-    // would cost more than the fits.
+    // From so many hits on, the passes over them are shared out over the thread pool: below,
+    // waking the threads would cost more than the passes.
     constexpr std::size_t kSideBySideHits = 256;
 
     // How far a hit may sit from a grid line and still count, given the beat period.
