@@ -40,9 +40,9 @@ sleep 1
 # The window in each state, grabbed by the program itself.
 DISPLAY="$display" XDG_CONFIG_HOME="$work/config" "$tool" "$out"
 
-# The program itself on the demo loop, as the whole screen shows it.
-"$exe" demo "$work/demo-loop.wav"
-DISPLAY="$display" XDG_CONFIG_HOME="$work/config" "$exe" "$work/demo-loop.wav" &
+# The program itself as "make run" starts it, on its demo loop, as the whole screen shows it.
+export XDG_CACHE_HOME="$work/cache"
+DISPLAY="$display" XDG_CONFIG_HOME="$work/config" "$exe" --demo &
 app=$!
 sleep 3
 DISPLAY="$display" import -window root "$out/make-run.png"
@@ -55,7 +55,7 @@ display2=":$((500 + RANDOM % 400))"
 Xvfb "$display2" -screen 0 2800x1800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb2=$!
 sleep 1
-DISPLAY="$display2" QT_SCALE_FACTOR=2 XDG_CONFIG_HOME="$work/config" "$exe" "$work/demo-loop.wav" &
+DISPLAY="$display2" QT_SCALE_FACTOR=2 XDG_CONFIG_HOME="$work/config" "$exe" --demo &
 app=$!
 sleep 3
 DISPLAY="$display2" import -window root -trim +repage "$out/make-run-scale-2.png"

@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <span>
+#include <tuple>
 
 namespace sw {
 
@@ -70,6 +72,7 @@ PreferencesDialog::PreferencesDialog(const PreferenceValues& values,
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("preferencePages");
     m_pages->addTab(createGeneralPage(), "General");
+    m_pages->addTab(createEditingPage(), "Editing");
     m_pages->addTab(createColoursPage(), "Colours");
     m_pages->addTab(createDevicesPage(deviceNames), "Devices");
     m_seconds->setRange(1, maxSeconds);
@@ -132,6 +135,18 @@ QWidget* PreferencesDialog::createGeneralPage()
         { "buttonTextBox", "Show legend on transport controls", &PreferenceValues::buttonText },
         { "openDialogBox", "Show open dialog on startup", &PreferenceValues::openDialog },
         { "oneBarBox", "Default to 1 bar on loading", &PreferenceValues::oneBar },
+    };
+    const int row = addSwitches(page, grid, 4, switches);
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget* PreferencesDialog::createEditingPage()
+{
+    auto* page = new QWidget(m_pages);
+    page->setObjectName("editingPage");
+    auto* grid = new QGridLayout(page);
+    const std::tuple<const char*, const char*, bool PreferenceValues::*> switches[] = {
         { "undoToggleBox", "Ctrl+Z toggles the last step", &PreferenceValues::undoToggles },
         { "useSliceMarkersBox", "Use slice markers when a file has them",
             &PreferenceValues::useSliceMarkers },
@@ -141,14 +156,7 @@ QWidget* PreferencesDialog::createGeneralPage()
         { "snapToZeroBox", "Move slice points to the zero crossing before them",
             &PreferenceValues::snapToZero },
     };
-    int row = 4;
-    for (const auto& [name, caption, field] : switches) {
-        auto* box = new QCheckBox(caption, page);
-        box->setObjectName(name);
-        box->setChecked(m_values.*field);
-        grid->addWidget(box, row++, 0, 1, 2);
-        m_switches.emplace_back(box, field);
-    }
+    int row = addSwitches(page, grid, 0, switches);
     auto* budgetLabel = new QLabel("Undo history size (MB):", page);
     m_undoMegabytes = new QSpinBox(page);
     m_undoMegabytes->setObjectName("undoBudgetBox");
@@ -160,6 +168,19 @@ QWidget* PreferencesDialog::createGeneralPage()
     grid->addLayout(createNewSensitivityRow(page), row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
     return page;
+}
+
+int PreferencesDialog::addSwitches(QWidget* page, QGridLayout* grid, int row,
+    std::span<const std::tuple<const char*, const char*, bool PreferenceValues::*>> switches)
+{
+    for (const auto& [name, caption, field] : switches) {
+        auto* box = new QCheckBox(caption, page);
+        box->setObjectName(name);
+        box->setChecked(m_values.*field);
+        grid->addWidget(box, row++, 0, 1, 2);
+        m_switches.emplace_back(box, field);
+    }
+    return row;
 }
 
 QLayout* PreferencesDialog::createNewSensitivityRow(QWidget* page)

@@ -5,11 +5,14 @@
 
 #include <QDialog>
 
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -41,7 +44,7 @@ struct PreferenceValues {
     bool operator==(const PreferenceValues&) const = default;
 };
 
-// File > Options: the General, Colours and Devices pages.
+// File > Options: the General, Editing, Colours and Devices pages.
 class PreferencesDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -61,6 +64,10 @@ public:
 
 private:
     QWidget* createGeneralPage();
+    QWidget* createEditingPage();
+    // Adds one check box per switch from `row` on; returns the row after the last.
+    int addSwitches(QWidget* page, QGridLayout* grid, int row,
+        std::span<const std::tuple<const char*, const char*, bool PreferenceValues::*>> switches);
     // The choice of where the sensitivity of a newly opened sample starts.
     QLayout* createNewSensitivityRow(QWidget* page);
     QWidget* createColoursPage();

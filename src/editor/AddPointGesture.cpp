@@ -14,11 +14,6 @@ AddPointGesture::AddPointGesture(const GestureStart& start)
 {
 }
 
-std::unique_ptr<ToolGesture> AddPointGesture::make(const GestureStart& start)
-{
-    return std::make_unique<AddPointGesture>(start);
-}
-
 GestureOutcome AddPointGesture::release(const ToolPointer& pointer)
 {
     GestureOutcome outcome;

@@ -9,11 +9,6 @@ CommandGesture::CommandGesture(const GestureStart& start)
 {
 }
 
-std::unique_ptr<ToolGesture> CommandGesture::make(const GestureStart& start)
-{
-    return std::make_unique<CommandGesture>(start);
-}
-
 GestureOutcome CommandGesture::release(const ToolPointer& pointer)
 {
     GestureOutcome outcome;

@@ -12,8 +12,6 @@ public:
 
     GestureOutcome release(const ToolPointer& pointer) override;
 
-    static std::unique_ptr<ToolGesture> make(const GestureStart& start);
-
 private:
     const MouseTool& m_tool;
 };

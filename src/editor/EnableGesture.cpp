@@ -12,11 +12,6 @@ EnableGesture::EnableGesture(const GestureStart& start)
 {
 }
 
-std::unique_ptr<ToolGesture> EnableGesture::make(const GestureStart& start)
-{
-    return std::make_unique<EnableGesture>(start);
-}
-
 GestureOutcome EnableGesture::flip(
     SampleDocument& doc, UndoRecord& undo, std::uint32_t slot, PointHits::Flag flag)
 {

@@ -13,8 +13,6 @@ public:
     GestureOutcome pressed(const ToolPointer& pointer) override;
     GestureOutcome release(const ToolPointer& pointer) override;
 
-    static std::unique_ptr<ToolGesture> make(const GestureStart& start);
-
     // A point's flag flipped and recorded, as the enable and lock tools do it.
     static GestureOutcome flip(
         SampleDocument& doc, UndoRecord& undo, std::uint32_t slot, PointHits::Flag flag);

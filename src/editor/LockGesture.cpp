@@ -12,11 +12,6 @@ LockGesture::LockGesture(const GestureStart& start)
 {
 }
 
-std::unique_ptr<ToolGesture> LockGesture::make(const GestureStart& start)
-{
-    return std::make_unique<LockGesture>(start);
-}
-
 // Away from a point's icon the press chooses and plays the segment, as the select tool's.
 GestureOutcome LockGesture::pressed(const ToolPointer& pointer)
 {

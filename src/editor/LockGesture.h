@@ -13,8 +13,6 @@ public:
     GestureOutcome pressed(const ToolPointer& pointer) override;
     GestureOutcome release(const ToolPointer& pointer) override;
 
-    static std::unique_ptr<ToolGesture> make(const GestureStart& start);
-
 private:
     SampleDocument& m_doc;
     UndoRecord& m_undo;

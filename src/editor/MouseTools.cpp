@@ -15,27 +15,31 @@ namespace {
 
     // Key 6 is Zoom (1:1), not a tool.
     const MouseTool kTools[] = {
-        { "tool-select", "Select|Select tool", I::SelectTool, 1, H::Plain, &SelectGesture::make },
+        { "tool-select", "Select|Select tool", I::SelectTool, 1, H::Plain,
+            &makeGesture<SelectGesture> },
         { "tool-add", "Add|Add slice point tool", I::AddTool, 2, H::AddLine,
-            &AddPointGesture::make },
+            &makeGesture<AddPointGesture> },
         { "tool-enable", "Enable/disable|Enable/disable slice point tool", I::EnableTool, 3,
-            H::FlipEnabled, &EnableGesture::make, nullptr, nullptr, false, I::DisabledIcons },
+            H::FlipEnabled, &makeGesture<EnableGesture>, nullptr, nullptr, false,
+            I::DisabledIcons },
         { "tool-lock", "Lock/unlock|Lock/unlock slice point tool", I::LockTool, 4, H::FlipLocked,
-            &LockGesture::make, nullptr, nullptr, false, I::UnlockAll },
+            &makeGesture<LockGesture>, nullptr, nullptr, false, I::UnlockAll },
         { "tool-zoom", "Zoom|Zoom tool (LMB zoom in, RMB zoom out)", I::ZoomTool, 5, H::Plain,
-            &CommandGesture::make, "view-zoom-in", "view-zoom-out", true, I::AppIcon, false },
+            &makeGesture<CommandGesture>, "view-zoom-in", "view-zoom-out", true, I::AppIcon,
+            false },
         { "tool-silence-reverse",
             "Silence/reverse|Silence/reverse segment tool (LMB silence segment, RMB reverse "
             "segment, Space auditions)",
-            I::SilenceTool, 7, H::Plain, &CommandGesture::make, "segment-silence",
+            I::SilenceTool, 7, H::Plain, &makeGesture<CommandGesture>, "segment-silence",
             "segment-reverse", true },
         { "tool-copy-paste",
             "Copy/paste|Copy/paste segment tool (LMB copy segment, RMB paste segment; spc "
             "auditions)",
-            I::CopyTool, 8, H::Plain, &CommandGesture::make, "segment-copy", "segment-paste",
+            I::CopyTool, 8, H::Plain, &makeGesture<CommandGesture>, "segment-copy", "segment-paste",
             true },
         { "tool-save-segment", "Save segment|Save segment tool (LMB audition, RMB save)",
-            I::SaveSegmentTool, 9, H::Plain, &SaveSegmentGesture::make, nullptr, nullptr, true },
+            I::SaveSegmentTool, 9, H::Plain, &makeGesture<SaveSegmentGesture>, nullptr, nullptr,
+            true },
     };
 } // namespace
 

@@ -9,11 +9,6 @@ SaveSegmentGesture::SaveSegmentGesture(const GestureStart& start)
 {
 }
 
-std::unique_ptr<ToolGesture> SaveSegmentGesture::make(const GestureStart& start)
-{
-    return std::make_unique<SaveSegmentGesture>(start);
-}
-
 GestureOutcome SaveSegmentGesture::pressed(const ToolPointer& pointer)
 {
     return SelectGesture::choose(m_doc, pointer);

@@ -14,11 +14,6 @@ SelectGesture::SelectGesture(const GestureStart& start)
 {
 }
 
-std::unique_ptr<ToolGesture> SelectGesture::make(const GestureStart& start)
-{
-    return std::make_unique<SelectGesture>(start);
-}
-
 GestureOutcome SelectGesture::choose(const SampleDocument& doc, const ToolPointer& pointer)
 {
     GestureOutcome outcome;

@@ -15,8 +15,6 @@ public:
     GestureOutcome move(const ToolPointer& pointer) override;
     GestureOutcome release(const ToolPointer&) override { return {}; }
 
-    static std::unique_ptr<ToolGesture> make(const GestureStart& start);
-
     // The segment a left press chooses, as the select and save tools share it; nothing
     // without a file.
     static GestureOutcome choose(const SampleDocument& doc, const ToolPointer& pointer);

@@ -85,4 +85,10 @@ struct GestureStart {
 
 using MakeGesture = std::unique_ptr<ToolGesture> (*)(const GestureStart& start);
 
+// The tool table's factory of a gesture made from its start.
+template <typename Gesture> std::unique_ptr<ToolGesture> makeGesture(const GestureStart& start)
+{
+    return std::make_unique<Gesture>(start);
+}
+
 } // namespace sw

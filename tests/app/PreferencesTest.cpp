@@ -301,7 +301,7 @@ TEST_F(PreferencesTest, BrowseTakesTheChosenProgram)
     window();
     files.answers = { "/usr/local/bin/mixer", "" };
     preferences("okButton", [](QDialog& d) {
-        EXPECT_EQ(d.findChild<QTabWidget*>("preferencePages")->count(), 3);
+        EXPECT_EQ(d.findChild<QTabWidget*>("preferencePages")->count(), 4);
         d.findChild<QPushButton*>("controlPanelBrowse")->click();
         d.findChild<QPushButton*>("editorBrowse")->click(); // cancelled: the text stays
     });

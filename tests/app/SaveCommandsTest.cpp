@@ -703,11 +703,7 @@ TEST(DialogFileChooser, TheNameFollowsTheFileType)
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                dialog = d;
-        }
+        QFileDialog* dialog = visibleFileDialog();
         if (!dialog)
             return;
         poll.stop();

@@ -404,11 +404,7 @@ TEST(DialogFileChooser, TheBitDepthFollowsTheFileType)
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                dialog = d;
-        }
+        QFileDialog* dialog = visibleFileDialog();
         if (!dialog)
             return;
         poll.stop();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,16 @@ private:
         return a;
     }
 };
+
+// The file dialog on screen, or null.
+inline QFileDialog* visibleFileDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
 
 class WindowFixture : public ::testing::Test {
 protected:
