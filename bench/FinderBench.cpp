@@ -2,7 +2,8 @@
 // two, eight and all of the machine's processors: a
 // 10-minute 44.1 kHz stereo drum loop (thousands of points) and a 5-second loop, both made
 // of the demo pattern with its level varied from bar to bar. Tempo detection on the
-// search's points of the ten minutes and of one bar (2 s), to be set beside the search.
+// search's points of the ten minutes and of one bar (2 s), to be set beside the search:
+// within a tenth of its time on the ten minutes, under 1 ms on the bar.
 #include "document/DemoLoop.h"
 #include "document/LinkedModeMerge.h"
 #include "document/PointFinder.h"
@@ -45,19 +46,22 @@ sw::SampleDocument& loop(int which)
     return which == 0 ? *tenMinutes : *fiveSeconds;
 }
 
-// The loop with the search's points and the whole of it as the loop region, as after a load:
-// linked (the merge keeps a point a waveform column) or split (every point of both channels).
-std::unique_ptr<sw::SampleDocument> searched(double seconds, bool linked)
+// The loop after a load, linked, the whole of it the loop region, with the points the search
+// found before the merge left one a waveform column: those the detection is given.
+struct Searched {
+    std::unique_ptr<sw::SampleDocument> doc;
+    sw::PointTable found;
+};
+
+Searched searched(double seconds)
 {
-    auto doc = drumLoop(seconds);
-    sw::PointFinder(*doc).search(doc->points, false);
-    if (linked)
-        sw::mergeToLinkedPoints(*doc, sw::kDefaultWaveformWidth);
-    else
-        doc->channelMode = sw::ChannelMode::Split;
-    doc->leftLocator = 0;
-    doc->rightLocator = doc->dataLength();
-    return doc;
+    Searched s { drumLoop(seconds), {} };
+    sw::PointFinder(*s.doc).search(s.doc->points, false);
+    s.found = s.doc->points;
+    sw::mergeToLinkedPoints(*s.doc, sw::kDefaultWaveformWidth);
+    s.doc->leftLocator = 0;
+    s.doc->rightLocator = s.doc->dataLength();
+    return s;
 }
 
 void setLabel(benchmark::State& state, const sw::PointTable& table)
@@ -111,29 +115,25 @@ void BM_RefineAndLevels(benchmark::State& state)
     setLabel(state, doc.points);
 }
 
-// Detection alone, on the points the search left: range(0) 0 is the ten minutes linked, 1 one
-// bar, 2 the ten minutes split.
+// Detection alone, as the window and the command line run it once the search has ended:
+// range(0) 0 is the ten minutes, 1 one bar.
 void BM_TempoDetection(benchmark::State& state)
 {
-    static const auto tenMinutes = searched(600.0, true);
-    static const auto oneBar = searched(2.0, true);
-    static const auto tenMinutesSplit = searched(600.0, false);
-    const sw::SampleDocument& doc = state.range(0) == 0 ? *tenMinutes
-        : state.range(0) == 1                           ? *oneBar
-                                                        : *tenMinutesSplit;
+    static const Searched tenMinutes = searched(600.0);
+    static const Searched oneBar = searched(2.0);
+    const Searched& s = state.range(0) == 0 ? tenMinutes : oneBar;
     sw::TempoEstimate estimate;
     for (auto _ : state) {
-        estimate = sw::detectTempo(doc);
+        estimate = sw::detectTempo(*s.doc, s.found);
         benchmark::DoNotOptimize(estimate);
     }
-    state.SetLabel((state.range(0) == 1 ? "1 bar, " : "10 min, ")
-        + std::to_string(doc.points.count()) + " points, "
-        + std::to_string(estimate.tempo).substr(0, 6) + " BPM");
+    state.SetLabel((state.range(0) == 1 ? "1 bar, " : "10 min, ") + std::to_string(s.found.count())
+        + " points, " + std::to_string(estimate.tempo).substr(0, 6) + " BPM");
 }
 
 } // namespace
 
-BENCHMARK(BM_TempoDetection)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TempoDetection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnsetDetection)
     ->ArgsProduct({ { 0, 1 }, { 1, 2, 8, 0 } })
     ->ArgNames({ "loop", "threads" })

@@ -2,6 +2,7 @@
 
 #include "document/SampleDocument.h"
 #include "document/Tempo.h"
+#include "util/ThreadPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,9 @@ namespace {
     constexpr double kSubdivisionTolerance = 0.5;
     // Enough hits for the full confidence.
     constexpr double kConfidentHits = 5.0;
+    // From so many hits on, the passes over them are shared out over the thread pool: below,
+    // waking the threads would cost more than the passes.
+    constexpr std::size_t kSideBySideHits = 256;
 
     // How far a hit may sit from a grid line and still count, given the beat period.
     double tolerance(double period)
@@ -55,10 +59,30 @@ namespace {
         return std::max(0.0, 1.0 - std::abs(distance) / tol);
     }
 
+    // The parts a loop of `jobs` over the hits is shared out in: one part below
+    // kSideBySideHits.
+    std::size_t grainFor(std::size_t hits, std::size_t jobs, std::size_t least)
+    {
+        return hits < kSideBySideHits ? jobs : ThreadPool::shared().grainFor(jobs, least);
+    }
+
+    // std::round, halves away from zero, without the library call it costs on the baseline
+    // instruction set: the fits round a few times per hit and candidate.
+    double nearest(double x)
+    {
+        // Adding and taking away 1.5 * 2^52 leaves x rounded to the nearest integer, halves to
+        // the even one; a half is then put away from zero, as is the sign of a zero.
+        constexpr double kShift = 6755399441055744.0;
+        if (!(std::abs(x) < kShift / 3.0))
+            return std::round(x);
+        const double even = (x + kShift) - kShift;
+        return std::abs(x - even) == 0.5 ? x + std::copysign(0.5, x) : std::copysign(even, x);
+    }
+
     // Distance of x from the nearest multiple of period.
     double offGrid(double x, double period)
     {
-        return x - period * std::round(x / period);
+        return x - period * nearest(x / period);
     }
 
     // Sorted, one entry a hit, the strongest weighing 1.
@@ -86,6 +110,14 @@ namespace {
         return hits;
     }
 
+    // std::lround of a bin number, without the library call that would cost more than the
+    // rest of a pair's work.
+    std::size_t nearestBin(double x)
+    {
+        const auto whole = static_cast<std::size_t>(x);
+        return whole + static_cast<std::size_t>(x - static_cast<double>(whole) >= 0.5);
+    }
+
     // Calls f(lag, weight) for every pair of hits less than kMaxLag apart.
     template <typename F> void forEachPair(const std::vector<TempoOnset>& hits, F&& f)
     {
@@ -106,7 +138,7 @@ namespace {
         {
             std::vector<double> bins(static_cast<std::size_t>(kMaxLag / kLagBin) + 2, 0.0);
             forEachPair(hits, [&](double lag, double w) {
-                bins[static_cast<std::size_t>(std::lround(lag / kLagBin))] += w;
+                bins[nearestBin(lag / kLagBin)] += w;
                 m_longest = std::max(m_longest, lag);
             });
             // Running sums of the weights and of weight times lag: the triangle around each
@@ -196,11 +228,10 @@ namespace {
         double onGrid = 0.0; // weight on the grid
     };
 
-    // Calls f(segment) for the consecutive segments that cover the hits.
-    template <typename F>
-    void forEachSegment(const std::vector<TempoOnset>& hits, double period, F&& f)
+    // The consecutive segments that cover the hits, their phases not yet found.
+    std::vector<Segment> segmentsOf(const std::vector<TempoOnset>& hits, double period)
     {
-        const double tol = tolerance(period);
+        std::vector<Segment> segments;
         Segment seg;
         seg.start = hits.front().seconds;
         while (seg.begin < hits.size()) {
@@ -208,21 +239,54 @@ namespace {
             seg.stop = seg.begin;
             while (seg.stop < hits.size() && hits[seg.stop].seconds < seg.end)
                 ++seg.stop;
-            seg.onGrid = -1.0;
-            for (const std::size_t k : strongest(hits, seg.begin, seg.stop, kPhaseTrials)) {
-                double s = 0.0;
-                for (std::size_t i = seg.begin; i < seg.stop; ++i)
-                    s += hits[i].weight
-                        * closeness(offGrid(hits[i].seconds - hits[k].seconds, period), tol);
-                if (s > seg.onGrid) {
-                    seg.onGrid = s;
-                    seg.phase = hits[k].seconds;
-                }
-            }
-            f(seg);
+            segments.push_back(seg);
             seg.begin = seg.stop;
             seg.start = seg.end;
         }
+        return segments;
+    }
+
+    // Of the segment's strongest hits, the one whose beat grid holds the most weight becomes
+    // its phase; an empty segment keeps the phase it has.
+    void findPhase(const std::vector<TempoOnset>& hits, double period, Segment& seg)
+    {
+        const double tol = tolerance(period);
+        seg.onGrid = -1.0;
+        for (const std::size_t k : strongest(hits, seg.begin, seg.stop, kPhaseTrials)) {
+            double s = 0.0;
+            for (std::size_t i = seg.begin; i < seg.stop; ++i)
+                s += hits[i].weight
+                    * closeness(offGrid(hits[i].seconds - hits[k].seconds, period), tol);
+            if (s > seg.onGrid) {
+                seg.onGrid = s;
+                seg.phase = hits[k].seconds;
+            }
+        }
+    }
+
+    // The segments of each period with their phases found, every segment on its own: on a
+    // long recording side by side. An empty segment takes the phase before it.
+    std::vector<std::vector<Segment>> phasedSegments(
+        const std::vector<TempoOnset>& hits, const std::vector<double>& periods)
+    {
+        std::vector<std::vector<Segment>> segments;
+        std::vector<std::pair<std::size_t, std::size_t>> jobs;
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            segments.push_back(segmentsOf(hits, periods[p]));
+            for (std::size_t s = 0; s < segments.back().size(); ++s)
+                jobs.emplace_back(p, s);
+        }
+        ThreadPool::shared().forEach(jobs.size(), grainFor(hits.size(), jobs.size(), 4),
+            [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    findPhase(
+                        hits, periods[jobs[i].first], segments[jobs[i].first][jobs[i].second]);
+            });
+        for (std::vector<Segment>& list : segments)
+            for (std::size_t s = 1; s < list.size(); ++s)
+                if (list[s].begin == list[s].stop)
+                    list[s].phase = list[s - 1].phase;
+        return segments;
     }
 
     // How much a hit this far off a fitted line still counts: Tukey's biweight, nothing from
@@ -314,33 +378,59 @@ namespace {
         return line;
     }
 
-    // The period of straight lines fitted through each segment's hits on the beat grid. A
-    // least-squares fit alone would let one hit the finder placed a few milliseconds early
-    // tilt a one-bar loop's tempo, so the fit starts from the line most hits agree with and
-    // weights every hit by that agreement. The segments' periods are averaged by how
-    // precisely each fixes its own.
-    double fittedPeriod(const std::vector<TempoOnset>& hits, double period)
+    // The line through one segment's hits on the beat grid. A least-squares fit alone would
+    // let one hit the finder placed a few milliseconds early tilt a one-bar loop's tempo, so
+    // the fit starts from the line most hits agree with and weights every hit by that
+    // agreement. An empty segment gives a line of no precision.
+    Line segmentLine(const std::vector<TempoOnset>& hits, double period, const Segment& seg)
     {
         const double tol = tolerance(period);
-        double sum = 0.0;
-        double weights = 0.0;
         BeatHits h;
-        forEachSegment(hits, period, [&](const Segment& seg) {
-            h = {};
-            for (std::size_t i = seg.begin; i < seg.stop; ++i) {
-                const double beat = std::round((hits[i].seconds - seg.phase) / period);
-                const double c = closeness(hits[i].seconds - seg.phase - beat * period, tol);
-                if (c > 0.0) {
-                    h.beat.push_back(beat);
-                    h.time.push_back(hits[i].seconds);
-                    h.weight.push_back(hits[i].weight * c);
-                }
+        for (std::size_t i = seg.begin; i < seg.stop; ++i) {
+            const double beat = nearest((hits[i].seconds - seg.phase) / period);
+            const double c = closeness(hits[i].seconds - seg.phase - beat * period, tol);
+            if (c > 0.0) {
+                h.beat.push_back(beat);
+                h.time.push_back(hits[i].seconds);
+                h.weight.push_back(hits[i].weight * c);
             }
-            const Line line = weightedLine(h, bestPairLine(h, { seg.phase, period, 0.0 }));
-            sum += line.precision * line.slope;
-            weights += line.precision;
-        });
-        return weights > 0.0 ? sum / weights : period;
+        }
+        return weightedLine(h, bestPairLine(h, { seg.phase, period, 0.0 }));
+    }
+
+    // For each start, the period of the lines fitted through its segments, averaged by how
+    // precisely each fixes its own. Every segment of every start is fitted on its own: on a
+    // long recording they run side by side.
+    std::vector<double> fittedPeriods(
+        const std::vector<TempoOnset>& hits, const std::vector<double>& starts)
+    {
+        struct Job {
+            std::size_t start = 0;
+            Segment segment;
+            Line line;
+        };
+        std::vector<Job> jobs;
+        for (std::size_t s = 0; s < starts.size(); ++s)
+            for (const Segment& seg : segmentsOf(hits, starts[s]))
+                jobs.push_back({ .start = s, .segment = seg, .line = {} });
+        ThreadPool::shared().forEach(jobs.size(), grainFor(hits.size(), jobs.size(), 4),
+            [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    Job& job = jobs[i];
+                    findPhase(hits, starts[job.start], job.segment);
+                    job.line = segmentLine(hits, starts[job.start], job.segment);
+                }
+            });
+        std::vector<double> sums(starts.size(), 0.0);
+        std::vector<double> weights(starts.size(), 0.0);
+        for (const Job& job : jobs) {
+            sums[job.start] += job.line.precision * job.line.slope;
+            weights[job.start] += job.line.precision;
+        }
+        std::vector<double> periods(starts.size());
+        for (std::size_t s = 0; s < starts.size(); ++s)
+            periods[s] = weights[s] > 0.0 ? sums[s] / weights[s] : starts[s];
+        return periods;
     }
 
     // How a beat grid of this period suits the hits: the share of their weight on it, and
@@ -353,7 +443,8 @@ namespace {
         double firstPhase = 0.0; // time of a beat line of the first segment
     };
 
-    GridFit fitGrid(const std::vector<TempoOnset>& hits, double period)
+    GridFit fitGrid(
+        const std::vector<TempoOnset>& hits, double period, const std::vector<Segment>& segments)
     {
         const double tol = tolerance(period);
         const double first = hits.front().seconds;
@@ -369,7 +460,7 @@ namespace {
         double filled = 0.0;
         double lines = 0.0;
         std::vector<double> strength;
-        forEachSegment(hits, period, [&](const Segment& seg) {
+        for (const Segment& seg : segments) {
             if (seg.begin == 0)
                 fit.firstPhase = seg.phase;
             onGrid += seg.onGrid;
@@ -384,7 +475,7 @@ namespace {
             const auto lo = static_cast<long>(std::ceil((from - seg.phase) / period));
             const auto hi = static_cast<long>(std::floor((to - seg.phase) / period));
             if (hi < lo)
-                return;
+                continue;
             strength.assign(static_cast<std::size_t>(hi - lo + 1), 0.0);
             for (std::size_t i = seg.begin; i < seg.stop; ++i) {
                 const long k = std::lround((hits[i].seconds - seg.phase) / period);
@@ -398,7 +489,7 @@ namespace {
             for (const double s : strength)
                 filled += s;
             lines += static_cast<double>(strength.size());
-        });
+        }
         fit.onGrid = onGrid / totalWeight;
         fit.onSubdivisions = onSubdivisions / totalWeight;
         fit.filled = lines > 0.0 ? filled / lines : 0.0;
@@ -429,11 +520,12 @@ namespace {
             && beatAtStart(c.fit, c.period);
     }
 
-    Candidate judge(const std::vector<TempoOnset>& hits, double period, double regionSeconds)
+    Candidate judge(const std::vector<TempoOnset>& hits, double period,
+        const std::vector<Segment>& segments, double regionSeconds)
     {
         Candidate c;
         c.period = period;
-        c.fit = fitGrid(hits, period);
+        c.fit = fitGrid(hits, period, segments);
         const double octaves = std::log2(60.0 / period / 120.0) / kPriorOctaves;
         const double prior = std::exp(-0.5 * octaves * octaves);
         const bool wholeBars = holdsWholeBeats(regionSeconds, c)
@@ -444,14 +536,18 @@ namespace {
     }
 
     // Periods (seconds) of the highest peaks of the lag histogram over the range.
-    std::vector<double> peakPeriods(const LagHistogram& histogram, const TempoRange& range)
+    std::vector<double> peakPeriods(
+        const LagHistogram& histogram, std::size_t hits, const TempoRange& range)
     {
         std::vector<double> bpm;
-        std::vector<double> scores;
-        for (double t = range.slowest; t <= range.fastest + 1e-9; t += kBpmStep) {
+        for (double t = range.slowest; t <= range.fastest + 1e-9; t += kBpmStep)
             bpm.push_back(t);
-            scores.push_back(histogram.score(60.0 / t));
-        }
+        std::vector<double> scores(bpm.size());
+        ThreadPool::shared().forEach(
+            bpm.size(), grainFor(hits, bpm.size(), 16), [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    scores[i] = histogram.score(60.0 / bpm[i]);
+            });
         const double top = *std::max_element(scores.begin(), scores.end());
         std::vector<std::pair<double, double>> peaks;
         for (std::size_t i = 0; i < scores.size(); ++i) {
@@ -481,7 +577,7 @@ TempoEstimate estimateTempo(
     const double longest = 60.0 / range.slowest;
     // Periods the peaks and their double and half share are fitted once.
     std::vector<double> starts;
-    for (const double peak : peakPeriods(histogram, range)) {
+    for (const double peak : peakPeriods(histogram, hits.size(), range)) {
         for (const double factor : { 1.0, 2.0, 0.5 }) {
             const double start = peak * factor;
             if (std::none_of(starts.begin(), starts.end(),
@@ -489,18 +585,23 @@ TempoEstimate estimateTempo(
                 starts.push_back(start);
         }
     }
-    std::vector<Candidate> candidates;
-    for (const double start : starts) {
-        const double period = fittedPeriod(hits, start);
+    std::vector<double> periods;
+    for (const double period : fittedPeriods(hits, starts)) {
         if (period < shortest * 0.999 || period > longest * 1.001)
             continue;
-        const bool seen
-            = std::any_of(candidates.begin(), candidates.end(), [period](const Candidate& c) {
-                  return std::abs(c.period / period - 1.0) < kSamePeriod;
-              });
-        if (!seen)
-            candidates.push_back(judge(hits, period, regionSeconds));
+        if (std::none_of(periods.begin(), periods.end(),
+                [period](double p) { return std::abs(p / period - 1.0) < kSamePeriod; }))
+            periods.push_back(period);
     }
+    const std::vector<std::vector<Segment>> segments = phasedSegments(hits, periods);
+    std::vector<Candidate> candidates(periods.size());
+    // Each judgement passes over all the hits, independently of the others: on a long
+    // recording they run side by side.
+    ThreadPool::shared().forEach(candidates.size(), grainFor(hits.size(), periods.size(), 1),
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                candidates[i] = judge(hits, periods[i], segments[i], regionSeconds);
+        });
     if (candidates.empty())
         return {};
     const Candidate& best = *std::max_element(candidates.begin(), candidates.end(),
@@ -538,19 +639,34 @@ std::vector<TempoOnset> regionOnsets(const SampleDocument& doc, const PointTable
     const std::int64_t rightFrame = std::min<std::int64_t>(doc.rightLocator / frameBytes, frames);
     const auto window = static_cast<std::int64_t>(std::lround(kLoudnessSeconds * rate));
     const std::int16_t* samples = doc.buffer.samples();
+    std::vector<std::uint32_t> inRegion;
     for (std::uint32_t j = 1; j <= points.count(); ++j) {
-        const SlicePoint& p = points[j];
-        const std::int64_t frame = p.position / frameBytes;
-        if (p.level <= 0 || frame < leftFrame || frame >= rightFrame)
-            continue;
-        int peak = 0;
-        const std::int64_t end = std::min(frames, frame + window) * channels;
-        for (std::int64_t i = frame * channels; i < end; ++i)
-            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-        const double weight = peak / 32768.0
-            * std::min(1.0, static_cast<double>(p.level) / SampleDocument::kSliderMax);
-        onsets.push_back({ static_cast<double>(frame - leftFrame) / rate, weight });
+        const std::int64_t frame = points[j].position / frameBytes;
+        if (points[j].level > 0 && frame >= leftFrame && frame < rightFrame)
+            inRegion.push_back(j);
     }
+    onsets.resize(inRegion.size());
+    // A long recording's points each read their own stretch of the sample: side by side.
+    ThreadPool& pool = ThreadPool::shared();
+    pool.forEach(inRegion.size(), pool.grainFor(inRegion.size(), 256),
+        [&](std::size_t begin, std::size_t stop) {
+            for (std::size_t n = begin; n < stop; ++n) {
+                const SlicePoint& p = points[inRegion[n]];
+                const std::int64_t frame = p.position / frameBytes;
+                // Highest and lowest apart: the loop then runs on whole vectors of samples.
+                std::int16_t highest = 0;
+                std::int16_t lowest = 0;
+                const std::int64_t end = std::min(frames, frame + window) * channels;
+                for (std::int64_t i = frame * channels; i < end; ++i) {
+                    highest = std::max(highest, samples[i]);
+                    lowest = std::min(lowest, samples[i]);
+                }
+                const int peak = std::max<int>(highest, -static_cast<int>(lowest));
+                const double weight = peak / 32768.0
+                    * std::min(1.0, static_cast<double>(p.level) / SampleDocument::kSliderMax);
+                onsets[n] = { static_cast<double>(frame - leftFrame) / rate, weight };
+            }
+        });
     return onsets;
 }
 
