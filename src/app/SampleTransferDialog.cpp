@@ -62,7 +62,7 @@ void SampleTransferDialog::createControls()
     setWindowTitle("Sampler Transfer");
     auto* outer = new QVBoxLayout(this);
     const auto button
-        = [this](QWidget* parent, const char* name, const char* caption, const char* hint) {
+        = [](QWidget* parent, const char* name, const char* caption, const char* hint) {
               auto* b = new QPushButton(caption, parent);
               b->setObjectName(name);
               b->setAutoDefault(false);
