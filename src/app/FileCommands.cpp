@@ -252,13 +252,7 @@ void FileCommands::loadFinish(const LoadOutcome& outcome, SampleDocument& loaded
             + (doc.truncatedFile ? " - file is truncated" : ""));
     m_controls.slicing.resetSlider();
     doc.setThreshold(SampleDocument::kLoadedThreshold);
-    m_controls.slicing.showNewSampleSensitivity();
-    m_controls.area.showStrip(doc.stereo());
-    m_controls.channels.chooseBoth();
-    m_services.actions().update();
-    m_controls.transport.documentLoaded();
-    m_controls.tempo.showBarsAndBeats();
-    m_controls.tempo.updateTempo();
+    showNewDocument();
     m_controls.tempo.documentLoaded();
     // The file's slice markers are offered beside the converted copy's line; neither stays
     // from the file before.
@@ -272,6 +266,17 @@ void FileCommands::loadFinish(const LoadOutcome& outcome, SampleDocument& loaded
     m_controls.area.setRebuild();
     m_controls.area.resetPointLimitWarning();
     emit sampleOpened();
+}
+
+void FileCommands::showNewDocument()
+{
+    m_controls.slicing.showNewSampleSensitivity();
+    m_controls.area.showStrip(m_services.document().stereo());
+    m_controls.channels.chooseBoth();
+    m_services.actions().update();
+    m_controls.transport.documentLoaded();
+    m_controls.tempo.showBarsAndBeats();
+    m_controls.tempo.updateTempo();
 }
 
 void FileCommands::applyDemoStart()
@@ -302,13 +307,7 @@ void FileCommands::showReceivedDocument(const QString& name)
     m_services.notify(DocumentChange::Modified);
     m_services.setStatus(1, QString::fromStdString(doc.formatText()));
     m_controls.slicing.resetSlider();
-    m_controls.slicing.showNewSampleSensitivity();
-    m_controls.area.showStrip(doc.stereo());
-    m_controls.channels.chooseBoth();
-    m_services.actions().update();
-    m_controls.transport.documentLoaded();
-    m_controls.tempo.showBarsAndBeats();
-    m_controls.tempo.updateTempo();
+    showNewDocument();
     m_controls.area.setRebuild();
     m_controls.area.resetPointLimitWarning();
     emit sampleOpened();

@@ -97,6 +97,8 @@ private:
     // The file a revert or a reload reads: the document's own, or for a copy never saved the
     // original it was converted from.
     QString sourceOf(LoadKind& kind) const;
+    // The controls that follow a newly opened or received document.
+    void showNewDocument();
     void applyDemoStart();
 
     WindowServices m_services;
