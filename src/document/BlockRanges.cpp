@@ -1,5 +1,7 @@
 #include "document/BlockRanges.h"
 
+#include "document/BlockRangesAvx2.h"
+#include "document/EmphasisBits.h"
 #include "document/PointFinder.h"
 #include "util/ThreadPool.h"
 
@@ -7,10 +9,6 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace sw {
 
@@ -22,15 +20,6 @@ namespace {
     constexpr int kLanesPerGroup = 16;
     // The least frames a part of the pool's work holds: a few hundred kilobytes of samples.
     constexpr std::size_t kLeastFramesPerPart = std::size_t(1) << 17;
-
-    // Adding 1.5 x 2^52 to a double below 2^51 in magnitude leaves no fraction bits, so the
-    // addition itself rounds halves to even, and the low bits of the sum are the rounded
-    // value in two's complement.
-    constexpr double kShift = 6755399441055744.0;
-    // The bits of 2^52 + 2^15: XOR-ed with the low 16 bits of such a sum they make the double
-    // 2^52 + 2^15 + v, v being those bits read as a signed 16-bit value.
-    constexpr std::int64_t kBiasedBits = 0x4330000000008000;
-    constexpr double kBiased = 4503599627403264.0;
 
     // Width lanes of doubles, and the masks their comparisons give.
     template <int Width> struct Lanes {
@@ -74,50 +63,11 @@ namespace {
     // of the sum and the wrap are read off its bits, which lets the loop run in vectors.
     inline double emphasised(std::int16_t v, std::int16_t previous)
     {
-        const double sum = (v - PointFinder::kPreEmphasis * previous) + kShift;
-        return std::bit_cast<double>((std::bit_cast<std::int64_t>(sum) & 0xFFFF) ^ kBiasedBits)
-            - kBiased;
+        const double sum = (v - PointFinder::kPreEmphasis * previous) + emphasis::kShift;
+        return std::bit_cast<double>(
+                   (std::bit_cast<std::int64_t>(sum) & 0xFFFF) ^ emphasis::kBiasedBits)
+            - emphasis::kBiased;
     }
-
-#if defined(__x86_64__)
-    // Four samples as doubles plus 1.5 x 2^52, by adding to the bits.
-    __attribute__((target("avx2"), always_inline)) inline __m256d widenShifted(
-        const std::int16_t* at, __m256i shiftBits)
-    {
-        const __m256i v
-            = _mm256_cvtepi16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
-        return _mm256_castsi256_pd(_mm256_add_epi64(v, shiftBits));
-    }
-
-    // emphasised() of `count` samples (a multiple of four) from s into x, four at a time:
-    // each sample is widened once and takes on 1.5 x 2^52 through its bits, and the one
-    // before it comes from the vector before. Before the data (atStart) is silence.
-    template <int Channels>
-    __attribute__((target("avx2"))) void emphasiseAvx2(
-        const std::int16_t* s, int count, bool atStart, double* x)
-    {
-        const __m256i shiftBits = _mm256_set1_epi64x(std::bit_cast<std::int64_t>(kShift));
-        const __m256d shift = _mm256_set1_pd(kShift);
-        const __m256d factor = _mm256_set1_pd(PointFinder::kPreEmphasis);
-        const __m256i low = _mm256_set1_epi64x(0xFFFF);
-        const __m256i biasedBits = _mm256_set1_epi64x(kBiasedBits);
-        const __m256d biased = _mm256_set1_pd(kBiased);
-        __m256d before
-            = atStart ? _mm256_setzero_pd() : _mm256_sub_pd(widenShifted(s - 4, shiftBits), shift);
-        for (int i = 0; i < count; i += 4) {
-            const __m256d shifted = widenShifted(s + i, shiftBits);
-            const __m256d value = _mm256_sub_pd(shifted, shift);
-            __m256d previous = _mm256_permute2f128_pd(before, value, 0x21);
-            if constexpr (Channels == 1)
-                previous = _mm256_shuffle_pd(previous, value, 0b0101);
-            before = value;
-            const __m256d sum = _mm256_sub_pd(shifted, _mm256_mul_pd(factor, previous));
-            const __m256i bits
-                = _mm256_xor_si256(_mm256_and_si256(_mm256_castpd_si256(sum), low), biasedBits);
-            _mm256_storeu_pd(x + i, _mm256_sub_pd(_mm256_castsi256_pd(bits), biased));
-        }
-    }
-#endif
 
     // The blocks from `first` that fill Vectors vectors of Width lanes, lane l being
     // channel l % Channels of block first + l / Channels. The group's samples are filtered
@@ -141,20 +91,13 @@ namespace {
         V lo[Vectors] = {};
         constexpr int kSamples = kLanes * kBlock;
         double x[kSamples];
-#if defined(__x86_64__)
-        if constexpr (Width >= 4 && kSamples % 4 == 0)
-            emphasiseAvx2<Channels>(group, kSamples, first == 0, x);
-        else
-#endif
-        {
-            int i = 0;
-            if (first == 0) {
-                for (; i < Channels; ++i)
-                    x[i] = emphasised(group[i], 0);
-            }
-            for (; i < kSamples; ++i)
-                x[i] = emphasised(group[i], group[i - Channels]);
+        int s = 0;
+        if (first == 0) {
+            for (; s < Channels; ++s)
+                x[s] = emphasised(group[s], 0);
         }
+        for (; s < kSamples; ++s)
+            x[s] = emphasised(group[s], group[s - Channels]);
         for (int i = 0; i < kBlock * Channels; i += Channels) {
             for (int v = 0; v < Vectors; ++v) {
                 V value;
@@ -208,7 +151,8 @@ namespace {
     using PartFn = void (*)(
         const std::int16_t*, std::size_t, std::size_t, std::size_t, double*, BlockPeaks*);
 
-    // One build of the loop for each width of vector unit a processor may have.
+    // The portable build, and the one for processors with AVX2 and FMA, which measures
+    // whole groups of its own and leaves the rest to the portable one.
     template <int Channels>
     void measurePart2(const std::int16_t* samples, std::size_t begin, std::size_t end,
         std::size_t blocks, double* out, BlockPeaks* peaks)
@@ -217,16 +161,12 @@ namespace {
     }
 #if defined(__x86_64__)
     template <int Channels>
-    __attribute__((target("avx2"))) void measurePart4(const std::int16_t* samples,
-        std::size_t begin, std::size_t end, std::size_t blocks, double* out, BlockPeaks* peaks)
+    void measurePart4(const std::int16_t* samples, std::size_t begin, std::size_t end,
+        std::size_t blocks, double* out, BlockPeaks* peaks)
     {
-        measurePart<Channels, 4>(samples, begin, end, blocks, out, peaks);
-    }
-    template <int Channels>
-    __attribute__((target("avx512f"))) void measurePart8(const std::int16_t* samples,
-        std::size_t begin, std::size_t end, std::size_t blocks, double* out, BlockPeaks* peaks)
-    {
-        measurePart<Channels, 8>(samples, begin, end, blocks, out, peaks);
+        const std::size_t rest
+            = measureBlockRangesAvx2(samples, Channels, begin, end, blocks, out, peaks);
+        measurePart<Channels, 2>(samples, rest, end, blocks, out, peaks);
     }
 #endif
 
@@ -234,28 +174,24 @@ namespace {
     template <int Channels> PartFn partOfWidth(int width)
     {
 #if defined(__x86_64__)
-        if (width == 8)
-            return __builtin_cpu_supports("avx512f") ? measurePart8<Channels> : nullptr;
         if (width == 4)
-            return __builtin_cpu_supports("avx2") ? measurePart4<Channels> : nullptr;
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                ? measurePart4<Channels>
+                : nullptr;
 #endif
         return width == 2 ? measurePart2<Channels> : nullptr;
     }
 
     int widestWidth()
     {
-        for (const int width : { 8, 4 }) {
-            if (partOfWidth<1>(width))
-                return width;
-        }
-        return 2;
+        return partOfWidth<1>(4) ? 4 : 2;
     }
 } // namespace
 
 std::vector<int> blockRangeWidths()
 {
     std::vector<int> widths;
-    for (const int width : { 2, 4, 8 }) {
+    for (const int width : { 2, 4 }) {
         if (partOfWidth<1>(width))
             widths.push_back(width);
     }

@@ -22,13 +22,14 @@ struct BlockPeaks {
 //
 // samples: interleaved, `channels` (1 or 2) per frame; blocks of PointFinder::FindSize
 // frames from the first frame. out[c * blocks + k]: block k (0-based) of channel c (0 = left
-// or mono). Runs the build for the widest vectors the processor has. With peaks, also the
-// largest and smallest raw sample of every block, taken while the block is at hand.
+// or mono). Runs the fastest build the processor has. With peaks, also the largest and
+// smallest raw sample of every block, taken while the block is at hand.
 void measureBlockRanges(const std::int16_t* samples, int channels, std::size_t blocks, double* out,
     ThreadPool& pool, BlockPeaks* peaks = nullptr);
 
-// The same with the build for vectors of `width` doubles, one of blockRangeWidths(), so that
-// each build can be checked on a processor that runs it.
+// The same with the build for vectors of `width` doubles, one of blockRangeWidths(): 2 is
+// the portable build, 4 the one for AVX2 and FMA. Each build can so be checked on a
+// processor that runs it.
 void measureBlockRanges(const std::int16_t* samples, int channels, std::size_t blocks, double* out,
     ThreadPool& pool, int width, BlockPeaks* peaks = nullptr);
 std::vector<int> blockRangeWidths();
