@@ -5,6 +5,7 @@
 #include "util/ThreadPool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -89,8 +90,12 @@ namespace {
     std::vector<TempoOnset> mergedHits(std::vector<TempoOnset> onsets)
     {
         std::erase_if(onsets, [](const TempoOnset& o) { return !(o.weight > 0.0); });
-        std::sort(onsets.begin(), onsets.end(),
-            [](const TempoOnset& a, const TempoOnset& b) { return a.seconds < b.seconds; });
+        const auto earlier
+            = [](const TempoOnset& a, const TempoOnset& b) { return a.seconds < b.seconds; };
+        // The finder's points come in order, and sorting them again costs more than the
+        // merge. Which of several hits at one time comes first does not change the merge.
+        if (!std::is_sorted(onsets.begin(), onsets.end(), earlier))
+            std::sort(onsets.begin(), onsets.end(), earlier);
         std::vector<TempoOnset> hits;
         double groupStart = 0.0;
         for (const TempoOnset& o : onsets) {
@@ -118,17 +123,33 @@ namespace {
         return whole + static_cast<std::size_t>(x - static_cast<double>(whole) >= 0.5);
     }
 
-    // Calls f(lag, weight) for every pair of hits less than kMaxLag apart.
-    template <typename F> void forEachPair(const std::vector<TempoOnset>& hits, F&& f)
+    // Adds the weight of every pair of hits less than kMaxLag apart whose lag falls in bins
+    // [from, to) to its bin, in the order one pass over all the pairs takes: each bin's sum
+    // is the same however the bins are shared out. Returns the longest of those lags.
+    double addPairs(const std::vector<TempoOnset>& hits, std::vector<double>& bins,
+        std::size_t from, std::size_t to)
     {
+        double longest = 0.0;
+        // The first hit whose lag from hit i reaches bin `from`: lags only shrink as i moves
+        // on, so it never moves back.
+        std::size_t first = 0;
         for (std::size_t i = 0; i < hits.size(); ++i) {
-            for (std::size_t j = i + 1; j < hits.size(); ++j) {
-                const double lag = hits[j].seconds - hits[i].seconds;
-                if (lag > kMaxLag)
+            first = std::max(first, i + 1);
+            for (; first < hits.size(); ++first) {
+                const double lag = hits[first].seconds - hits[i].seconds;
+                if (lag > kMaxLag || nearestBin(lag / kLagBin) >= from)
                     break;
-                f(lag, hits[i].weight * hits[j].weight);
+            }
+            for (std::size_t j = first; j < hits.size(); ++j) {
+                const double lag = hits[j].seconds - hits[i].seconds;
+                const std::size_t bin = nearestBin(lag / kLagBin);
+                if (lag > kMaxLag || bin >= to)
+                    break;
+                bins[bin] += hits[i].weight * hits[j].weight;
+                longest = std::max(longest, lag);
             }
         }
+        return longest;
     }
 
     // How strongly pairs of hits lie whole periods apart, per period compared.
@@ -137,10 +158,16 @@ namespace {
         explicit LagHistogram(const std::vector<TempoOnset>& hits)
         {
             std::vector<double> bins(static_cast<std::size_t>(kMaxLag / kLagBin) + 2, 0.0);
-            forEachPair(hits, [&](double lag, double w) {
-                bins[nearestBin(lag / kLagBin)] += w;
-                m_longest = std::max(m_longest, lag);
+            // On a long recording each thread gathers the pairs of its own stretch of lags.
+            ThreadPool& pool = ThreadPool::shared();
+            const std::size_t grain = hits.size() < kSideBySideHits
+                ? bins.size()
+                : (bins.size() + pool.threads() - 1) / pool.threads();
+            std::vector<double> longest((bins.size() + grain - 1) / grain, 0.0);
+            pool.forEach(bins.size(), grain, [&](std::size_t from, std::size_t to) {
+                longest[from / grain] = addPairs(hits, bins, from, to);
             });
+            m_longest = *std::max_element(longest.begin(), longest.end());
             // Running sums of the weights and of weight times lag: the triangle around each
             // multiple of a period then costs four look-ups, whatever its width.
             m_weights.assign(bins.size() + 1, 0.0);
@@ -251,41 +278,33 @@ namespace {
     void findPhase(const std::vector<TempoOnset>& hits, double period, Segment& seg)
     {
         const double tol = tolerance(period);
+        const std::vector<std::size_t> trials = strongest(hits, seg.begin, seg.stop, kPhaseTrials);
+        // One pass over the hits for all the trials: their sums are independent of each
+        // other, and each still adds the hits up in order.
+        std::array<double, kPhaseTrials> sums {};
+        for (std::size_t i = seg.begin; i < seg.stop; ++i)
+            for (std::size_t t = 0; t < trials.size(); ++t)
+                sums[t] += hits[i].weight
+                    * closeness(offGrid(hits[i].seconds - hits[trials[t]].seconds, period), tol);
         seg.onGrid = -1.0;
-        for (const std::size_t k : strongest(hits, seg.begin, seg.stop, kPhaseTrials)) {
-            double s = 0.0;
-            for (std::size_t i = seg.begin; i < seg.stop; ++i)
-                s += hits[i].weight
-                    * closeness(offGrid(hits[i].seconds - hits[k].seconds, period), tol);
-            if (s > seg.onGrid) {
-                seg.onGrid = s;
-                seg.phase = hits[k].seconds;
+        for (std::size_t t = 0; t < trials.size(); ++t) {
+            if (sums[t] > seg.onGrid) {
+                seg.onGrid = sums[t];
+                seg.phase = hits[trials[t]].seconds;
             }
         }
     }
 
-    // The segments of each period with their phases found, every segment on its own: on a
-    // long recording side by side. An empty segment takes the phase before it.
-    std::vector<std::vector<Segment>> phasedSegments(
-        const std::vector<TempoOnset>& hits, const std::vector<double>& periods)
+    // The segments of a period with their phases found. An empty segment takes the phase
+    // before it.
+    std::vector<Segment> phasedSegments(const std::vector<TempoOnset>& hits, double period)
     {
-        std::vector<std::vector<Segment>> segments;
-        std::vector<std::pair<std::size_t, std::size_t>> jobs;
-        for (std::size_t p = 0; p < periods.size(); ++p) {
-            segments.push_back(segmentsOf(hits, periods[p]));
-            for (std::size_t s = 0; s < segments.back().size(); ++s)
-                jobs.emplace_back(p, s);
+        std::vector<Segment> segments = segmentsOf(hits, period);
+        for (std::size_t s = 0; s < segments.size(); ++s) {
+            findPhase(hits, period, segments[s]);
+            if (s > 0 && segments[s].begin == segments[s].stop)
+                segments[s].phase = segments[s - 1].phase;
         }
-        ThreadPool::shared().forEach(jobs.size(), grainFor(hits.size(), jobs.size(), 4),
-            [&](std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i)
-                    findPhase(
-                        hits, periods[jobs[i].first], segments[jobs[i].first][jobs[i].second]);
-            });
-        for (std::vector<Segment>& list : segments)
-            for (std::size_t s = 1; s < list.size(); ++s)
-                if (list[s].begin == list[s].stop)
-                    list[s].phase = list[s - 1].phase;
         return segments;
     }
 
@@ -520,12 +539,11 @@ namespace {
             && beatAtStart(c.fit, c.period);
     }
 
-    Candidate judge(const std::vector<TempoOnset>& hits, double period,
-        const std::vector<Segment>& segments, double regionSeconds)
+    Candidate judge(const std::vector<TempoOnset>& hits, double period, double regionSeconds)
     {
         Candidate c;
         c.period = period;
-        c.fit = fitGrid(hits, period, segments);
+        c.fit = fitGrid(hits, period, phasedSegments(hits, period));
         const double octaves = std::log2(60.0 / period / 120.0) / kPriorOctaves;
         const double prior = std::exp(-0.5 * octaves * octaves);
         const bool wholeBars = holdsWholeBeats(regionSeconds, c)
@@ -593,14 +611,13 @@ TempoEstimate estimateTempo(
                 [period](double p) { return std::abs(p / period - 1.0) < kSamePeriod; }))
             periods.push_back(period);
     }
-    const std::vector<std::vector<Segment>> segments = phasedSegments(hits, periods);
     std::vector<Candidate> candidates(periods.size());
-    // Each judgement passes over all the hits, independently of the others: on a long
-    // recording they run side by side.
+    // Each judgement lays its grid and passes over all the hits, independently of the
+    // others: on a long recording they run side by side.
     ThreadPool::shared().forEach(candidates.size(), grainFor(hits.size(), periods.size(), 1),
         [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i)
-                candidates[i] = judge(hits, periods[i], segments[i], regionSeconds);
+                candidates[i] = judge(hits, periods[i], regionSeconds);
         });
     if (candidates.empty())
         return {};
