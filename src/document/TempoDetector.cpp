@@ -48,6 +48,9 @@ namespace {
     // From so many hits on, the passes over them are shared out over the thread pool: below,
     // waking the threads would cost more than the passes.
     constexpr std::size_t kSideBySideHits = 256;
+    // Points whose loudness windows are fetched into the caches while earlier ones are read.
+    constexpr std::size_t kPrefetchAhead = 4;
+    constexpr std::int64_t kCacheLineSamples = 32;
 
     // How far a hit may sit from a grid line and still count, given the beat period.
     double tolerance(double period)
@@ -57,7 +60,9 @@ namespace {
 
     double closeness(double distance, double tol)
     {
-        return std::max(0.0, 1.0 - std::abs(distance) / tol);
+        // Hits a tolerance off or more skip the division: they count nothing either way.
+        const double far = std::abs(distance);
+        return far < tol ? 1.0 - far / tol : 0.0;
     }
 
     // The parts a loop of `jobs` over the hits is shared out in: one part below
@@ -312,6 +317,9 @@ namespace {
     // three spreads off.
     double agreeing(double residual, double spread)
     {
+        // Hits three spreads off or more skip the division: they count nothing either way.
+        if (!(std::abs(residual) < 3.0 * spread))
+            return 0.0;
         const double r = residual / (3.0 * spread);
         const double u = 1.0 - r * r;
         return u > 0.0 ? u * u : 0.0;
@@ -668,6 +676,13 @@ std::vector<TempoOnset> regionOnsets(const SampleDocument& doc, const PointTable
     pool.forEach(inRegion.size(), pool.grainFor(inRegion.size(), 256),
         [&](std::size_t begin, std::size_t stop) {
             for (std::size_t n = begin; n < stop; ++n) {
+                if (n + kPrefetchAhead < stop) {
+                    const std::int64_t ahead
+                        = points[inRegion[n + kPrefetchAhead]].position / frameBytes;
+                    const std::int64_t until = std::min(frames, ahead + window) * channels;
+                    for (std::int64_t at = ahead * channels; at < until; at += kCacheLineSamples)
+                        __builtin_prefetch(samples + at);
+                }
                 const SlicePoint& p = points[inRegion[n]];
                 const std::int64_t frame = p.position / frameBytes;
                 // Highest and lowest apart: the loop then runs on whole vectors of samples.
