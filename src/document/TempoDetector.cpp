@@ -413,6 +413,9 @@ namespace {
     {
         const double tol = tolerance(period);
         BeatHits h;
+        h.beat.reserve(seg.stop - seg.begin);
+        h.time.reserve(seg.stop - seg.begin);
+        h.weight.reserve(seg.stop - seg.begin);
         for (std::size_t i = seg.begin; i < seg.stop; ++i) {
             const double beat = nearest((hits[i].seconds - seg.phase) / period);
             const double c = closeness(hits[i].seconds - seg.phase - beat * period, tol);
@@ -673,7 +676,7 @@ std::vector<TempoOnset> regionOnsets(const SampleDocument& doc, const PointTable
     onsets.resize(inRegion.size());
     // A long recording's points each read their own stretch of the sample: side by side.
     ThreadPool& pool = ThreadPool::shared();
-    pool.forEach(inRegion.size(), pool.grainFor(inRegion.size(), 256),
+    pool.forEach(inRegion.size(), pool.grainFor(inRegion.size(), 64),
         [&](std::size_t begin, std::size_t stop) {
             for (std::size_t n = begin; n < stop; ++n) {
                 if (n + kPrefetchAhead < stop) {
