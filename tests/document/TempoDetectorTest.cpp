@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <tuple>
 
 namespace sw {
@@ -182,6 +184,39 @@ TEST(TempoRegion, IsTheLoopRegion)
     EXPECT_TRUE(e.wholeBeats);
     EXPECT_NEAR(e.tempo, 128.0, 0.5);
     EXPECT_EQ(e.bars, 2);
+}
+
+// The hits may come in any order, two channels' points at one time among them: a short loop
+// and a long one (whose passes run side by side) give the same estimate as in time order.
+TEST(TempoHits, GiveOneEstimateInAnyOrder)
+{
+    const double bpm = 126.0;
+    for (const int bars : { 2, 160 }) {
+        std::vector<TempoOnset> inOrder;
+        for (int beat = 0; beat < bars * 4; ++beat) {
+            const double at = beat * 60.0 / bpm;
+            const double level = beat % 2 == 0 ? 1.0 : 0.8;
+            inOrder.push_back({ at, level });
+            inOrder.push_back({ at, level * 0.9 }); // the other channel's point
+            inOrder.push_back({ at + 30.0 / bpm, 0.3 });
+        }
+        const double seconds = bars * 4 * 60.0 / bpm;
+        const TempoEstimate expected = estimateTempo(inOrder, seconds);
+        EXPECT_NEAR(expected.tempo, bpm, 0.5) << bars;
+        EXPECT_EQ(expected.bars, bars);
+
+        std::vector<TempoOnset> reversed(inOrder.rbegin(), inOrder.rend());
+        std::vector<TempoOnset> shuffled = inOrder;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(bars));
+        for (const auto& onsets : { reversed, shuffled }) {
+            const TempoEstimate e = estimateTempo(onsets, seconds);
+            EXPECT_EQ(e.tempo, expected.tempo) << bars;
+            EXPECT_EQ(e.bars, expected.bars) << bars;
+            EXPECT_EQ(e.beats, expected.beats) << bars;
+            EXPECT_EQ(e.confidence, expected.confidence) << bars;
+            EXPECT_EQ(e.wholeBeats, expected.wholeBeats) << bars;
+        }
+    }
 }
 
 } // namespace sw
