@@ -102,6 +102,7 @@ namespace {
         if (!std::is_sorted(onsets.begin(), onsets.end(), earlier))
             std::sort(onsets.begin(), onsets.end(), earlier);
         std::vector<TempoOnset> hits;
+        hits.reserve(onsets.size());
         double groupStart = 0.0;
         for (const TempoOnset& o : onsets) {
             if (!hits.empty() && o.seconds - groupStart < kMergeSeconds) {
