@@ -13,6 +13,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
