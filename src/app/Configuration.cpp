@@ -166,7 +166,7 @@ bool Configuration::read(ConfigStore& store, bool undoAvailable)
     one([&] { buffers = r.number("Buffers", buffers); });
     // Edited settings files must not ask the wave output for hour-long buffers.
     seconds = std::clamp(seconds, 1, WaveOutput::kMaxSeconds);
-    buffers = std::clamp(buffers, 1, WaveOutput::kSlots);
+    buffers = std::clamp(buffers, 1, WaveOutput::kMaxBuffers);
     one([&] { maximised = r.flag("Max", maximised); });
     one([&] { showIcon = r.flag("ShowIcon", showIcon); });
     one([&] { showLock = r.flag("ShowLock", showLock); });

@@ -37,7 +37,7 @@ struct Configuration {
     int stripSilenceThreshold = 20, stripSilenceGap = 10000;
     int waveOutputDevice = -1;
     // Audio buffer size (seconds, 1 to WaveOutput::kMaxSeconds) and count (1 to the output's
-    // WaveOutput::kSlots).
+    // WaveOutput::kMaxBuffers).
     int seconds = 4, buffers = 6;
     bool maximised = false;
     bool showIcon = true, showLock = true, showSegmentBar = true, showRegionBar = true,

@@ -53,7 +53,7 @@ void PreferencesCommand::onPreferences()
     std::vector<std::string> names;
     if (m_soundCardPresent)
         names = m_transport.waveOutput().deviceNames();
-    PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds, WaveOutput::kSlots,
+    PreferencesDialog dialog(current(), names, WaveOutput::kMaxSeconds, WaveOutput::kMaxBuffers,
         m_services.fileChooser(), &m_services.window());
     if (dialog.exec() == QDialog::Accepted)
         apply(dialog.values());

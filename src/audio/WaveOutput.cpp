@@ -79,7 +79,7 @@ void WaveOutput::setSeconds(int seconds)
 
 void WaveOutput::setBuffers(int buffers)
 {
-    m_buffers = std::clamp(buffers, 1, kSlots);
+    m_buffers = std::clamp(buffers, 1, kMaxBuffers);
 }
 
 void WaveOutput::setFormat(std::uint16_t channels, std::uint32_t rate)
@@ -217,7 +217,8 @@ void WaveOutput::play(std::uint32_t start, std::uint32_t length, bool loop)
 
 void WaveOutput::playLoopFrom(std::uint32_t start, std::uint32_t length, std::uint32_t skip)
 {
-    if (m_playing || m_fileMode)
+    // The loop going on is dropped by the new play itself, once its first buffer is ready.
+    if (m_fileMode)
         stop();
     playRange(start, length, true, length > 0 ? skip % length : 0);
 }
@@ -229,8 +230,13 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop,
     m_restart = false;
     endPlayGeneration();
     m_buffersInUse = m_buffers;
-    m_fillSlot = m_buffersInUse;
-    m_doneSlot = 1;
+    // The play starts in the slot after the last one filled. While a play goes on the device
+    // does not hold that one, so the new first buffer is made before the queue is dropped and
+    // the device finds it waiting at its next period: a jump within a loop has no gap.
+    const int first = nextSlot(m_fillSlot);
+    const auto nth = [first](int k) { return (first - 1 + k - 1) % kSlots + 1; };
+    const bool dropAfterFirst = !slot(first).header.inQueue();
+    m_doneSlot = first;
     // Every factor is bounded, so a buffer never passes 10 s of 2 channels at 1 MHz (40 MB)
     // and the length cannot wrap.
     const std::uint64_t channels = std::clamp<std::uint16_t>(m_channels, 1, 2);
@@ -244,46 +250,55 @@ void WaveOutput::playRange(std::uint32_t start, std::uint32_t length, bool loop,
     const auto all = [this] { return std::uint64_t(m_buffersInUse) * m_bufferLength; };
     if (length < all())
         m_buffersInUse = static_cast<int>(length / m_bufferLength) + 1;
-    if (m_open)
+    if (m_open && !dropAfterFirst)
         check(m_device.reset());
+    const auto ready = [&](int k) {
+        if (!m_open)
+            return;
+        if (k == 1 && dropAfterFirst)
+            check(m_device.reset());
+        queue(slot(nth(k)));
+    };
 
     // A loop entered part-way always wraps in the buffers, wherever its end falls.
     if (all() < length && skip == 0) {
         for (int k = 1; k <= m_buffersInUse; ++k) {
-            Slot& s = slot(k);
+            Slot& s = slot(nth(k));
             grow(s, m_bufferLength);
             fillLinear(s, m_readPosition, m_bufferLength);
             s.header.length = m_bufferLength;
             m_consumed += m_bufferLength;
             m_readPosition += m_bufferLength;
+            ready(k);
         }
         m_restart = loop;
     } else if (loop) {
         m_wrap = true;
         m_buffersInUse = m_buffers;
         for (int k = 1; k <= m_buffersInUse; ++k) {
-            Slot& s = slot(k);
+            Slot& s = slot(nth(k));
             grow(s, m_bufferLength);
             s.sourceOffset = m_readPosition;
             s.consumedAt = m_consumed;
             fillCyclic(s.block.get(), m_bufferLength, m_consumed, m_readPosition);
             s.header.length = m_bufferLength;
+            ready(k);
         }
     } else {
         m_lastBuffer = true;
         for (int k = 1; k <= m_buffersInUse; ++k) {
-            Slot& s = slot(k);
+            Slot& s = slot(nth(k));
             grow(s, m_bufferLength);
             fillLinear(s, start + std::uint32_t(k - 1) * m_bufferLength, m_bufferLength);
             s.header.length = k < m_buffersInUse
                 ? m_bufferLength
                 : length - std::uint32_t(m_buffersInUse - 1) * m_bufferLength;
+            ready(k);
         }
     }
+    m_fillSlot = nth(m_buffersInUse);
 
     if (m_open) {
-        for (int k = 1; k <= m_buffersInUse; ++k)
-            queue(slot(k));
         m_active = true;
         if (m_lastBuffer) {
             const std::uint32_t queued = length / m_bufferLength * m_bufferLength;

@@ -22,7 +22,10 @@ class UserPrompt;
 // its returned buffers there.
 class WaveOutput {
 public:
-    static constexpr int kSlots = 8;
+    static constexpr int kMaxBuffers = 8;
+    // One slot more than a play queues: while it plays, the next play's first buffer is made
+    // in a slot the device does not hold.
+    static constexpr int kSlots = kMaxBuffers + 1;
     static constexpr int kDefaultSeconds = 4;
     static constexpr int kDefaultBuffers = 6;
     // The largest buffer size the settings may ask for, in seconds.
@@ -52,7 +55,7 @@ public:
     // Whole seconds of audio per buffer, 1 to kMaxSeconds.
     void setSeconds(int seconds);
     int seconds() const { return m_seconds; }
-    // Buffers queued at the start of a play, 1 to 8; more than 8 uses 8.
+    // Buffers queued at the start of a play, 1 to kMaxBuffers; more uses kMaxBuffers.
     void setBuffers(int buffers);
     int buffers() const { return m_buffers; }
 

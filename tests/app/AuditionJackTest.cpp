@@ -35,22 +35,6 @@ namespace {
                 Qt::NoModifier);
             QApplication::sendEvent(box, &e);
         }
-        // Waits until something sounds after the given recorded frame and then the output has
-        // been silent for a fifth of a second.
-        void waitUntilHeard(std::size_t since)
-        {
-            const std::size_t fifth = capture->sampleRate() / 5;
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    const auto left = capture->channel(0);
-                    const auto right = capture->channel(1);
-                    std::size_t last = left.size();
-                    while (last > since && left[last - 1] == 0 && right[last - 1] == 0)
-                        --last;
-                    return last > since && left.size() - last >= fifth;
-                },
-                10000));
-        }
     };
 
     // The recording as frames, and the places of the source's frames in it.

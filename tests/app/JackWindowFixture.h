@@ -35,16 +35,34 @@ protected:
 
     // Opens a stereo test signal of the given frames at the server's rate and connects the
     // recorder to the window's output.
-    void openSignal(std::uint32_t frames)
+    void openSignal(std::uint32_t frames) { openSamples(test::testSignal(frames, 2, 3)); }
+    // The same with these interleaved stereo samples.
+    void openSamples(std::vector<std::int16_t> samples)
     {
         const std::string path = dir.file("loop.wav");
         test::writeBytes(path,
-            test::buildWav({ .channels = 2,
-                .rate = capture->sampleRate(),
-                .samples = test::testSignal(frames, 2, 3) }));
+            test::buildWav(
+                { .channels = 2, .rate = capture->sampleRate(), .samples = std::move(samples) }));
         open(path);
         ASSERT_TRUE(prompt.empty()) << prompt.last().text;
         ASSERT_TRUE(QTest::qWaitFor([&] { return capture->listenTo(clientName); }, 10000));
+    }
+
+    // Waits until something sounds after the given recorded frame and then the output has
+    // been silent for a fifth of a second.
+    void waitUntilHeard(std::size_t since)
+    {
+        const std::size_t fifth = capture->sampleRate() / 5;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto left = capture->channel(0);
+                const auto right = capture->channel(1);
+                std::size_t last = left.size();
+                while (last > since && left[last - 1] == 0 && right[last - 1] == 0)
+                    --last;
+                return last > since && left.size() - last >= fifth;
+            },
+            10000));
     }
 
     // Replaces the points with these byte positions.

@@ -66,6 +66,8 @@ WaveOutDevice::Result FakeWaveOut::reset()
     if (!m_open)
         return InvalidHandle;
     ++resets;
+    if (beforeReset)
+        beforeReset();
     for (WaveHeader* h : m_queue) {
         returnHeader(h);
         m_returned.push_back(h);

@@ -3,6 +3,7 @@
 #include "audio/WaveOutDevice.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     int openedId = -2;
     int opens = 0;
     int resets = 0;
+    // Runs as reset() begins, while the buffers it drops are still queued.
+    std::function<void()> beforeReset;
 
     int deviceCount() override { return static_cast<int>(names.size()) - 1; }
     Result productName(int id, std::string& name) override;

@@ -49,6 +49,11 @@ std::uint32_t JackCapture::sampleRate() const
     return m_client ? jack_get_sample_rate(m_client) : 0;
 }
 
+std::uint32_t JackCapture::periodFrames() const
+{
+    return m_client ? jack_get_buffer_size(m_client) : 0;
+}
+
 int JackCapture::process(std::uint32_t frames, void* self)
 {
     auto& capture = *static_cast<JackCapture*>(self);

@@ -23,6 +23,9 @@ public:
     // False when no JACK server could be reached.
     bool connected() const { return m_client != nullptr; }
     std::uint32_t sampleRate() const;
+    // Frames the server asks of every client per cycle: a client's output can change only
+    // at a multiple of this in the recording.
+    std::uint32_t periodFrames() const;
 
     // Connects the outputs of the named client, in order, to the capture inputs; true when
     // both were connected. A client that is still making its ports gives false: ask again.

@@ -141,6 +141,37 @@ namespace {
         EXPECT_TRUE(engine.isPlaying());
     }
 
+    // A loop entered part-way over the loop playing: its first buffer is made before the old
+    // ones are dropped, so the buffers the device holds stay as they were until then, at
+    // every buffer count; then the loop plays on from the new place.
+    TEST_F(EngineTest, ALoopEnteredPartWayLeavesTheHeldBuffersAloneUntilItDropsThem)
+    {
+        for (int buffers : { 1, 3, WaveOutput::kMaxBuffers }) {
+            load(20000, 1, buffers);
+            const std::uint32_t start = 100, length = 3 * kBuffer + 1234, skip = 2 * kBuffer + 10;
+            engine.play(start, length, true);
+            for (int i = 0; i < 5; ++i) // the slots in use move round
+                ASSERT_TRUE(device.finish()) << buffers;
+            const Bytes held = device.queuedBytes();
+            int resets = 0;
+            device.beforeReset = [&] {
+                ++resets;
+                EXPECT_EQ(device.queuedBytes(), held) << buffers << ": a held buffer was written";
+            };
+            engine.playLoopFrom(start, length, skip);
+            device.beforeReset = nullptr;
+            EXPECT_GE(resets, 1) << buffers << ": the old buffers are dropped";
+            EXPECT_EQ(device.queued(), std::size_t(buffers));
+            const Bytes queued = device.queuedBytes();
+            Bytes expected;
+            for (std::size_t i = 0; i < queued.size(); ++i)
+                expected.push_back(source.data()[start + (skip + i) % length]);
+            EXPECT_EQ(queued, expected) << buffers;
+            engine.stop();
+            device.finishAll();
+        }
+    }
+
     TEST_F(EngineTest, EmptyLoopPlaysSilenceAndDoesNotHang)
     {
         load(20000);
