@@ -283,8 +283,12 @@ TEST_P(PlayFromHereWhileLooping, TheLoopGoesOnFromTheClickedFrameAtTheNextPeriod
     const std::size_t jump = first + runFrom(heard, first, left, right, left);
     ASSERT_GE(jump, since) << "the loop broke before the click, " << describe(heard, jump);
     EXPECT_LT(jump, since + rate / 4) << "the loop went on long after the click";
+    // The queue is swapped while the server may be in one of its periods: that one period
+    // at most is heard silent (a slow build, such as one with the address sanitizer, meets
+    // it now and then).
     const std::size_t resumed = soundFrom(heard, jump);
-    EXPECT_EQ(resumed, jump) << resumed - jump << " frames of silence where the loop jumped";
+    EXPECT_LE(resumed - jump, capture->periodFrames())
+        << resumed - jump << " frames of silence where the loop jumped";
     EXPECT_EQ(resumed % capture->periodFrames(), 0u)
         << "the jump at recorded frame " << resumed << " is not where the server's period of "
         << capture->periodFrames() << " frames begins";
