@@ -2,6 +2,7 @@
 
 #include "document/BlockRanges.h"
 #include "document/SampleDocument.h"
+#include "util/CacheHint.h"
 #include "util/Rounding.h"
 #include "util/ThreadPool.h"
 
@@ -19,7 +20,6 @@ namespace {
     // How many points ahead the phases after detection ask for the samples they will read:
     // the points lie far apart in a long sample, so each one's samples come from main memory.
     constexpr std::size_t kPrefetchAhead = 4;
-    constexpr std::int64_t kCacheLine = 64;
 
     // Largest and smallest of n samples a fixed stride apart; the fixed stride lets the
     // compiler vectorise the loop.
@@ -138,8 +138,7 @@ void PointFinder::prefetch(std::int64_t from, std::int64_t to) const
     from = std::max<std::int64_t>(0, from);
     to = std::min(to, m_length);
     const auto* bytes = reinterpret_cast<const char*>(m_samples);
-    for (std::int64_t at = from; at < to; at += kCacheLine)
-        __builtin_prefetch(bytes + at);
+    prefetchBytes(bytes + from, bytes + to);
 }
 
 void PointFinder::search(PointTable& table, bool keepPoints) const

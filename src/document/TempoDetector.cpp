@@ -2,6 +2,7 @@
 
 #include "document/SampleDocument.h"
 #include "document/Tempo.h"
+#include "util/CacheHint.h"
 #include "util/ThreadPool.h"
 
 #include <algorithm>
@@ -50,7 +51,6 @@ namespace {
     constexpr std::size_t kSideBySideHits = 256;
     // Points whose loudness windows are fetched into the caches while earlier ones are read.
     constexpr std::size_t kPrefetchAhead = 4;
-    constexpr std::int64_t kCacheLineSamples = 32;
 
     // How far a hit may sit from a grid line and still count, given the beat period.
     double tolerance(double period)
@@ -684,8 +684,7 @@ std::vector<TempoOnset> regionOnsets(const SampleDocument& doc, const PointTable
                     const std::int64_t ahead
                         = points[inRegion[n + kPrefetchAhead]].position / frameBytes;
                     const std::int64_t until = std::min(frames, ahead + window) * channels;
-                    for (std::int64_t at = ahead * channels; at < until; at += kCacheLineSamples)
-                        __builtin_prefetch(samples + at);
+                    prefetchBytes(samples + ahead * channels, samples + until);
                 }
                 const SlicePoint& p = points[inRegion[n]];
                 const std::int64_t frame = p.position / frameBytes;
